@@ -1,0 +1,9 @@
+#include "agenda/core/AgendaApp.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    return agenda::runAgenda(app);
+}

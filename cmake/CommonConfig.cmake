@@ -1,0 +1,51 @@
+# Compile settings shared by every target of the project, kept in one place.
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
+endif()
+
+option(TARVO_WERROR "Treat compiler warnings as errors" OFF)
+option(TARVO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+endif()
+
+add_library(tarvo_options INTERFACE)
+target_compile_options(tarvo_options INTERFACE
+  $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual>
+  $<$<AND:$<BOOL:${TARVO_WERROR}>,$<CXX_COMPILER_ID:GNU,Clang>>:-Werror>
+  $<$<CXX_COMPILER_ID:MSVC>:/W4 /utf-8>)
+target_compile_definitions(tarvo_options INTERFACE QT_DISABLE_DEPRECATED_UP_TO=0x060400)
+if(TARVO_SANITIZE)
+  target_compile_options(tarvo_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  target_link_options(tarvo_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Where the portable program folder is assembled inside the build tree, so
+# that programs run from the build find their pictures, sounds and database.
+set(TARVO_PROGRAM_DIR "${CMAKE_BINARY_DIR}/programa")
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${TARVO_PROGRAM_DIR}")
+
+# add_tarvo_test(NAME name SOURCES ... LIBS ...)
+# A QtTest program registered with CTest, run headless.
+function(add_tarvo_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  target_link_libraries(${T_NAME} PRIVATE tarvo_options Qt6::Test ${T_LIBS})
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  # Each test gets a private home so that nothing touches the user's settings.
+  set(_home "${CMAKE_BINARY_DIR}/test-home/${T_NAME}")
+  file(MAKE_DIRECTORY "${_home}/runtime")
+  file(CHMOD "${_home}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set_tests_properties(${T_NAME} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${_home};XDG_CONFIG_HOME=${_home}/config;XDG_DATA_HOME=${_home}/data;XDG_RUNTIME_DIR=${_home}/runtime;TARVO_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};TARVO_PROGRAM_DIR=${TARVO_PROGRAM_DIR}"
+    TIMEOUT 300)
+endfunction()
