@@ -11,6 +11,7 @@ PKGS=(
   libsodium-dev libuemf-dev
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth imagemagick poppler-utils
+  qpdf libwmf-bin
 )
 
 missing=()

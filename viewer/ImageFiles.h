@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+namespace viewer {
+
+// The 256-colour palette used for pages with more colours than fit: a
+// 6 x 6 x 6 colour cube plus 40 extra greys, so that anti-aliased black text
+// keeps smooth edges.
+QList<QRgb> pagePalette();
+
+// Converts a page picture to 8 bits per pixel. A page with at most 256
+// distinct colours keeps them exactly; otherwise each pixel takes the nearest
+// colour of pagePalette().
+QImage toIndexed8(const QImage& image);
+
+// The bytes of a Windows bitmap file with 8 bits per pixel and 256 palette
+// entries, resolution in pixels per inch.
+QByteArray bmp8Bytes(const QImage& indexed8, int dpi);
+
+// Writes a file whole or not at all; throws std::runtime_error with the
+// reason on failure, leaving no partial file behind.
+void writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+} // namespace viewer

@@ -1,0 +1,509 @@
+#include "WmfWriter.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPolygonF>
+#include <QTextItem>
+
+#include <algorithm>
+#include <cmath>
+
+namespace viewer {
+
+namespace {
+
+enum : quint16 {
+    META_EOF = 0x0000,
+    META_SETBKMODE = 0x0102,
+    META_SETMAPMODE = 0x0103,
+    META_SETPOLYFILLMODE = 0x0106,
+    META_SELECTOBJECT = 0x012D,
+    META_SETTEXTALIGN = 0x012E,
+    META_DELETEOBJECT = 0x01F0,
+    META_SETTEXTCOLOR = 0x0209,
+    META_SETWINDOWORG = 0x020B,
+    META_SETWINDOWEXT = 0x020C,
+    META_CREATEPENINDIRECT = 0x02FA,
+    META_CREATEFONTINDIRECT = 0x02FB,
+    META_CREATEBRUSHINDIRECT = 0x02FC,
+    META_POLYGON = 0x0324,
+    META_POLYLINE = 0x0325,
+    META_POLYPOLYGON = 0x0538,
+    META_EXTTEXTOUT = 0x0A32,
+    META_STRETCHDIB = 0x0F43,
+};
+
+void put16(QByteArray& b, qint32 v)
+{
+    const auto u = static_cast<quint16>(v);
+    b += char(u & 0xff);
+    b += char(u >> 8);
+}
+
+void put32(QByteArray& b, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        b += char((v >> (8 * i)) & 0xff);
+}
+
+qint16 clamp16(double v)
+{
+    return static_cast<qint16>(std::clamp(std::lround(v), -32768L, 32767L));
+}
+
+quint32 colorRef(const QColor& c)
+{
+    return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
+}
+
+} // namespace
+
+class WmfPaintEngine : public QPaintEngine
+{
+public:
+    WmfPaintEngine(QSize size, int unitsPerInch)
+        : QPaintEngine(PainterPaths | PrimitiveTransform | PixmapTransform | PatternBrush)
+        , m_size(size)
+        , m_unitsPerInch(unitsPerInch)
+    {
+    }
+
+    bool begin(QPaintDevice*) override
+    {
+        m_records.clear();
+        m_slots.clear();
+        m_maxObjects = 0;
+        m_maxRecord = 0;
+        m_pen = m_brush = m_font = -1;
+        m_penKey.clear();
+        m_brushKey.clear();
+        m_fontKey.clear();
+        m_textColor = 0xffffffffu;
+        record(META_SETMAPMODE, [](QByteArray& b) { put16(b, 8); }); // anisotropic
+        record(META_SETWINDOWORG, [](QByteArray& b) { put16(b, 0); put16(b, 0); });
+        record(META_SETWINDOWEXT, [this](QByteArray& b) { put16(b, m_size.height()); put16(b, m_size.width()); });
+        record(META_SETBKMODE, [](QByteArray& b) { put16(b, 1); put16(b, 0); });     // transparent
+        record(META_SETTEXTALIGN, [](QByteArray& b) { put16(b, 24); put16(b, 0); }); // baseline, left
+        m_finished = false;
+        return true;
+    }
+
+    bool end() override
+    {
+        record(META_EOF, [](QByteArray&) {});
+        m_finished = true;
+        return true;
+    }
+
+    Type type() const override { return QPaintEngine::User; }
+
+    void updateState(const QPaintEngineState& state) override
+    {
+        const DirtyFlags f = state.state();
+        if (f & DirtyPen)
+            m_currentPen = state.pen();
+        if (f & DirtyBrush)
+            m_currentBrush = state.brush();
+        if (f & DirtyTransform)
+            m_transform = state.transform();
+    }
+
+    void drawPath(const QPainterPath& path) override
+    {
+        const bool fill = m_currentBrush.style() != Qt::NoBrush;
+        const bool stroke = m_currentPen.style() != Qt::NoPen;
+        if (fill) {
+            const QList<QPolygonF> polys = path.toFillPolygons(m_transform);
+            if (!polys.isEmpty()) {
+                selectPen(QPen(Qt::NoPen));
+                selectBrush(m_currentBrush);
+                fillMode(path.fillRule());
+                polyPolygon(polys);
+            }
+        }
+        if (stroke) {
+            selectPen(m_currentPen);
+            selectBrush(QBrush(Qt::NoBrush));
+            for (const QPolygonF& sub : path.toSubpathPolygons(m_transform))
+                polyline(sub);
+        }
+    }
+
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
+    {
+        QPolygonF poly;
+        for (int i = 0; i < count; ++i)
+            poly << m_transform.map(points[i]);
+        if (mode == PolylineMode) {
+            if (m_currentPen.style() == Qt::NoPen)
+                return;
+            selectPen(m_currentPen);
+            selectBrush(QBrush(Qt::NoBrush));
+            polyline(poly);
+            return;
+        }
+        selectPen(m_currentPen);
+        selectBrush(m_currentBrush);
+        fillMode(mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
+        polygon(poly);
+    }
+
+    void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override
+    {
+        drawImage(r, pm.toImage(), sr, Qt::AutoColor);
+    }
+
+    void drawImage(const QRectF& r, const QImage& image, const QRectF& sr, Qt::ImageConversionFlags) override
+    {
+        QImage src = image.copy(sr.toAlignedRect());
+        if (src.hasAlphaChannel()) {
+            QImage flat(src.size(), QImage::Format_RGB888);
+            flat.fill(Qt::white);
+            QPainter p(&flat);
+            p.drawImage(0, 0, src);
+            p.end();
+            src = flat;
+        } else {
+            src = src.convertToFormat(QImage::Format_RGB888);
+        }
+        const QRectF dest = m_transform.mapRect(r);
+        const int w = src.width();
+        const int h = src.height();
+        const int stride = (w * 3 + 3) & ~3;
+        record(META_STRETCHDIB, [&](QByteArray& b) {
+            put32(b, 0x00CC0020u); // SRCCOPY
+            put16(b, 0);           // RGB colours
+            put16(b, h);
+            put16(b, w);
+            put16(b, 0);
+            put16(b, 0);
+            put16(b, clamp16(dest.height()));
+            put16(b, clamp16(dest.width()));
+            put16(b, clamp16(dest.top()));
+            put16(b, clamp16(dest.left()));
+            put32(b, 40);
+            put32(b, quint32(w));
+            put32(b, quint32(h));
+            put16(b, 1);
+            put16(b, 24);
+            put32(b, 0);
+            put32(b, quint32(stride * h));
+            put32(b, 0);
+            put32(b, 0);
+            put32(b, 0);
+            put32(b, 0);
+            const QByteArray pad(stride - w * 3, '\0');
+            for (int y = h - 1; y >= 0; --y) {
+                const uchar* line = src.constScanLine(y);
+                for (int x = 0; x < w; ++x) {
+                    b += char(line[x * 3 + 2]);
+                    b += char(line[x * 3 + 1]);
+                    b += char(line[x * 3]);
+                }
+                b += pad;
+            }
+        });
+    }
+
+    void drawTextItem(const QPointF& p, const QTextItem& item) override
+    {
+        const QString text = item.text();
+        if (text.isEmpty())
+            return;
+        const QFont font = item.font();
+        selectFont(font);
+        const QColor color = m_currentPen.color();
+        if (colorRef(color) != m_textColor) {
+            m_textColor = colorRef(color);
+            record(META_SETTEXTCOLOR, [this](QByteArray& b) { put32(b, m_textColor); });
+        }
+        const QPointF at = m_transform.map(p);
+        QByteArray bytes;
+        for (const QChar c : text)
+            bytes += c.unicode() < 0x100 ? char(c.unicode()) : '?';
+        record(META_EXTTEXTOUT, [&](QByteArray& b) {
+            put16(b, clamp16(at.y()));
+            put16(b, clamp16(at.x()));
+            put16(b, int(bytes.size()));
+            put16(b, 0);
+            b += bytes;
+            if (bytes.size() % 2)
+                b += '\0';
+        });
+    }
+
+    QByteArray bytes() const
+    {
+        QByteArray out;
+        // Placeable header: key, handle, bounding box, units per inch, reserved, checksum.
+        QByteArray head;
+        put32(head, 0x9AC6CDD7u);
+        put16(head, 0);
+        put16(head, 0);
+        put16(head, 0);
+        put16(head, m_size.width());
+        put16(head, m_size.height());
+        put16(head, m_unitsPerInch);
+        put32(head, 0);
+        quint16 checksum = 0;
+        for (int i = 0; i < 20; i += 2)
+            checksum ^= quint16(quint8(head[i]) | (quint8(head[i + 1]) << 8));
+        put16(head, checksum);
+        out += head;
+
+        const quint32 words = quint32((18 + m_records.size()) / 2);
+        put16(out, 1);      // in memory
+        put16(out, 9);      // header size in words
+        put16(out, 0x0300); // version
+        put32(out, words);
+        put16(out, m_maxObjects);
+        put32(out, m_maxRecord);
+        put16(out, 0);
+        out += m_records;
+        return out;
+    }
+
+    bool finished() const { return m_finished; }
+
+private:
+    template <typename F>
+    void record(quint16 function, F&& params)
+    {
+        QByteArray p;
+        params(p);
+        if (p.size() % 2)
+            p += '\0';
+        const quint32 words = quint32(3 + p.size() / 2);
+        put32(m_records, words);
+        put16(m_records, function);
+        m_records += p;
+        m_maxRecord = std::max(m_maxRecord, words);
+    }
+
+    // WMF objects live in a table; a new one takes the lowest free slot.
+    int createObject()
+    {
+        int slot = 0;
+        while (slot < m_slots.size() && m_slots[slot])
+            ++slot;
+        if (slot == m_slots.size())
+            m_slots.append(true);
+        else
+            m_slots[slot] = true;
+        m_maxObjects = std::max(m_maxObjects, int(m_slots.size()));
+        return slot;
+    }
+
+    void replace(int& current, int created)
+    {
+        record(META_SELECTOBJECT, [created](QByteArray& b) { put16(b, created); });
+        if (current >= 0) {
+            const int old = current;
+            record(META_DELETEOBJECT, [old](QByteArray& b) { put16(b, old); });
+            m_slots[old] = false;
+        }
+        current = created;
+    }
+
+    void selectPen(const QPen& pen)
+    {
+        int style = 0;
+        switch (pen.style()) {
+        case Qt::NoPen: style = 5; break;
+        case Qt::DashLine: style = 1; break;
+        case Qt::DotLine: style = 2; break;
+        case Qt::DashDotLine: style = 3; break;
+        case Qt::DashDotDotLine: style = 4; break;
+        default: style = 0; break;
+        }
+        const double scale = std::sqrt(std::abs(m_transform.determinant()));
+        const int width = pen.style() == Qt::NoPen ? 0 : std::max(1, int(std::lround(pen.widthF() * scale)));
+        const quint32 color = colorRef(pen.color());
+        const QString key = QStringLiteral("%1/%2/%3").arg(style).arg(width).arg(color);
+        if (key == m_penKey)
+            return;
+        m_penKey = key;
+        const int slot = createObject();
+        record(META_CREATEPENINDIRECT, [&](QByteArray& b) {
+            put16(b, style);
+            put16(b, width);
+            put16(b, 0);
+            put32(b, color);
+        });
+        replace(m_pen, slot);
+    }
+
+    void selectBrush(const QBrush& brush)
+    {
+        const bool none = brush.style() == Qt::NoBrush;
+        QColor c = brush.color();
+        if (brush.gradient() && !brush.gradient()->stops().isEmpty())
+            c = brush.gradient()->stops().first().second;
+        const quint32 color = none ? 0 : colorRef(c);
+        const QString key = QStringLiteral("%1/%2").arg(none).arg(color);
+        if (key == m_brushKey)
+            return;
+        m_brushKey = key;
+        const int slot = createObject();
+        record(META_CREATEBRUSHINDIRECT, [&](QByteArray& b) {
+            put16(b, none ? 1 : 0);
+            put32(b, color);
+            put16(b, 0);
+        });
+        replace(m_brush, slot);
+    }
+
+    void selectFont(const QFont& font)
+    {
+        const double scale = std::sqrt(std::abs(m_transform.determinant()));
+        const double pixels = font.pixelSize() > 0 ? font.pixelSize() * scale
+                                                   : font.pointSizeF() * m_unitsPerInch / 72.0 * scale;
+        const int height = -std::max(1, int(std::lround(pixels)));
+        const int weight = std::clamp(int(font.weight()), 100, 900);
+        const QByteArray face = font.family().toLatin1().left(31);
+        const QString key = QStringLiteral("%1/%2/%3/%4/%5/%6")
+                                .arg(height)
+                                .arg(weight)
+                                .arg(font.italic())
+                                .arg(font.underline())
+                                .arg(font.strikeOut())
+                                .arg(font.family());
+        if (key == m_fontKey)
+            return;
+        m_fontKey = key;
+        const int slot = createObject();
+        record(META_CREATEFONTINDIRECT, [&](QByteArray& b) {
+            put16(b, height);
+            put16(b, 0);
+            put16(b, 0);
+            put16(b, 0);
+            put16(b, weight);
+            b += char(font.italic() ? 1 : 0);
+            b += char(font.underline() ? 1 : 0);
+            b += char(font.strikeOut() ? 1 : 0);
+            b += char(0); // ANSI character set
+            b += char(0);
+            b += char(0);
+            b += char(0);
+            b += char(0);
+            QByteArray name = face;
+            name.resize(32, '\0');
+            b += name;
+        });
+        replace(m_font, slot);
+    }
+
+    void fillMode(Qt::FillRule rule)
+    {
+        const int mode = rule == Qt::WindingFill ? 2 : 1;
+        if (mode == m_fillMode)
+            return;
+        m_fillMode = mode;
+        record(META_SETPOLYFILLMODE, [mode](QByteArray& b) { put16(b, mode); put16(b, 0); });
+    }
+
+    static void putPoints(QByteArray& b, const QPolygonF& poly)
+    {
+        for (const QPointF& pt : poly) {
+            put16(b, clamp16(pt.x()));
+            put16(b, clamp16(pt.y()));
+        }
+    }
+
+    void polygon(const QPolygonF& poly)
+    {
+        if (poly.size() < 2)
+            return;
+        record(META_POLYGON, [&](QByteArray& b) { put16(b, int(poly.size())); putPoints(b, poly); });
+    }
+
+    void polyline(const QPolygonF& poly)
+    {
+        if (poly.size() < 2)
+            return;
+        record(META_POLYLINE, [&](QByteArray& b) { put16(b, int(poly.size())); putPoints(b, poly); });
+    }
+
+    void polyPolygon(const QList<QPolygonF>& polys)
+    {
+        if (polys.size() == 1) {
+            polygon(polys.first());
+            return;
+        }
+        record(META_POLYPOLYGON, [&](QByteArray& b) {
+            put16(b, int(polys.size()));
+            for (const QPolygonF& p : polys)
+                put16(b, int(p.size()));
+            for (const QPolygonF& p : polys)
+                putPoints(b, p);
+        });
+    }
+
+    QSize m_size;
+    int m_unitsPerInch;
+    QByteArray m_records;
+    QList<bool> m_slots;
+    int m_maxObjects = 0;
+    quint32 m_maxRecord = 0;
+    int m_pen = -1;
+    int m_brush = -1;
+    int m_font = -1;
+    QString m_penKey;
+    QString m_brushKey;
+    QString m_fontKey;
+    quint32 m_textColor = 0xffffffffu;
+    int m_fillMode = 0;
+    bool m_finished = false;
+    QPen m_currentPen;
+    QBrush m_currentBrush;
+    QTransform m_transform;
+};
+
+WmfPaintDevice::WmfPaintDevice(QSize sizeInUnits, int unitsPerInch)
+    : m_size(sizeInUnits)
+    , m_unitsPerInch(unitsPerInch)
+    , m_engine(std::make_unique<WmfPaintEngine>(sizeInUnits, unitsPerInch))
+{
+}
+
+WmfPaintDevice::~WmfPaintDevice() = default;
+
+QPaintEngine* WmfPaintDevice::paintEngine() const
+{
+    return m_engine.get();
+}
+
+QByteArray WmfPaintDevice::bytes() const
+{
+    return m_engine->bytes();
+}
+
+int WmfPaintDevice::metric(PaintDeviceMetric metric) const
+{
+    switch (metric) {
+    case PdmWidth: return m_size.width();
+    case PdmHeight: return m_size.height();
+    case PdmWidthMM: return int(std::lround(m_size.width() * 25.4 / m_unitsPerInch));
+    case PdmHeightMM: return int(std::lround(m_size.height() * 25.4 / m_unitsPerInch));
+    case PdmNumColors: return 0x7fffffff;
+    case PdmDepth: return 32;
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY: return m_unitsPerInch;
+    case PdmDevicePixelRatio: return 1;
+    case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+    default: return 0;
+    }
+}
+
+int wmfUnitsPerInch(double widthInches, double heightInches)
+{
+    const double longest = std::max({widthInches, heightInches, 0.01});
+    return std::clamp(int(32000.0 / longest), 1, 1440);
+}
+
+} // namespace viewer
