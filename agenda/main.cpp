@@ -1,4 +1,4 @@
-#include "agenda/core/AgendaApp.h"
+#include "agenda/core/ui/AgendaApp.h"
 
 #include <QApplication>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ColumnInfo.h"
+#include "JetDialect.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -7,7 +10,11 @@
 
 #include <stdexcept>
 
+struct sqlite3;
+
 namespace data {
+
+class DataSet;
 
 // Every failing database operation throws this, carrying the engine's text.
 class DbError : public std::runtime_error
@@ -32,10 +39,14 @@ public:
 
     struct Options
     {
-        // The database password of the connection settings.
+        // The database password of the connection settings. Kept as a setting
+        // for the day a server engine takes over; the SQLite file itself is
+        // NOT encrypted and the password is not checked.
         QString password = QStringLiteral("QWF 975");
         // How long a statement waits for another copy's lock before failing.
         int busyTimeoutMs = 5000;
+        // Create an empty file when there is none (the schema code only).
+        bool createIfMissing = false;
     };
 
     // folderOrFile: a folder holding "TV_AGENDA.MDB", or the file itself.
@@ -65,7 +76,26 @@ public:
     bool hasTable(const QString& table) const;
     bool hasColumn(const QString& table, const QString& column) const;
 
+    // The columns of a table as the database declares them, or nullptr.
+    // The pointer stays valid until the next change of the schema.
+    const TableInfo* tableInfo(const QString& table) const;
+    QStringList tableNames() const;
+    // Whether some table has a currency column of this name.
+    bool isMoneyColumn(const QString& column) const;
+
+    // The statement as the engine runs it (see JetDialect.h). Throws DbError.
+    jet::Translation translate(const QString& jetSql) const;
+
+    // The version marker kept in the file: 30 or 35 (0 for a file made by other means).
+    int fileVersion() const;
+    void setFileVersion(int version);
+    Options options() const;
+
+    // The engine's handle, for the data sets and for tools that measure.
+    sqlite3* handle() const;
+
 private:
+    friend class DataSet;
     struct Private;
     Private* d;
 };

@@ -1,0 +1,75 @@
+#include "Startup.h"
+
+#include "platform/SettingsStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace agenda::startup {
+
+namespace {
+const QString kDbFile = QStringLiteral("TV_AGENDA.MDB");
+}
+
+QString settingsFailureText(const QString& error)
+{
+    return QStringLiteral("Houve Falha na identificação do caminho do banco de dados. Falha: ") + error;
+}
+
+QString startFailureText(const QString& error)
+{
+    return QStringLiteral("Houve falha na abertura do banco de dados de compromissos.Falha: ") + error;
+}
+
+StartSettings readStartSettings(platform::SettingsStore& settings)
+{
+    StartSettings s;
+    try {
+        const QString usuDia = settings.value(QStringLiteral("USU_DIA")).value_or(QString()).trimmed();
+        if (!usuDia.isEmpty()) {
+            bool ok = false;
+            const int code = usuDia.toInt(&ok);
+            // One byte, as the users table keeps it.
+            s.rememberedUser = (ok && code >= 0 && code <= 255) ? code : 1;
+        } else {
+            s.rememberedUser = 1;
+            settings.setValue(QStringLiteral("USU_DIA"), QString());
+        }
+        s.databaseFolder = settings.value(QStringLiteral("BD")).value_or(QString()).trimmed();
+    } catch (const std::exception& e) {
+        s.error = settingsFailureText(QString::fromUtf8(e.what()));
+    }
+    return s;
+}
+
+DatabaseChoice chooseDatabase(const QString& configuredFolder, const QString& programFolder)
+{
+    DatabaseChoice c;
+    if (!configuredFolder.isEmpty()) {
+        const QString networkFile = QDir(QDir::fromNativeSeparators(configuredFolder)).filePath(kDbFile);
+        if (QFileInfo::exists(networkFile)) {
+            c.folder = configuredFolder;
+            c.filePath = networkFile;
+            return c;
+        }
+        c.message = QStringLiteral("Sua Tarvo Agenda Foi configurado para funcionar em REDE e a Base de Dados  "
+                                   "TV_AGENDA.MDB  não foi encontrada no servidor abaixo:\r\r")
+            + configuredFolder + QStringLiteral("\r\r")
+            + QStringLiteral("Possivelmente o Micro Servidor não está ligado. Click com o Botão Direito no icone dela "
+                             "Próximo ao Relógio do Windows e escolha CONECTAR-SE COM O SERVIDOR.")
+            + QStringLiteral("\r\r") + QStringLiteral("No momento, a agenda funcionará fora da Rede.");
+        c.networkFallback = true;
+    }
+    const QString localFile = QDir(programFolder).filePath(kDbFile);
+    if (!QFileInfo::exists(localFile)) {
+        c.fatal = true;
+        c.message = QStringLiteral("ERRO!\r\rA Agenda não conseguiu encontrar o arquivo TV_AGENDA.MDB na pasta de "
+                                   "instalação. Por favor, se alguém excluiu esse arquivo ou renomeou, você terá que "
+                                   "instalar novamente a agenda ou somente o arquivo");
+        return c;
+    }
+    c.filePath = localFile;
+    return c;
+}
+
+} // namespace agenda::startup

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+class SettingsStore;
+}
+
+namespace agenda::startup {
+
+// The start-up settings read from the settings key.
+struct StartSettings
+{
+    int rememberedUser = 1; // "USU_DIA"; missing or empty means 1
+    QString databaseFolder; // "BD"
+    QString error;          // message to show when the key could not be read
+};
+
+StartSettings readStartSettings(platform::SettingsStore& settings);
+
+// Where the database is, or why the program cannot start.
+struct DatabaseChoice
+{
+    QString folder;           // the database folder of the run: empty for local use
+    QString filePath;         // the file to open, empty when there is none
+    bool networkFallback = false;
+    QString message;          // shown before going on (fallback) or before ending (fatal)
+    bool fatal = false;
+};
+
+DatabaseChoice chooseDatabase(const QString& configuredFolder, const QString& programFolder);
+
+// The messages of the start-up, also used by tests.
+QString settingsFailureText(const QString& error);
+QString startFailureText(const QString& error);
+
+} // namespace agenda::startup

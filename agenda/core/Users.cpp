@@ -1,0 +1,246 @@
+#include "Users.h"
+
+#include "PasswordHash.h"
+#include "agenda/core/data/DataSet.h"
+#include "platform/SettingsStore.h"
+
+#include <QDir>
+#include <QSet>
+
+namespace agenda::users {
+
+QString forceCapitals(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return out;
+}
+
+QString permRecMissingText()
+{
+    return QStringLiteral("Caso ao Acessar o Cadastro de Usuários ou Contas a Receber apresente Erro, você terá que "
+                          "Atualizar sua Base de Dados para a versão 3.5 VIA menu OPÇÕES/MANUTENÇÃO/Atualizar Banco de "
+                          "dados.\r\rDetalhe(PERM_REC)");
+}
+
+bool loadIntoState(const data::DataSet& row, CurrentUser& user)
+{
+    user.code = row.asInteger(QStringLiteral("COD_USU"));
+    user.name = row.asString(QStringLiteral("USUARIO"));
+    user.passwordHash = row.asString(QStringLiteral("SENHA_AG"));
+    user.lockMode = row.asString(QStringLiteral("TIPO"));
+    const QString sound = row.asString(QStringLiteral("ALERTA"));
+    user.alertSound = sound.isEmpty() ? QStringLiteral("cumpro.wav") : sound;
+    user.birthdayDaysAhead = row.asInteger(QStringLiteral("DIAS_ANTES"));
+    user.birthdayNotice = row.asBoolean(QStringLiteral("AVISAR_ANIV"));
+    user.level = row.asString(QStringLiteral("NIVEL"));
+    user.permFolha = row.asBoolean(QStringLiteral("PERM_FOLHA"));
+    user.permCaixa = row.asBoolean(QStringLiteral("PERM_CAIXA"));
+    user.permOrca = row.asBoolean(QStringLiteral("PERM_ORCA"));
+    bool hasPermRec = row.hasField(QStringLiteral("PERM_REC"));
+    user.permRec = hasPermRec && row.asBoolean(QStringLiteral("PERM_REC"));
+    user.setPersistenceMinutes(row.asInteger(QStringLiteral("TEMPO_PERS")));
+    return hasPermRec;
+}
+
+Refusal checkSave(const SaveRequest& r, data::Connection& connection)
+{
+    if (!r.keepPassword) {
+        if (r.password.size() < 3)
+            return {QStringLiteral("Sua senha precisa ter pelo menos 3 caracteres."), Field::Password};
+    }
+    if (r.name.isEmpty())
+        return {QStringLiteral("Preencha o campo de Nome do Usuário!"), Field::Name};
+    if (!r.keepPassword) {
+        if (r.password.trimmed().isEmpty())
+            return {QStringLiteral("Preencha o campo de Senha!"), Field::Password};
+        if (r.repeatVisible && r.repeat != r.password)
+            return {QStringLiteral("Senhas diferentes!"), Field::Password};
+    }
+    if (r.level.isEmpty())
+        return {QStringLiteral("Favor, defina o Nível do usuário que está sendo Criado!"), Field::None};
+    if (r.firstUser && r.level == QLatin1String("Usuário Comum"))
+        return {QStringLiteral(" É Obrigatório que o 1º usuário tenha o Nível ADMINISTRADOR...Favor mude!"),
+                Field::Level};
+    const QVariant found = r.isNew
+        ? connection.scalar(QStringLiteral("SELECT COD_USU FROM SENHAS WHERE USUARIO=:NOME"),
+                            {{QStringLiteral("NOME"), r.name}})
+        : connection.scalar(QStringLiteral("SELECT COD_USU FROM SENHAS WHERE USUARIO=:NOME AND COD_USU<>:COD"),
+                            {{QStringLiteral("NOME"), r.name}, {QStringLiteral("COD"), r.code}});
+    if (found.isValid())
+        return {QStringLiteral("Já existe um usuário com esse nome!"), Field::Name};
+    // Demoting the only administrator would leave nobody able to open the users maintenance.
+    if (!r.isNew && r.level.compare(QLatin1String("Administrador"), Qt::CaseInsensitive) != 0
+        && !onlyAdministratorRefusal(connection, r.code, r.name, r.storedLevel).isEmpty())
+        return {demoteOnlyAdministratorText(r.name), Field::Level};
+    return {};
+}
+
+QString demoteOnlyAdministratorText(const QString& name)
+{
+    return QStringLiteral("Somente esse usuário (") + name
+        + QStringLiteral(") é o ADMINISTRADOR do Sistema da Agenda, e não é permitido mudar o Nível do Único Usuário "
+                         "Administrador... assim, terá que Determinar antes para um Outro Usuário o Poder de Nível "
+                         "Administrador!");
+}
+
+QString passwordToStore(const QString& typed, const QString& stored)
+{
+    if (!typed.isEmpty())
+        return password::hash(typed);
+    if (!stored.isEmpty() && !password::isHashed(stored))
+        return password::hash(stored);
+    return stored;
+}
+
+int nextUserCode(data::Connection& connection)
+{
+    data::DataSet users(connection);
+    users.setTableName(QStringLiteral("SENHAS"));
+    users.open();
+    if (users.isEmpty())
+        return 1;
+    QSet<int> taken;
+    for (int row = 0; row < users.recordCount(); ++row)
+        taken.insert(users.valueAt(row, QStringLiteral("COD_USU")).toInt());
+    users.last();
+    const int following = users.asInteger(QStringLiteral("COD_USU")) + 1;
+    if (following <= 255 && !taken.contains(following))
+        return following;
+    for (int code = 1; code <= 255; ++code)
+        if (!taken.contains(code))
+            return code;
+    return 0;
+}
+
+QString tableFullText()
+{
+    return QStringLiteral("Não é possível cadastrar mais usuários: todos os 255 códigos de usuário estão em uso. "
+                          "Exclua um usuário que não use mais a agenda.");
+}
+
+QString primaryRefusal(platform::SettingsStore& settings, int rowCode, int usersAfterSave)
+{
+    if (usersAfterSave <= 1)
+        return {};
+    const QString stored = settings.value(QStringLiteral("USU_DIA")).value_or(QString()).trimmed();
+    if (stored.isEmpty() || stored == QString::number(rowCode))
+        return {};
+    return QStringLiteral("Já existe um usuário nesse Micro sendo o usuário primário para inicialização.\r\r"
+                          "Usuário Primário:[ ")
+        + stored + QStringLiteral(" ]") + QStringLiteral("\r\r")
+        + QStringLiteral("Para você torna-se um usuário primário, o atual terá que ceder.");
+}
+
+QString primaryReadFailureText()
+{
+    return QStringLiteral("Erro ao tentar identificar se já existe usuário primário. Se alguém alterou o Sistema de "
+                          "Registro da Agenda, terá que reinstalá-la.");
+}
+
+void recordPrimary(platform::SettingsStore& settings, bool ticked, int code, const QString& name)
+{
+    if (ticked) {
+        settings.setValue(QStringLiteral("USU_DIA"), QString::number(code));
+        settings.setValue(QStringLiteral("NOME_PRIMARIO"), name);
+        return;
+    }
+    if (settings.value(QStringLiteral("USU_DIA")).value_or(QString()).trimmed() == QString::number(code)) {
+        settings.setValue(QStringLiteral("USU_DIA"), QString());
+        settings.setValue(QStringLiteral("NOME_PRIMARIO"), QString());
+    }
+}
+
+void forgetPrimary(platform::SettingsStore& settings, int code)
+{
+    if (settings.value(QStringLiteral("USU_DIA")).value_or(QString()).trimmed() == QString::number(code))
+        settings.setValue(QStringLiteral("USU_DIA"), QString());
+}
+
+QString primaryWriteFailureText()
+{
+    return QStringLiteral("Houve falha para ao tentar gravar no Registro do Windows o usuário primário. Demais "
+                          "processamentos estão normais.");
+}
+
+QString modeForSave(const QString& databaseFolder, int storedRows)
+{
+    return (!databaseFolder.isEmpty() || storedRows > 0) ? QStringLiteral("REDE") : QString();
+}
+
+void applySavedRow(const data::DataSet& row, CurrentUser& user)
+{
+    const bool notice = user.birthdayNotice;
+    loadIntoState(row, user);
+    user.birthdayNotice = notice;
+    user.birthdayDaysAhead = 0;
+    user.settingsChanged = true;
+}
+
+QStringList birthdayDayItems()
+{
+    return {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),  QStringLiteral("3"),  QStringLiteral("4"),
+            QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),  QStringLiteral("8"),  QStringLiteral("9"),
+            QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("30")};
+}
+
+QStringList alertSoundFiles(const QString& programFolder)
+{
+    QDir dir(QDir(programFolder).filePath(QStringLiteral("ALERTA")));
+    if (!dir.exists())
+        return {};
+    return dir.entryList({QStringLiteral("*.wav")}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+}
+
+void applyPersonal(const PersonalSettings& settings, CurrentUser& user)
+{
+    user.settingsChanged = true;
+    user.birthdayDaysAhead = settings.notice ? settings.daysAhead : 0;
+    user.alertSound = settings.alertSound.isEmpty() ? QStringLiteral("cumpro.wav") : settings.alertSound;
+}
+
+QString onlyAdministratorRefusal(data::Connection& connection, int code, const QString& name, const QString& level)
+{
+    if (level.compare(QLatin1String("Administrador"), Qt::CaseInsensitive) != 0)
+        return {};
+    const QVariant other = connection.scalar(
+        QStringLiteral("SELECT COD_USU FROM SENHAS WHERE NIVEL='ADMINISTRADOR' AND COD_USU<>:COD"),
+        {{QStringLiteral("COD"), code}});
+    if (other.isValid())
+        return {};
+    return QStringLiteral("Somente esse usuário (") + name
+        + QStringLiteral(") é o ADMINISTRADOR do Sistema da Agenda, e não é permitido excluir um Único Usuário "
+                         "Administrador... assim, terá que Determinar para um Outro Usuário o Poder de Nível "
+                         "Administrador ou criar um novo Usuário com Esse nível!");
+}
+
+void deleteUser(data::Connection& connection, int code)
+{
+    const data::Params p{{QStringLiteral("COD"), code}};
+    try {
+        connection.execute(QStringLiteral("DELETE FROM FONES WHERE COD_USU=:COD"), p);
+    } catch (const data::DbError& e) {
+        throw data::DbError(QStringLiteral("Houve falha na exclusão dos registros de contatos da tabela FONES. Tente "
+                                           "repetir a operação.\r\r")
+                            + e.text());
+    }
+    try {
+        connection.execute(QStringLiteral("DELETE FROM GRUPOS_CONTATO WHERE COD_USU=:COD"), p);
+    } catch (const data::DbError& e) {
+        throw data::DbError(QStringLiteral("Houve falha na exclusão dos contatos da tabela Grupos_Contato. Tente "
+                                           "repetir a operação.\r\r")
+                            + e.text());
+    }
+    connection.execute(QStringLiteral("DELETE FROM SENHAS WHERE COD_USU=:COD"), p);
+    try {
+        const int remaining = connection.scalar(QStringLiteral("SELECT COUNT(*) FROM SENHAS")).toInt();
+        if (remaining <= 1)
+            connection.execute(QStringLiteral("UPDATE SENHAS SET MODO=''"));
+    } catch (const data::DbError&) {
+        // The marker is only a hint for the next start; the deletion itself succeeded.
+    }
+}
+
+} // namespace agenda::users

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "CurrentUser.h"
+
+#include <QString>
+
+#include <QStringList>
+
+namespace data {
+class Connection;
+class DataSet;
+}
+
+namespace platform {
+class SettingsStore;
+}
+
+namespace agenda::users {
+
+// Turns "a" to "z" into capitals while typing; accented letters stay as typed.
+QString forceCapitals(const QString& text);
+
+// Copies a SENHAS row into the current-user state. Returns false when the
+// row lacks PERM_REC (a database of the older layout); the permission then stays off.
+bool loadIntoState(const data::DataSet& row, CurrentUser& user);
+QString permRecMissingText();
+
+// What the maintenance panel holds when "&SALVAR" is pressed.
+struct SaveRequest
+{
+    QString name;
+    QString password;
+    QString repeat;
+    bool repeatVisible = false;
+    QString level;       // "Administrador", "Usuário Comum" or empty
+    QString storedLevel; // NIVEL as stored, for an existing row
+    bool isNew = false;
+    bool firstUser = false; // the table was empty when the window opened
+    int code = 0;           // COD_USU of the row being saved
+    // An existing row whose password fields were left blank keeps its stored
+    // password: the stored form is a hash, so it cannot be shown for editing.
+    bool keepPassword = false;
+};
+
+enum class Field { None, Name, Password, Level };
+
+struct Refusal
+{
+    QString text;
+    Field focus = Field::None;
+    bool refused() const { return !text.isEmpty(); }
+};
+
+// The seven checks of a save, in order, then the only-administrator check of
+// an existing row; the first that fails is returned.
+// The duplicate-name check reads the table through the connection; it also
+// covers renaming an existing user to another user's name, since the login
+// window picks users by name.
+Refusal checkSave(const SaveRequest& request, data::Connection& connection);
+
+// Refusal of a save that would take the level Administrador from the only administrator.
+QString demoteOnlyAdministratorText(const QString& name);
+
+// The value to write into SENHA_AG: the hash of a typed password; with nothing
+// typed, the stored value, hashed first when it is a plain password of an older database.
+QString passwordToStore(const QString& typed, const QString& stored);
+
+// COD_USU of the table's last row (table order) plus 1; 1 for an empty table.
+// Codes are one byte: when that code is above 255 or already taken, the
+// smallest free code; 0 when all 255 codes are taken.
+int nextUserCode(data::Connection& connection);
+QString tableFullText();
+
+// The primary user of this computer lives in the settings values "USU_DIA"
+// (code) and "NOME_PRIMARIO" (name). Setting errors are thrown as platform::SettingsError.
+//
+// Refusal text when ticking PRIMARIO on the row rowCode while another user is
+// the primary one; empty when allowed. usersAfterSave counts the row being inserted.
+QString primaryRefusal(platform::SettingsStore& settings, int rowCode, int usersAfterSave);
+QString primaryReadFailureText();
+// After a save: records the row as primary, or forgets it when it was the primary and is no longer ticked.
+void recordPrimary(platform::SettingsStore& settings, bool ticked, int code, const QString& name);
+// Before a deletion: the deleted user stops being the primary one.
+void forgetPrimary(platform::SettingsStore& settings, int code);
+QString primaryWriteFailureText();
+
+// MODO of a saved row: "REDE" when a database folder is configured or the
+// table already holds rows (storedRows, without the row being inserted); else empty.
+QString modeForSave(const QString& databaseFolder, int storedRows);
+
+// The saved row is the current user's (or the first user's): copy it into the
+// state. The birthday days ahead become 0 until the next login; the
+// settings-changed flag makes the main window refresh its per-user displays.
+void applySavedRow(const data::DataSet& row, CurrentUser& user);
+
+// Personal settings.
+QStringList birthdayDayItems();
+// Names of the ".wav" files of the folder "ALERTA" of the program folder, sorted.
+QStringList alertSoundFiles(const QString& programFolder);
+struct PersonalSettings
+{
+    QString alertSound; // file name in "ALERTA"; empty means "cumpro.wav"
+    int daysAhead = 0;
+    bool notice = false;
+};
+void applyPersonal(const PersonalSettings& settings, CurrentUser& user);
+
+// Refusal text when the user is the only administrator, else empty.
+QString onlyAdministratorRefusal(data::Connection& connection, int code, const QString& name, const QString& level);
+
+// Deletes the user's contacts, contact groups and row; empties MODO when at most one user remains.
+// Throws data::DbError with the step's message as text when a step fails.
+void deleteUser(data::Connection& connection, int code);
+
+} // namespace agenda::users

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "agenda/core/CurrentUser.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QComboBox;
+class QPushButton;
+class QWidget;
+
+namespace data {
+class Connection;
+class DataSet;
+}
+
+namespace agenda {
+
+class TForm1_plus;
+
+// The login window: asks the current user's password when the agenda is
+// opened, and lets the user change to another registered user. The reminder
+// engine also uses it to lock the agenda during an alert.
+class TForm_login : public QDialog
+{
+    Q_OBJECT
+public:
+    static QString fullCaption() { return QStringLiteral("Senha de Acesso"); }
+
+    TForm_login(data::Connection& connection, CurrentUser& user, QWidget* parent = nullptr);
+    ~TForm_login() override;
+
+    void setMainWindow(TForm1_plus* main) { m_main = main; }
+    data::DataSet& usersTable() { return *m_users; }
+
+    // Start-up: position on the remembered user; false when the table is empty.
+    bool positionOnUser(int code);
+    // The compact start form: only the small picture, 200 × 76.
+    void setCompact(bool compact);
+    bool isCompact() const { return m_compact; }
+    void setLoggedIn(bool v) { m_loggedIn = v; }
+    bool loggedIn() const { return m_loggedIn; }
+    void setMessage(const QString& text);
+    void setHeading(const QString& text);
+
+    // Shows the password panel for the current user.
+    void showForPassword(const QString& message = QStringLiteral("ABRINDO TARVO AGENDA DIÁRIA"));
+    // Enter in the password entry.
+    void checkPassword();
+    // Brings the agenda back from the notification area.
+    void bringBack();
+    // Change of user: from the desk, the tray, or the password panel.
+    void beginChangeUser(bool fromPasswordPanel);
+    void acceptChange();
+    void cancelChange();
+
+    int failedAttempts() const { return m_attempts; }
+    bool mainWindowShownThisRun() const { return m_mainShownOnce; }
+    void noteMainWindowShown() { m_mainShownOnce = true; }
+
+    // Called after a user change was accepted (rebuild sharing choices etc.).
+    void setUserChangedHook(std::function<void()> hook) { m_userChanged = std::move(hook); }
+    // Called after a password was accepted to refresh the appointment list.
+    void setAcceptedHook(std::function<void()> hook) { m_accepted = std::move(hook); }
+
+    static QString invalidPasswordText() { return QStringLiteral("Senha Inválida"); }
+    static QString invalidUserPasswordText() { return QStringLiteral("Senha inválida para esse usuário."); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void applyFullSize();
+    void loadPicture();
+    void showMain();
+
+    data::Connection& m_connection;
+    CurrentUser& m_user;
+    std::unique_ptr<data::DataSet> m_users;
+    QPointer<TForm1_plus> m_main;
+    std::function<void()> m_userChanged;
+    std::function<void()> m_accepted;
+
+    QLabel* m_background = nullptr;
+    QLabel* m_startPicture = nullptr;
+    QWidget* m_panel1 = nullptr;
+    QWidget* m_panel2 = nullptr;
+    QLabel* m_heading = nullptr;
+    QLabel* m_message = nullptr;
+    QLabel* m_userLabel = nullptr;
+    QLineEdit* m_password = nullptr;
+    QComboBox* m_userList = nullptr;
+    QLineEdit* m_changePassword = nullptr;
+    QPushButton* m_changeButton = nullptr;
+
+    bool m_compact = false;
+    bool m_loggedIn = false;
+    bool m_mainShownOnce = false;
+    int m_attempts = 0;
+    QPoint m_dragOffset;
+};
+
+} // namespace agenda

@@ -1,0 +1,185 @@
+#include "agenda/core/Appearance.h"
+#include "agenda/core/PasswordHash.h"
+#include "agenda/core/Permissions.h"
+#include "agenda/core/Startup.h"
+#include "platform/Services.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace agenda;
+
+namespace {
+
+void touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("x");
+}
+
+} // namespace
+
+class TstCoreLogic : public QObject
+{
+    Q_OBJECT
+private slots:
+    void permissions_data();
+    void permissions();
+    void passwords();
+    void startSettings();
+    void databaseChoice();
+    void appearanceDefaultsAndFallbacks();
+    void iconPaths();
+};
+
+void TstCoreLogic::permissions_data()
+{
+    QTest::addColumn<int>("guard");
+    QTest::addColumn<bool>("allowed");
+    QTest::addColumn<QString>("title");
+    // The user below has only the cash book and is a common user.
+    QTest::newRow("payroll refused") << int(Guard::Folha) << false << "TARVO AGENDA";
+    QTest::newRow("cash book allowed") << int(Guard::Caixa) << true << "";
+    QTest::newRow("quotations refused") << int(Guard::Orca) << false << "TARVO AGENDA";
+    QTest::newRow("receivables refused") << int(Guard::Rec) << false << "TARVO AGENDA";
+    QTest::newRow("users maintenance refused") << int(Guard::UsersMaintenance) << false << "Tarvo Agenda 3.5";
+}
+
+void TstCoreLogic::permissions()
+{
+    QFETCH(int, guard);
+    QFETCH(bool, allowed);
+    QFETCH(QString, title);
+    CurrentUser u;
+    u.permCaixa = true;
+    u.level = QStringLiteral("Usuário Comum");
+    platform::ScriptedMessageService messages;
+    QCOMPARE(checkPermission(Guard(guard), u, messages), allowed);
+    QCOMPARE(messages.messages.size(), size_t(allowed ? 0 : 1));
+    if (!allowed)
+        QCOMPARE(messages.messages.front().title, title);
+
+    // The level must be exactly "Administrador".
+    u.level = QStringLiteral("ADMINISTRADOR");
+    QVERIFY(!hasPermission(Guard::UsersMaintenance, u));
+    u.level = QStringLiteral("Administrador");
+    QVERIFY(hasPermission(Guard::UsersMaintenance, u));
+}
+
+void TstCoreLogic::passwords()
+{
+    const QString stored = password::hash(QStringLiteral("Segredo1"));
+    QVERIFY(password::isHashed(stored));
+    QVERIFY(stored.size() <= 50); // the width of the password column
+    QVERIFY(password::verify(stored, QStringLiteral("Segredo1")));
+    QVERIFY(!password::verify(stored, QStringLiteral("segredo1"))); // capitals are distinct
+    QVERIFY(!password::verify(stored, QString()));
+    QVERIFY(password::hash(QStringLiteral("Segredo1")) != stored); // salted
+    // A plain password of an older database is compared as typed.
+    QVERIFY(password::verify(QStringLiteral("abc"), QStringLiteral("abc")));
+    QVERIFY(!password::verify(QStringLiteral("abc"), QStringLiteral("ABC")));
+    QVERIFY(!password::verify(QString(), QString()));
+    // A damaged hash never matches.
+    QVERIFY(!password::verify(QStringLiteral("$A2$") + QString(44, QLatin1Char('!')), QStringLiteral("x")));
+}
+
+void TstCoreLogic::startSettings()
+{
+    platform::MemorySettingsStore s;
+    auto r = startup::readStartSettings(s);
+    QCOMPARE(r.rememberedUser, 1);
+    QVERIFY(s.value(QStringLiteral("usu_dia")).has_value()); // created empty
+    QVERIFY(r.error.isEmpty());
+
+    s.setValue(QStringLiteral("USU_DIA"), QStringLiteral("7"));
+    s.setValue(QStringLiteral("bd"), QStringLiteral("/mnt/servidor/"));
+    r = startup::readStartSettings(s);
+    QCOMPARE(r.rememberedUser, 7);
+    QCOMPARE(r.databaseFolder, QStringLiteral("/mnt/servidor/"));
+
+    s.failReads = true;
+    r = startup::readStartSettings(s);
+    QVERIFY(r.error.startsWith(QStringLiteral("Houve Falha na identificação do caminho do banco de dados. Falha: ")));
+    QCOMPARE(r.rememberedUser, 1);
+}
+
+void TstCoreLogic::databaseChoice()
+{
+    QTemporaryDir program;
+    QTemporaryDir server;
+    // Local database missing: fatal.
+    auto c = startup::chooseDatabase(QString(), program.path());
+    QVERIFY(c.fatal);
+    QVERIFY(c.message.startsWith(QStringLiteral("ERRO!\r\rA Agenda não conseguiu encontrar")));
+
+    touch(program.filePath(QStringLiteral("TV_AGENDA.MDB")));
+    c = startup::chooseDatabase(QString(), program.path());
+    QVERIFY(!c.fatal && !c.networkFallback && c.message.isEmpty());
+    QCOMPARE(c.filePath, program.filePath(QStringLiteral("TV_AGENDA.MDB")));
+    QVERIFY(c.folder.isEmpty());
+
+    // Network folder offline: message naming it, then local use.
+    c = startup::chooseDatabase(server.filePath(QStringLiteral("offline/")), program.path());
+    QVERIFY(c.networkFallback);
+    QVERIFY(c.message.contains(server.filePath(QStringLiteral("offline/"))));
+    QVERIFY(c.message.endsWith(QStringLiteral("No momento, a agenda funcionará fora da Rede.")));
+    QVERIFY(c.folder.isEmpty());
+    QCOMPARE(c.filePath, program.filePath(QStringLiteral("TV_AGENDA.MDB")));
+
+    touch(server.filePath(QStringLiteral("TV_AGENDA.MDB")));
+    c = startup::chooseDatabase(server.path() + QLatin1Char('/'), program.path());
+    QVERIFY(!c.networkFallback);
+    QCOMPARE(QFileInfo(c.filePath).absolutePath(), QFileInfo(server.filePath(QStringLiteral("TV_AGENDA.MDB"))).absolutePath());
+}
+
+void TstCoreLogic::appearanceDefaultsAndFallbacks()
+{
+    QTemporaryDir program;
+    platform::MemorySettingsStore s;
+    // Nothing stored and no pictures: the background failure is reported, defaults apply.
+    auto r = appearance::resolve(s, program.path());
+    QVERIFY(r.stretchBackground);
+    QCOMPARE(r.panelPictureName, QStringLiteral("telaform2"));
+    QVERIFY(r.roundedCorners);
+    QCOMPARE(r.messages, QStringList{appearance::backgroundMissingText()});
+
+    touch(program.filePath(QStringLiteral("fundo_ofc.jpg")));
+    touch(program.filePath(QStringLiteral("cp2.jpg")));
+    s.setValue(QStringLiteral("Telaformulario"), QStringLiteral("telaform9"));
+    s.setValue(QStringLiteral("capa"), program.filePath(QStringLiteral("cp2.jpg")));
+    s.setValue(QStringLiteral("MODOIMAGEM"), QStringLiteral("false"));
+    s.setValue(QStringLiteral("FundoIcone"), QStringLiteral("padrao4"));
+    r = appearance::resolve(s, program.path());
+    QVERIFY(r.messages.isEmpty());
+    QCOMPARE(r.backgroundPath, program.filePath(QStringLiteral("fundo_ofc.jpg")));
+    QCOMPARE(r.panelPictureName, QStringLiteral("telaform1")); // named file missing
+    QVERIFY(!r.stretchBackground);
+    QVERIFY(!r.roundedCorners);
+    QCOMPARE(r.iconSet, 4);
+
+    // A deleted cover falls back to the rounded built-in one without a message.
+    s.setValue(QStringLiteral("capa"), program.filePath(QStringLiteral("cp1.jpg")));
+    r = appearance::resolve(s, program.path());
+    QVERIFY(r.coverPath.isEmpty());
+    QVERIFY(r.roundedCorners);
+    QVERIFY(r.messages.isEmpty());
+}
+
+void TstCoreLogic::iconPaths()
+{
+    QCOMPARE(appearance::icons().size(), size_t(15));
+    QCOMPARE(appearance::iconPath(QStringLiteral("/p"), QStringLiteral("compromissos"), 1),
+             QStringLiteral("/p/ic/compromissos1.jpg"));
+    QCOMPARE(appearance::iconPath(QStringLiteral("/p"), QStringLiteral("pagto"), 4), QStringLiteral("/p/ic/pagto4.gif"));
+    QCOMPARE(appearance::iconSetNumber(QStringLiteral("PADRAO3")), 3);
+    QCOMPARE(appearance::iconSetNumber(QStringLiteral("padrao5")), 0);
+    QCOMPARE(appearance::coverMissingText(appearance::covers().at(4)),
+             QStringLiteral("Arquivo de Capa Modelo 5 \"Azul\" não foi encontrado!"));
+}
+
+QTEST_GUILESS_MAIN(TstCoreLogic)
+#include "tst_core_logic.moc"
