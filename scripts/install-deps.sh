@@ -11,7 +11,7 @@ PKGS=(
   libsodium-dev libuemf-dev
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth imagemagick poppler-utils
-  qpdf libwmf-bin
+  qpdf libwmf-bin fonts-urw-base35
 )
 
 missing=()

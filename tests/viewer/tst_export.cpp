@@ -1,0 +1,289 @@
+// The page exporter: file names, each format checked by an independent
+// reader, progress and failures.
+
+#include "PaintedPages.h"
+#include "viewer/ExportQR.h"
+#include "viewer/ImageFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+
+class RecordingProgress : public ExportProgress
+{
+public:
+    void start(int count, const QString& text) override
+    {
+        events << QStringLiteral("start %1 %2").arg(count).arg(text);
+    }
+    void setText(const QString& text) override { events << text; }
+    void step() override { events << QStringLiteral("step"); }
+    void finish() override { events << QStringLiteral("finish"); }
+    QStringList events;
+};
+
+QString run(const QString& program, const QStringList& args, int* exitCode = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    if (exitCode)
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+bool have(const char* tool)
+{
+    return !QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty();
+}
+
+QStringList filesIn(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+class TestExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pageFileName_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "/out/March" << 7 << ".bmp" << "/out/March0007.bmp";
+        QTest::newRow("extension kept") << "/out/March.bmp" << 7 << ".bmp" << "/out/March.bmp0007.bmp";
+        QTest::newRow("twelve") << "/out/r" << 12 << ".jpg" << "/out/r0012.jpg";
+        QTest::newRow("beyond four digits") << "r" << 12345 << ".wmf" << "r12345.wmf";
+    }
+
+    void pageFileName()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(int, page);
+        QFETCH(QString, ext);
+        QFETCH(QString, expected);
+        QCOMPARE(TExportQR::pageFileName(chosen, page, ext), expected);
+    }
+
+    void pdfAuthor_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("author");
+        QTest::newRow("short") << "maria" << "maria";
+        QTest::newRow("twenty") << QString(20, QLatin1Char('a')) << QString(20, QLatin1Char('a'));
+        QTest::newRow("twenty-one") << QString(21, QLatin1Char('a')) << "Vispero 1.0";
+        QTest::newRow("unknown") << QString() << "Vispero 1.0";
+    }
+
+    void pdfAuthor()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, author);
+        QCOMPARE(TExportQR::pdfAuthor(login), author);
+    }
+
+    void formats_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("ext");
+        QTest::newRow("BMP") << int(TExportQR::Format::BMP) << ".bmp";
+        QTest::newRow("JPG") << int(TExportQR::Format::JPG) << ".jpg";
+        QTest::newRow("EMF") << int(TExportQR::Format::EMF) << ".emf";
+        QTest::newRow("WMF") << int(TExportQR::Format::WMF) << ".wmf";
+    }
+
+    // One file per page under the per-page names, each read back by another program.
+    void formats()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, ext);
+        QTemporaryDir dir;
+        auto set = std::make_shared<PaintedPages>(3);
+        TExportQR exporter;
+        exporter.setSource(set);
+        RecordingProgress progress;
+        exporter.setProgress(&progress);
+        exporter.exportAs(TExportQR::Format(format), dir.filePath(QStringLiteral("r")));
+
+        QCOMPARE(filesIn(dir.path()), QStringList({"r0001" + ext, "r0002" + ext, "r0003" + ext}));
+        QCOMPARE(progress.events,
+                 QStringList({"start 3 Processing page 1 of 3...", "Processing page 1 of 3...", "step",
+                              "Processing page 2 of 3...", "step", "Processing page 3 of 3...", "step", "finish"}));
+
+        const QString second = dir.filePath("r0002" + ext);
+        if (ext == ".emf") {
+            QFile f(second);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), set->pageEmf(2));
+        } else if (ext == ".wmf") {
+            if (!have("wmf2svg"))
+                QSKIP("wmf2svg (libwmf-bin) is not installed");
+            int code = 0;
+            const QString svgPath = dir.filePath(QStringLiteral("p.svg"));
+            const QString out = run(QStringLiteral("wmf2svg"), {QStringLiteral("-o"), svgPath, second}, &code);
+            QVERIFY2(code == 0, qPrintable(out));
+            QFile svg(svgPath);
+            QVERIFY(svg.open(QIODevice::ReadOnly));
+            const QByteArray text = svg.readAll();
+            QVERIFY2(text.contains("pagina 2 de 3"), text.left(2000).constData());
+        } else {
+            if (!have("identify"))
+                QSKIP("ImageMagick is not installed");
+            int code = 0;
+            const QString out =
+                run(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %w %h %r %z"), second}, &code);
+            QCOMPARE(code, 0);
+            const QSize size = set->pageSizePixels(2, 96);
+            const QString expected = ext == ".bmp" ? QStringLiteral("BMP3 %1 %2 PseudoClass sRGB  8")
+                                                   : QStringLiteral("JPEG %1 %2 DirectClass sRGB  8");
+            QCOMPARE(out.trimmed(), expected.arg(size.width()).arg(size.height()));
+            // The page picture is really there: the blue bar is blue.
+            QImage img(second);
+            QVERIFY(!img.isNull());
+            const QColor bar = img.pixelColor(qRound(60 / 25.4 * 96), qRound(57.5 / 25.4 * 96));
+            QVERIFY2(bar.blue() > 150 && bar.red() < 90, qPrintable(bar.name()));
+        }
+    }
+
+    void bmpHeader()
+    {
+        QImage img(10, 3, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        img.setPixelColor(0, 0, Qt::red);
+        const QByteArray b = viewer::bmp8Bytes(viewer::toIndexed8(img), 96);
+        const int stride = 12;
+        QCOMPARE(b.size(), 14 + 40 + 1024 + stride * 3);
+        QCOMPARE(b.left(2), QByteArray("BM"));
+        QCOMPARE(quint8(b[28]), quint8(8));   // bits per pixel
+        QCOMPARE(quint8(b[46]) | quint8(b[47]) << 8, 256); // colours used
+        // Rows are stored bottom-up: the red pixel is in the last row.
+        const int lastRow = 14 + 40 + 1024 + 2 * stride;
+        const int index = quint8(b[lastRow]);
+        QCOMPARE(QColor(quint8(b[54 + index * 4 + 2]), quint8(b[54 + index * 4 + 1]), quint8(b[54 + index * 4])),
+                 QColor(Qt::red));
+    }
+
+    void palette_data()
+    {
+        QTest::addColumn<bool>("manyColours");
+        QTest::newRow("few colours kept exactly") << false;
+        QTest::newRow("many colours mapped") << true;
+    }
+
+    // Anti-aliased text stays close to its original after the reduction to 256 colours.
+    void palette()
+    {
+        QFETCH(bool, manyColours);
+        QImage img(400, 120, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        QFont f(QStringLiteral("Liberation Sans"));
+        f.setPixelSize(14);
+        p.setFont(f);
+        p.drawText(QPointF(5, 30), QStringLiteral("Total a receber: R$ 1.234,56"));
+        if (manyColours)
+            for (int x = 0; x < 400; ++x)
+                p.fillRect(QRect(x, 80, 1, 40), QColor::fromHsv(x * 359 / 400, 200, 60 + x % 190));
+        p.end();
+        const QImage indexed = viewer::toIndexed8(img);
+        QCOMPARE(indexed.format(), QImage::Format_Indexed8);
+        QCOMPARE(indexed.colorCount(), 256);
+        double worst = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const QColor a = img.pixelColor(x, y);
+                const QColor b = indexed.pixelColor(x, y);
+                worst = std::max(worst, double(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                                               std::abs(a.blue() - b.blue())));
+            }
+        QVERIFY2(manyColours ? worst <= 3 * 7 : worst == 0, qPrintable(QString::number(worst)));
+    }
+
+    void pdf_data()
+    {
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("portrait") << false;
+        QTest::newRow("landscape") << true;
+    }
+
+    void pdf()
+    {
+        QFETCH(bool, landscape);
+        QTemporaryDir dir;
+        TExportQR exporter;
+        exporter.setSource(std::make_shared<PaintedPages>(3));
+        const QString path = dir.filePath(QStringLiteral("out.pdf"));
+        exporter.ExportPDF(path, landscape);
+        QCOMPARE(filesIn(dir.path()), QStringList({"out.pdf"}));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray pdf = f.readAll();
+        QVERIFY(pdf.contains("/Author (" + TExportQR::pdfAuthor(TExportQR::loginName()).toLatin1() + ")\r\n"));
+        QVERIFY(pdf.contains("/Keywords (" + TExportQR::projectAddress().toLatin1() + ")\r\n/Subject (Quelmar)\r\n/Title (QuickReport)\r\n"));
+        QCOMPARE(pdf.count(landscape ? "/MediaBox [ 0 0 792 612]" : "/MediaBox [ 0 0 612 792]"), 3);
+        QVERIFY(pdf.contains(landscape ? "q\r\n503 0 0 894 52 -282 cm\r\n" : "q\r\n506 0 0 778 52 14 cm\r\n"));
+        if (!have("pdfinfo"))
+            QSKIP("poppler-utils is not installed");
+        QVERIFY(run(QStringLiteral("pdfinfo"), {path}).contains(QRegularExpression(QStringLiteral("Pages:\\s+3"))));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<int>("format");
+        for (int f = 1; f <= 5; ++f)
+            QTest::newRow(qPrintable(QString::number(f))) << f;
+    }
+
+    // A folder that cannot be written: an error, the progress closed, nothing left behind.
+    void failures()
+    {
+        QFETCH(int, format);
+        QTemporaryDir dir;
+        QTemporaryDir temp;
+        TExportQR exporter;
+        exporter.setSource(std::make_shared<PaintedPages>(2));
+        exporter.setTemporaryFolder(temp.path());
+        RecordingProgress progress;
+        exporter.setProgress(&progress);
+        const QString name = dir.filePath(QStringLiteral("missing/r.pdf"));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 exporter.exportAs(TExportQR::Format(format), name, false));
+        QVERIFY(filesIn(dir.path()).isEmpty());
+        QVERIFY(!QDir(dir.filePath(QStringLiteral("missing"))).exists());
+        QCOMPARE(progress.events.value(progress.events.size() - 1), QStringLiteral("finish"));
+    }
+
+    // An unreadable page ends the export there; the pages before it stay written.
+    void unreadablePage()
+    {
+        QTemporaryDir dir;
+        TExportQR exporter;
+        exporter.setSource(std::make_shared<PaintedPages>(3, QSizeF(210, 297), 2));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, exporter.ExportJPG(dir.filePath(QStringLiteral("r"))));
+        QCOMPARE(filesIn(dir.path()), QStringList({"r0001.jpg"}));
+    }
+
+    void noPages()
+    {
+        TExportQR exporter;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, exporter.ExportBMP(QStringLiteral("x")));
+    }
+
+};
+
+QTEST_MAIN(TestExport)
+#include "tst_export.moc"
