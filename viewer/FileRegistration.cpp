@@ -44,14 +44,18 @@ bool writeIfChanged(const QString& path, const QByteArray& content)
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
 }
 
-// Quoting of an argument in a desktop entry's Exec key.
+// Quoting of an argument in a desktop entry's Exec key: the quoting rule
+// puts a backslash before " ` $ and \, then the string rule doubles every
+// backslash; "%" is doubled as field codes use it.
 QString execQuoted(const QString& arg)
 {
-    QString q = arg;
+    QString q;
+    for (const QChar c : arg) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            q += QLatin1Char('\\');
+        q += c;
+    }
     q.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    q.replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    q.replace(QLatin1Char('`'), QStringLiteral("\\`"));
-    q.replace(QLatin1Char('$'), QStringLiteral("\\$"));
     q.replace(QLatin1Char('%'), QStringLiteral("%%"));
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
