@@ -36,6 +36,37 @@ bool textoDeMascaraVazio(const QString& texto)
     return true;
 }
 
+std::optional<QTime> lerHoraDigitada(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (textoDeMascaraVazio(t))
+        return std::nullopt;
+    const QStringList partes = t.split(u':');
+    if (partes.size() != 2 || partes.at(0).isEmpty() || partes.at(1).size() != 2)
+        return std::nullopt;
+    bool okH = false;
+    bool okM = false;
+    const int h = partes.at(0).toInt(&okH);
+    const int m = partes.at(1).toInt(&okM);
+    if (!okH || !okM || partes.at(0).size() > 2)
+        return std::nullopt;
+    const QTime hora(h, m);
+    if (!hora.isValid())
+        return std::nullopt;
+    return hora;
+}
+
+QString mensagemHoraInvalida()
+{
+    return QStringLiteral("Hora Inválida");
+}
+
+QString mensagemDuracaoInvalida()
+{
+    return QStringLiteral("Hora Inválida. Digite o horário no formato HH:MM ( Hora:Minuto )... e não esqueça de digitar "
+                          "os \":\" ( 2 pontos ) entre hora e Minuto");
+}
+
 std::optional<RecusaCompromisso> verificarCompromisso(const QString& titulo, const std::optional<QDate>& data,
                                                       const std::optional<QTime>& hora, const QDateTime& agora)
 {

@@ -28,6 +28,12 @@ QDate valorDataMar(const QDateTime& momento);
 // placeholder were typed ("  /  /  ", "  :  ", "__:__").
 bool textoDeMascaraVazio(const QString& texto);
 
+// A time typed as "hh:mm" (minutes only); nullopt when empty or not a time of day.
+std::optional<QTime> lerHoraDigitada(const QString& texto);
+// Leaving the time box with a value that is not a time, and the duration box.
+QString mensagemHoraInvalida();
+QString mensagemDuracaoInvalida();
+
 enum class CampoCompromisso { Nenhum, Titulo, Data, Horario };
 
 struct RecusaCompromisso

@@ -29,6 +29,8 @@ private slots:
     void valoresDaColuna();
     void mascaraVazia_data();
     void mascaraVazia();
+    void horaDigitada_data();
+    void horaDigitada();
     void verificar_data();
     void verificar();
     void conflito_data();
@@ -49,6 +51,9 @@ void TstRegras::valoresDaColuna()
     QCOMPARE(tiposDeCompromisso().size(), 9);
     QCOMPARE(tiposDeCompromisso().first(), QStringLiteral("LEMBRETE"));
     QVERIFY(tiposDeCompromisso().contains(QStringLiteral("AUDIÊNCIA")));
+    QCOMPARE(mensagemDuracaoInvalida(),
+             QStringLiteral("Hora Inválida. Digite o horário no formato HH:MM ( Hora:Minuto )... e não esqueça de "
+                            "digitar os \":\" ( 2 pontos ) entre hora e Minuto"));
 }
 
 void TstRegras::mascaraVazia_data()
@@ -69,6 +74,30 @@ void TstRegras::mascaraVazia()
     QFETCH(QString, texto);
     QFETCH(bool, vazio);
     QCOMPARE(textoDeMascaraVazio(texto), vazio);
+}
+
+void TstRegras::horaDigitada_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QTime>("hora"); // invalid: refused
+    QTest::newRow("quarter") << "10:15" << QTime(10, 15);
+    QTest::newRow("midnight") << "00:00" << QTime(0, 0);
+    QTest::newRow("last minute") << "23:59" << QTime(23, 59);
+    QTest::newRow("one-digit hour") << "7:30" << QTime(7, 30);
+    QTest::newRow("hour 24") << "24:00" << QTime();
+    QTest::newRow("minute 60") << "10:60" << QTime();
+    QTest::newRow("half typed") << "10:_5" << QTime();
+    QTest::newRow("no colon") << "1015" << QTime();
+    QTest::newRow("empty mask") << "  :  " << QTime();
+    QTest::newRow("letters") << "ab:cd" << QTime();
+}
+
+void TstRegras::horaDigitada()
+{
+    QFETCH(QString, texto);
+    QFETCH(QTime, hora);
+    const auto lida = lerHoraDigitada(texto);
+    QCOMPARE(lida.value_or(QTime()), hora);
 }
 
 void TstRegras::verificar_data()
