@@ -4,6 +4,7 @@
 #include "PaintedPages.h"
 #include "viewer/ExportQR.h"
 #include "viewer/ImageFiles.h"
+#include "viewer/WmfWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,6 +175,48 @@ private slots:
         const int index = quint8(b[lastRow]);
         QCOMPARE(QColor(quint8(b[54 + index * 4 + 2]), quint8(b[54 + index * 4 + 1]), quint8(b[54 + index * 4])),
                  QColor(Qt::red));
+    }
+
+    // The placeable header and the records' frame, read field by field.
+    void wmfStructure()
+    {
+        viewer::WmfPaintDevice wmf(QSize(11906, 16838), 1440);
+        QPainter p(&wmf);
+        p.setPen(Qt::black);
+        p.drawLine(QPointF(100, 100), QPointF(5000, 100));
+        p.drawText(QPointF(200, 400), QStringLiteral("abc"));
+        p.end();
+        const QByteArray b = wmf.bytes();
+        auto u16 = [&](int at) { return int(quint8(b[at]) | quint8(b[at + 1]) << 8); };
+        auto u32 = [&](int at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
+        QCOMPARE(u32(0), 0x9AC6CDD7u);
+        QCOMPARE(u16(10), 11906);
+        QCOMPARE(u16(12), 16838);
+        QCOMPARE(u16(14), 1440);
+        int checksum = 0;
+        for (int i = 0; i < 20; i += 2)
+            checksum ^= u16(i);
+        QCOMPARE(u16(20), checksum);
+        QCOMPARE(u16(22), 1);          // memory metafile
+        QCOMPARE(u16(24), 9);          // header words
+        QCOMPARE(u32(28) * 2, quint32(b.size() - 22)); // size in words
+        // Walk the records: each size is in words; the last one is the end record.
+        int at = 22 + 18;
+        quint32 largest = 0;
+        QList<int> functions;
+        while (at < b.size()) {
+            const quint32 words = u32(at);
+            QVERIFY(words >= 3);
+            largest = std::max(largest, words);
+            functions << u16(at + 4);
+            at += int(words * 2);
+        }
+        QCOMPARE(at, b.size());
+        QCOMPARE(functions.last(), 0);
+        QCOMPARE(u32(34), largest);
+        QVERIFY(functions.contains(0x0325)); // polyline
+        QVERIFY(functions.contains(0x0A32)); // text
+        QVERIFY(b.contains("abc"));
     }
 
     void palette_data()
