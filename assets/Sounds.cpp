@@ -198,10 +198,10 @@ std::vector<float> sino()
 
 std::vector<float> harpa()
 {
-    Track t(2.6);
+    Track t(2.0);
     const int notes[] = {C5, E5, G5, C6, E6};
     for (int i = 0; i < 5; ++i)
-        t.pluck(0.11 * i, note(notes[i]), 0.8, 2.4 - 0.11 * i, 17u + quint32(i) * 31u);
+        t.pluck(0.11 * i, note(notes[i]), 0.8, 1.9 - 0.11 * i, 17u + quint32(i) * 31u);
     t.room(0.35);
     return t.finish();
 }
@@ -274,10 +274,14 @@ std::vector<float> despertadorAmanhecer()
 
 std::vector<SoundFile> makeSounds()
 {
+    std::vector<float> notice = aviso();
     return {
+        // The pinned-note alert names "aviso.wav" without a folder; it is
+        // also offered among the alert sounds.
+        {QStringLiteral("aviso.wav"), notice},
         {QStringLiteral("ALERTA/cumpro.wav"), cumpro()},
         {QStringLiteral("ALERTA/persist.wav"), persist()},
-        {QStringLiteral("ALERTA/aviso.wav"), aviso()},
+        {QStringLiteral("ALERTA/aviso.wav"), notice},
         {QStringLiteral("ALERTA/sino.wav"), sino()},
         {QStringLiteral("ALERTA/harpa.wav"), harpa()},
         {QStringLiteral("ALERTA/cristal.wav"), cristal()},

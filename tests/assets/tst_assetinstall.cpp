@@ -117,7 +117,7 @@ void TestAssetInstall::install()
     const QDir root(prefix);
     for (const char* file : {"fundo_ofc.jpg", "cp1.jpg", "cp5_5.jpg", "telaform7.jpg", "HelpTarvoPlus.html",
                              "ic/compromissos1.jpg", "ic/receber4.gif", "ic/ETIC/et20.epr",
-                             "ALERTA/cumpro.wav", "ALERTA/persist.wav", "ALERTA/aviso.wav",
+                             "ALERTA/cumpro.wav", "ALERTA/persist.wav", "ALERTA/aviso.wav", "aviso.wav",
                              "share/icons/hicolor/256x256/apps/tarvo-agenda.png",
                              "share/icons/hicolor/256x256/apps/vispero.png"})
         QVERIFY2(QFileInfo(root.filePath(QLatin1String(file))).isFile(), file);

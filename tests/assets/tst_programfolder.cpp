@@ -190,6 +190,7 @@ void TestProgramFolder::sounds_data()
 {
     QTest::addColumn<QString>("file");
     const QDir root(programDir());
+    QTest::newRow("aviso.wav") << QStringLiteral("aviso.wav");
     for (const QString& folder : {QStringLiteral("ALERTA"), QStringLiteral("DISP")}) {
         const QStringList wavs = QDir(root.filePath(folder)).entryList({QStringLiteral("*.wav")}, QDir::Files);
         for (const QString& w : wavs)
