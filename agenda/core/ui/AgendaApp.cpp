@@ -1,5 +1,6 @@
 #include "AgendaApp.h"
 
+#include "CoreFeatures.h"
 #include "TForm1_plus.h"
 #include "TForm_login.h"
 #include "agenda/core/SingleInstance.h"
@@ -103,6 +104,7 @@ int runAgenda(QApplication& app, const FeatureInstaller& installFeatures)
         // 10. The main window and the features.
         TForm1_plus main(*connection, user);
         login.setMainWindow(&main);
+        installCoreFeatures(main, login);
         if (installFeatures)
             installFeatures(main, login);
 

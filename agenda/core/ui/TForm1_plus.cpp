@@ -59,7 +59,7 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int
 // The tray icon when no picture of the program is delivered.
 QIcon programIcon()
 {
-    const QString file = platform::programPath(QStringLiteral("share/icons/hicolor/64x64/apps/TarvoAgendaPlus3_5.png"));
+    const QString file = platform::programPath(QStringLiteral("TarvoAgendaPlus3_5.png"));
     if (QFileInfo::exists(file))
         return QIcon(file);
     QPixmap p(32, 32);

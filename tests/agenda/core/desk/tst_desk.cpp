@@ -1,0 +1,349 @@
+#include "agenda/core/PasswordHash.h"
+#include "agenda/core/ui/FeatureIcon.h"
+#include "agenda/core/ui/TForm1_plus.h"
+#include "agenda/core/ui/TForm_login.h"
+#include "agenda/core/data/DataSet.h"
+#include "agenda/core/data/Schema.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Services.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace agenda;
+using platform::Answer;
+
+namespace {
+
+struct UserRow
+{
+    int code;
+    QString name;
+    QString password;
+    QString lockMode;
+    QString alert;
+    int persistence;
+};
+
+// A program folder with a fresh database holding the given users.
+struct Fixture
+{
+    QTemporaryDir dir;
+    platform::ScriptedServices services;
+    std::unique_ptr<data::Connection> connection;
+    CurrentUser user;
+
+    explicit Fixture(const std::vector<UserRow>& users)
+    {
+        platform::setProgramFolder(dir.path());
+        data::Schema::create(dir.path());
+        connection = std::make_unique<data::Connection>(dir.path());
+        for (const auto& u : users) {
+            connection->execute(
+                QStringLiteral("INSERT INTO SENHAS (COD_USU, USUARIO, SENHA_AG, TIPO, ALERTA, TEMPO_PERS, NIVEL, "
+                               "PERM_CAIXA) VALUES (:C, :U, :S, :T, :A, :P, 'Administrador', 1)"),
+                {{QStringLiteral("C"), u.code}, {QStringLiteral("U"), u.name},
+                 {QStringLiteral("S"), password::hash(u.password)}, {QStringLiteral("T"), u.lockMode},
+                 {QStringLiteral("A"), u.alert}, {QStringLiteral("P"), u.persistence}});
+        }
+        services.clock.set(QDateTime(QDate(2026, 12, 14), QTime(9, 30, 15)));
+    }
+    ~Fixture() { platform::setProgramFolder(QString()); }
+};
+
+const std::vector<UserRow> kTwoUsers = {
+    {1, QStringLiteral("ANA"), QStringLiteral("Abc123"), QStringLiteral("SEMPRE"), QStringLiteral("aviso.wav"), 10},
+    {2, QStringLiteral("BRUNO"), QStringLiteral("xyz"), QStringLiteral("INICIAL"), QString(), 0},
+};
+
+} // namespace
+
+class TstDesk : public QObject
+{
+    Q_OBJECT
+private slots:
+    void iconsGuardsAndPanels();
+    void timerStepsInOrder();
+    void iconDragIsKeptAndOpensNothing();
+    void optionsMenuOrder();
+    void endingAsksFirst();
+    void passwordAttempts();
+    void changeUser();
+    void bringBackHonoursLockMode_data();
+    void bringBackHonoursLockMode();
+};
+
+void TstDesk::iconsGuardsAndPanels()
+{
+    Fixture f(kTwoUsers);
+    TForm1_plus main(*f.connection, f.user);
+    f.user.permCaixa = false;
+    f.user.permRec = true;
+
+    // Every feature icon is on the desk; a feature not installed says so.
+    QCOMPARE(main.findChildren<FeatureIcon*>().size(), 15);
+    main.clickIcon(QStringLiteral("img_tarefas"));
+    QCOMPARE(f.services.messages.lastText(), TForm1_plus::notAvailableText());
+
+    // A guarded icon refuses without the permission and opens nothing.
+    bool opened = false;
+    main.setIconAction(QStringLiteral("img_caixa"), [&] { opened = true; });
+    main.clickIcon(QStringLiteral("img_caixa"));
+    QVERIFY(!opened);
+    QVERIFY(f.services.messages.lastText().startsWith(QStringLiteral("Você não está com a permissão")));
+    f.user.permCaixa = true;
+    main.clickIcon(QStringLiteral("img_caixa"));
+    QVERIFY(opened);
+
+    // While the alarm rings every icon refuses.
+    bool ringing = true;
+    main.setAlarmRingingCheck([&] { return ringing; });
+    opened = false;
+    main.clickIcon(QStringLiteral("img_caixa"));
+    QVERIFY(!opened);
+    QCOMPARE(f.services.messages.lastText(), QStringLiteral("Desligue o Despertador"));
+    ringing = false;
+
+    // One panel at a time; the close button hides the open one.
+    auto* contatos = new QWidget;
+    auto* compromissos = new QWidget;
+    main.setPanel(QStringLiteral("img_contatos"), contatos);
+    main.setPanel(QStringLiteral("img_compromissos"), compromissos);
+    main.show();
+    main.clickIcon(QStringLiteral("img_contatos"));
+    QVERIFY(contatos->isVisible());
+    main.clickIcon(QStringLiteral("img_compromissos"));
+    QVERIFY(!contatos->isVisible());
+    QVERIFY(compromissos->isVisible());
+    auto* close = main.findChild<QPushButton*>(QStringLiteral("Painel_fechar"));
+    QVERIFY(close->isVisible());
+    QWidget* hidden = nullptr;
+    main.setPanelHiddenHook([&](QWidget* p) { hidden = p; });
+    close->click();
+    QVERIFY(!compromissos->isVisible());
+    QCOMPARE(hidden, compromissos);
+    QVERIFY(!close->isVisible());
+    QCOMPARE(main.openPanel(), nullptr);
+}
+
+void TstDesk::timerStepsInOrder()
+{
+    Fixture f(kTwoUsers);
+    TForm1_plus main(*f.connection, f.user);
+    QStringList steps;
+    bool birthdays = false;
+    auto& h = main.timerHooks();
+    h.birthdaysToAnnounce = [&] { return birthdays; };
+    h.birthdayBlink = [&] { steps << QStringLiteral("aniversario"); };
+    h.emailNotice = [&] { steps << QStringLiteral("email"); };
+    h.persistence = [&] { steps << QStringLiteral("persistencia"); };
+    h.alarm = [&] { steps << QStringLiteral("despertador"); };
+    h.billsDue = [&] { steps << QStringLiteral("contas"); };
+    h.minuteCheck = [&] { steps << QStringLiteral("minuto"); };
+
+    f.services.clock.set(QDateTime(QDate(2026, 12, 14), QTime(10, 14, 59)));
+    main.Timer1Timer();
+    QCOMPARE(steps, (QStringList{"email", "persistencia", "despertador", "contas"}));
+    QCOMPARE(main.clockLabel()->text(), QStringLiteral("10:14:59"));
+
+    // At second 0 the minute check runs last; the birthday blink only while there are birthdays.
+    steps.clear();
+    birthdays = true;
+    f.services.clock.advanceSeconds(1);
+    main.Timer1Timer();
+    QCOMPARE(steps, (QStringList{"aniversario", "email", "persistencia", "despertador", "contas", "minuto"}));
+}
+
+void TstDesk::iconDragIsKeptAndOpensNothing()
+{
+    Fixture f(kTwoUsers);
+    QPoint moved;
+    {
+        TForm1_plus main(*f.connection, f.user);
+        main.show();
+        FeatureIcon* icon = main.icon(QStringLiteral("img_contatos"));
+        const QPoint start = icon->pos();
+        bool opened = false;
+        main.setIconAction(QStringLiteral("img_contatos"), [&] { opened = true; });
+
+        QTest::mousePress(icon, Qt::LeftButton, {}, QPoint(10, 10));
+        main.Timer2Timer();
+        main.Timer2Timer(); // the hold of two ticks is over
+        QMouseEvent move(QEvent::MouseMove, QPointF(40, 30), icon->mapToGlobal(QPointF(40, 30)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(icon, &move);
+        QTest::mouseRelease(icon, Qt::LeftButton, {}, QPoint(40, 30));
+        QVERIFY(!opened); // the click that ends a drag opens nothing
+        moved = icon->pos();
+        QCOMPARE(moved, start + QPoint(30, 20));
+        QCOMPARE(f.services.settings.readString(QStringLiteral("IMG_CONTATOS"), {}, QStringLiteral("pos_icn")),
+                 QStringLiteral("%1,%2").arg(moved.x()).arg(moved.y()));
+
+        // A plain click still opens the feature.
+        QTest::mouseClick(icon, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(opened);
+    }
+    // The next start puts the icon where it was left.
+    TForm1_plus again(*f.connection, f.user);
+    QCOMPARE(again.iconPosition(QStringLiteral("img_contatos")), moved);
+}
+
+void TstDesk::optionsMenuOrder()
+{
+    Fixture f(kTwoUsers);
+    TForm1_plus main(*f.connection, f.user);
+    QStringList texts;
+    for (QAction* a : main.optionsMenu()->actions())
+        if (a->isVisible())
+            texts << (a->menu() ? a->menu()->title() : a->text());
+    QCOMPARE(texts, (QStringList{"Manual de Ajuda...", "Criar ou Alterar Usuários", "Pendências de Compromissos",
+                                 "Sistema de Persistência...", "Configurar Conta de E-mail",
+                                 "Configurar Detalhes Pessoais", "Configurar a agenda em Rede",
+                                 "Cadastrar Tipos de Contatos", "Cadastrar Espécies ( Finanças )",
+                                 "Cadastrar Categoria ( Finanças )", "Cadastrar Funcionário...", "Manutenção",
+                                 "Encerrar Agenda...", "Sobre..."}));
+    // The help is missing from this program folder: the failure is explained.
+    main.runEntry(QStringLiteral("mnuManualAjuda"));
+    QVERIFY(f.services.messages.lastText().startsWith(QStringLiteral("Falha na localização do arquivo de ajuda")));
+    main.ativarCalculadora();
+    QVERIFY(f.services.messages.lastText().startsWith(QStringLiteral("Falha na localização do arquivo executável")));
+    // The long date of the desk.
+    QCOMPARE(main.dateLabel()->text(), QStringLiteral("segunda-feira, 14 de dezembro de 2026"));
+}
+
+void TstDesk::endingAsksFirst()
+{
+    Fixture f(kTwoUsers);
+    TForm1_plus main(*f.connection, f.user);
+    f.services.messages.queueAnswer(Answer::No);
+    main.encerrarAgenda();
+    QCOMPARE(f.services.messages.messages.back().title, QStringLiteral("Tarvo Agenda 3.5"));
+    QVERIFY(f.services.messages.messages.back().question);
+    // Closing the window only hides it.
+    main.show();
+    main.close();
+    QVERIFY(main.inTrayMode());
+    QVERIFY(f.user.inTray);
+}
+
+void TstDesk::passwordAttempts()
+{
+    Fixture f(kTwoUsers);
+    TForm1_plus main(*f.connection, f.user);
+    TForm_login login(*f.connection, f.user);
+    login.setMainWindow(&main);
+    QVERIFY(login.positionOnUser(1));
+    f.user.code = 1;
+    f.user.passwordHash = login.usersTable().asString(QStringLiteral("SENHA_AG"));
+    f.user.lockMode = QStringLiteral("SEMPRE");
+
+    auto* entry = login.findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
+    login.showForPassword();
+    QVERIFY(login.isVisible());
+    // Other capitalisation is refused; two failures then the right one resets the count.
+    for (const char* wrong : {"abc123", "ABC123"}) {
+        entry->setText(QString::fromLatin1(wrong));
+        login.checkPassword();
+        QCOMPARE(f.services.messages.lastText(), TForm_login::invalidPasswordText());
+        QVERIFY(entry->text().isEmpty());
+    }
+    QCOMPARE(login.failedAttempts(), 2);
+    entry->setText(QStringLiteral("Abc123"));
+    login.checkPassword();
+    QCOMPARE(login.failedAttempts(), 0);
+    QVERIFY(!login.isVisible());
+    QVERIFY(main.isVisible());
+
+    // Three failures in a row close the window; the agenda stays hidden.
+    main.hide();
+    login.showForPassword();
+    for (int i = 0; i < 3; ++i) {
+        entry->setText(QStringLiteral("errada"));
+        login.checkPassword();
+    }
+    QVERIFY(!login.isVisible());
+    QVERIFY(!main.isVisible());
+    QCOMPARE(login.failedAttempts(), 0);
+}
+
+void TstDesk::changeUser()
+{
+    Fixture f(kTwoUsers);
+    TForm1_plus main(*f.connection, f.user);
+    TForm_login login(*f.connection, f.user);
+    login.setMainWindow(&main);
+    login.positionOnUser(1);
+    f.user.persistenceOn = true;
+    int changed = 0;
+    login.setUserChangedHook([&] { ++changed; });
+
+    login.beginChangeUser(false);
+    auto* list = login.findChild<QComboBox*>(QStringLiteral("cmb_usuario"));
+    auto* entry = login.findChild<QLineEdit*>(QStringLiteral("MaskEdit2"));
+    QCOMPARE(list->count(), 2);
+    list->setCurrentIndex(1);
+    entry->setText(QStringLiteral("XYZ"));
+    login.acceptChange();
+    QCOMPARE(f.services.messages.lastText(), TForm_login::invalidUserPasswordText());
+    QCOMPARE(f.user.name, QString()); // nothing copied yet
+    QCOMPARE(changed, 0);
+
+    entry->setText(QStringLiteral("xyz"));
+    login.acceptChange();
+    QCOMPARE(f.user.code, 2);
+    QCOMPARE(f.user.name, QStringLiteral("BRUNO"));
+    QCOMPARE(f.user.alertSound, QStringLiteral("cumpro.wav")); // empty ALERTA
+    QVERIFY(!f.user.persistenceOn);                            // TEMPO_PERS 0
+    QCOMPARE(f.user.lockMode, QStringLiteral("INICIAL"));
+    QCOMPARE(changed, 1);
+    QVERIFY(main.isVisible());
+    QCOMPARE(main.userLabel()->text(), QStringLiteral("BRUNO"));
+}
+
+void TstDesk::bringBackHonoursLockMode_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("shownBefore");
+    QTest::addColumn<bool>("asksPassword");
+    QTest::newRow("INICIAL, first time") << "INICIAL" << false << true;
+    QTest::newRow("INICIAL, after the first showing") << "INICIAL" << true << false;
+    QTest::newRow("SEMPRE, first time") << "SEMPRE" << false << true;
+    QTest::newRow("SEMPRE, after the first showing") << "SEMPRE" << true << true;
+}
+
+void TstDesk::bringBackHonoursLockMode()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, shownBefore);
+    QFETCH(bool, asksPassword);
+    Fixture f(kTwoUsers);
+    TForm1_plus main(*f.connection, f.user);
+    TForm_login login(*f.connection, f.user);
+    login.setMainWindow(&main);
+    login.positionOnUser(1);
+    f.user.lockMode = mode;
+    if (shownBefore)
+        login.noteMainWindowShown();
+    main.hideToTray();
+    login.bringBack();
+    QCOMPARE(login.isVisible(), asksPassword);
+    QCOMPARE(main.isVisible() && !main.isMinimized(), !asksPassword);
+
+    // With the network database lost, nothing comes back and the reason is shown.
+    login.close();
+    main.hide();
+    f.user.networkFallback = true;
+    login.bringBack();
+    QVERIFY(!login.isVisible());
+    QVERIFY(f.services.messages.lastText().startsWith(QStringLiteral("ATENÇÃO...")));
+}
+
+QTEST_MAIN(TstDesk)
+#include "tst_desk.moc"
