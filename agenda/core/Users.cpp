@@ -61,7 +61,7 @@ Refusal checkSave(const SaveRequest& r, data::Connection& connection)
     }
     if (r.level.isEmpty())
         return {QStringLiteral("Favor, defina o Nível do usuário que está sendo Criado!"), Field::None};
-    if (r.firstUser && r.level == QLatin1String("Usuário Comum"))
+    if (r.firstUser && r.level == QStringLiteral("Usuário Comum"))
         return {QStringLiteral(" É Obrigatório que o 1º usuário tenha o Nível ADMINISTRADOR...Favor mude!"),
                 Field::Level};
     const QVariant found = r.isNew
