@@ -67,7 +67,10 @@ public:
     QVariant value(const QString& field) const; // invalid/null QVariant for NULL
     QVariant valueAt(int row, const QString& field) const;
     bool isNull(const QString& field) const;
-    QString asString(const QString& field) const; // NULL reads as ""
+    // NULL reads as "". Dates read "dd/mm/yyyy" (a time on day zero as
+    // "hh:mm:ss", a date with a time as both), numbers and money with a
+    // decimal comma and no grouping, yes/no as "True"/"False".
+    QString asString(const QString& field) const;
     int asInteger(const QString& field) const;
     double asFloat(const QString& field) const;
     platform::Money asMoney(const QString& field) const;
@@ -78,6 +81,7 @@ public:
 
     // Writes into the row being edited or inserted.
     void setValue(const QString& field, const QVariant& value);
+    void setValue(const QString& field, platform::Money value) { setValue(field, QVariant::fromValue(value)); }
     void setNull(const QString& field);
 
     // Editing. post() writes the row (insert or update) and reads back the
@@ -103,10 +107,22 @@ public:
     void setSort(const QString& columns);
     QString sort() const;
 
-    // A computed display column, evaluated on the current row when read.
+    // A computed display column, evaluated on the current row when read
+    // (valueAt() makes the row being read current for the computation).
     void addCalculatedField(const QString& name, std::function<QVariant(const DataSet&)> compute);
 
+    // The type, size (text(n)) and writability of a column.
+    ColumnKind fieldKind(const QString& field) const;
+    int fieldSize(const QString& field) const;
+    bool isReadOnly(const QString& field) const;
+    // Whether rows can be written back (a table, or a query over one table).
+    bool isUpdatable() const;
+    // The bytes the open rows occupy in memory.
+    qint64 memoryBytes() const;
+
 signals:
+    // Sent just before rowsReset's change, so that item models can bracket it.
+    void aboutToReset();
     void afterOpen();
     void afterClose();
     void afterInsert();

@@ -1,0 +1,111 @@
+#pragma once
+
+// Internal to the data library: the state of a connection, shared by the
+// connection and the data sets.
+
+#include "Connection.h"
+#include "SqliteSupport.h"
+#include "TextFold.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <sqlite3.h>
+
+namespace data {
+
+inline QString foldedName(const QString& s)
+{
+    return textfold::fold(s);
+}
+
+struct SchemaCache : public jet::SchemaHints
+{
+    int cookie = -1;
+    QHash<QString, TableInfo> tables; // folded table name
+    QStringList order;
+    QHash<QString, QString> names; // folded name -> spelling
+    QSet<QString> money; // folded column names
+
+    QString canonicalName(const QString& name) const override { return names.value(foldedName(name)); }
+    bool isMoneyColumn(const QString& name) const override { return money.contains(foldedName(name)); }
+};
+
+struct Connection::Private
+{
+    QString path;
+    QString folder;
+    QString connName;
+    QSqlDatabase db;
+    sqlite3* h = nullptr;
+    Options options;
+    int txDepth = 0;
+    qint64 lastId = 0;
+    mutable SchemaCache schema;
+    QHash<QString, sqlite3_stmt*> stmtCache;
+
+    [[noreturn]] void fail(int rc) const { throw DbError(detail::engineError(h, rc, options.busyTimeoutMs)); }
+
+    detail::Statement prepare(const QString& sql, bool cache = true)
+    {
+        if (cache) {
+            if (sqlite3_stmt* st = stmtCache.value(sql))
+                return detail::Statement(h, st);
+        }
+        const QByteArray u = sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        const int rc = sqlite3_prepare_v2(h, u.constData(), int(u.size()), &st, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString err = detail::engineError(h, rc, options.busyTimeoutMs);
+            sqlite3_finalize(st);
+            throw DbError(err);
+        }
+        if (!st)
+            throw DbError(QStringLiteral("Instrução vazia."));
+        if (cache) {
+            if (stmtCache.size() >= 64)
+                clearCache();
+            stmtCache.insert(sql, st);
+            return detail::Statement(h, st);
+        }
+        detail::Statement s(h, st);
+        s.setOwned(true);
+        return s;
+    }
+
+    void clearCache()
+    {
+        for (sqlite3_stmt* st : std::as_const(stmtCache))
+            sqlite3_finalize(st);
+        stmtCache.clear();
+    }
+
+    void exec(const char* sql)
+    {
+        char* err = nullptr;
+        const int rc = sqlite3_exec(h, sql, nullptr, nullptr, &err);
+        if (rc != SQLITE_OK) {
+            QString text = detail::engineError(h, rc, options.busyTimeoutMs);
+            sqlite3_free(err);
+            throw DbError(text);
+        }
+    }
+
+    qint64 pragmaInt(const char* sql)
+    {
+        detail::Statement st = prepare(QString::fromLatin1(sql), false);
+        const int rc = sqlite3_step(st.get());
+        if (rc == SQLITE_ROW)
+            return sqlite3_column_int64(st.get(), 0);
+        if (rc != SQLITE_DONE)
+            fail(rc);
+        return 0;
+    }
+
+    void ensureSchema() const;
+    void bindParams(sqlite3_stmt* st, const jet::Translation& tr, const Params& params) const;
+    void alterColumn(const jet::Translation& tr);
+};
+
+
+} // namespace data

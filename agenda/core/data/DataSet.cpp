@@ -1,0 +1,1291 @@
+#include "DataSet.h"
+
+#include "ConnectionPrivate.h"
+#include "RowStore.h"
+#include "platform/BrFormat.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace data {
+
+using detail::RowStore;
+
+namespace {
+
+const char kRowIdColumn[] = "__jet_rowid__";
+
+struct Col
+{
+    QString name;
+    ColumnKind kind = ColumnKind::Unknown;
+    int size = 0;
+    bool writable = false;
+    bool autoNumber = false;
+    int calc = -1; // index of the calculated field, -1 for a stored column
+};
+
+QVariant cellStorage(const RowStore::Cell& c)
+{
+    switch (c.tag) {
+    case RowStore::Int:
+        return qlonglong(c.i);
+    case RowStore::Double:
+        return c.d;
+    case RowStore::Text:
+        return QString::fromUtf8(c.p, qsizetype(c.len));
+    case RowStore::Blob:
+        return QByteArray(c.p, qsizetype(c.len));
+    default:
+        return {};
+    }
+}
+
+jet::Value cellValue(const RowStore::Cell& c, ColumnKind kind)
+{
+    switch (c.tag) {
+    case RowStore::Null:
+        return jet::Value::null();
+    case RowStore::Int:
+        if (kind == ColumnKind::Money)
+            return jet::Value::ofMoney(c.i);
+        if (kind == ColumnKind::Bool)
+            return jet::Value::ofBool(c.i != 0);
+        return jet::Value::ofInt(c.i);
+    case RowStore::Double:
+        if (kind == ColumnKind::Money)
+            return jet::Value::ofMoney(std::llround(c.d));
+        return jet::Value::ofDouble(c.d);
+    case RowStore::Text:
+        if (kind == ColumnKind::DateTime)
+            return jet::Value::ofDateTime(QString::fromUtf8(c.p, qsizetype(c.len)));
+        return jet::Value::ofText(QString::fromUtf8(c.p, qsizetype(c.len)));
+    default:
+        return jet::Value::ofText(QString::fromLatin1(QByteArray(c.p, qsizetype(c.len)).toHex()));
+    }
+}
+
+jet::Value variantValue(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return jet::Value::null();
+    const int t = v.userType();
+    if (t == qMetaTypeId<platform::Money>())
+        return jet::Value::ofMoney(v.value<platform::Money>().raw());
+    switch (t) {
+    case QMetaType::Bool:
+        return jet::Value::ofBool(v.toBool());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return jet::Value::ofInt(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return jet::Value::ofDouble(v.toDouble());
+    case QMetaType::QDate:
+        return jet::Value::ofDateTime(jet::isoText(v.toDate()));
+    case QMetaType::QTime:
+        return jet::Value::ofDateTime(jet::isoText(v.toTime()));
+    case QMetaType::QDateTime:
+        return jet::Value::ofDateTime(jet::isoText(v.toDateTime()));
+    default:
+        return jet::Value::ofText(v.toString());
+    }
+}
+
+// Orders two cells of one column for sorting: NULL first, texts folded.
+int compareCells(const RowStore::Cell& a, const RowStore::Cell& b, ColumnKind kind)
+{
+    if (a.tag == RowStore::Null || b.tag == RowStore::Null)
+        return (a.tag == RowStore::Null ? 0 : 1) - (b.tag == RowStore::Null ? 0 : 1);
+    const bool an = a.tag == RowStore::Int || a.tag == RowStore::Double;
+    const bool bn = b.tag == RowStore::Int || b.tag == RowStore::Double;
+    if (an && bn) {
+        if (a.tag == RowStore::Int && b.tag == RowStore::Int)
+            return a.i < b.i ? -1 : (a.i > b.i ? 1 : 0);
+        const double x = a.tag == RowStore::Int ? double(a.i) : a.d;
+        const double y = b.tag == RowStore::Int ? double(b.i) : b.d;
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (an != bn)
+        return an ? -1 : 1; // numbers before texts
+    if (kind == ColumnKind::DateTime || a.tag == RowStore::Blob) {
+        const int c = std::memcmp(a.p, b.p, std::min(a.len, b.len));
+        if (c != 0)
+            return c < 0 ? -1 : 1;
+        return a.len < b.len ? -1 : (a.len > b.len ? 1 : 0);
+    }
+    return textfold::compareUtf8(a.p, int(a.len), b.p, int(b.len));
+}
+
+QString numberText(double v)
+{
+    QString s = QString::number(v, 'g', 15);
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s;
+}
+
+} // namespace
+
+struct DataSet::Private
+{
+    explicit Private(Connection& c) : conn(c) {}
+
+    Connection& conn;
+    QString table;
+    QString sql;
+    Params params;
+    bool open = false;
+    State state = State::Inactive;
+
+    std::vector<Col> cols;
+    int stored = 0; // stored columns come first in cols
+    QHash<QString, int> index; // folded name -> column
+    QString baseTable;
+    bool updatable = false;
+    QString autoColumn;
+
+    RowStore store;
+    std::vector<int64_t> rowids; // per stored row; INT64_MIN when deleted
+    std::vector<int> order; // live rows in sort order (filter not applied)
+    std::vector<int> view; // visible rows
+    int cur = -1; // position in view
+    bool eof = true;
+    bool bof = true;
+
+    QString filterText;
+    bool filtered = false;
+    jet::Filter filter;
+    QString sortText;
+    std::vector<std::pair<int, bool>> sortKeys; // column, descending
+
+    std::vector<std::pair<QString, std::function<QVariant(const DataSet&)>>> calcs;
+
+    std::vector<QVariant> buf; // storage form
+    std::vector<char> changed;
+    mutable int peek = -1; // view position read by valueAt()
+
+    int column(const QString& field) const
+    {
+        auto it = index.constFind(foldedName(field));
+        if (it == index.cend())
+            throw DbError(QStringLiteral("Campo \"%1\" não encontrado.").arg(field));
+        return it.value();
+    }
+    int storeRow() const
+    {
+        const int pos = peek >= 0 ? peek : cur;
+        if (pos < 0 || pos >= int(view.size()))
+            return -1;
+        return view[size_t(pos)];
+    }
+    bool editing() const { return peek < 0 && (state == State::Edit || state == State::Insert); }
+    void rebuildView();
+    std::vector<std::pair<int, bool>> parseSort(const QString& columns) const;
+    void sortRows();
+};
+
+namespace {
+
+class StoreRow : public jet::RowValues
+{
+public:
+    StoreRow(const RowStore& s, const std::vector<Col>& c) : m_s(s), m_c(c) {}
+    int row = 0;
+    jet::Value value(int column) const override
+    {
+        return cellValue(m_s.cell(row, column), m_c[size_t(column)].kind);
+    }
+
+private:
+    const RowStore& m_s;
+    const std::vector<Col>& m_c;
+};
+
+} // namespace
+
+void DataSet::Private::rebuildView()
+{
+    const int curRow = cur >= 0 && cur < int(view.size()) ? view[size_t(cur)] : -1;
+    view.clear();
+    if (filtered && !filter.isEmpty()) {
+        StoreRow row(store, cols);
+        for (int r : order) {
+            row.row = r;
+            if (filter.matches(row))
+                view.push_back(r);
+        }
+    } else {
+        view = order;
+    }
+    cur = view.empty() ? -1 : 0;
+    if (curRow >= 0) {
+        for (size_t i = 0; i < view.size(); ++i)
+            if (view[i] == curRow) {
+                cur = int(i);
+                break;
+            }
+    }
+    bof = cur <= 0;
+    eof = view.empty();
+}
+
+namespace {
+
+class ResetGuard
+{
+public:
+    explicit ResetGuard(DataSet* ds) : m_ds(ds) { emit m_ds->aboutToReset(); }
+    ~ResetGuard() { emit m_ds->rowsReset(); }
+    ResetGuard(const ResetGuard&) = delete;
+    ResetGuard& operator=(const ResetGuard&) = delete;
+
+private:
+    DataSet* m_ds;
+};
+
+
+} // namespace
+
+DataSet::DataSet(Connection& connection, QObject* parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>(connection))
+{
+}
+
+DataSet::~DataSet() = default;
+
+Connection& DataSet::connection() const
+{
+    return d->conn;
+}
+
+void DataSet::setTableName(const QString& table)
+{
+    if (d->open)
+        close();
+    d->table = table;
+    d->sql.clear();
+}
+
+void DataSet::setSql(const QString& jetSql)
+{
+    if (d->open)
+        close();
+    d->sql = jetSql;
+    d->table.clear();
+}
+
+QString DataSet::sql() const
+{
+    return d->sql;
+}
+
+void DataSet::setParam(const QString& name, const QVariant& value)
+{
+    QString key = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+    // Replace a parameter given before with another spelling.
+    for (auto it = d->params.begin(); it != d->params.end(); ++it) {
+        if (it.key().compare(key, Qt::CaseInsensitive) == 0) {
+            it.value() = value;
+            return;
+        }
+    }
+    d->params.insert(key, value);
+}
+
+void DataSet::clearParams()
+{
+    d->params.clear();
+}
+
+void DataSet::open()
+{
+    if (d->open)
+        return;
+    Connection::Private* c = d->conn.d;
+    QString jetSql = d->sql;
+    if (!d->table.isEmpty()) {
+        QString t = d->table;
+        t.replace(QLatin1Char(']'), QLatin1String("]]"));
+        jetSql = QStringLiteral("SELECT * FROM [%1]").arg(t);
+    }
+    if (jetSql.trimmed().isEmpty())
+        throw DbError(QStringLiteral("O conjunto de dados não tem tabela nem instrução SQL."));
+    const jet::Translation tr = d->conn.translate(jetSql);
+    if (tr.kind != jet::StatementKind::Select)
+        throw DbError(QStringLiteral("Um conjunto de dados só abre uma instrução SELECT."));
+
+    QString runSql = tr.sql;
+    bool withRowId = false;
+    const TableInfo* base = tr.updatable ? d->conn.tableInfo(tr.baseTable) : nullptr;
+    if (base) {
+        QString alias = tr.baseAlias;
+        alias.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        runSql.insert(tr.selectListPos, QStringLiteral("\"%1\".rowid AS %2, ").arg(alias, QLatin1String(kRowIdColumn)));
+        withRowId = true;
+    }
+
+    sqlite3_stmt* st = nullptr;
+    std::optional<detail::Statement> holder;
+    try {
+        holder.emplace(c->prepare(runSql));
+    } catch (const DbError&) {
+        if (!withRowId)
+            throw;
+        // The first table is not a plain table after all: read-only.
+        withRowId = false;
+        base = nullptr;
+        holder.emplace(c->prepare(tr.sql));
+    }
+    st = holder->get();
+    c->bindParams(st, tr, d->params);
+
+    const int n = sqlite3_column_count(st);
+    const int first = withRowId ? 1 : 0;
+    std::vector<Col> cols;
+    for (int i = first; i < n; ++i) {
+        Col col;
+        col.name = QString::fromUtf8(sqlite3_column_name(st, i));
+        int size = 0;
+        col.kind = kindFromDeclType(QString::fromUtf8(sqlite3_column_decltype(st, i)), &size);
+        col.size = size;
+        if (col.kind == ColumnKind::Unknown)
+            col.kind = kindFromDeclType(tr.columnTypeHints.value(col.name.toUpper()));
+        const char* tableName = sqlite3_column_table_name(st, i);
+        const char* origin = sqlite3_column_origin_name(st, i);
+        if (base && tableName && origin && textfold::compare(QString::fromUtf8(tableName), base->name) == 0) {
+            const int bi = base->indexOf(QString::fromUtf8(origin));
+            if (bi >= 0) {
+                col.autoNumber = base->columns[bi].autoNumber;
+                col.writable = !col.autoNumber;
+                col.name = col.name; // keep the result's spelling
+                if (col.size == 0)
+                    col.size = base->columns[bi].size;
+            }
+        }
+        cols.push_back(col);
+    }
+
+    RowStore store;
+    store.columns = int(cols.size());
+    std::vector<int64_t> rowids;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        store.begin();
+        for (int i = first; i < n; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER:
+                store.putInt(sqlite3_column_int64(st, i));
+                break;
+            case SQLITE_FLOAT:
+                store.putDouble(sqlite3_column_double(st, i));
+                break;
+            case SQLITE_TEXT: {
+                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                store.putBytes(RowStore::Text, p, uint32_t(sqlite3_column_bytes(st, i)));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const char* p = static_cast<const char*>(sqlite3_column_blob(st, i));
+                store.putBytes(RowStore::Blob, p, uint32_t(sqlite3_column_bytes(st, i)));
+                break;
+            }
+            default:
+                store.putNull();
+            }
+        }
+        store.endAppend();
+        rowids.push_back(withRowId ? sqlite3_column_int64(st, 0) : 0);
+    }
+    if (rc != SQLITE_DONE)
+        c->fail(rc);
+    holder.reset();
+
+    ResetGuard guard(this);
+    d->cols = std::move(cols);
+    d->stored = int(d->cols.size());
+    d->store = std::move(store);
+    d->rowids = std::move(rowids);
+    d->baseTable = base ? base->name : QString();
+    d->updatable = base != nullptr;
+    d->autoColumn.clear();
+    for (const Col& col : d->cols)
+        if (col.autoNumber)
+            d->autoColumn = col.name;
+    for (size_t k = 0; k < d->calcs.size(); ++k) {
+        Col col;
+        col.name = d->calcs[k].first;
+        col.calc = int(k);
+        d->cols.push_back(col);
+    }
+    d->index.clear();
+    for (int i = int(d->cols.size()) - 1; i >= 0; --i) // the first of equal names wins
+        d->index.insert(foldedName(d->cols[size_t(i)].name), i);
+    d->open = true;
+    d->state = State::Browse;
+    d->order.resize(d->rowids.size());
+    for (size_t i = 0; i < d->order.size(); ++i)
+        d->order[i] = int(i);
+    try {
+        if (!d->filterText.isEmpty()) {
+            d->filter = jet::Filter::parse(d->filterText);
+            d->filter.bind([this](const QString& name) {
+                auto it = d->index.constFind(foldedName(name));
+                return it == d->index.cend() || d->cols[size_t(it.value())].calc >= 0 ? -1 : it.value();
+            });
+        }
+    } catch (const jet::SyntaxError&) {
+        d->filter = jet::Filter();
+        d->filtered = false;
+    }
+    d->sortKeys.clear();
+    if (!d->sortText.isEmpty()) {
+        try {
+            d->sortKeys = d->parseSort(d->sortText);
+        } catch (const DbError&) {
+            d->sortKeys.clear();
+        }
+        d->sortRows();
+    }
+    d->cur = -1;
+    d->rebuildView();
+    d->cur = d->view.empty() ? -1 : 0;
+    d->bof = true;
+    d->eof = d->view.empty();
+    emit afterOpen();
+    emit afterScroll();
+}
+
+void DataSet::close()
+{
+    if (!d->open)
+        return;
+    {
+        ResetGuard guard(this);
+        d->open = false;
+        d->state = State::Inactive;
+        d->store.clear();
+        d->rowids.clear();
+        d->rowids.shrink_to_fit();
+        d->order.clear();
+        d->order.shrink_to_fit();
+        d->view.clear();
+        d->view.shrink_to_fit();
+        d->cols.clear();
+        d->index.clear();
+        d->buf.clear();
+        d->changed.clear();
+        d->cur = -1;
+        d->eof = d->bof = true;
+    }
+    emit afterClose();
+}
+
+bool DataSet::isOpen() const
+{
+    return d->open;
+}
+
+void DataSet::requery()
+{
+    if (!d->open) {
+        open();
+        return;
+    }
+    if (d->state != State::Browse)
+        post();
+    const int row = d->cur >= 0 ? d->view[size_t(d->cur)] : -1;
+    const int64_t rowid = row >= 0 ? d->rowids[size_t(row)] : 0;
+    const int pos = d->cur;
+    const bool keyed = d->updatable;
+    {
+        const QSignalBlocker block(this);
+        close();
+        open();
+    }
+    ResetGuard guard(this);
+    if (keyed && row >= 0) {
+        for (size_t i = 0; i < d->view.size(); ++i) {
+            if (d->rowids[size_t(d->view[i])] == rowid) {
+                d->cur = int(i);
+                d->eof = d->bof = false;
+                break;
+            }
+        }
+    } else if (pos >= 0 && !d->view.empty()) {
+        d->cur = std::min(pos, int(d->view.size()) - 1);
+    }
+    emit afterOpen();
+    emit afterScroll();
+}
+
+// ---------------------------------------------------------------- navigation
+
+namespace {
+void checkOpen(const DataSet& ds, bool open)
+{
+    Q_UNUSED(ds);
+    if (!open)
+        throw DbError(QStringLiteral("O conjunto de dados está fechado."));
+}
+} // namespace
+
+void DataSet::first()
+{
+    checkOpen(*this, d->open);
+    if (d->state != State::Browse)
+        post();
+    d->cur = d->view.empty() ? -1 : 0;
+    d->bof = true;
+    d->eof = d->view.empty();
+    emit afterScroll();
+}
+
+void DataSet::last()
+{
+    checkOpen(*this, d->open);
+    if (d->state != State::Browse)
+        post();
+    d->cur = int(d->view.size()) - 1;
+    d->eof = true;
+    d->bof = d->view.empty();
+    emit afterScroll();
+}
+
+void DataSet::next()
+{
+    checkOpen(*this, d->open);
+    if (d->state != State::Browse)
+        post();
+    if (d->cur + 1 < int(d->view.size())) {
+        ++d->cur;
+        d->bof = false;
+        d->eof = false;
+    } else {
+        d->eof = true;
+    }
+    emit afterScroll();
+}
+
+void DataSet::prior()
+{
+    checkOpen(*this, d->open);
+    if (d->state != State::Browse)
+        post();
+    if (d->cur > 0) {
+        --d->cur;
+        d->bof = false;
+        d->eof = false;
+    } else {
+        d->bof = true;
+    }
+    emit afterScroll();
+}
+
+bool DataSet::eof() const
+{
+    return !d->open || d->eof;
+}
+
+bool DataSet::bof() const
+{
+    return !d->open || d->bof;
+}
+
+bool DataSet::isEmpty() const
+{
+    return !d->open || d->view.empty();
+}
+
+int DataSet::recordCount() const
+{
+    return d->open ? int(d->view.size()) : 0;
+}
+
+int DataSet::recNo() const
+{
+    return d->open ? d->cur : -1;
+}
+
+void DataSet::setRecNo(int row)
+{
+    checkOpen(*this, d->open);
+    if (row < 0 || row >= int(d->view.size()))
+        throw DbError(QStringLiteral("Registro %1 fora do intervalo (0 a %2).").arg(row).arg(int(d->view.size()) - 1));
+    if (d->state != State::Browse)
+        post();
+    d->cur = row;
+    d->eof = d->bof = false;
+    emit afterScroll();
+}
+
+// ---------------------------------------------------------------- columns
+
+QStringList DataSet::fieldNames() const
+{
+    QStringList names;
+    if (d->open) {
+        for (const Col& c : d->cols)
+            names << c.name;
+    } else {
+        for (const auto& c : d->calcs)
+            names << c.first;
+    }
+    return names;
+}
+
+bool DataSet::hasField(const QString& field) const
+{
+    return d->index.contains(foldedName(field));
+}
+
+QVariant DataSet::value(const QString& field) const
+{
+    checkOpen(*this, d->open);
+    const int c = d->column(field);
+    const Col& col = d->cols[size_t(c)];
+    if (col.calc >= 0)
+        return d->calcs[size_t(col.calc)].second(*this);
+    if (d->editing())
+        return detail::fromStorage(d->buf[size_t(c)], col.kind);
+    const int r = d->storeRow();
+    if (r < 0)
+        return {};
+    return detail::fromStorage(cellStorage(d->store.cell(r, c)), col.kind);
+}
+
+QVariant DataSet::valueAt(int row, const QString& field) const
+{
+    checkOpen(*this, d->open);
+    if (row < 0 || row >= int(d->view.size()))
+        return {};
+    if (row == d->cur && d->peek < 0)
+        return value(field);
+    const int saved = d->peek;
+    d->peek = row;
+    try {
+        QVariant v = value(field);
+        d->peek = saved;
+        return v;
+    } catch (...) {
+        d->peek = saved;
+        throw;
+    }
+}
+
+bool DataSet::isNull(const QString& field) const
+{
+    const QVariant v = value(field);
+    return !v.isValid() || v.isNull();
+}
+
+QString DataSet::asString(const QString& field) const
+{
+    const QVariant v = value(field);
+    if (!v.isValid() || v.isNull())
+        return {};
+    const int t = v.userType();
+    if (t == qMetaTypeId<platform::Money>()) {
+        return numberText(v.value<platform::Money>().toDouble());
+    }
+    switch (t) {
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (dt.date() == QDate(1899, 12, 30))
+            return dt.time().toString(QStringLiteral("HH:mm:ss"));
+        if (dt.time() == QTime(0, 0))
+            return br::fullDate(dt.date());
+        return br::fullDate(dt.date()) + QLatin1Char(' ') + dt.time().toString(QStringLiteral("HH:mm:ss"));
+    }
+    case QMetaType::Double:
+        return numberText(v.toDouble());
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return v.toString();
+    }
+}
+
+int DataSet::asInteger(const QString& field) const
+{
+    const QVariant v = value(field);
+    if (!v.isValid() || v.isNull())
+        return 0;
+    if (v.userType() == qMetaTypeId<platform::Money>())
+        return int(std::llround(v.value<platform::Money>().toDouble()));
+    if (v.userType() == QMetaType::QString) {
+        bool ok = false;
+        const int n = v.toString().trimmed().toInt(&ok);
+        if (!ok)
+            throw DbError(QStringLiteral("\"%1\" não é um número inteiro válido (campo %2).").arg(v.toString(), field));
+        return n;
+    }
+    if (v.userType() == QMetaType::Double)
+        return int(std::llround(v.toDouble()));
+    return v.toInt();
+}
+
+double DataSet::asFloat(const QString& field) const
+{
+    const QVariant v = value(field);
+    if (!v.isValid() || v.isNull())
+        return 0;
+    if (v.userType() == qMetaTypeId<platform::Money>())
+        return v.value<platform::Money>().toDouble();
+    if (v.userType() == QMetaType::QString) {
+        const QVariant s = detail::toStorage(v, ColumnKind::Float, field);
+        return s.toDouble();
+    }
+    return v.toDouble();
+}
+
+platform::Money DataSet::asMoney(const QString& field) const
+{
+    const QVariant v = value(field);
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.userType() == qMetaTypeId<platform::Money>())
+        return v.value<platform::Money>();
+    return platform::Money::fromRaw(detail::toStorage(v, ColumnKind::Money, field).toLongLong());
+}
+
+QDateTime DataSet::asDateTime(const QString& field) const
+{
+    const QVariant v = value(field);
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.userType() == QMetaType::QDateTime)
+        return v.toDateTime();
+    return jet::fromIsoText(detail::toStorage(v, ColumnKind::DateTime, field).toString());
+}
+
+QDate DataSet::asDate(const QString& field) const
+{
+    return asDateTime(field).date();
+}
+
+QTime DataSet::asTime(const QString& field) const
+{
+    return asDateTime(field).time();
+}
+
+bool DataSet::asBoolean(const QString& field) const
+{
+    const QVariant v = value(field);
+    if (!v.isValid() || v.isNull())
+        return false;
+    if (v.userType() == QMetaType::QString)
+        return detail::toStorage(v, ColumnKind::Bool, field).toLongLong() != 0;
+    return v.toBool();
+}
+
+ColumnKind DataSet::fieldKind(const QString& field) const
+{
+    return d->cols[size_t(d->column(field))].kind;
+}
+
+int DataSet::fieldSize(const QString& field) const
+{
+    return d->cols[size_t(d->column(field))].size;
+}
+
+bool DataSet::isReadOnly(const QString& field) const
+{
+    return !d->cols[size_t(d->column(field))].writable;
+}
+
+bool DataSet::isUpdatable() const
+{
+    return d->updatable;
+}
+
+qint64 DataSet::memoryBytes() const
+{
+    return qint64(d->store.bytes() + d->rowids.capacity() * sizeof(int64_t) + d->order.capacity() * sizeof(int)
+                  + d->view.capacity() * sizeof(int));
+}
+
+// ---------------------------------------------------------------- editing
+
+void DataSet::setValue(const QString& field, const QVariant& value)
+{
+    checkOpen(*this, d->open);
+    if (d->state != State::Edit && d->state != State::Insert)
+        throw DbError(QStringLiteral("O conjunto de dados não está em modo de edição ou inclusão."));
+    const int c = d->column(field);
+    const Col& col = d->cols[size_t(c)];
+    if (!col.writable)
+        throw DbError(QStringLiteral("O campo \"%1\" não pode ser alterado.").arg(col.name));
+    d->buf[size_t(c)] = detail::toStorage(value, col.kind, col.name);
+    d->changed[size_t(c)] = 1;
+    if (d->cur >= 0 && d->state == State::Edit)
+        emit rowChanged(d->cur);
+}
+
+void DataSet::setNull(const QString& field)
+{
+    setValue(field, QVariant());
+}
+
+void DataSet::append()
+{
+    checkOpen(*this, d->open);
+    if (!d->updatable)
+        throw DbError(QStringLiteral("Este conjunto de dados é somente leitura."));
+    if (d->state != State::Browse)
+        post();
+    d->buf.assign(d->cols.size(), QVariant());
+    d->changed.assign(d->cols.size(), 0);
+    d->state = State::Insert;
+    emit afterInsert();
+}
+
+void DataSet::edit()
+{
+    checkOpen(*this, d->open);
+    if (d->state == State::Edit || d->state == State::Insert)
+        return;
+    if (!d->updatable)
+        throw DbError(QStringLiteral("Este conjunto de dados é somente leitura."));
+    const int r = d->storeRow();
+    if (r < 0)
+        throw DbError(QStringLiteral("Não há registro atual para alterar."));
+    d->buf.assign(d->cols.size(), QVariant());
+    std::vector<RowStore::Cell> cells;
+    d->store.cells(r, d->stored, cells);
+    for (int c = 0; c < d->stored; ++c)
+        d->buf[size_t(c)] = cellStorage(cells[size_t(c)]);
+    d->changed.assign(d->cols.size(), 0);
+    d->state = State::Edit;
+    emit afterEdit();
+}
+
+void DataSet::post()
+{
+    checkOpen(*this, d->open);
+    if (d->state != State::Edit && d->state != State::Insert)
+        return;
+    const bool inserting = d->state == State::Insert;
+    // Sizes first: nothing is written when a text is too long.
+    for (int c = 0; c < d->stored; ++c) {
+        const Col& col = d->cols[size_t(c)];
+        if (!d->changed[size_t(c)])
+            continue;
+        const QVariant& v = d->buf[size_t(c)];
+        if (col.kind == ColumnKind::Text && col.size > 0 && v.userType() == QMetaType::QString && v.toString().size() > col.size)
+            throw DbError(QStringLiteral("O texto do campo %1 tem %2 caracteres; o máximo é %3. Nada foi gravado.")
+                              .arg(col.name)
+                              .arg(v.toString().size())
+                              .arg(col.size));
+        if (col.kind == ColumnKind::Byte && v.isValid() && (v.toLongLong() < 0 || v.toLongLong() > 255))
+            throw DbError(QStringLiteral("O valor %1 do campo %2 está fora do intervalo de 0 a 255. Nada foi gravado.")
+                              .arg(v.toLongLong())
+                              .arg(col.name));
+        if (col.kind == ColumnKind::SmallInt && v.isValid() && (v.toLongLong() < -32768 || v.toLongLong() > 32767))
+            throw DbError(QStringLiteral("O valor %1 do campo %2 está fora do intervalo de -32768 a 32767. Nada foi gravado.")
+                              .arg(v.toLongLong())
+                              .arg(col.name));
+        if (col.kind == ColumnKind::Integer && v.isValid() && (v.toLongLong() < INT_MIN || v.toLongLong() > INT_MAX))
+            throw DbError(QStringLiteral("O valor %1 do campo %2 não cabe num inteiro longo. Nada foi gravado.")
+                              .arg(v.toLongLong())
+                              .arg(col.name));
+    }
+    Connection::Private* c = d->conn.d;
+    auto quote = [](const QString& n) {
+        QString q = n;
+        q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        return QLatin1Char('"') + q + QLatin1Char('"');
+    };
+    const TableInfo* base = d->conn.tableInfo(d->baseTable);
+    if (!base)
+        throw DbError(QStringLiteral("A tabela %1 não existe mais.").arg(d->baseTable));
+    auto originName = [&](const Col& col) {
+        const int bi = base->indexOf(col.name);
+        return bi >= 0 ? base->columns[bi].name : col.name;
+    };
+    std::vector<int> changedCols;
+    for (int k = 0; k < d->stored; ++k)
+        if (d->changed[size_t(k)] && d->cols[size_t(k)].writable)
+            changedCols.push_back(k);
+
+    if (!inserting && changedCols.empty()) {
+        d->state = State::Browse;
+        emit afterPost();
+        return;
+    }
+    QString sql;
+    if (inserting) {
+        if (changedCols.empty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quote(base->name));
+        } else {
+            QStringList names, marks;
+            for (int k : changedCols) {
+                names << quote(originName(d->cols[size_t(k)]));
+                marks << QStringLiteral("?");
+            }
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quote(base->name), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        }
+    } else {
+        QStringList sets;
+        for (int k : changedCols)
+            sets << quote(originName(d->cols[size_t(k)])) + QStringLiteral("=?");
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(quote(base->name), sets.join(QLatin1Char(',')));
+    }
+    const int row = inserting ? -1 : d->storeRow();
+    {
+        detail::Statement st = c->prepare(sql);
+        int i = 1;
+        for (int k : changedCols)
+            detail::bindValue(st.get(), i++, d->buf[size_t(k)]);
+        if (!inserting)
+            sqlite3_bind_int64(st.get(), i, d->rowids[size_t(row)]);
+        const int rc = sqlite3_step(st.get());
+        if (rc != SQLITE_DONE)
+            c->fail(rc);
+        if (!inserting && sqlite3_changes(c->h) == 0)
+            throw DbError(QStringLiteral("O registro não foi encontrado para ser alterado; outro usuário pode tê-lo excluído."));
+    }
+    int64_t rowid = 0;
+    if (inserting) {
+        rowid = sqlite3_last_insert_rowid(c->h);
+        c->lastId = rowid;
+        for (int k = 0; k < d->stored; ++k)
+            if (d->cols[size_t(k)].autoNumber)
+                d->buf[size_t(k)] = qlonglong(rowid);
+    }
+    // The row as written, into the rows held.
+    d->store.begin();
+    for (int k = 0; k < d->stored; ++k) {
+        const QVariant& v = d->buf[size_t(k)];
+        if (!v.isValid() || v.isNull()) {
+            d->store.putNull();
+            continue;
+        }
+        switch (v.userType()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            d->store.putInt(v.toLongLong());
+            break;
+        case QMetaType::Double:
+            d->store.putDouble(v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            d->store.putBytes(RowStore::Blob, b.constData(), uint32_t(b.size()));
+            break;
+        }
+        default: {
+            const QByteArray u = v.toString().toUtf8();
+            d->store.putBytes(RowStore::Text, u.constData(), uint32_t(u.size()));
+        }
+        }
+    }
+    d->state = State::Browse;
+    d->buf.clear();
+    d->changed.clear();
+    if (inserting) {
+        ResetGuard guard(this);
+        const int r = d->store.endAppend();
+        d->rowids.push_back(rowid);
+        // Sorted: at its place; otherwise at the end.
+        auto less = [&](int a, int b) {
+            for (auto [col, desc] : d->sortKeys) {
+                const int cmp = compareCells(d->store.cell(a, col), d->store.cell(b, col), d->cols[size_t(col)].kind);
+                if (cmp != 0)
+                    return desc ? cmp > 0 : cmp < 0;
+            }
+            return false;
+        };
+        if (d->sortKeys.empty()) {
+            d->order.push_back(r);
+            d->view.push_back(r);
+            d->cur = int(d->view.size()) - 1;
+        } else {
+            d->order.insert(std::upper_bound(d->order.begin(), d->order.end(), r, less), r);
+            auto it = d->view.insert(std::upper_bound(d->view.begin(), d->view.end(), r, less), r);
+            d->cur = int(it - d->view.begin());
+        }
+        d->eof = d->bof = false;
+    } else {
+        d->store.endReplace(row);
+        if (!d->sortKeys.empty()) {
+            ResetGuard guard(this);
+            auto less = [&](int a, int b) {
+                for (auto [col, desc] : d->sortKeys) {
+                    const int cmp = compareCells(d->store.cell(a, col), d->store.cell(b, col), d->cols[size_t(col)].kind);
+                    if (cmp != 0)
+                        return desc ? cmp > 0 : cmp < 0;
+                }
+                return false;
+            };
+            d->order.erase(std::find(d->order.begin(), d->order.end(), row));
+            d->order.insert(std::upper_bound(d->order.begin(), d->order.end(), row, less), row);
+            d->view.erase(d->view.begin() + d->cur);
+            auto it = d->view.insert(std::upper_bound(d->view.begin(), d->view.end(), row, less), row);
+            d->cur = int(it - d->view.begin());
+        } else {
+            emit rowChanged(d->cur);
+        }
+    }
+    emit afterPost();
+    if (inserting)
+        emit afterScroll();
+}
+
+void DataSet::cancel()
+{
+    if (d->state != State::Edit && d->state != State::Insert)
+        return;
+    const bool wasEdit = d->state == State::Edit;
+    d->state = State::Browse;
+    d->buf.clear();
+    d->changed.clear();
+    if (wasEdit && d->cur >= 0)
+        emit rowChanged(d->cur);
+    emit afterCancel();
+}
+
+void DataSet::remove()
+{
+    checkOpen(*this, d->open);
+    if (d->state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (!d->updatable)
+        throw DbError(QStringLiteral("Este conjunto de dados é somente leitura."));
+    const int row = d->storeRow();
+    if (row < 0)
+        throw DbError(QStringLiteral("Não há registro atual para excluir."));
+    Connection::Private* c = d->conn.d;
+    QString q = d->baseTable;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    {
+        detail::Statement st = c->prepare(QStringLiteral("DELETE FROM \"%1\" WHERE rowid=?").arg(q));
+        sqlite3_bind_int64(st.get(), 1, d->rowids[size_t(row)]);
+        const int rc = sqlite3_step(st.get());
+        if (rc != SQLITE_DONE)
+            c->fail(rc);
+        if (sqlite3_changes(c->h) == 0)
+            throw DbError(QStringLiteral("O registro não foi encontrado para ser excluído; outro usuário pode tê-lo excluído."));
+    }
+    {
+        ResetGuard guard(this);
+        d->state = State::Browse;
+        d->buf.clear();
+        d->changed.clear();
+        d->rowids[size_t(row)] = INT64_MIN;
+        d->order.erase(std::find(d->order.begin(), d->order.end(), row));
+        d->view.erase(d->view.begin() + d->cur);
+        if (d->cur >= int(d->view.size()))
+            d->cur = int(d->view.size()) - 1;
+        d->eof = d->view.empty() || d->eof;
+        d->bof = d->view.empty() || d->bof;
+    }
+    emit afterDelete();
+    emit afterScroll();
+}
+
+DataSet::State DataSet::state() const
+{
+    return d->state;
+}
+
+// ---------------------------------------------------------------- locate, filter, sort
+
+bool DataSet::locate(const QString& fields, const QVariantList& values, LocateOptions options)
+{
+    checkOpen(*this, d->open);
+    const QStringList names = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (names.size() != values.size())
+        throw DbError(QStringLiteral("Localizar: %1 campos e %2 valores.").arg(names.size()).arg(values.size()));
+    std::vector<int> cols;
+    std::vector<jet::Value> wanted;
+    for (int i = 0; i < names.size(); ++i) {
+        cols.push_back(d->column(names[i].trimmed()));
+        wanted.push_back(variantValue(values[i]));
+    }
+    if (d->state != State::Browse)
+        post();
+    for (size_t pos = 0; pos < d->view.size(); ++pos) {
+        const int r = d->view[pos];
+        bool all = true;
+        for (size_t k = 0; k < cols.size() && all; ++k) {
+            const Col& col = d->cols[size_t(cols[k])];
+            jet::Value have;
+            if (col.calc >= 0) {
+                const int saved = d->peek;
+                d->peek = int(pos);
+                have = variantValue(d->calcs[size_t(col.calc)].second(*this));
+                d->peek = saved;
+            } else {
+                have = cellValue(d->store.cell(r, cols[k]), col.kind);
+            }
+            const jet::Value& w = wanted[k];
+            if (w.isNull() || have.isNull()) {
+                all = w.isNull() && have.isNull();
+                continue;
+            }
+            if (w.type == jet::Value::Text && (have.type == jet::Value::Text)) {
+                if (options.partialKey) {
+                    all = options.caseInsensitive ? textfold::fold(have.s).startsWith(textfold::fold(w.s)) : have.s.startsWith(w.s);
+                } else {
+                    all = options.caseInsensitive ? textfold::compare(have.s, w.s) == 0 : have.s == w.s;
+                }
+                continue;
+            }
+            bool ok = false;
+            all = jet::compareValues(have, w, &ok) == 0 && ok;
+        }
+        if (all) {
+            d->cur = int(pos);
+            d->eof = d->bof = false;
+            emit afterScroll();
+            return true;
+        }
+    }
+    return false;
+}
+
+void DataSet::setFilter(const QString& expression)
+{
+    jet::Filter f;
+    try {
+        f = jet::Filter::parse(expression);
+        if (d->open)
+            f.bind([this](const QString& name) {
+                auto it = d->index.constFind(foldedName(name));
+                return it == d->index.cend() || d->cols[size_t(it.value())].calc >= 0 ? -1 : it.value();
+            });
+    } catch (const jet::SyntaxError& e) {
+        throw DbError(e.text());
+    }
+    if (d->open && d->state != State::Browse)
+        post();
+    d->filterText = expression;
+    d->filter = std::move(f);
+    if (d->open && d->filtered) {
+        {
+            ResetGuard guard(this);
+            d->rebuildView();
+        }
+        emit afterScroll();
+    }
+}
+
+QString DataSet::filter() const
+{
+    return d->filterText;
+}
+
+void DataSet::setFiltered(bool on)
+{
+    if (d->filtered == on)
+        return;
+    if (d->open && d->state != State::Browse)
+        post();
+    d->filtered = on;
+    if (d->open) {
+        {
+            ResetGuard guard(this);
+            d->rebuildView();
+        }
+        emit afterScroll();
+    }
+}
+
+bool DataSet::filtered() const
+{
+    return d->filtered;
+}
+
+std::vector<std::pair<int, bool>> DataSet::Private::parseSort(const QString& columns) const
+{
+    std::vector<std::pair<int, bool>> keys;
+    const QStringList parts = columns.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString part : parts) {
+        part = part.trimmed();
+        bool desc = false;
+        if (part.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive)) {
+            desc = true;
+            part.chop(5);
+        } else if (part.endsWith(QLatin1String(" ASC"), Qt::CaseInsensitive)) {
+            part.chop(4);
+        }
+        part = part.trimmed();
+        if (part.startsWith(QLatin1Char('[')) && part.endsWith(QLatin1Char(']')))
+            part = part.mid(1, part.size() - 2);
+        const int c = column(part);
+        if (cols[size_t(c)].calc >= 0)
+            throw DbError(QStringLiteral("Não é possível ordenar pelo campo calculado %1.").arg(part));
+        keys.emplace_back(c, desc);
+    }
+    return keys;
+}
+
+void DataSet::Private::sortRows()
+{
+    // Natural order first, then a stable sort on the keys read once.
+    std::vector<int> live;
+    live.reserve(rowids.size());
+    for (size_t r = 0; r < rowids.size(); ++r)
+        if (rowids[r] != INT64_MIN)
+            live.push_back(int(r));
+    if (!sortKeys.empty()) {
+        const size_t nk = sortKeys.size();
+        std::vector<RowStore::Cell> cells(rowids.size() * nk);
+        for (int r : live)
+            for (size_t k = 0; k < nk; ++k)
+                cells[size_t(r) * nk + k] = store.cell(r, sortKeys[k].first);
+        std::stable_sort(live.begin(), live.end(), [&](int a, int b) {
+            for (size_t k = 0; k < nk; ++k) {
+                const int cmp = compareCells(cells[size_t(a) * nk + k], cells[size_t(b) * nk + k], cols[size_t(sortKeys[k].first)].kind);
+                if (cmp != 0)
+                    return sortKeys[k].second ? cmp > 0 : cmp < 0;
+            }
+            return false;
+        });
+    }
+    order = std::move(live);
+}
+
+void DataSet::setSort(const QString& columns)
+{
+    std::vector<std::pair<int, bool>> keys;
+    if (d->open)
+        keys = d->parseSort(columns);
+    if (d->open && d->state != State::Browse)
+        post();
+    d->sortText = columns;
+    d->sortKeys = keys;
+    if (!d->open)
+        return;
+    {
+        ResetGuard guard(this);
+        d->sortRows();
+        d->rebuildView();
+    }
+    emit afterScroll();
+}
+
+QString DataSet::sort() const
+{
+    return d->sortText;
+}
+
+void DataSet::addCalculatedField(const QString& name, std::function<QVariant(const DataSet&)> compute)
+{
+    d->calcs.emplace_back(name, std::move(compute));
+    if (d->open) {
+        ResetGuard guard(this);
+        Col col;
+        col.name = name;
+        col.calc = int(d->calcs.size()) - 1;
+        d->cols.push_back(col);
+        d->index.insert(foldedName(name), int(d->cols.size()) - 1);
+    }
+}
+
+} // namespace data

@@ -1,0 +1,143 @@
+#include "AgendaSql.h"
+
+#include "agenda/core/data/Connection.h"
+#include "agenda/core/data/DataSet.h"
+#include "agenda/core/data/Schema.h"
+
+#include <QDateTime>
+
+namespace agendasql {
+
+namespace {
+
+const char kUsage[] =
+    "Usage:\n"
+    "  agenda-sql --db FOLDER_OR_FILE [--param NAME=VALUE]... \"STATEMENT\"\n"
+    "  agenda-sql --create FOLDER [--version 3.0|3.5]\n"
+    "A SELECT prints tab-separated rows under a header line (NULL as NULL, dates as\n"
+    "YYYY-MM-DD HH:MM:SS, yes/no as 0 or 1, money with four decimals); any other\n"
+    "statement prints the number of rows it changed.\n";
+
+QString cell(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("NULL");
+    const int t = v.userType();
+    if (t == qMetaTypeId<platform::Money>())
+        return v.value<platform::Money>().toStorageText();
+    switch (t) {
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QByteArray:
+        return QString::fromLatin1(v.toByteArray().toHex());
+    default: {
+        QString s = v.toString();
+        // One row per line, one cell per tab.
+        s.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        s.replace(QLatin1Char('\t'), QLatin1String("\\t"));
+        s.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        s.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+        return s;
+    }
+    }
+}
+
+bool isSelect(const QString& sql)
+{
+    return sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+int run(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    QString db, create, version = QStringLiteral("3.5"), statement;
+    data::Params params;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto next = [&]() -> QString {
+            if (i + 1 >= args.size()) {
+                err << "agenda-sql: " << a << " needs a value\n" << kUsage;
+                return QString();
+            }
+            return args[++i];
+        };
+        if (a == QLatin1String("--db")) {
+            db = next();
+            if (db.isEmpty())
+                return 2;
+        } else if (a == QLatin1String("--create")) {
+            create = next();
+            if (create.isEmpty())
+                return 2;
+        } else if (a == QLatin1String("--version")) {
+            version = next();
+        } else if (a == QLatin1String("--param")) {
+            const QString p = next();
+            const qsizetype eq = p.indexOf(QLatin1Char('='));
+            if (eq <= 0) {
+                err << "agenda-sql: --param takes NAME=VALUE\n";
+                return 2;
+            }
+            QString name = p.left(eq);
+            if (name.startsWith(QLatin1Char(':')))
+                name = name.mid(1);
+            params.insert(name, p.mid(eq + 1));
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            out << kUsage;
+            return 0;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            err << "agenda-sql: unknown option " << a << "\n" << kUsage;
+            return 2;
+        } else if (statement.isEmpty()) {
+            statement = a;
+        } else {
+            err << "agenda-sql: one statement at a time\n";
+            return 2;
+        }
+    }
+    try {
+        if (!create.isEmpty()) {
+            if (version != QLatin1String("3.5") && version != QLatin1String("3.0")) {
+                err << "agenda-sql: --version is 3.0 or 3.5\n";
+                return 2;
+            }
+            data::Schema::create(create, version == QLatin1String("3.0") ? data::Schema::Version::V30 : data::Schema::Version::V35);
+            return 0;
+        }
+        if (db.isEmpty() || statement.isEmpty()) {
+            err << kUsage;
+            return 2;
+        }
+        data::Connection conn(db);
+        if (!isSelect(statement)) {
+            out << conn.execute(statement, params) << "\n";
+            return 0;
+        }
+        data::DataSet ds(conn);
+        ds.setSql(statement);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            ds.setParam(it.key(), it.value());
+        ds.open();
+        const QStringList fields = ds.fieldNames();
+        out << fields.join(QLatin1Char('\t')) << "\n";
+        for (int r = 0; r < ds.recordCount(); ++r) {
+            QStringList cells;
+            for (const QString& f : fields) {
+                // By position: joins may repeat a name.
+                cells << cell(ds.valueAt(r, f));
+            }
+            out << cells.join(QLatin1Char('\t')) << "\n";
+        }
+        return 0;
+    } catch (const data::DbError& e) {
+        err << e.text() << "\n";
+        return 1;
+    }
+}
+
+} // namespace agendasql
