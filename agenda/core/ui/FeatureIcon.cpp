@@ -38,7 +38,7 @@ FeatureIcon::FeatureIcon(const QString& name, const QString& title, QWidget* par
     , m_picture(builtInPicture(title))
 {
     setObjectName(name);
-    setFixedSize(100, 96);
+    setFixedSize(140, 100);
     setCursor(Qt::PointingHandCursor);
     setToolTip(title);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -66,10 +66,12 @@ void FeatureIcon::paintEvent(QPaintEvent*)
     f.setPixelSize(11);
     f.setBold(true);
     p.setFont(f);
-    const QRect text(0, 70, width(), 24);
-    p.setPen(QColor(0, 0, 0, 140));
-    p.drawText(text.translated(1, 1), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_title);
-    p.setPen(Qt::white);
+    const QRect text(0, 70, width(), 28);
+    // Dark text with a light halo reads on light and dark backgrounds alike.
+    p.setPen(QColor(255, 255, 255, 200));
+    for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
+        p.drawText(text.translated(d), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_title);
+    p.setPen(QColor(0x10, 0x24, 0x3d));
     p.drawText(text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_title);
 }
 

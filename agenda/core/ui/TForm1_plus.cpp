@@ -27,9 +27,12 @@ namespace agenda {
 
 namespace {
 
-constexpr int kWidth = 820;
+constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-constexpr int kCoverWidth = 200;
+// The cover frames the desk: a header strip with the user, date and clock,
+// and a footer with the fixed buttons; the background fills what is between.
+constexpr int kHeader = 118;
+constexpr int kFooter = 34;
 
 const QString kAlarmRinging = QStringLiteral("Desligue o Despertador");
 
@@ -125,33 +128,34 @@ TForm1_plus::~TForm1_plus()
 
 void TForm1_plus::buildDesk()
 {
-    m_backgroundLabel = new QLabel(this);
-    m_backgroundLabel->setObjectName(QStringLiteral("Image_fundo"));
-    m_backgroundLabel->setGeometry(kCoverWidth, 0, kWidth - kCoverWidth, kHeight);
-    m_backgroundLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-
     m_cover = new QLabel(this);
     m_cover->setObjectName(QStringLiteral("Image_capa"));
-    m_cover->setGeometry(0, 0, kCoverWidth, kHeight);
+    m_cover->setGeometry(0, 0, kWidth, kHeight);
     m_cover->setScaledContents(true);
     m_cover->setAttribute(Qt::WA_TransparentForMouseEvents);
 
+    m_backgroundLabel = new QLabel(this);
+    m_backgroundLabel->setObjectName(QStringLiteral("Image_fundo"));
+    m_backgroundLabel->setGeometry(0, kHeader, kWidth, kHeight - kHeader - kFooter);
+    m_backgroundLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+
     const QColor light(0xf4, 0xf7, 0xfb);
     m_userCaption = makeLabel(this, QStringLiteral("Label_usuario"), QStringLiteral("Agenda Particular de:"), 12, false, light);
-    m_userCaption->setGeometry(16, 150, 176, 18);
+    m_userCaption->setGeometry(28, 16, 360, 18);
     m_userName = makeLabel(this, QStringLiteral("LBL_NOMEUSUARIO"), QStringLiteral("Não definido"), 15, true, Qt::white);
-    m_userName->setGeometry(16, 170, 176, 40);
+    m_userName->setGeometry(28, 36, 380, 26);
     m_userName->setWordWrap(true);
     m_date = makeLabel(this, QStringLiteral("LABEL_DATA1"), QString(), 12, false, light);
-    m_date->setGeometry(16, 224, 176, 36);
-    m_date->setWordWrap(true);
+    m_date->setGeometry(380, 44, 392, 22);
+    m_date->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_clock = makeLabel(this, QStringLiteral("LBL_HORA"), QString(), 30, true, Qt::white);
-    m_clock->setGeometry(16, 262, 176, 40);
+    m_clock->setGeometry(520, 66, 252, 40);
+    m_clock->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    auto fixedButton = [this](const QString& name, const QString& text, int y) {
+    auto fixedButton = [this](const QString& name, const QString& text, int x) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(name);
-        b->setGeometry(20, y, 160, 30);
+        b->setGeometry(x, kHeight - kFooter + 4, 150, kFooter - 8);
         b->setCursor(Qt::PointingHandCursor);
         b->setFocusPolicy(Qt::NoFocus);
         b->setStyleSheet(QStringLiteral("QPushButton{background:rgba(255,255,255,40);color:white;border:1px solid "
@@ -159,9 +163,9 @@ void TForm1_plus::buildDesk()
                                         "QPushButton:hover{background:rgba(255,255,255,80)}"));
         return b;
     };
-    connect(fixedButton(QStringLiteral("img_calc"), QStringLiteral("Calculadora"), 470), &QPushButton::clicked, this,
+    connect(fixedButton(QStringLiteral("img_calc"), QStringLiteral("Calculadora"), 20), &QPushButton::clicked, this,
             &TForm1_plus::ativarCalculadora);
-    connect(fixedButton(QStringLiteral("img_trocar_usuario"), QStringLiteral("Trocar de Usuário"), 506),
+    connect(fixedButton(QStringLiteral("img_trocar_usuario"), QStringLiteral("Trocar de Usuário"), 180),
             &QPushButton::clicked, this, [this] {
                 if (alarmRinging()) {
                     platform::messages().error(kAlarmRinging);
@@ -169,7 +173,7 @@ void TForm1_plus::buildDesk()
                 }
                 emit changeUserRequested(false);
             });
-    connect(fixedButton(QStringLiteral("img_sair"), QStringLiteral("Sair"), 542), &QPushButton::clicked, this,
+    connect(fixedButton(QStringLiteral("img_sair"), QStringLiteral("Sair"), kWidth - 170), &QPushButton::clicked, this,
             &TForm1_plus::hideToTray);
 
     auto topLabel = [this](const QString& name, const QString& text, int x) {
@@ -213,7 +217,7 @@ void TForm1_plus::buildIcons()
         auto* icon = new FeatureIcon(info.control, info.title, this);
         const int col = i % 5;
         const int row = i / 5;
-        icon->move(kCoverWidth + 40 + col * 112, 110 + row * 130);
+        icon->move(25 + col * 152, kHeader + 30 + row * 140);
         icon->installEventFilter(this);
         const QString name = info.control;
         connect(icon, &FeatureIcon::clicked, this, [this, name] { iconClicked(name); });
@@ -421,7 +425,7 @@ QPoint TForm1_plus::iconPosition(const QString& iconName) const
 
 QRect TForm1_plus::panelArea() const
 {
-    return QRect(kCoverWidth + 6, 40, kWidth - kCoverWidth - 12, kHeight - 46);
+    return QRect(6, kHeader + 4, kWidth - 12, kHeight - kHeader - kFooter - 8);
 }
 
 void TForm1_plus::clickIcon(const QString& iconName)
@@ -592,8 +596,16 @@ void TForm1_plus::applyStoredAppearance()
         m_cover->setPixmap(loadPicture(r.coverPath));
     drawBackground();
     updateShape();
-    if (r.iconSet)
+    if (r.iconSet) {
         loadIconSet(r.iconSet);
+    } else {
+        // No choice stored: the first set, when delivered, without complaints.
+        for (const auto& info : appearance::icons()) {
+            const QPixmap p = loadPicture(appearance::iconPath(platform::programFolder(), info.file, 1));
+            if (!p.isNull())
+                m_icons.value(info.control)->setPicture(p);
+        }
+    }
 }
 
 void TForm1_plus::loadIconSet(int set)
@@ -687,22 +699,14 @@ void TForm1_plus::drawBackground()
     }
     m_backgroundLabel->setPixmap(canvas);
     if (m_cover->pixmap().isNull()) {
-        // The built-in cover: a deep blue band.
+        // The built-in cover: a deep blue header and footer.
         QPixmap cover(m_cover->size());
         QPainter p(&cover);
-        QLinearGradient g(0, 0, 0, cover.height());
+        QLinearGradient g(0, 0, 0, kHeader);
         g.setColorAt(0, QColor(0x1c, 0x3d, 0x6e));
-        g.setColorAt(1, QColor(0x0d, 0x1f, 0x3a));
-        p.fillRect(cover.rect(), g);
-        p.setPen(QColor(255, 255, 255, 200));
-        QFont f = p.font();
-        f.setPixelSize(22);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(QRect(0, 40, cover.width(), 40), Qt::AlignCenter, QStringLiteral("Tarvo Agenda"));
-        f.setPixelSize(13);
-        p.setFont(f);
-        p.drawText(QRect(0, 78, cover.width(), 24), Qt::AlignCenter, QStringLiteral("3.5 Devo"));
+        g.setColorAt(1, QColor(0x12, 0x2b, 0x50));
+        p.fillRect(cover.rect(), QColor(0x12, 0x2b, 0x50));
+        p.fillRect(QRect(0, 0, cover.width(), kHeader), g);
         m_cover->setPixmap(cover);
     }
 }
