@@ -1,0 +1,67 @@
+#include "CompromissoDb.h"
+
+#include "agenda/core/data/Connection.h"
+#include "agenda/core/data/DataSet.h"
+
+#include <QStringList>
+
+namespace appointments {
+
+QList<CompromissoMarcado> lerCompromissosDoDia(data::Connection& conexao, int codUsu, const QDate& data)
+{
+    data::DataSet ds(conexao);
+    ds.setSql(sqlCompromissosDoDia());
+    const QVariantMap params = parametrosCompromissosDoDia(codUsu, data);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        ds.setParam(it.key(), it.value());
+    ds.open();
+    QList<CompromissoMarcado> lista;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        CompromissoMarcado c;
+        c.codigo = ds.value(QStringLiteral("CODIGO_N")).toLongLong();
+        c.tipo = ds.asString(QStringLiteral("TIPO"));
+        c.titulo = ds.asString(QStringLiteral("TITULO"));
+        c.data = ds.asDate(QStringLiteral("DATAMAR"));
+        c.hora = ds.asTime(QStringLiteral("HORAMAR"));
+        c.duracao = ds.isNull(QStringLiteral("DURACAO")) ? QTime(0, 0) : ds.asTime(QStringLiteral("DURACAO"));
+        lista.append(c);
+    }
+    return lista;
+}
+
+qint64 DadosDeInserir(data::Connection& conexao, const NovoCompromisso& c, int usuarioAtual,
+                      const QString& nomeUsuarioAtual)
+{
+    const QVariantMap valores = valoresDaLinha(c, usuarioAtual, nomeUsuarioAtual);
+    QStringList colunas;
+    QStringList nomes;
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
+        colunas << it.key();
+        nomes << u':' + it.key();
+    }
+    conexao.execute(QStringLiteral("INSERT INTO COMPROMISSO (%1) VALUES (%2)")
+                        .arg(colunas.join(QStringLiteral(", ")), nomes.join(QStringLiteral(", "))),
+                    valores);
+    const qint64 codigo = conexao.lastInsertId();
+    if (c.dono != usuarioAtual)
+        conexao.execute(QStringLiteral("UPDATE SENHAS SET MSG='SIM' WHERE COD_USU=:COD_USU AND (MSG IS NULL OR MSG='')"),
+                        {{QStringLiteral("COD_USU"), c.dono}});
+    return codigo;
+}
+
+ResultadoReplica inserirReplicas(data::Connection& conexao, const NovoCompromisso& original, TipoReplica tipo,
+                                 int usuarioAtual, const QString& nomeUsuarioAtual)
+{
+    const ResultadoReplica r = datasDaReplica(original.data, tipo);
+    NovoCompromisso copia = original;
+    copia.dono = usuarioAtual;
+    copia.cumprido = QStringLiteral("N");
+    copia.replica = codigoReplica(tipo);
+    for (const QDate& d : r.datas) {
+        copia.data = d;
+        DadosDeInserir(conexao, copia, usuarioAtual, nomeUsuarioAtual);
+    }
+    return r;
+}
+
+} // namespace appointments

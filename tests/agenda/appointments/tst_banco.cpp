@@ -1,0 +1,178 @@
+#include "agenda/appointments/ComemoracoesDb.h"
+#include "agenda/appointments/Comemoracoes.h"
+#include "agenda/appointments/CompromissoDb.h"
+#include "agenda/core/data/Connection.h"
+#include "agenda/core/data/DataSet.h"
+#include "agenda/core/data/Schema.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace appointments;
+
+class TstBanco : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void datasComemorativasGravadas();
+    void descricoesDoDia_data();
+    void descricoesDoDia();
+    void conflitoLidoDoBanco();
+    void copiaParaOutroUsuario();
+    void replicasGravadas();
+
+private:
+    NovoCompromisso compromisso(const QString& titulo, const QDate& data, const QTime& hora, const QTime& duracao);
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<data::Connection> m_con;
+};
+
+void TstBanco::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    data::Connection::Options o;
+    o.createIfMissing = true;
+    m_con = std::make_unique<data::Connection>(m_dir->path(), o);
+    data::Schema::createTables(*m_con, data::Schema::Version::V35);
+    m_con->execute(QStringLiteral("INSERT INTO SENHAS (COD_USU, USUARIO, MSG) VALUES (1, 'MARIA APARECIDA', '')"));
+    m_con->execute(QStringLiteral("INSERT INTO SENHAS (COD_USU, USUARIO, MSG) VALUES (2, 'JOSE', '')"));
+    m_con->execute(QStringLiteral("INSERT INTO SENHAS (COD_USU, USUARIO, MSG) VALUES (3, 'ZE', 'VISTO')"));
+}
+
+void TstBanco::cleanup()
+{
+    m_con.reset();
+    m_dir.reset();
+}
+
+NovoCompromisso TstBanco::compromisso(const QString& titulo, const QDate& data, const QTime& hora, const QTime& duracao)
+{
+    NovoCompromisso c;
+    c.titulo = titulo;
+    c.detalhe = QStringLiteral("texto");
+    c.data = data;
+    c.hora = hora;
+    c.duracao = duracao;
+    c.tipo = QStringLiteral("REUNIÃO");
+    c.dono = 1;
+    return c;
+}
+
+void TstBanco::datasComemorativasGravadas()
+{
+    const int total = int(datasComemorativas().size());
+    QCOMPARE(preencherDataComemora(*m_con), total);
+    QCOMPARE(m_con->scalar(QStringLiteral("SELECT COUNT(*) FROM DATA_COMEMORA")).toInt(), total);
+    // A filled table is not filled twice.
+    QCOMPARE(preencherDataComemora(*m_con), 0);
+    QCOMPARE(m_con->scalar(QStringLiteral("SELECT COUNT(*) FROM DATA_COMEMORA")).toInt(), total);
+}
+
+void TstBanco::descricoesDoDia_data()
+{
+    QTest::addColumn<QDate>("data");
+    QTest::addColumn<QStringList>("textos");
+    QTest::newRow("two, in order") << QDate(2031, 10, 12) << QStringList{"Nossa Senhora Aparecida", "Dia das Crianças"};
+    QTest::newRow("one, other year") << QDate(1999, 4, 21) << QStringList{"Tiradentes"};
+    QTest::newRow("first of january") << QDate(2027, 1, 1) << QStringList{"Confraternização Universal"};
+    QTest::newRow("last of december") << QDate(2026, 12, 31) << QStringList{"Véspera de Ano-Novo"};
+    QTest::newRow("same day number, other month") << QDate(2026, 11, 12) << QStringList{};
+    QTest::newRow("none") << QDate(2026, 2, 3) << QStringList{};
+}
+
+void TstBanco::descricoesDoDia()
+{
+    QFETCH(QDate, data);
+    QFETCH(QStringList, textos);
+    preencherDataComemora(*m_con);
+    QCOMPARE(obterDataComemorativa(*m_con, data), textos);
+}
+
+void TstBanco::conflitoLidoDoBanco()
+{
+    const QDate dia(2026, 12, 14);
+    const qint64 alvo = DadosDeInserir(*m_con, compromisso("Diretoria", dia, QTime(9, 0), QTime(1, 0)), 1, "MARIA");
+    // Rows the test must not read: another user's, a done one, another day's.
+    NovoCompromisso outroUsuario = compromisso("Outro", dia, QTime(10, 0), QTime(2, 0));
+    outroUsuario.dono = 2;
+    DadosDeInserir(*m_con, outroUsuario, 2, "JOSE");
+    NovoCompromisso cumprido = compromisso("Feito", dia, QTime(10, 0), QTime(2, 0));
+    cumprido.cumprido = QStringLiteral("S");
+    DadosDeInserir(*m_con, cumprido, 1, "MARIA");
+    DadosDeInserir(*m_con, compromisso("Amanhã", dia.addDays(1), QTime(10, 0), QTime(2, 0)), 1, "MARIA");
+
+    const QList<CompromissoMarcado> lidos = lerCompromissosDoDia(*m_con, 1, dia);
+    QCOMPARE(lidos.size(), 1);
+    QCOMPARE(lidos.first().codigo, alvo);
+    QCOMPARE(lidos.first().titulo, QStringLiteral("Diretoria"));
+    QCOMPARE(lidos.first().data, dia);
+    QCOMPARE(lidos.first().hora, QTime(9, 0));
+    QCOMPARE(lidos.first().duracao, QTime(1, 0));
+
+    const auto c = primeiroConflito(lidos, QTime(10, 0), std::nullopt);
+    QVERIFY(c);
+    QCOMPARE(c->codigo, alvo);
+    QVERIFY(!primeiroConflito(lidos, QTime(10, 0), alvo));
+    QVERIFY(!primeiroConflito(lidos, QTime(10, 1), std::nullopt));
+}
+
+void TstBanco::copiaParaOutroUsuario()
+{
+    const QDate dia(2026, 12, 14);
+    const QString titulo = QStringLiteral("Almoço d'Ávila; DROP TABLE SENHAS");
+    NovoCompromisso c = compromisso(titulo, dia, QTime(12, 0), QTime(0, 0));
+    c.dono = 2;
+    const qint64 codigo = DadosDeInserir(*m_con, c, 1, QStringLiteral("MARIA APARECIDA"));
+    c.dono = 3;
+    DadosDeInserir(*m_con, c, 1, QStringLiteral("MARIA APARECIDA"));
+
+    data::DataSet ds(*m_con);
+    ds.setSql(QStringLiteral("SELECT * FROM COMPROMISSO WHERE CODIGO_N=:C"));
+    ds.setParam(QStringLiteral("C"), codigo);
+    ds.open();
+    QCOMPARE(ds.recordCount(), 1);
+    QCOMPARE(ds.asString("TITULO"), titulo + QStringLiteral("(MARIA APAR)"));
+    QCOMPARE(ds.asInteger("COD_USU"), 2);
+    QCOMPARE(ds.asString("MES"), QStringLiteral("dez/2026"));
+    QCOMPARE(ds.asString("CUMPRIDO"), QStringLiteral("N"));
+    QCOMPARE(ds.asDate("DATAMAR"), dia);
+    QCOMPARE(ds.asTime("HORAMAR"), QTime(12, 0));
+    // The receiver's notice is set only where it was empty.
+    QCOMPARE(m_con->scalar("SELECT MSG FROM SENHAS WHERE COD_USU=2").toString(), QStringLiteral("SIM"));
+    QCOMPARE(m_con->scalar("SELECT MSG FROM SENHAS WHERE COD_USU=3").toString(), QStringLiteral("VISTO"));
+    QCOMPARE(m_con->scalar("SELECT MSG FROM SENHAS WHERE COD_USU=1").toString(), QString());
+}
+
+void TstBanco::replicasGravadas()
+{
+    const NovoCompromisso c = compromisso("Plantão", QDate(2026, 11, 27), QTime(8, 0), QTime(0, 30));
+    DadosDeInserir(*m_con, c, 1, "MARIA");
+    const ResultadoReplica r = inserirReplicas(*m_con, c, TipoReplica::RB3, 1, "MARIA");
+    QCOMPARE(r.datas, QList<QDate>({QDate(2026, 11, 30)}));
+    const ResultadoReplica r2 = inserirReplicas(*m_con, c, TipoReplica::RB2, 1, "MARIA");
+    QCOMPARE(r2.datas, QList<QDate>({QDate(2026, 12, 27)}));
+
+    data::DataSet ds(*m_con);
+    ds.setSql(QStringLiteral("SELECT * FROM COMPROMISSO ORDER BY DATAMAR"));
+    ds.open();
+    QCOMPARE(ds.recordCount(), 3);
+    QStringList linhas;
+    for (ds.first(); !ds.eof(); ds.next())
+        linhas << ds.asString("REPLICA") + u' ' + ds.asString("MES") + u' ' + ds.asDate("DATAMAR").toString(Qt::ISODate)
+                      + u' ' + ds.asString("TITULO");
+    QCOMPARE(linhas, QStringList({" nov/2026 2026-11-27 Plantão", "RB3 nov/2026 2026-11-30 Plantão",
+                                  "RB2 dez/2026 2026-12-27 Plantão"}));
+
+    const ResultadoReplica recusa =
+        inserirReplicas(*m_con, compromisso("X", QDate(2026, 6, 12), QTime(8, 0), QTime()), TipoReplica::RB5, 1, "M");
+    QVERIFY(!recusa.recusa.isEmpty());
+    QCOMPARE(m_con->scalar(QStringLiteral("SELECT COUNT(*) FROM COMPROMISSO")).toInt(), 3);
+}
+
+QTEST_GUILESS_MAIN(TstBanco)
+#include "tst_banco.moc"
