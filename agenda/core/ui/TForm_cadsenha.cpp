@@ -313,7 +313,7 @@ void TForm_cadsenha::buildPersonal()
     PaneL_Config = new QFrame(this);
     PaneL_Config->setObjectName(QStringLiteral("PaneL_Config"));
     auto* v = new QVBoxLayout(PaneL_Config);
-    v->setContentsMargins(10, 6, 10, 6);
+    v->setContentsMargins(6, 6, 6, 6);
 
     auto* title = makeLabel(QStringLiteral("LBL_TITULO_CONFIG"), QStringLiteral("Ajustes pessoais na agenda"),
                             PaneL_Config);
@@ -342,6 +342,11 @@ void TForm_cadsenha::buildPersonal()
     RB_AVISAR_NAO = new QRadioButton(
         QStringLiteral("Não preciso de avisos de aniversariantes, eu consultarei quando desejar."), PaneL_Config);
     RB_AVISAR_NAO->setObjectName(QStringLiteral("RB_AVISAR_NAO"));
+    // The long captions must fit the fixed width of this face.
+    QFont smaller = RB_AVISAR_NAO->font();
+    smaller.setPointSizeF(smaller.pointSizeF() * 0.85);
+    RB_AVISAR_SIM->setFont(smaller);
+    RB_AVISAR_NAO->setFont(smaller);
     auto* group = new QButtonGroup(PaneL_Config);
     group->addButton(RB_AVISAR_SIM);
     group->addButton(RB_AVISAR_NAO);
