@@ -1,0 +1,27 @@
+#include "AniversariosDb.h"
+
+#include "agenda/core/data/DataSet.h"
+
+namespace contacts {
+
+void aplicarConsulta(data::DataSet& ds, const ConsultaSql& consulta)
+{
+    ds.close();
+    ds.clearParams();
+    ds.setSql(consulta.sql);
+    for (auto it = consulta.parametros.cbegin(); it != consulta.parametros.cend(); ++it)
+        ds.setParam(it.key(), it.value());
+}
+
+QList<Aniversariante> aniversariantesDe(const data::DataSet& ds)
+{
+    QList<Aniversariante> lista;
+    const int n = ds.recordCount();
+    lista.reserve(n);
+    for (int i = 0; i < n; ++i)
+        lista.append({ds.valueAt(i, QStringLiteral("DIANASC")).toString(), ds.valueAt(i, QStringLiteral("MESNASC")).toString(),
+                      ds.valueAt(i, QStringLiteral("TIPO")).toString()});
+    return lista;
+}
+
+} // namespace contacts
