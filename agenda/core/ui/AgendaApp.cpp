@@ -104,6 +104,7 @@ int runAgenda(QApplication& app, const FeatureInstaller& installFeatures)
         // 10. The main window and the features.
         TForm1_plus main(*connection, user);
         login.setMainWindow(&main);
+        applyVersionMarker(*connection);
         installCoreFeatures(main, login);
         if (installFeatures)
             installFeatures(main, login);

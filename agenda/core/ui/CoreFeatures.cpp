@@ -4,12 +4,36 @@
 #include "TForm_cadsenha.h"
 #include "TForm_login.h"
 #include "agenda/core/Permissions.h"
+#include "agenda/core/data/Upgrade.h"
 #include "platform/Services.h"
 
 namespace agenda {
 
+void AtualizarBanco30para351Click(data::Connection& connection)
+{
+    const data::Upgrade::Result r = data::Upgrade::run(connection);
+    for (const QString& m : r.messages)
+        platform::messages().show(m, data::Upgrade::title(), platform::MsgIcon::Information);
+    if (!r.errorText.isEmpty())
+        platform::messages().error(r.errorText);
+}
+
+void applyVersionMarker(data::Connection& connection)
+{
+    try {
+        const QString marker = platform::settings().readString(QStringLiteral("Atualizado"));
+        platform::settings().setValue(QStringLiteral("Atualizado"), QStringLiteral("3.5"));
+        if (marker == QLatin1String("3.0"))
+            AtualizarBanco30para351Click(connection);
+    } catch (const platform::SettingsError& e) {
+        platform::messages().error(QString::fromUtf8(e.what()));
+    }
+}
+
 void installCoreFeatures(TForm1_plus& main, TForm_login& login)
 {
+    main.setMenuAction(QStringLiteral("mnuAtualizarBanco"),
+                       [&main] { AtualizarBanco30para351Click(main.connection()); });
     auto openUsers = [&main, &login] {
         main.fechar_paineis();
         if (TForm_cadsenha::abrirCadastro(main)) {
