@@ -45,4 +45,5 @@ void TFPrgrs::step()
 void TFPrgrs::finish()
 {
     close();
+    emit exportFinished();
 }

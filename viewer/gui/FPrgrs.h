@@ -26,6 +26,9 @@ public:
     // What the window showed, in order, for tests and diagnostics.
     QStringList shownTexts;
 
+signals:
+    void exportFinished();
+
 private:
     QLabel* m_accion;
     QProgressBar* m_pb;
