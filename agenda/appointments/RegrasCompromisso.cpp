@@ -130,6 +130,36 @@ QVariantMap parametrosCompromissosDoDia(int codUsu, const QDate& data)
     return {{QStringLiteral("USUARIO"), codUsu}, {QStringLiteral("DATA"), data}};
 }
 
+namespace {
+
+QString textoDoFiltro(const QString& valor)
+{
+    QString v = valor;
+    v.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + v + u'\'';
+}
+
+QString restoDoFiltro(int codUsu, const QString& tipo)
+{
+    QString f = QStringLiteral(" AND COD_USU=") + textoDoFiltro(QString::number(codUsu))
+        + QStringLiteral(" AND CUMPRIDO<>'PEND'");
+    if (!tipo.isEmpty() && tipo.compare(QStringLiteral("Todos"), Qt::CaseInsensitive) != 0)
+        f += QStringLiteral(" AND TIPO=") + textoDoFiltro(tipo);
+    return f;
+}
+
+} // namespace
+
+QString filtroCompromissosDoDia(const QDate& data, int codUsu, const QString& tipo)
+{
+    return QStringLiteral("DATAMAR=#") + br::fullDate(data) + u'#' + restoDoFiltro(codUsu, tipo);
+}
+
+QString filtroCompromissosDoMes(const QDate& data, int codUsu, const QString& tipo)
+{
+    return QStringLiteral("MES=") + textoDoFiltro(chaveMes(data)) + restoDoFiltro(codUsu, tipo);
+}
+
 QString tituloCompartilhado(const QString& titulo, const QString& nomeCriador)
 {
     return titulo + u'(' + nomeCriador.left(10) + u')';

@@ -73,6 +73,12 @@ QString tituloConflito();
 QString sqlCompromissosDoDia();
 QVariantMap parametrosCompromissosDoDia(int codUsu, const QDate& data);
 
+// Filters of the appointment list over the open COMPROMISSO rows: a user's
+// appointments of one day or of the month of a date, pending ones left out;
+// a type other than "Todos" narrows the list.
+QString filtroCompromissosDoDia(const QDate& data, int codUsu, const QString& tipo);
+QString filtroCompromissosDoMes(const QDate& data, int codUsu, const QString& tipo);
+
 // One row to insert (DadosDeInserir).
 struct NovoCompromisso
 {

@@ -24,6 +24,8 @@ private slots:
     void conflitoLidoDoBanco();
     void copiaParaOutroUsuario();
     void replicasGravadas();
+    void listaDoDiaEDoMes_data();
+    void listaDoDiaEDoMes();
 
 private:
     NovoCompromisso compromisso(const QString& titulo, const QDate& data, const QTime& hora, const QTime& duracao);
@@ -172,6 +174,49 @@ void TstBanco::replicasGravadas()
         inserirReplicas(*m_con, compromisso("X", QDate(2026, 6, 12), QTime(8, 0), QTime()), TipoReplica::RB5, 1, "M");
     QVERIFY(!recusa.recusa.isEmpty());
     QCOMPARE(m_con->scalar(QStringLiteral("SELECT COUNT(*) FROM COMPROMISSO")).toInt(), 3);
+}
+
+void TstBanco::listaDoDiaEDoMes_data()
+{
+    QTest::addColumn<bool>("mensal");
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QStringList>("titulos");
+    QTest::newRow("day, all types") << false << "Todos" << QStringList{"A", "C"};
+    QTest::newRow("day, one type") << false << "VISITA" << QStringList{"C"};
+    QTest::newRow("month") << true << "Todos" << QStringList{"A", "C", "D"};
+    QTest::newRow("month, type with no rows") << true << "OUTROS" << QStringList{};
+}
+
+void TstBanco::listaDoDiaEDoMes()
+{
+    QFETCH(bool, mensal);
+    QFETCH(QString, tipo);
+    QFETCH(QStringList, titulos);
+    const QDate dia(2026, 3, 5);
+    DadosDeInserir(*m_con, compromisso("A", dia, QTime(9, 0), QTime()), 1, "M");
+    NovoCompromisso pendente = compromisso("B", dia, QTime(9, 0), QTime());
+    pendente.cumprido = QStringLiteral("PEND");
+    DadosDeInserir(*m_con, pendente, 1, "M");
+    NovoCompromisso visita = compromisso("C", dia, QTime(11, 0), QTime());
+    visita.tipo = QStringLiteral("VISITA");
+    visita.cumprido = QStringLiteral("S");
+    DadosDeInserir(*m_con, visita, 1, "M");
+    DadosDeInserir(*m_con, compromisso("D", QDate(2026, 3, 31), QTime(9, 0), QTime()), 1, "M");
+    DadosDeInserir(*m_con, compromisso("E", QDate(2026, 4, 1), QTime(9, 0), QTime()), 1, "M");
+    NovoCompromisso outro = compromisso("F", dia, QTime(9, 0), QTime());
+    outro.dono = 2;
+    DadosDeInserir(*m_con, outro, 2, "J");
+
+    data::DataSet ds(*m_con);
+    ds.setTableName(QStringLiteral("COMPROMISSO"));
+    ds.open();
+    ds.setFilter(mensal ? filtroCompromissosDoMes(dia, 1, tipo) : filtroCompromissosDoDia(dia, 1, tipo));
+    ds.setFiltered(true);
+    ds.setSort(mensal ? QStringLiteral("DATAMAR") : QStringLiteral("HORAMAR ASC"));
+    QStringList lidos;
+    for (ds.first(); !ds.eof(); ds.next())
+        lidos << ds.asString(QStringLiteral("TITULO"));
+    QCOMPARE(lidos, titulos);
 }
 
 QTEST_GUILESS_MAIN(TstBanco)

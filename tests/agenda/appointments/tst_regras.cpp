@@ -37,6 +37,7 @@ private slots:
     void conflito();
     void textoDoConflito();
     void consultaDoDia();
+    void filtrosDaLista();
     void linhaInserida_data();
     void linhaInserida();
 };
@@ -210,6 +211,16 @@ void TstRegras::consultaDoDia()
     QCOMPARE(p.value("DATA").toDate(), QDate(2026, 12, 14));
     QVERIFY(sql.contains(QStringLiteral("CUMPRIDO='N'")));
     QVERIFY(!sql.contains(QStringLiteral("2026")));
+}
+
+void TstRegras::filtrosDaLista()
+{
+    QCOMPARE(filtroCompromissosDoDia(QDate(2026, 3, 5), 1, QStringLiteral("Todos")),
+             QStringLiteral("DATAMAR=#05/03/2026# AND COD_USU='1' AND CUMPRIDO<>'PEND'"));
+    QCOMPARE(filtroCompromissosDoMes(QDate(2026, 3, 5), 12, QStringLiteral("REUNIÃO")),
+             QStringLiteral("MES='mar/2026' AND COD_USU='12' AND CUMPRIDO<>'PEND' AND TIPO='REUNIÃO'"));
+    QCOMPARE(filtroCompromissosDoDia(QDate(2026, 12, 31), 2, QStringLiteral("D'X")),
+             QStringLiteral("DATAMAR=#31/12/2026# AND COD_USU='2' AND CUMPRIDO<>'PEND' AND TIPO='D''X'"));
 }
 
 void TstRegras::linhaInserida_data()

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+
+namespace agenda {
+
+class TForm1_plus;
+
+// What the appointment panel offers to the rest of the agenda: the reminder
+// engine, the pending list, the contact list and the printing all reach the
+// panel through this interface, never through its widgets.
+class CompromissosApi
+{
+public:
+    enum class PeriodoImpressao { Dia, Semana, Mes };
+
+    virtual ~CompromissosApi() = default;
+
+    // The installed panel of this desk, or nullptr when the feature is not installed.
+    static CompromissosApi* of(TForm1_plus& main);
+
+    // Rebuilds the list for the calendar's date, the day/month view and the type filter.
+    virtual void MonthCalendar1Click() = 0;
+    // Opens the appointment panel in the desk (with the pending notice when there are pending ones).
+    virtual void img_compromissosClick() = 0;
+    // Opens the editor for a new appointment (the contact list then sets the title).
+    virtual void BTN_NOVOClick() = 0;
+    virtual void setTitulo(const QString& titulo) = 0;
+    // Shows one appointment (by CODIGO_N) in the editor, over the panel. False when it no longer exists.
+    virtual bool Chamar_dados_compromisso(qint64 codigoN) = 0;
+
+    virtual QDate dataDoCalendario() const = 0;
+    virtual void setDataDoCalendario(const QDate& data) = 0;
+    virtual bool editorAberto() const = 0;
+
+    // The appointment shown in the editor came from the persistence panel: done,
+    // pending and delete then run the persistence check again.
+    virtual void setAbertoDaPersistencia(bool on) = 0;
+    // Runs the persistence query again and hides its panel when nothing is left.
+    virtual void setVerificacaoPersistencia(std::function<void()> verificar) = 0;
+    // Whether the persistence panel is showing (the list panel then hides when empty).
+    virtual void setPersistenciaVisivel(std::function<bool()> visivel) = 0;
+    // Closing the editor stops an alert's blinking.
+    virtual void setPararAlerta(std::function<void()> parar) = 0;
+    // A copy shared by another user was noticed: closing the editor empties SENHAS.MSG.
+    virtual void setCopiaCompartilhadaNotada(bool on) = 0;
+
+    // The three print entries of the panel; unset, they say the feature is not available.
+    virtual void setImpressao(std::function<void(PeriodoImpressao, const QDate&)> imprimir) = 0;
+    // The pending notice "Há compromissos pendentes !!": its label, and what a click on it does.
+    virtual QLabel* avisoPendencias() const = 0;
+    virtual void setAvisoPendenciasClick(std::function<void()> abrir) = 0;
+};
+
+} // namespace agenda
