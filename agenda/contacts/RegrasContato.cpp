@@ -111,4 +111,14 @@ GravacaoAniversario gravacaoAniversario(const QString& dia, const QString& mes, 
     return g;
 }
 
+CamposAniversario camposAniversario(const QDate& dataNasc, const QString& diaNasc, const QString& mesNasc)
+{
+    if (dataNasc.isValid())
+        return {doisDigitos(dataNasc.day()), doisDigitos(dataNasc.month()),
+                QStringLiteral("%1").arg(dataNasc.year(), 4, 10, QLatin1Char('0'))};
+    if (!vazio(diaNasc))
+        return {diaNasc.trimmed(), mesNasc.trimmed(), QString()};
+    return {};
+}
+
 } // namespace contacts

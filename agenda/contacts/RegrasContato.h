@@ -51,4 +51,14 @@ struct GravacaoAniversario
 // three; any other mix (a month alone, a year alone) leaves them as they were.
 GravacaoAniversario gravacaoAniversario(const QString& dia, const QString& mes, const QString& ano);
 
+// The day, month and year boxes of a stored contact: from DATANASC when it
+// holds a date, else day and month from DIANASC and MESNASC with no year.
+struct CamposAniversario
+{
+    QString dia;
+    QString mes;
+    QString ano;
+};
+CamposAniversario camposAniversario(const QDate& dataNasc, const QString& diaNasc, const QString& mesNasc);
+
 } // namespace contacts

@@ -19,6 +19,8 @@ private slots:
     void salvar();
     void aniversarioGravado_data();
     void aniversarioGravado();
+    void aniversarioLido_data();
+    void aniversarioLido();
 };
 
 void TstRegrasContato::diaMes_data()
@@ -148,6 +150,28 @@ void TstRegrasContato::aniversarioGravado()
     QCOMPARE(g.diaNasc, diaNasc);
     QCOMPARE(g.mesNasc, mesNasc);
     QCOMPARE(g.dataNasc, dataNasc);
+}
+
+void TstRegrasContato::aniversarioLido_data()
+{
+    QTest::addColumn<QDate>("dataNasc");
+    QTest::addColumn<QString>("diaNasc");
+    QTest::addColumn<QString>("mesNasc");
+    QTest::addColumn<QString>("boxes"); // day|month|year
+    QTest::newRow("date of birth wins") << QDate(1980, 3, 5) << "07" << "08" << "05|03|1980";
+    QTest::newRow("day and month only") << QDate() << "29" << "02" << "29|02|";
+    QTest::newRow("nothing") << QDate() << "" << "" << "||";
+    QTest::newRow("a month alone is not shown") << QDate() << "" << "07" << "||";
+}
+
+void TstRegrasContato::aniversarioLido()
+{
+    QFETCH(QDate, dataNasc);
+    QFETCH(QString, diaNasc);
+    QFETCH(QString, mesNasc);
+    QFETCH(QString, boxes);
+    const CamposAniversario c = camposAniversario(dataNasc, diaNasc, mesNasc);
+    QCOMPARE(c.dia + u'|' + c.mes + u'|' + c.ano, boxes);
 }
 
 QTEST_GUILESS_MAIN(TstRegrasContato)

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "agenda/contacts/Aniversarios.h"
+#include "agenda/core/data/DataSet.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// The desk's contact list: one query over FONES holding the current user's
+// contacts and those shared by anyone, shared by the contact window, the
+// contact list panel, the birthdays and the features that send things to
+// contacts (letters, e-mail, reports). Window-free.
+namespace contacts {
+
+// One contact as handed over to the e-mail panel or the letters.
+struct ContatoResumo
+{
+    int codigo = 0;
+    QString nome;
+    QString email;
+    QString email2;
+    QString endereco;
+    QString bairro;
+    QString cidade;
+    QString uf;
+    QString cep;
+    QString diaNasc;
+    QString mesNasc;
+};
+
+// Filter texts over the open list (the filter syntax of the data sets).
+// A text value between single quotes with its quotes doubled, so that what a
+// user types can never end the literal and change the expression.
+QString literalFiltro(const QString& valor);
+QString filtroTipo(const QString& tipo);
+// An extra type lists only the user's own contacts of that type.
+QString filtroTipoDoUsuario(const QString& tipo, int codUsu);
+// "Iniciais": the column starts with the text; otherwise it holds it anywhere.
+// The wildcards "%" and "_" typed by the user keep their meaning (any text, any
+// character), as the search always had.
+QString filtroBusca(const QString& coluna, const QString& texto, bool iniciais);
+
+// The search field list: item shown and column searched.
+struct CampoPesquisa
+{
+    QString item;
+    QString coluna;
+};
+const QList<CampoPesquisa>& camposPesquisa();
+
+// The switchable fifth column by position 1..20: column and title.
+struct ColunaTrocavel
+{
+    QString coluna;
+    QString titulo;
+};
+ColunaTrocavel colunaTrocavel(int posicao);
+
+// The user's extra contact types, from GRUPOS_CONTATO.
+QStringList gruposDoUsuario(data::Connection& connection, int codUsu);
+// "Pessoal", "Clientes", "Comercial" and the user's extra types, sorted.
+QStringList tiposDeContato(data::Connection& connection, int codUsu);
+
+class ListaContatos : public QObject
+{
+    Q_OBJECT
+public:
+    // What other features plug in.
+    struct Ganchos
+    {
+        // "Marcar compromisso com esse contato...": the appointments feature starts the appointment.
+        std::function<void(int codigo, const QString& nome)> marcarCompromisso;
+        // The e-mail panel's recipient list: emptied, then filled with these addresses.
+        std::function<void()> limparDestinatarios;
+        std::function<void(const QString& email)> adicionarDestinatario;
+        // Printing the birthday list directly on the printer.
+        std::function<void(const QList<ContatoResumo>& lista, bool porPeriodo)> imprimirAniversariantes;
+        // F10 of the contact window: the receivables of one contact (code "#000" and name).
+        std::function<void(const QString& codigo, const QString& nome)> contasAReceber;
+        // The contact reports window and the two spreadsheet exports.
+        std::function<void()> relatorio;
+        std::function<void(data::DataSet& listados)> exportarResumido;
+        std::function<void()> exportarTodos;
+    };
+
+    explicit ListaContatos(data::Connection& connection, QObject* parent = nullptr);
+    ~ListaContatos() override;
+
+    // The list as a feature finds it on the desk (a child of the main window).
+    static ListaContatos* doDesk(QObject* mainWindow);
+
+    data::Connection& connection() const { return m_connection; }
+    // ADO_FONES: the list data set.
+    data::DataSet& dataSet() { return *m_ds; }
+    static QString consulta(); // the list query, the user's code bound as :COD_USU
+    // Opens the list for the user (the per-user refresh and "Refresh"); throws data::DbError.
+    void reabrir(int codUsu);
+    int codUsu() const { return m_codUsu; }
+
+    Ganchos& ganchos() { return m_ganchos; }
+
+    // Birthdays: the list the birthday panel shows (the filtered list or the
+    // period query) and the selection handed to the letters.
+    void setAniversariantes(data::DataSet* ds, bool porPeriodo);
+    data::DataSet* aniversariantes() const { return m_aniv; }
+    bool aniversariantesPorPeriodo() const { return m_porPeriodo; }
+    // The contacts the birthday panel lists now, in its order.
+    QList<ContatoResumo> aniversariantesSelecionados() const;
+    ConsultaSql selecaoCartas() const { return m_selecaoCartas; }
+    void setSelecaoCartas(const ConsultaSql& c) { m_selecaoCartas = c; }
+    // "Enviar cartas" sets it; the letters clear it when the user agrees.
+    bool enviarCartasAniversario() const { return m_enviarCartas; }
+    void setEnviarCartasAniversario(bool on) { m_enviarCartas = on; }
+
+    static ContatoResumo resumo(const data::DataSet& ds, int row);
+
+signals:
+    void reaberta();
+
+private:
+    data::Connection& m_connection;
+    std::unique_ptr<data::DataSet> m_ds;
+    int m_codUsu = -1;
+    Ganchos m_ganchos;
+    data::DataSet* m_aniv = nullptr;
+    bool m_porPeriodo = false;
+    ConsultaSql m_selecaoCartas;
+    bool m_enviarCartas = false;
+};
+
+} // namespace contacts
