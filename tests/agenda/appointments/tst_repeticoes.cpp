@@ -1,5 +1,6 @@
 #include "agenda/appointments/Repeticoes.h"
 
+#include <QSet>
 #include <QTest>
 
 using namespace appointments;
