@@ -5,6 +5,7 @@
 #include "agenda/core/data/Schema.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 namespace agendasql {
 
@@ -16,7 +17,9 @@ const char kUsage[] =
     "  agenda-sql --create FOLDER [--version 3.0|3.5]\n"
     "A SELECT prints tab-separated rows under a header line (NULL as NULL, dates as\n"
     "YYYY-MM-DD HH:MM:SS, yes/no as 0 or 1, money with four decimals); any other\n"
-    "statement prints the number of rows it changed.\n";
+    "statement prints the number of rows it changed. A --param value that reads as a\n"
+    "date (dd/mm/yyyy, dd/mm/yyyy hh:mm[:ss]) or a time (hh:mm[:ss]) is bound as one;\n"
+    "any other value is bound as text.\n";
 
 QString cell(const QVariant& v)
 {
@@ -44,6 +47,20 @@ QString cell(const QVariant& v)
         return s;
     }
     }
+}
+
+// Command-line values are text; dates and times are recognised so that they
+// compare with date/time columns.
+QVariant paramValue(const QString& text)
+{
+    static const QRegularExpression date(QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{2,4}( \\d{1,2}:\\d{2}(:\\d{2})?)?$"));
+    static const QRegularExpression time(QStringLiteral("^\\d{1,2}:\\d{2}(:\\d{2})?$"));
+    if (date.match(text).hasMatch() || time.match(text).hasMatch()) {
+        const QDateTime dt = data::jet::parseDateLiteral(text, false);
+        if (dt.isValid())
+            return dt;
+    }
+    return text;
 }
 
 bool isSelect(const QString& sql)
@@ -86,7 +103,7 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
             QString name = p.left(eq);
             if (name.startsWith(QLatin1Char(':')))
                 name = name.mid(1);
-            params.insert(name, p.mid(eq + 1));
+            params.insert(name, paramValue(p.mid(eq + 1)));
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             out << kUsage;
             return 0;

@@ -1357,7 +1357,7 @@ QString sqlOf(const Filter::Node& n)
     using K = Filter::Node;
     auto operand = [](const K& o) -> QString {
         if (o.kind == K::Column)
-            return quoteIdent(o.column);
+            return QLatin1Char('[') + o.column + QLatin1Char(']');
         const Value& v = o.literal;
         switch (v.type) {
         case Value::Null:
@@ -1368,7 +1368,11 @@ QString sqlOf(const Filter::Node& n)
         case Value::Double:
             return QString::number(v.d, 'g', 17);
         case Value::Money:
-            return QString::number(v.i);
+            return QString::number(double(v.i) / 10000.0, 'f', 4);
+        case Value::DateTime: {
+            const QDateTime dt = fromIsoText(v.s);
+            return QLatin1Char('#') + dt.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")) + QLatin1Char('#');
+        }
         default:
             return quoteString(v.s);
         }

@@ -172,7 +172,8 @@ public:
     // Binds column names to indexes; throws SyntaxError for an unknown column.
     void bind(const std::function<int(const QString&)>& columnIndex);
     bool matches(const RowValues& row) const;
-    // The same condition as a SQL WHERE clause body (dates as ISO text).
+    // The same condition as the body of a WHERE clause in the statement
+    // dialect (names in brackets, dates month first), for translate().
     QString toSql() const;
 
     struct Node; // the parsed expression, private to the implementation

@@ -1,7 +1,6 @@
 #include "TextFold.h"
 
 #include <QChar>
-#include <QVarLengthArray>
 
 #include <array>
 
@@ -9,45 +8,67 @@ namespace data::textfold {
 
 namespace {
 
-// Latin-1 supplement and Latin Extended-A are folded from a table built once;
-// other letters go through Unicode decomposition.
-struct FoldTable
+char16_t slowCase(char16_t c)
 {
-    std::array<char16_t, 0x250> map{};
-    FoldTable()
-    {
-        for (char16_t c = 0; c < map.size(); ++c)
-            map[c] = slowFold(c);
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c;
+    if (c == 0xDF || c == 0xFF) // sharp s and y-diaeresis have no single upper case here
+        return c == 0xFF ? char16_t(0x178) : c;
+    return QChar(c).toUpper().unicode();
+}
+
+char16_t slowBase(char16_t c)
+{
+    const char16_t up = slowCase(c);
+    if (up < 0x80)
+        return up;
+    const QChar qc(up);
+    if (qc.decompositionTag() == QChar::Canonical) {
+        const QString d = qc.decomposition();
+        if (!d.isEmpty())
+            return d.at(0).unicode();
     }
-    static char16_t slowFold(char16_t c)
+    return up;
+}
+
+// Latin-1 and Latin Extended-A, the letters of Portuguese and its neighbours.
+struct Tables
+{
+    std::array<char16_t, 0x250> caseMap{};
+    std::array<char16_t, 0x250> baseMap{};
+    Tables()
     {
-        if (c < 0x80)
-            return (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c;
-        QChar qc(c);
-        if (c == 0xDF) // sharp s stays itself
-            return c;
-        QString d = qc.decomposition();
-        if (!d.isEmpty() && qc.decompositionTag() == QChar::Canonical)
-            qc = d.at(0);
-        return qc.toUpper().unicode();
+        for (char16_t c = 0; c < caseMap.size(); ++c) {
+            caseMap[c] = slowCase(c);
+            baseMap[c] = slowBase(c);
+        }
     }
 };
 
-const FoldTable& table()
+const Tables& tables()
 {
-    static const FoldTable t;
+    static const Tables t;
     return t;
 }
 
 } // namespace
 
-char16_t foldChar(char16_t c)
+char16_t caseFold(char16_t c)
 {
     if (c < 0x80)
         return (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c;
     if (c < 0x250)
-        return table().map[c];
-    return FoldTable::slowFold(c);
+        return tables().caseMap[c];
+    return slowCase(c);
+}
+
+char16_t baseFold(char16_t c)
+{
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c;
+    if (c < 0x250)
+        return tables().baseMap[c];
+    return slowBase(c);
 }
 
 int compare(QStringView a, QStringView b)
@@ -55,17 +76,24 @@ int compare(QStringView a, QStringView b)
     const qsizetype n = std::min(a.size(), b.size());
     const char16_t* pa = reinterpret_cast<const char16_t*>(a.data());
     const char16_t* pb = reinterpret_cast<const char16_t*>(b.data());
+    int secondary = 0;
     for (qsizetype i = 0; i < n; ++i) {
         if (pa[i] == pb[i])
             continue;
-        const char16_t fa = foldChar(pa[i]);
-        const char16_t fb = foldChar(pb[i]);
+        const char16_t fa = baseFold(pa[i]);
+        const char16_t fb = baseFold(pb[i]);
         if (fa != fb)
             return fa < fb ? -1 : 1;
+        if (secondary == 0) {
+            const char16_t ca = caseFold(pa[i]);
+            const char16_t cb = caseFold(pb[i]);
+            if (ca != cb)
+                secondary = ca < cb ? -1 : 1;
+        }
     }
-    if (a.size() == b.size())
-        return 0;
-    return a.size() < b.size() ? -1 : 1;
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return secondary;
 }
 
 int compareUtf8(const char* a, int lenA, const char* b, int lenB)
@@ -104,7 +132,7 @@ QString fold(QStringView s)
     char16_t* out = reinterpret_cast<char16_t*>(r.data());
     const char16_t* in = reinterpret_cast<const char16_t*>(s.data());
     for (qsizetype i = 0; i < s.size(); ++i)
-        out[i] = foldChar(in[i]);
+        out[i] = caseFold(in[i]);
     return r;
 }
 
@@ -116,9 +144,9 @@ bool likeFrom(const char16_t* t, qsizetype tn, const char16_t* p, qsizetype pn, 
     qsizetype starP = -1, starT = 0;
     while (ti < tn) {
         if (pi < pn) {
-            char16_t pc = p[pi];
+            const char16_t pc = p[pi];
             if (esc && pc == esc && pi + 1 < pn) {
-                if (foldChar(p[pi + 1]) == foldChar(t[ti])) {
+                if (caseFold(p[pi + 1]) == caseFold(t[ti])) {
                     pi += 2;
                     ++ti;
                     continue;
@@ -127,7 +155,7 @@ bool likeFrom(const char16_t* t, qsizetype tn, const char16_t* p, qsizetype pn, 
                 starP = pi++;
                 starT = ti;
                 continue;
-            } else if (pc == '_' || pc == '?' || foldChar(pc) == foldChar(t[ti])) {
+            } else if (pc == '_' || pc == '?' || caseFold(pc) == caseFold(t[ti])) {
                 ++pi;
                 ++ti;
                 continue;

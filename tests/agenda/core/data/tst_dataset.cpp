@@ -394,7 +394,8 @@ void TestDataSet::filterOnAndOff_data()
     QTest::newRow("type") << fones << "Tipo='Pessoal'" << QStringList{"1"};
     QTest::newRow("other type") << fones << "Tipo='Amigos'and COD_USU='1'" << QStringList{"4"};
     QTest::newRow("initials") << fones << "NOMEAG LIKE 'jo%'" << QStringList{"2"};
-    QTest::newRow("contains accent") << fones << "CIDADE LIKE '%SAO%'" << QStringList{"1", "6"};
+    QTest::newRow("contains accent") << fones << "CIDADE LIKE '%SÃO%'" << QStringList{"1", "6"};
+    QTest::newRow("accent matters") << fones << "CIDADE LIKE '%SAO%'" << QStringList{};
     QTest::newRow("star wildcard") << fones << "NOMEAG LIKE 'b*'" << QStringList{"3"};
     QTest::newRow("birthday") << fones << "DiaNasc='13' AND MesNasc='12'" << QStringList{"4"};
     QTest::newRow("seq") << "SELECT * FROM NOTAS" << "SEQ=1" << QStringList{"1"};
@@ -491,10 +492,11 @@ void TestDataSet::locateByColumnValues_data()
     QTest::addColumn<QString>("found"); // NOMEAG, empty when not found
     QTest::newRow("code") << "AUTOCOD" << QVariantList{3} << false << "Bruno Álvares";
     QTest::newRow("code as text") << "AUTOCOD" << QVariantList{"3"} << false << "Bruno Álvares";
-    QTest::newRow("name, case and accents") << "NOMEAG" << QVariantList{"JOAO PEREIRA"} << false << "joão pereira";
-    QTest::newRow("two columns") << "COD_USU;CIDADE" << QVariantList{2, "sao paulo"} << false << "Eva Rocha";
-    QTest::newRow("prefix") << "NOMEAG" << QVariantList{"Fab"} << true << "Fábio Nunes";
-    QTest::newRow("prefix off") << "NOMEAG" << QVariantList{"Fab"} << false << "";
+    QTest::newRow("name, case of accented letters") << "NOMEAG" << QVariantList{"JOÃO PEREIRA"} << false << "joão pereira";
+    QTest::newRow("accent matters") << "NOMEAG" << QVariantList{"JOAO PEREIRA"} << false << "";
+    QTest::newRow("two columns") << "COD_USU;CIDADE" << QVariantList{2, "SÃO paulo"} << false << "Eva Rocha";
+    QTest::newRow("prefix") << "NOMEAG" << QVariantList{"FÁB"} << true << "Fábio Nunes";
+    QTest::newRow("prefix off") << "NOMEAG" << QVariantList{"FÁB"} << false << "";
     QTest::newRow("missing") << "NOMEAG" << QVariantList{"Zeca"} << false << "";
     QTest::newRow("date") << "DATANASC" << QVariantList{QDate(1975, 3, 10)} << false << "joão pereira";
     QTest::newRow("money") << "RENDA" << QVariantList{QVariant::fromValue(Money::fromCents(99999))} << false << "Bruno Álvares";
