@@ -87,14 +87,12 @@ public:
         record(META_SETWINDOWEXT, [this](QByteArray& b) { put16(b, m_size.height()); put16(b, m_size.width()); });
         record(META_SETBKMODE, [](QByteArray& b) { put16(b, 1); put16(b, 0); });     // transparent
         record(META_SETTEXTALIGN, [](QByteArray& b) { put16(b, 24); put16(b, 0); }); // baseline, left
-        m_finished = false;
         return true;
     }
 
     bool end() override
     {
         record(META_EOF, [](QByteArray&) {});
-        m_finished = true;
         return true;
     }
 
@@ -265,8 +263,6 @@ public:
         out += m_records;
         return out;
     }
-
-    bool finished() const { return m_finished; }
 
 private:
     template <typename F>
@@ -456,7 +452,6 @@ private:
     QString m_fontKey;
     quint32 m_textColor = 0xffffffffu;
     int m_fillMode = 0;
-    bool m_finished = false;
     QPen m_currentPen;
     QBrush m_currentBrush;
     QTransform m_transform;

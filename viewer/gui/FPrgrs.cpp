@@ -10,6 +10,8 @@ TFPrgrs::TFPrgrs(QWidget* parent)
 {
     setObjectName(QStringLiteral("FPrgrs"));
     setWindowTitle(QStringLiteral("Exporting..."));
+    // Shown without waiting, but the main window takes no clicks meanwhile.
+    setWindowModality(Qt::ApplicationModal);
     m_accion = new QLabel(this);
     m_accion->setObjectName(QStringLiteral("Accion"));
     m_accion->setAlignment(Qt::AlignCenter);
