@@ -35,8 +35,18 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${TARVO_PROGRAM_DIR}")
 
 # add_tarvo_test(NAME name SOURCES ... LIBS ...)
 # A QtTest program registered with CTest, run headless.
+option(TARVO_SKIP_INCOMPLETE_TESTS "Skip tests whose sources are not written yet (shared work trees)" OFF)
+
 function(add_tarvo_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(TARVO_SKIP_INCOMPLETE_TESTS)
+    foreach(_src IN LISTS T_SOURCES)
+      if(NOT IS_ABSOLUTE "${_src}" AND NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${_src}")
+        message(WARNING "${T_NAME}: ${_src} is missing; the test is left out of this build")
+        return()
+      endif()
+    endforeach()
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   target_link_libraries(${T_NAME} PRIVATE tarvo_options Qt6::Test ${T_LIBS})

@@ -12,9 +12,9 @@
 #include "platform/widgets/BoxMessageService.h"
 #include "platform/widgets/SystemFileDialogs.h"
 
+#include <QAction>
 #include <QApplication>
-
-#include <memory>
+#include <QTimer>
 
 namespace agenda {
 
@@ -33,6 +33,138 @@ bool todayHasOpenAppointments(data::Connection& connection, int userCode)
 
 } // namespace
 
+AgendaSession::AgendaSession() = default;
+
+AgendaSession::~AgendaSession()
+{
+    // The windows hold data sets of the connection: they go first.
+    main.reset();
+    login.reset();
+}
+
+std::unique_ptr<AgendaSession> startAgenda(const FeatureInstaller& installFeatures, int& exitCode)
+{
+    auto& messages = platform::messages();
+    exitCode = 0;
+
+    // 1. One copy per user, unless the user insists.
+    if (SingleInstance::isRunning(kCaption)) {
+        const bool another = messages.askYesNo(
+            QStringLiteral("A Tarvo Agenda já está aberta, veja seu ícone logo abaixo, próximo ao Relógio do Windows, "
+                           "na barra de tarefas. Click no ícone dela e pronto.\rMas caso você não esteja vendo, deseja "
+                           "assim abrir outra cópia da agenda para uso?"),
+            kCaption, platform::MsgIcon::Information);
+        if (!another)
+            return nullptr;
+    }
+
+    // 4. The settings key.
+    const startup::StartSettings start = startup::readStartSettings(platform::settings());
+    if (!start.error.isEmpty())
+        messages.show(start.error);
+
+    // 5. The database file.
+    const startup::DatabaseChoice choice = startup::chooseDatabase(start.databaseFolder, platform::programFolder());
+    if (!choice.message.isEmpty())
+        messages.show(choice.message);
+    if (choice.fatal) {
+        exitCode = 1;
+        return nullptr;
+    }
+
+    auto s = std::make_unique<AgendaSession>();
+    // 6. The connection shared by every window.
+    try {
+        data::Connection::Options options;
+        options.password = platform::settings().readString(QStringLiteral("SenhaBD"), options.password);
+        s->connection = std::make_unique<data::Connection>(choice.filePath, options);
+    } catch (const std::exception& e) {
+        messages.error(startup::startFailureText(QString::fromUtf8(e.what())));
+        exitCode = 1;
+        return nullptr;
+    }
+    s->user.databaseFolder = choice.folder;
+    s->user.networkFallback = choice.networkFallback;
+
+    try {
+        s->login = std::make_unique<TForm_login>(*s->connection, s->user);
+        TForm_login& login = *s->login;
+
+        // 7-9. The start user and the first form of the login window.
+        const bool hasUsers = login.positionOnUser(start.rememberedUser);
+        bool full = false;
+        if (!hasUsers) {
+            s->user.code = 1;
+            login.setLoggedIn(true);
+        } else {
+            login.setMessage(QStringLiteral("HOJE, VOCÊ TEM COMPROMISSOS"));
+            full = todayHasOpenAppointments(*s->connection, login.usersTable().asInteger(QStringLiteral("COD_USU")))
+                && login.usersTable().asBoolean(QStringLiteral("MOSTRAR_INI"));
+            // 12. The start user becomes the current user.
+            if (!users::loadIntoState(login.usersTable(), s->user))
+                messages.show(users::permRecMissingText(), QStringLiteral("Tarvo Agenda"),
+                              platform::MsgIcon::Information);
+        }
+
+        // 10. The main window and the features.
+        s->main = std::make_unique<TForm1_plus>(*s->connection, s->user);
+        TForm1_plus& main = *s->main;
+        login.setMainWindow(&main);
+        applyVersionMarker(*s->connection);
+        installCoreFeatures(main, login);
+        if (installFeatures)
+            installFeatures(main, login);
+        if (s->user.networkFallback)
+            for (const char* entry : {"mnuRede", "mnuConectarServidor", "mnuConectarServidorBandeja", "mnuReconfigurarRede"})
+                if (QAction* a = main.menuEntry(QString::fromLatin1(entry)))
+                    a->setVisible(true);
+
+        s->instance = std::make_unique<SingleInstance>();
+        s->instance->listen(main.windowTitle());
+        SingleInstance* instance = s->instance.get();
+        QObject::connect(&main, &TForm1_plus::captionChanged, instance,
+                         [instance](const QString& caption) { instance->listen(caption); });
+        QObject::connect(instance, &SingleInstance::contacted, &login, &TForm_login::bringBack);
+        QObject::connect(&main, &TForm1_plus::restoreRequested, &login, &TForm_login::bringBack);
+        CurrentUser* user = &s->user;
+        QObject::connect(&main, &TForm1_plus::changeUserRequested, &login, [&login, user](bool fromTray) {
+            if (!fromTray)
+                user->inTray = false;
+            login.beginChangeUser(false);
+        });
+
+        if (hasUsers) {
+            if (full) {
+                login.showForPassword(QStringLiteral("HOJE, VOCÊ TEM COMPROMISSOS"));
+            } else {
+                login.setCompact(true);
+                login.show();
+            }
+        }
+
+        // Unless nobody is registered, the desk waits in the notification area.
+        if (!(login.loggedIn() && !s->user.networkFallback)) {
+            main.hideToTray();
+            if (login.isCompact()) {
+                login.setCompact(false);
+                login.close();
+            }
+            if (login.isVisible())
+                s->user.loginWindowUp = QStringLiteral("S");
+        } else {
+            // 14. First run: the user window, with the desk behind it.
+            main.show();
+            login.noteMainWindowShown();
+            s->firstRun = true;
+        }
+    } catch (const std::exception& e) {
+        messages.error(startup::startFailureText(QString::fromUtf8(e.what())));
+        exitCode = 1;
+        return nullptr;
+    }
+    return s;
+}
+
 int runAgenda(QApplication& app, const FeatureInstaller& installFeatures)
 {
     platform::FileSettingsStore settings;
@@ -43,113 +175,17 @@ int runAgenda(QApplication& app, const FeatureInstaller& installFeatures)
     platform::SystemFileDialogs dialogs;
     platform::setServices({&settings, &messages, &clock, &sound, &shell, &dialogs});
 
-    // 1. One copy per user, unless the user insists.
-    if (SingleInstance::isRunning(kCaption)) {
-        const bool another = messages.askYesNo(
-            QStringLiteral("A Tarvo Agenda já está aberta, veja seu ícone logo abaixo, próximo ao Relógio do Windows, "
-                           "na barra de tarefas. Click no ícone dela e pronto.\rMas caso você não esteja vendo, deseja "
-                           "assim abrir outra cópia da agenda para uso?"),
-            kCaption, platform::MsgIcon::Information);
-        if (!another)
-            return 0;
-    }
     app.setApplicationName(QStringLiteral("TarvoAgendaPlus3_5"));
     app.setApplicationDisplayName(kCaption);
     app.setQuitOnLastWindowClosed(false);
 
-    // 4. The settings key.
-    const startup::StartSettings start = startup::readStartSettings(settings);
-    if (!start.error.isEmpty())
-        messages.show(start.error);
-
-    // 5. The database file.
-    const startup::DatabaseChoice choice = startup::chooseDatabase(start.databaseFolder, platform::programFolder());
-    if (!choice.message.isEmpty())
-        messages.show(choice.message);
-    if (choice.fatal)
-        return 1;
-
-    // 6. The connection shared by every window.
-    std::unique_ptr<data::Connection> connection;
-    try {
-        data::Connection::Options options;
-        options.password = settings.readString(QStringLiteral("SenhaBD"), options.password);
-        connection = std::make_unique<data::Connection>(choice.filePath, options);
-    } catch (const std::exception& e) {
-        messages.error(startup::startFailureText(QString::fromUtf8(e.what())));
-        return 1;
-    }
-
-    CurrentUser user;
-    user.databaseFolder = choice.folder;
-    user.networkFallback = choice.networkFallback;
-
-    try {
-        TForm_login login(*connection, user);
-
-        // 7-9. The start user and the first form of the login window.
-        const bool hasUsers = login.positionOnUser(start.rememberedUser);
-        bool full = false;
-        if (!hasUsers) {
-            user.code = 1;
-            login.setLoggedIn(true);
-        } else {
-            if (!users::loadIntoState(login.usersTable(), user))
-                messages.show(users::permRecMissingText(), QStringLiteral("Tarvo Agenda"), platform::MsgIcon::Information);
-            login.setMessage(QStringLiteral("HOJE, VOCÊ TEM COMPROMISSOS"));
-            full = todayHasOpenAppointments(*connection, user.code)
-                && login.usersTable().asBoolean(QStringLiteral("MOSTRAR_INI"));
-        }
-
-        // 10. The main window and the features.
-        TForm1_plus main(*connection, user);
-        login.setMainWindow(&main);
-        applyVersionMarker(*connection);
-        installCoreFeatures(main, login);
-        if (installFeatures)
-            installFeatures(main, login);
-
-        SingleInstance instance;
-        instance.listen(main.windowTitle());
-        QObject::connect(&main, &TForm1_plus::captionChanged, &instance, [&instance](const QString& caption) {
-            instance.listen(caption);
-        });
-        QObject::connect(&instance, &SingleInstance::contacted, &login, &TForm_login::bringBack);
-        QObject::connect(&main, &TForm1_plus::restoreRequested, &login, &TForm_login::bringBack);
-        QObject::connect(&main, &TForm1_plus::changeUserRequested, &login, [&login, &user](bool fromTray) {
-            if (!fromTray)
-                user.inTray = false;
-            login.beginChangeUser(false);
-        });
-
-        if (hasUsers) {
-            if (full) {
-                login.showForPassword(QStringLiteral("HOJE, VOCÊ TEM COMPROMISSOS"));
-                user.loginWindowUp = QStringLiteral("S");
-            } else {
-                login.setCompact(true);
-                login.show();
-            }
-        }
-
-        // Unless nobody is registered, the desk waits in the notification area.
-        if (!(login.loggedIn() && !user.networkFallback)) {
-            main.hideToTray();
-            if (login.isCompact()) {
-                login.setCompact(false);
-                login.close();
-            }
-        } else {
-            // 14. First run: the user window, with the desk behind it.
-            main.show();
-            login.noteMainWindowShown();
-            main.runEntryForFirstUser();
-        }
-        return app.exec();
-    } catch (const std::exception& e) {
-        messages.error(startup::startFailureText(QString::fromUtf8(e.what())));
-        return 1;
-    }
+    int exitCode = 0;
+    std::unique_ptr<AgendaSession> session = startAgenda(installFeatures, exitCode);
+    if (!session)
+        return exitCode;
+    if (session->firstRun)
+        QTimer::singleShot(0, session->main.get(), [&session] { session->main->runEntryForFirstUser(); });
+    return app.exec();
 }
 
 } // namespace agenda

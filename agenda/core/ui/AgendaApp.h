@@ -1,16 +1,45 @@
 #pragma once
 
+#include "agenda/core/CurrentUser.h"
+
 #include <functional>
+#include <memory>
 
 class QApplication;
 
+namespace data {
+class Connection;
+}
+
 namespace agenda {
 
+class SingleInstance;
 class TForm1_plus;
 class TForm_login;
 
 // Plugs the features into the desk once the main window exists.
 using FeatureInstaller = std::function<void(TForm1_plus& main, TForm_login& login)>;
+
+// Everything the start-up builds and the run keeps.
+struct AgendaSession
+{
+    AgendaSession();
+    ~AgendaSession();
+    AgendaSession(const AgendaSession&) = delete;
+    AgendaSession& operator=(const AgendaSession&) = delete;
+
+    std::unique_ptr<data::Connection> connection;
+    CurrentUser user;
+    std::unique_ptr<TForm_login> login;
+    std::unique_ptr<TForm1_plus> main;
+    std::unique_ptr<SingleInstance> instance;
+    // No user registered: the user window must open once the event loop runs.
+    bool firstRun = false;
+};
+
+// The start-up up to the event loop, with the services already installed.
+// Returns null when the program must end; exitCode then says how.
+std::unique_ptr<AgendaSession> startAgenda(const FeatureInstaller& installFeatures, int& exitCode);
 
 // Runs the agenda in an initialised application: installs the real platform
 // services, performs the start-up and runs the event loop. Returns the exit code.

@@ -830,6 +830,32 @@ void TForm1_plus::perUserRefresh(bool force)
 void TForm1_plus::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Minimised to the task bar stands for hidden: the desk is not in use yet.
+    if (!isMinimized())
+        onShown();
+}
+
+void TForm1_plus::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if (!(change->oldState() & Qt::WindowMinimized) || isMinimized())
+        return;
+    if (m_hiddenToTray && !m_user.mainWindowAllowed) {
+        // Restored from the task bar: the same way back as from the notification area.
+        QTimer::singleShot(0, this, [this] {
+            showMinimized();
+            emit restoreRequested();
+        });
+        return;
+    }
+    onShown();
+}
+
+void TForm1_plus::onShown()
+{
     raise();
     activateWindow();
     m_hiddenToTray = false;

@@ -273,8 +273,11 @@ void TForm_login::showMain()
 {
     if (!m_main)
         return;
+    const bool allowed = m_user.mainWindowAllowed;
+    m_user.mainWindowAllowed = true;
     m_main->showNormal();
     m_main->show();
+    m_user.mainWindowAllowed = allowed;
     m_mainShownOnce = true;
     if (m_accepted)
         m_accepted();

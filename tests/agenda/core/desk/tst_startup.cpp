@@ -1,0 +1,199 @@
+#include "agenda/core/PasswordHash.h"
+#include "agenda/core/SingleInstance.h"
+#include "agenda/core/data/DataSet.h"
+#include "agenda/core/data/Schema.h"
+#include "agenda/core/ui/AgendaApp.h"
+#include "agenda/core/ui/TForm1_plus.h"
+#include "agenda/core/ui/TForm_login.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Services.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace agenda;
+using platform::Answer;
+
+namespace {
+
+struct Folder
+{
+    QTemporaryDir dir;
+    platform::ScriptedServices services;
+
+    explicit Folder(bool withDatabase = true, data::Schema::Version version = data::Schema::Version::V35)
+    {
+        platform::setProgramFolder(dir.path());
+        if (withDatabase)
+            data::Schema::create(dir.path(), version);
+        services.clock.set(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    }
+    ~Folder() { platform::setProgramFolder(QString()); }
+
+    void addUser(int code, const QString& name, bool showAtStart, bool withPermRec = true)
+    {
+        data::Connection c(dir.path());
+        const QString cols = withPermRec ? QStringLiteral(", PERM_REC") : QString();
+        const QString vals = withPermRec ? QStringLiteral(", 1") : QString();
+        c.execute(QStringLiteral("INSERT INTO SENHAS (COD_USU, USUARIO, SENHA_AG, TIPO, NIVEL, MOSTRAR_INI, "
+                                 "TEMPO_PERS%1) VALUES (:C, :U, :S, 'SEMPRE', 'Administrador', :M, 5%2)")
+                      .arg(cols, vals),
+                  {{QStringLiteral("C"), code}, {QStringLiteral("U"), name},
+                   {QStringLiteral("S"), password::hash(QStringLiteral("abc"))}, {QStringLiteral("M"), showAtStart}});
+    }
+
+    void addAppointmentToday(int user)
+    {
+        data::Connection c(dir.path());
+        c.execute(QStringLiteral("INSERT INTO COMPROMISSO (TITULO, DATAMAR, HORAMAR, COD_USU, CUMPRIDO) "
+                                 "VALUES ('Reunião', :D, :H, :U, 'N')"),
+                  {{QStringLiteral("D"), QDate(2026, 12, 14)}, {QStringLiteral("H"), QTime(10, 0)},
+                   {QStringLiteral("U"), user}});
+    }
+};
+
+} // namespace
+
+class TstStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstRunWithoutUsers();
+    void usualStartWaitsInTray();
+    void fullLoginWhenAppointmentsToday();
+    void rememberedUserMissingFallsBackToFirst();
+    void missingDatabaseEndsTheProgram();
+    void offlineNetworkFolderFallsBack();
+    void olderDatabaseWarnsAboutPermRec();
+    void secondCopyAsks();
+};
+
+void TstStartup::firstRunWithoutUsers()
+{
+    Folder f;
+    int code = -1;
+    auto s = startAgenda({}, code);
+    QVERIFY(s);
+    QVERIFY(s->firstRun);
+    QVERIFY(s->main->isVisible());
+    QVERIFY(!s->login->isVisible());
+    QCOMPARE(s->user.code, 1);
+    // The empty value of the primary user is created.
+    QVERIFY(f.services.settings.value(QStringLiteral("USU_DIA")).has_value());
+    QCOMPARE(f.services.settings.readString(QStringLiteral("Atualizado")), QStringLiteral("3.5"));
+}
+
+void TstStartup::usualStartWaitsInTray()
+{
+    Folder f;
+    f.addUser(1, QStringLiteral("ANA"), false);
+    f.addUser(2, QStringLiteral("BRUNO"), false);
+    f.services.settings.setValue(QStringLiteral("USU_DIA"), QStringLiteral("2"));
+    int code = -1;
+    auto s = startAgenda({}, code);
+    QVERIFY(s);
+    QVERIFY(!s->firstRun);
+    QCOMPARE(s->user.code, 2);
+    QCOMPARE(s->user.name, QStringLiteral("BRUNO"));
+    QCOMPARE(s->user.persistenceReload, 300);
+    QVERIFY(s->user.persistenceOn);
+    // Hidden to the notification area, or minimised where the desktop has none.
+    QVERIFY(!s->main->isVisible() || s->main->isMinimized());
+    QVERIFY(s->main->inTrayMode());
+    QVERIFY(!s->login->isVisible()); // the compact window closed with the desk's hiding
+    // This bare program folder has no pictures: that is the only thing said.
+    QCOMPARE(f.services.messages.messages.size(), size_t(1));
+    QVERIFY(f.services.messages.lastText().startsWith(QStringLiteral("FALHA... Não foi possível encontrar a imagem")));
+}
+
+void TstStartup::fullLoginWhenAppointmentsToday()
+{
+    Folder f;
+    f.addUser(1, QStringLiteral("ANA"), true);
+    f.addAppointmentToday(1);
+    int code = -1;
+    auto s = startAgenda({}, code);
+    QVERIFY(s);
+    QVERIFY(s->login->isVisible());
+    QVERIFY(!s->login->isCompact());
+    QCOMPARE(s->user.loginWindowUp, QStringLiteral("S"));
+    QCOMPARE(s->login->findChild<QLabel*>(QStringLiteral("Lbl_vejacompro"))->text(),
+             QStringLiteral("HOJE, VOCÊ TEM COMPROMISSOS"));
+    QVERIFY(!s->main->isVisible() || s->main->isMinimized());
+}
+
+void TstStartup::rememberedUserMissingFallsBackToFirst()
+{
+    Folder f;
+    f.addUser(3, QStringLiteral("CARLA"), false);
+    f.addUser(4, QStringLiteral("DANIEL"), false);
+    f.services.settings.setValue(QStringLiteral("USU_DIA"), QStringLiteral("9"));
+    int code = -1;
+    auto s = startAgenda({}, code);
+    QVERIFY(s);
+    QCOMPARE(s->user.code, 3);
+}
+
+void TstStartup::missingDatabaseEndsTheProgram()
+{
+    Folder f(false);
+    int code = -1;
+    auto s = startAgenda({}, code);
+    QVERIFY(!s);
+    QCOMPARE(code, 1);
+    QVERIFY(f.services.messages.lastText().startsWith(QStringLiteral("ERRO!\n\nA Agenda não conseguiu encontrar")));
+}
+
+void TstStartup::offlineNetworkFolderFallsBack()
+{
+    Folder f;
+    f.addUser(1, QStringLiteral("ANA"), false);
+    const QString offline = f.dir.filePath(QStringLiteral("servidor_desligado/"));
+    f.services.settings.setValue(QStringLiteral("BD"), offline);
+    int code = -1;
+    auto s = startAgenda({}, code);
+    QVERIFY(s);
+    QVERIFY(s->user.networkFallback);
+    QVERIFY(s->user.databaseFolder.isEmpty());
+    QVERIFY(f.services.messages.messages.front().text.contains(offline));
+    QVERIFY(s->main->menuEntry(QStringLiteral("mnuConectarServidor"))->isVisible());
+    QVERIFY(s->main->menuEntry(QStringLiteral("mnuReconfigurarRede"))->isVisible());
+    // The registry value stays for the next start.
+    QCOMPARE(f.services.settings.readString(QStringLiteral("BD")), offline);
+}
+
+void TstStartup::olderDatabaseWarnsAboutPermRec()
+{
+    Folder f(true, data::Schema::Version::V30);
+    f.addUser(1, QStringLiteral("ANA"), false, false);
+    int code = -1;
+    auto s = startAgenda({}, code);
+    QVERIFY(s);
+    QVERIFY(f.services.messages.anyContains(QStringLiteral("Detalhe(PERM_REC)")));
+    QVERIFY(!s->user.permRec);
+}
+
+void TstStartup::secondCopyAsks()
+{
+    Folder f;
+    f.addUser(1, QStringLiteral("ANA"), false);
+    SingleInstance running;
+    QVERIFY(running.listen(TForm1_plus::caption()));
+    f.services.messages.queueAnswer(Answer::No);
+    int code = -1;
+    QVERIFY(!startAgenda({}, code));
+    QCOMPARE(code, 0);
+    QVERIFY(f.services.messages.lastText().startsWith(QStringLiteral("A Tarvo Agenda já está aberta")));
+
+    // A copy in shared use shows another caption and is not found.
+    QVERIFY(running.listen(TForm1_plus::caption() + QStringLiteral(" [Em Rede]")));
+    f.services.messages.clear();
+    auto s = startAgenda({}, code);
+    QVERIFY(s);
+    QVERIFY(!f.services.messages.anyContains(QStringLiteral("já está aberta")));
+}
+
+QTEST_MAIN(TstStartup)
+#include "tst_startup.moc"
