@@ -1,14 +1,2075 @@
 #include "report/EmfPlayer.h"
 
+#include "report/Report.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QRegion>
+#include <QtMath>
+
+#include <uemf.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <vector>
 
 namespace report {
 
+namespace {
+
+// Limits that keep hostile data from costing unbounded time or memory.
+constexpr int kMaxSavedStates = 4096;
+constexpr uint32_t kMaxObjects = 65536;
+constexpr qint64 kMaxBitmapPixels = 16 * 1024 * 1024;
+constexpr int kMaxBitmapSide = 32768;
+constexpr double kMaxCoordinate = 1.0e7; // in target pixels
+constexpr double kMaxFontPixels = 4000.0; // em height in target pixels
+// Stock objects that libUEMF does not name.
+constexpr quint32 kDcBrush = 0x80000012;
+constexpr quint32 kDcPen = 0x80000013;
+
+// A bounded view of bytes: every read checks the range first.
+struct Bytes
+{
+    const char* data = nullptr;
+    quint64 size = 0;
+
+    bool has(quint64 offset, quint64 length) const { return offset <= size && length <= size - offset; }
+    template<class T> bool read(quint64 offset, T& out) const
+    {
+        if (!has(offset, sizeof(T)))
+            return false;
+        std::memcpy(&out, data + offset, sizeof(T));
+        return true;
+    }
+    quint32 u32(quint64 offset) const
+    {
+        quint32 v = 0;
+        read(offset, v);
+        return v;
+    }
+    Bytes sub(quint64 offset, quint64 length) const
+    {
+        if (!has(offset, length))
+            return {};
+        return Bytes{data + offset, length};
+    }
+};
+
+QColor fromColorRef(U_COLORREF c)
+{
+    return QColor(c.Red, c.Green, c.Blue);
+}
+
+bool finite(double v)
+{
+    return std::isfinite(v);
+}
+
+// Windows-1252, for the 8-bit text records.
+QString fromAnsi(const char* bytes, qsizetype n)
+{
+    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString out;
+    out.reserve(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        const uchar c = uchar(bytes[i]);
+        out.append(c >= 0x80 && c < 0xA0 ? QChar(high[c - 0x80]) : QChar(c));
+    }
+    return out;
+}
+
+struct PenObj
+{
+    bool null = false;
+    QColor color = Qt::black;
+    double width = 0; // logical units; 0 = one device pixel
+    bool cosmetic = true;
+    Qt::PenStyle style = Qt::SolidLine;
+    Qt::PenCapStyle cap = Qt::RoundCap;
+    Qt::PenJoinStyle join = Qt::RoundJoin;
+    QVector<qreal> dashes; // logical units, for user styles
+};
+
+struct BrushObj
+{
+    bool null = false;
+    QColor color = Qt::white;
+    int hatch = -1;
+    QImage pattern;
+};
+
+struct FontObj
+{
+    QString face;
+    double height = 0; // logical units (LOGFONT rules)
+    double width = 0;
+    double escapement = 0; // tenths of a degree
+    int weight = 400;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    double deviceHeight = 0; // stock fonts: cell height in device pixels
+};
+
+struct Object
+{
+    enum Kind { None, Pen, Brush, Font, Other } kind = None;
+    PenObj pen;
+    BrushObj brush;
+    FontObj font;
+};
+
+struct DeviceContext
+{
+    int mapMode = U_MM_TEXT;
+    QPointF windowOrg{0, 0};
+    QSizeF windowExt{1, 1};
+    QPointF viewportOrg{0, 0};
+    QSizeF viewportExt{1, 1};
+    QTransform world;
+    PenObj pen;
+    BrushObj brush;
+    FontObj font;
+    QColor textColor = Qt::black;
+    QColor bkColor = Qt::white;
+    int bkMode = U_OPAQUE;
+    uint32_t textAlign = 0;
+    int polyFill = U_ALTERNATE;
+    int rop2 = U_R2_COPYPEN;
+    int arcDirection = U_AD_COUNTERCLOCKWISE;
+    int stretchMode = U_BLACKONWHITE;
+    QPointF currentPos{0, 0};
+    std::optional<QRegion> clip; // device pixels; none = everything
+};
+
+// What a raster operation code means for a picture or a pattern fill.
+enum class RopKind { Copy, NoSource, Skip, And, Or, Xor, InvertSource, Black, White, FillBrush };
+
+RopKind ropKind(uint32_t rop)
+{
+    switch (rop) {
+    case U_SRCCOPY: return RopKind::Copy;
+    case U_SRCAND: return RopKind::And;
+    case U_SRCPAINT: return RopKind::Or;
+    case U_SRCINVERT: return RopKind::Xor;
+    case U_NOTSRCCOPY: return RopKind::InvertSource;
+    case U_BLACKNESS: return RopKind::Black;
+    case U_WHITENESS: return RopKind::White;
+    case U_PATCOPY: return RopKind::FillBrush;
+    case U_DSTINVERT:
+    case U_PATINVERT:
+    case 0x00AA0029: // destination unchanged
+        return RopKind::Skip;
+    default: return RopKind::Copy;
+    }
+}
+
+// Decodes a device-independent bitmap held in a record. Returns a null image
+// when the sizes do not hold together.
+QImage decodeDib(const Bytes& rec, quint32 offBmi, quint32 cbBmi, quint32 offBits, quint32 cbBits, bool premultipliedAlpha)
+{
+    const Bytes bmi = rec.sub(offBmi, cbBmi);
+    const Bytes bits = rec.sub(offBits, cbBits);
+    if (!bmi.data || !bits.data || cbBmi < 12 || cbBits == 0)
+        return {};
+    const quint32 headerSize = bmi.u32(0);
+    qint64 width = 0;
+    qint64 height = 0;
+    int bpp = 0;
+    quint32 compression = U_BI_RGB;
+    quint32 colorsUsed = 0;
+    quint64 paletteOffset = 0;
+    int paletteEntrySize = 4;
+    quint32 masks[3] = {0, 0, 0};
+    if (headerSize == 12) {
+        quint16 w = 0, h = 0, planes = 0, count = 0;
+        bmi.read(4, w);
+        bmi.read(6, h);
+        bmi.read(8, planes);
+        bmi.read(10, count);
+        width = w;
+        height = h;
+        bpp = count;
+        paletteOffset = 12;
+        paletteEntrySize = 3;
+    } else if (headerSize >= 40 && headerSize <= cbBmi) {
+        U_BITMAPINFOHEADER h;
+        if (!bmi.read(0, h))
+            return {};
+        width = h.biWidth;
+        height = h.biHeight;
+        bpp = h.biBitCount;
+        compression = h.biCompression;
+        colorsUsed = h.biClrUsed;
+        paletteOffset = headerSize;
+        if (compression == U_BI_BITFIELDS) {
+            if (headerSize >= 52) {
+                bmi.read(40, masks);
+            } else {
+                if (!bmi.read(40, masks))
+                    return {};
+                paletteOffset += 12;
+            }
+        }
+    } else {
+        return {};
+    }
+
+    if (compression == U_BI_JPEG || compression == U_BI_PNG) {
+        QImage picture = QImage::fromData(QByteArrayView(bits.data, qsizetype(bits.size)));
+        if (picture.isNull() || qint64(picture.width()) * picture.height() > kMaxBitmapPixels)
+            return {};
+        return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+
+    const bool topDown = height < 0;
+    height = std::abs(height);
+    if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide
+        || width * height > kMaxBitmapPixels)
+        return {};
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+        return {};
+
+    // Colour table.
+    std::vector<QRgb> palette;
+    if (bpp <= 8) {
+        quint64 count = colorsUsed ? colorsUsed : (1u << bpp);
+        count = qMin<quint64>(count, 1u << bpp);
+        const quint64 available = paletteOffset < bmi.size ? (bmi.size - paletteOffset) / quint64(paletteEntrySize) : 0;
+        count = qMin(count, available);
+        palette.resize(1u << bpp, qRgb(0, 0, 0));
+        for (quint64 i = 0; i < count; ++i) {
+            const quint64 at = paletteOffset + i * quint64(paletteEntrySize);
+            const uchar b = uchar(bmi.data[at]);
+            const uchar g = uchar(bmi.data[at + 1]);
+            const uchar r = uchar(bmi.data[at + 2]);
+            palette[size_t(i)] = qRgb(r, g, b);
+        }
+        if (count == 0 && bpp == 1) {
+            palette[0] = qRgb(0, 0, 0);
+            palette[1] = qRgb(255, 255, 255);
+        }
+    }
+
+    const int w = int(width);
+    const int h = int(height);
+    QImage image(w, h, premultipliedAlpha && bpp == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+
+    if (compression == U_BI_RLE8 || compression == U_BI_RLE4) {
+        if ((compression == U_BI_RLE8 && bpp != 8) || (compression == U_BI_RLE4 && bpp != 4))
+            return {};
+        image.fill(palette.empty() ? qRgb(0, 0, 0) : palette[0]);
+        int x = 0;
+        int y = 0; // from the bottom
+        quint64 i = 0;
+        auto put = [&](int index) {
+            if (x < w && y < h) {
+                const int row = topDown ? y : h - 1 - y;
+                reinterpret_cast<QRgb*>(image.scanLine(row))[x] = palette[size_t(index) & (palette.size() - 1)];
+            }
+            ++x;
+        };
+        const bool rle8 = compression == U_BI_RLE8;
+        while (i + 1 < bits.size && y < h) {
+            const uchar count = uchar(bits.data[i]);
+            const uchar value = uchar(bits.data[i + 1]);
+            i += 2;
+            if (count > 0) {
+                for (int k = 0; k < count && x < w; ++k)
+                    put(rle8 ? value : ((k % 2) ? (value & 0x0f) : (value >> 4)));
+            } else if (value == 0) { // end of line
+                x = 0;
+                ++y;
+            } else if (value == 1) { // end of bitmap
+                break;
+            } else if (value == 2) { // delta
+                if (i + 1 >= bits.size)
+                    break;
+                x += uchar(bits.data[i]);
+                y += uchar(bits.data[i + 1]);
+                i += 2;
+            } else { // absolute run
+                const int n = value;
+                const quint64 bytes = rle8 ? quint64(n) : quint64((n + 1) / 2);
+                if (!bits.has(i, bytes))
+                    break;
+                for (int k = 0; k < n; ++k) {
+                    const uchar b = uchar(bits.data[i + (rle8 ? quint64(k) : quint64(k / 2))]);
+                    put(rle8 ? b : ((k % 2) ? (b & 0x0f) : (b >> 4)));
+                }
+                i += (bytes + 1) & ~quint64(1);
+            }
+        }
+        return image;
+    }
+    if (compression != U_BI_RGB && compression != U_BI_BITFIELDS)
+        return {};
+    if (compression == U_BI_BITFIELDS && bpp != 16 && bpp != 32)
+        return {};
+
+    const quint64 stride = ((quint64(w) * quint64(bpp) + 31) / 32) * 4;
+    if (stride * quint64(h) > bits.size) {
+        // Some writers leave out the padding of the last row.
+        const quint64 lastRow = (quint64(w) * quint64(bpp) + 7) / 8;
+        if (stride * quint64(h - 1) + lastRow > bits.size)
+            return {};
+    }
+    if (bpp == 16 && compression == U_BI_RGB) {
+        masks[0] = 0x7c00;
+        masks[1] = 0x03e0;
+        masks[2] = 0x001f;
+    }
+    auto channel = [](quint32 value, quint32 mask) -> int {
+        if (!mask)
+            return 0;
+        int shift = 0;
+        while (!((mask >> shift) & 1))
+            ++shift;
+        const quint32 max = mask >> shift;
+        return int(((value & mask) >> shift) * 255 / (max ? max : 1));
+    };
+    const quint64 rowBytes = (quint64(w) * quint64(bpp) + 7) / 8;
+    for (int y = 0; y < h; ++y) {
+        const quint64 at = stride * quint64(y);
+        if (!bits.has(at, rowBytes))
+            break;
+        const uchar* src = reinterpret_cast<const uchar*>(bits.data + at);
+        QRgb* dst = reinterpret_cast<QRgb*>(image.scanLine(topDown ? y : h - 1 - y));
+        for (int x = 0; x < w; ++x) {
+            switch (bpp) {
+            case 1: dst[x] = palette[(src[x / 8] >> (7 - x % 8)) & 1]; break;
+            case 4: dst[x] = palette[(x % 2) ? (src[x / 2] & 0x0f) : (src[x / 2] >> 4)]; break;
+            case 8: dst[x] = palette[src[x]]; break;
+            case 16: {
+                const quint32 v = quint32(src[x * 2]) | (quint32(src[x * 2 + 1]) << 8);
+                dst[x] = qRgb(channel(v, masks[0]), channel(v, masks[1]), channel(v, masks[2]));
+                break;
+            }
+            case 24: dst[x] = qRgb(src[x * 3 + 2], src[x * 3 + 1], src[x * 3]); break;
+            case 32: {
+                if (compression == U_BI_BITFIELDS) {
+                    quint32 v = 0;
+                    std::memcpy(&v, src + x * 4, 4);
+                    dst[x] = qRgb(channel(v, masks[0]), channel(v, masks[1]), channel(v, masks[2]));
+                } else if (premultipliedAlpha) {
+                    const int a = src[x * 4 + 3];
+                    dst[x] = qRgba(qMin<int>(src[x * 4 + 2], a), qMin<int>(src[x * 4 + 1], a), qMin<int>(src[x * 4], a), a);
+                } else {
+                    dst[x] = qRgb(src[x * 4 + 2], src[x * 4 + 1], src[x * 4]);
+                }
+                break;
+            }
+            }
+        }
+    }
+    return image;
+}
+
+// Reads the rectangles of a region (RGNDATA); false when malformed.
+bool readRegion(const Bytes& data, QRegion& out)
+{
+    U_RGNDATAHEADER header;
+    if (!data.read(0, header))
+        return false;
+    const quint64 count = header.nCount;
+    if (count > (data.size - sizeof(U_RGNDATAHEADER)) / sizeof(U_RECTL))
+        return false;
+    QList<QRect> rects;
+    rects.reserve(qsizetype(count));
+    for (quint64 i = 0; i < count; ++i) {
+        U_RECTL r;
+        data.read(sizeof(U_RGNDATAHEADER) + i * sizeof(U_RECTL), r);
+        const qint64 left = qMin(r.left, r.right);
+        const qint64 right = qMax(r.left, r.right);
+        const qint64 top = qMin(r.top, r.bottom);
+        const qint64 bottom = qMax(r.top, r.bottom);
+        if (right > left && bottom > top)
+            rects.append(QRect(QPoint(int(left), int(top)), QPoint(int(right - 1), int(bottom - 1))));
+    }
+    out = QRegion();
+    out.setRects(rects.constData(), int(rects.size()));
+    return true;
+}
+
+// ---- The player state for one play() ------------------------------------------
+
+class Playback
+{
+public:
+    Playback(QPainter& painter, const QTransform& deviceToTarget, const QSizeF& pxPerMm, EmfPlayer::Stats& stats)
+        : m_painter(painter), m_deviceToTarget(deviceToTarget), m_pxPerMm(pxPerMm), m_stats(stats)
+    {
+        m_base = painter.transform();
+        m_deviceScale = std::sqrt(std::abs(m_deviceToTarget.determinant()));
+        m_dc.font = stockFont(U_SYSTEM_FONT);
+    }
+
+    void run(const Bytes& data);
+
+private:
+    enum class Result { Played, Unknown, Malformed };
+
+    Result record(quint32 type, const Bytes& r);
+
+    // Transforms.
+    QTransform mapping() const;
+    QTransform logicalToDevice() const { return m_dc.world * mapping(); }
+    QTransform logicalToTarget() const { return logicalToDevice() * m_deviceToTarget * m_base; }
+    double logicalScale() const { return std::sqrt(std::abs(logicalToDevice().determinant())); }
+    bool sane(const QRectF& logicalBounds) const;
+
+    // Objects.
+    Object stockObject(quint32 index) const;
+    FontObj stockFont(quint32 index) const;
+    void select(quint32 index);
+    QPen makePen(const PenObj& pen) const;
+    QBrush makeBrush(const BrushObj& brush) const;
+
+    // Painting.
+    void applyClip();
+    void shape(const QPainterPath& path, bool fill, bool stroke);
+    void fillWith(const QPainterPath& logicalPath, const QBrush& brush);
+    void drawBitmap(const QRectF& dest, const QImage& image, const QRectF& source, uint32_t rop, double opacity = 1.0);
+    void fillDeviceRegion(const QRegion& region, const QBrush& brush);
+    void text(const QPointF& reference, const QString& string, const std::vector<double>& dx, const std::vector<double>& dy,
+              uint32_t options, const std::optional<QRectF>& rect, bool advanced);
+    void combineClip(const QRegion& region, quint32 mode);
+    QRegion deviceRegionOf(const QPainterPath& logicalPath, Qt::FillRule rule) const;
+
+    // Path helpers.
+    void ensureFigure();
+    QPainterPath arcPath(const QRectF& box, const QPointF& start, const QPointF& end, int kind) const;
+
+    QPainter& m_painter;
+    QTransform m_deviceToTarget;
+    QTransform m_base;
+    QSizeF m_pxPerMm;
+    double m_deviceScale = 1;
+    EmfPlayer::Stats& m_stats;
+
+    DeviceContext m_dc;
+    std::vector<DeviceContext> m_saved;
+    std::vector<Object> m_objects;
+    bool m_clipApplied = true;
+
+    bool m_inPath = false;
+    QPainterPath m_path; // logical units
+    bool m_pathValid = false;
+};
+
+QTransform Playback::mapping() const
+{
+    double sx = 1;
+    double sy = 1;
+    switch (m_dc.mapMode) {
+    case U_MM_LOMETRIC: sx = 0.1 * m_pxPerMm.width(); sy = -0.1 * m_pxPerMm.height(); break;
+    case U_MM_HIMETRIC: sx = 0.01 * m_pxPerMm.width(); sy = -0.01 * m_pxPerMm.height(); break;
+    case U_MM_LOENGLISH: sx = 0.254 * m_pxPerMm.width(); sy = -0.254 * m_pxPerMm.height(); break;
+    case U_MM_HIENGLISH: sx = 0.0254 * m_pxPerMm.width(); sy = -0.0254 * m_pxPerMm.height(); break;
+    case U_MM_TWIPS: sx = 25.4 / 1440.0 * m_pxPerMm.width(); sy = -25.4 / 1440.0 * m_pxPerMm.height(); break;
+    case U_MM_ISOTROPIC:
+    case U_MM_ANISOTROPIC:
+        sx = m_dc.viewportExt.width() / m_dc.windowExt.width();
+        sy = m_dc.viewportExt.height() / m_dc.windowExt.height();
+        if (m_dc.mapMode == U_MM_ISOTROPIC) {
+            const double m = qMin(std::abs(sx), std::abs(sy));
+            sx = sx < 0 ? -m : m;
+            sy = sy < 0 ? -m : m;
+        }
+        break;
+    default: break;
+    }
+    return QTransform(sx, 0, 0, sy, m_dc.viewportOrg.x() - m_dc.windowOrg.x() * sx,
+                      m_dc.viewportOrg.y() - m_dc.windowOrg.y() * sy);
+}
+
+bool Playback::sane(const QRectF& logicalBounds) const
+{
+    const QRectF r = logicalToTarget().mapRect(logicalBounds);
+    return finite(r.left()) && finite(r.top()) && finite(r.right()) && finite(r.bottom())
+        && std::abs(r.left()) < kMaxCoordinate && std::abs(r.right()) < kMaxCoordinate
+        && std::abs(r.top()) < kMaxCoordinate && std::abs(r.bottom()) < kMaxCoordinate;
+}
+
+FontObj Playback::stockFont(quint32 index) const
+{
+    FontObj f;
+    f.deviceHeight = 16;
+    switch (index) {
+    case U_OEM_FIXED_FONT:
+    case U_ANSI_FIXED_FONT:
+    case U_SYSTEM_FIXED_FONT: f.face = QStringLiteral("Courier New"); break;
+    case U_DEFAULT_GUI_FONT: f.face = QStringLiteral("Arial"); f.deviceHeight = 13; break;
+    default: f.face = QStringLiteral("Arial"); f.weight = index == U_SYSTEM_FONT ? 700 : 400; break;
+    }
+    return f;
+}
+
+Object Playback::stockObject(quint32 index) const
+{
+    Object o;
+    switch (index) {
+    case U_WHITE_BRUSH: o.kind = Object::Brush; o.brush.color = Qt::white; break;
+    case U_LTGRAY_BRUSH: o.kind = Object::Brush; o.brush.color = QColor(0xc0, 0xc0, 0xc0); break;
+    case U_GRAY_BRUSH: o.kind = Object::Brush; o.brush.color = QColor(0x80, 0x80, 0x80); break;
+    case U_DKGRAY_BRUSH: o.kind = Object::Brush; o.brush.color = QColor(0x40, 0x40, 0x40); break;
+    case U_BLACK_BRUSH: o.kind = Object::Brush; o.brush.color = Qt::black; break;
+    case U_NULL_BRUSH: o.kind = Object::Brush; o.brush.null = true; break;
+    case kDcBrush: o.kind = Object::Brush; o.brush.color = Qt::white; break;
+    case U_WHITE_PEN: o.kind = Object::Pen; o.pen.color = Qt::white; break;
+    case U_BLACK_PEN:
+    case kDcPen: o.kind = Object::Pen; o.pen.color = Qt::black; break;
+    case U_NULL_PEN: o.kind = Object::Pen; o.pen.null = true; break;
+    case U_OEM_FIXED_FONT:
+    case U_ANSI_FIXED_FONT:
+    case U_ANSI_VAR_FONT:
+    case U_SYSTEM_FONT:
+    case U_DEVICE_DEFAULT_FONT:
+    case U_SYSTEM_FIXED_FONT:
+    case U_DEFAULT_GUI_FONT: o.kind = Object::Font; o.font = stockFont(index); break;
+    default: o.kind = Object::Other; break;
+    }
+    return o;
+}
+
+void Playback::select(quint32 index)
+{
+    Object o;
+    if (index & U_STOCK_OBJECT)
+        o = stockObject(index);
+    else if (index < m_objects.size())
+        o = m_objects[index];
+    switch (o.kind) {
+    case Object::Pen: m_dc.pen = o.pen; break;
+    case Object::Brush: m_dc.brush = o.brush; break;
+    case Object::Font: m_dc.font = o.font; break;
+    default: break;
+    }
+}
+
+QPen Playback::makePen(const PenObj& p) const
+{
+    if (p.null || m_dc.rop2 == U_R2_NOP)
+        return QPen(Qt::NoPen);
+    QColor color = p.color;
+    if (m_dc.rop2 == U_R2_BLACK)
+        color = Qt::black;
+    else if (m_dc.rop2 == U_R2_WHITE)
+        color = Qt::white;
+    QPen pen(color);
+    pen.setCapStyle(p.cap);
+    pen.setJoinStyle(p.join);
+    const double scale = logicalScale();
+    if (p.cosmetic || p.width <= 0 || p.width * scale < 1.0) {
+        // One pixel of the reference device, however the page is scaled.
+        pen.setCosmetic(true);
+        pen.setWidthF(qMax(m_deviceScale, 0.01));
+        pen.setStyle(p.style == Qt::CustomDashLine ? Qt::DashLine : p.style);
+    } else {
+        pen.setWidthF(p.width);
+        if (p.style == Qt::CustomDashLine && !p.dashes.isEmpty()) {
+            QVector<qreal> pattern;
+            for (qreal d : p.dashes)
+                pattern << qMax<qreal>(d / p.width, 0.01);
+            if (pattern.size() % 2)
+                pattern << pattern.last();
+            pen.setDashPattern(pattern);
+        } else {
+            pen.setStyle(p.style == Qt::CustomDashLine ? Qt::SolidLine : p.style);
+        }
+    }
+    return pen;
+}
+
+QBrush Playback::makeBrush(const BrushObj& b) const
+{
+    if (b.null || m_dc.rop2 == U_R2_NOP)
+        return QBrush(Qt::NoBrush);
+    if (m_dc.rop2 == U_R2_BLACK)
+        return QBrush(Qt::black);
+    if (m_dc.rop2 == U_R2_WHITE)
+        return QBrush(Qt::white);
+    // Patterns keep the size they have on the reference device.
+    const double scale = logicalScale();
+    const QTransform patternScale = scale > 0 ? QTransform::fromScale(1.0 / scale, 1.0 / scale) : QTransform();
+    if (!b.pattern.isNull()) {
+        QBrush brush(b.pattern);
+        brush.setTransform(patternScale);
+        return brush;
+    }
+    if (b.hatch >= 0) {
+        Qt::BrushStyle style = Qt::SolidPattern;
+        switch (b.hatch) {
+        case U_HS_HORIZONTAL: style = Qt::HorPattern; break;
+        case U_HS_VERTICAL: style = Qt::VerPattern; break;
+        case U_HS_FDIAGONAL: style = Qt::FDiagPattern; break;
+        case U_HS_BDIAGONAL: style = Qt::BDiagPattern; break;
+        case U_HS_CROSS: style = Qt::CrossPattern; break;
+        case U_HS_DIAGCROSS: style = Qt::DiagCrossPattern; break;
+        default: style = Qt::SolidPattern; break;
+        }
+        QBrush brush(b.color, style);
+        brush.setTransform(patternScale);
+        return brush;
+    }
+    return QBrush(b.color);
+}
+
+// ---- Clipping ------------------------------------------------------------------
+
+void Playback::applyClip()
+{
+    if (m_clipApplied)
+        return;
+    m_clipApplied = true;
+    // Back to the state saved at the start (the target's own clip), then
+    // narrow it down.
+    m_painter.restore();
+    m_painter.save();
+    if (m_dc.clip) {
+        m_painter.setTransform(m_deviceToTarget * m_base);
+        m_painter.setClipRegion(*m_dc.clip, Qt::IntersectClip);
+    }
+}
+
+QRegion Playback::deviceRegionOf(const QPainterPath& logicalPath, Qt::FillRule rule) const
+{
+    const QPainterPath device = logicalToDevice().map(logicalPath);
+    const QRectF box = device.boundingRect();
+    if (!finite(box.left()) || !finite(box.right()) || !finite(box.top()) || !finite(box.bottom())
+        || std::abs(box.left()) > 1e8 || std::abs(box.right()) > 1e8 || std::abs(box.top()) > 1e8
+        || std::abs(box.bottom()) > 1e8)
+        return QRegion();
+    if (device.elementCount() == 5 && logicalToDevice().type() <= QTransform::TxScale) {
+        return QRegion(QRect(QPoint(qRound(box.left()), qRound(box.top())),
+                             QPoint(qRound(box.right()) - 1, qRound(box.bottom()) - 1)));
+    }
+    return QRegion(device.toFillPolygon().toPolygon(), rule);
+}
+
+void Playback::combineClip(const QRegion& region, quint32 mode)
+{
+    static const QRegion everything(QRect(-(1 << 28), -(1 << 28), 1 << 29, 1 << 29));
+    const QRegion current = m_dc.clip ? *m_dc.clip : everything;
+    switch (mode) {
+    case U_RGN_AND: m_dc.clip = current.intersected(region); break;
+    case U_RGN_OR:
+        if (m_dc.clip)
+            m_dc.clip = current.united(region);
+        break;
+    case U_RGN_XOR: m_dc.clip = current.xored(region); break;
+    case U_RGN_DIFF: m_dc.clip = current.subtracted(region); break;
+    case U_RGN_COPY: m_dc.clip = region; break;
+    default: return;
+    }
+    m_clipApplied = false;
+}
+
+// ---- Painting -------------------------------------------------------------------
+
+void Playback::shape(const QPainterPath& path, bool fill, bool stroke)
+{
+    if (m_inPath) {
+        m_path.addPath(path);
+        return;
+    }
+    if (!sane(path.controlPointRect()))
+        return;
+    applyClip();
+    QPen pen = stroke ? makePen(m_dc.pen) : QPen(Qt::NoPen);
+    QBrush brush = fill ? makeBrush(m_dc.brush) : QBrush(Qt::NoBrush);
+    if (pen.style() == Qt::NoPen && brush.style() == Qt::NoBrush)
+        return;
+    const QTransform t = logicalToTarget();
+    // Very long dashed strokes would cost a dash each: draw them solid.
+    if (pen.style() != Qt::SolidLine && pen.style() != Qt::NoPen) {
+        const QRectF r = t.mapRect(path.controlPointRect());
+        if (r.width() + r.height() > 2.0e5)
+            pen.setStyle(Qt::SolidLine);
+    }
+    m_painter.setTransform(t);
+    if (fill && brush.style() != Qt::SolidPattern && brush.style() != Qt::NoBrush && m_dc.bkMode == U_OPAQUE
+        && m_dc.brush.hatch >= 0) {
+        m_painter.fillPath(path, m_dc.bkColor);
+    }
+    m_painter.setPen(pen);
+    m_painter.setBrush(brush);
+    m_painter.drawPath(path);
+}
+
+void Playback::fillWith(const QPainterPath& logicalPath, const QBrush& brush)
+{
+    if (!sane(logicalPath.controlPointRect()))
+        return;
+    applyClip();
+    m_painter.setTransform(logicalToTarget());
+    m_painter.fillPath(logicalPath, brush);
+}
+
+void Playback::fillDeviceRegion(const QRegion& region, const QBrush& brush)
+{
+    applyClip();
+    m_painter.setTransform(m_deviceToTarget * m_base);
+    QPainterPath path;
+    path.addRegion(region);
+    m_painter.fillPath(path, brush);
+}
+
+void Playback::drawBitmap(const QRectF& dest, const QImage& image, const QRectF& source, uint32_t rop, double opacity)
+{
+    const RopKind kind = ropKind(rop);
+    if (kind == RopKind::Skip || image.isNull())
+        return;
+    if (!sane(dest.normalized()))
+        return;
+    applyClip();
+    const QRectF normal = dest.normalized();
+    QTransform t = logicalToTarget();
+    // Negative extents mirror the picture.
+    QTransform mirror;
+    if (dest.width() < 0 || dest.height() < 0) {
+        mirror.translate(normal.center().x(), normal.center().y());
+        mirror.scale(dest.width() < 0 ? -1 : 1, dest.height() < 0 ? -1 : 1);
+        mirror.translate(-normal.center().x(), -normal.center().y());
+    }
+    m_painter.setTransform(mirror * t);
+    if (kind == RopKind::Black || kind == RopKind::White) {
+        m_painter.fillRect(normal, kind == RopKind::Black ? Qt::black : Qt::white);
+        return;
+    }
+    QImage picture = image;
+    if (kind == RopKind::InvertSource) {
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+        picture.invertPixels();
+    }
+    const bool blends = m_painter.paintEngine() && m_painter.paintEngine()->hasFeature(QPaintEngine::BlendModes);
+    const QPainter::CompositionMode saved = m_painter.compositionMode();
+    if (blends) {
+        if (kind == RopKind::And)
+            m_painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        else if (kind == RopKind::Or)
+            m_painter.setCompositionMode(QPainter::CompositionMode_Lighten);
+        else if (kind == RopKind::Xor)
+            m_painter.setCompositionMode(QPainter::CompositionMode_Difference);
+    }
+    // Enlarged pictures keep sharp pixels, as GDI stretches them, unless the
+    // writer asked for halftone; reduced ones are smoothed.
+    const QRectF onTarget = (mirror * t).mapRect(normal);
+    const bool enlarged = onTarget.width() > source.width() * 1.01 || onTarget.height() > source.height() * 1.01;
+    const bool smooth = !enlarged || m_dc.stretchMode == U_HALFTONE;
+    const bool wasSmooth = m_painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    const double savedOpacity = m_painter.opacity();
+    m_painter.setOpacity(savedOpacity * opacity);
+    m_painter.drawImage(normal, picture, source);
+    m_painter.setOpacity(savedOpacity);
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, wasSmooth);
+    if (blends)
+        m_painter.setCompositionMode(saved);
+}
+
+void Playback::ensureFigure()
+{
+    if (m_path.elementCount() == 0)
+        m_path.moveTo(m_dc.currentPos);
+}
+
+// Arcs, chords and pies as GDI defines them: the ellipse in the box, from the
+// ray through start to the ray through end, counter-clockwise by default.
+QPainterPath Playback::arcPath(const QRectF& rawBox, const QPointF& start, const QPointF& end, int kind) const
+{
+    const QRectF box = rawBox.normalized();
+    QPainterPath path;
+    if (box.width() <= 0 || box.height() <= 0)
+        return path;
+    const QPointF c = box.center();
+    const double a = box.width() / 2;
+    const double b = box.height() / 2;
+    auto angle = [&](const QPointF& p) { return qRadiansToDegrees(std::atan2(-(p.y() - c.y()) / b, (p.x() - c.x()) / a)); };
+    const double t1 = angle(start);
+    const double t2 = angle(end);
+    double sweep = t2 - t1;
+    if (m_dc.arcDirection == U_AD_COUNTERCLOCKWISE) {
+        while (sweep <= 0)
+            sweep += 360;
+    } else {
+        while (sweep >= 0)
+            sweep -= 360;
+    }
+    if (kind == 2) { // pie
+        path.moveTo(c);
+        path.arcTo(box, t1, sweep);
+        path.closeSubpath();
+    } else {
+        path.arcMoveTo(box, t1);
+        path.arcTo(box, t1, sweep);
+        if (kind == 1) // chord
+            path.closeSubpath();
+    }
+    return path;
+}
+
+void Playback::text(const QPointF& referenceIn, const QString& string, const std::vector<double>& dx,
+                    const std::vector<double>& dy, uint32_t options, const std::optional<QRectF>& rect, bool advanced)
+{
+    const QTransform toDevice = logicalToDevice();
+    const bool updateCp = m_dc.textAlign & U_TA_UPDATECP;
+    const QPointF reference = updateCp ? m_dc.currentPos : referenceIn;
+
+    // Opaque rectangle and clipping rectangle, in logical units.
+    if (rect && (options & U_ETO_OPAQUE) && !m_inPath) {
+        QPainterPath box;
+        box.addRect(rect->normalized());
+        fillWith(box, m_dc.bkColor);
+    }
+
+    const FontObj& f = m_dc.font;
+    const double yScale = std::hypot(toDevice.m21(), toDevice.m22());
+    if (yScale <= 0 || !finite(yScale))
+        return;
+
+    QFont font(f.face.isEmpty() ? QStringLiteral("Arial") : f.face);
+    font.setWeight(QFont::Weight(qBound(1, f.weight <= 0 ? 400 : f.weight, 1000)));
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    font.setStrikeOut(f.strikeOut);
+    font.setKerning(false);
+    font.setStyleStrategy(QFont::PreferAntialias);
+
+    // The em height in logical units.
+    double em;
+    if (f.deviceHeight > 0) {
+        em = f.deviceHeight * 0.8 / yScale;
+    } else if (f.height < 0) {
+        em = -f.height;
+    } else if (f.height > 0) {
+        font.setPixelSize(100);
+        const QFontMetricsF fm(font);
+        const double cell = fm.ascent() + fm.descent();
+        em = cell > 0 ? f.height * 100.0 / cell : f.height;
+    } else {
+        em = 12.0 / yScale;
+    }
+    if (!(em > 0) || !finite(em))
+        return;
+    const double emTarget = em * yScale * m_deviceScale;
+    if (emTarget > kMaxFontPixels)
+        return;
+
+    // Draw at a comfortable integer pixel size, scaled to the exact one.
+    const int pixelSize = em >= 48 ? qMin(qRound(em), 4000) : 100;
+    const double s = em / pixelSize;
+    font.setPixelSize(pixelSize);
+    const QFontMetricsF fm(font);
+
+    double xStretch = 1;
+    if (f.width > 0) {
+        const double natural = fm.averageCharWidth() * s;
+        if (natural > 0)
+            xStretch = qBound(0.05, f.width / natural, 20.0);
+    }
+
+    // Positions along the baseline, in logical units.
+    const qsizetype n = string.size();
+    std::vector<double> xs(size_t(n) + 1, 0.0);
+    std::vector<double> ys(size_t(n) + 1, 0.0);
+    const bool haveDx = !dx.empty();
+    for (qsizetype i = 0; i < n; ++i) {
+        double advance;
+        if (haveDx)
+            advance = size_t(i) < dx.size() ? dx[size_t(i)] : 0.0;
+        else
+            advance = string.at(i).isLowSurrogate() ? 0.0 : fm.horizontalAdvance(string.mid(i, string.at(i).isHighSurrogate() ? 2 : 1)) * s * xStretch;
+        if (!finite(advance))
+            advance = 0;
+        xs[size_t(i) + 1] = xs[size_t(i)] + advance;
+        ys[size_t(i) + 1] = ys[size_t(i)] - (size_t(i) < dy.size() ? dy[size_t(i)] : 0.0);
+    }
+    const double width = xs[size_t(n)];
+    double x0 = 0;
+    switch (m_dc.textAlign & (U_TA_CENTER | U_TA_RIGHT)) {
+    case U_TA_RIGHT: x0 = -width; break;
+    case U_TA_CENTER: x0 = -width / 2; break;
+    default: break;
+    }
+    double y0 = 0;
+    if ((m_dc.textAlign & U_TA_BASELINE) == U_TA_BASELINE)
+        y0 = 0;
+    else if (m_dc.textAlign & U_TA_BOTTOM)
+        y0 = -fm.descent() * s;
+    else
+        y0 = fm.ascent() * s;
+
+    // Text space: origin at the reference point, x along the baseline, y
+    // down, upright on the device unless the world transform turns it.
+    QTransform frame;
+    const double angle = -f.escapement / 10.0;
+    frame.rotate(angle);
+    const QTransform linear(toDevice.m11(), toDevice.m12(), toDevice.m21(), toDevice.m22(), 0, 0);
+    if (!advanced && linear.determinant() < 0)
+        frame *= QTransform::fromScale(1, -1);
+    if (!advanced && linear.determinant() >= 0 && toDevice.m22() < 0 && toDevice.m11() < 0)
+        frame *= QTransform::fromScale(-1, -1);
+    frame *= QTransform::fromTranslate(reference.x(), reference.y());
+
+    if (updateCp) {
+        const double move = (m_dc.textAlign & (U_TA_CENTER | U_TA_RIGHT)) == U_TA_RIGHT ? -width
+            : (m_dc.textAlign & (U_TA_CENTER | U_TA_RIGHT)) == U_TA_CENTER                 ? 0
+                                                                                          : width;
+        QTransform step;
+        step.rotate(angle);
+        m_dc.currentPos = reference + step.map(QPointF(move, 0));
+    }
+
+    if (m_inPath) {
+        for (qsizetype i = 0; i < n; ++i) {
+            if (string.at(i).isLowSurrogate())
+                continue;
+            QPainterPath glyph;
+            glyph.addText(QPointF(0, 0), font, string.mid(i, string.at(i).isHighSurrogate() ? 2 : 1));
+            const QTransform g = QTransform::fromScale(s * xStretch, s)
+                * QTransform::fromTranslate(x0 + xs[size_t(i)], y0 + ys[size_t(i)]) * frame;
+            m_path.addPath(g.map(glyph));
+        }
+        return;
+    }
+    if (!sane(frame.mapRect(QRectF(x0, y0 - em * 2, qMax(width, 1.0), em * 4))))
+        return;
+
+    applyClip();
+    const QTransform toTarget = frame * logicalToTarget();
+    m_painter.setTransform(toTarget);
+    if (rect && (options & U_ETO_CLIPPED)) {
+        m_painter.save();
+        m_painter.setTransform(logicalToTarget());
+        m_painter.setClipRect(rect->normalized(), Qt::IntersectClip);
+        m_painter.setTransform(toTarget);
+    }
+    if (m_dc.bkMode == U_OPAQUE && !(rect && (options & U_ETO_OPAQUE)))
+        m_painter.fillRect(QRectF(x0, y0 - fm.ascent() * s, width, (fm.ascent() + fm.descent()) * s), m_dc.bkColor);
+
+    m_painter.setFont(font);
+    m_painter.setPen(m_dc.textColor);
+    m_painter.setBrush(Qt::NoBrush);
+    const QTransform glyphScale = QTransform::fromScale(s * xStretch, s);
+    if (!haveDx) {
+        m_painter.setTransform(glyphScale * QTransform::fromTranslate(x0, y0) * toTarget);
+        m_painter.drawText(QPointF(0, 0), string);
+    } else {
+        for (qsizetype i = 0; i < n; ++i) {
+            const QChar ch = string.at(i);
+            if (ch.isLowSurrogate() || ch == QLatin1Char(' ') || ch.category() == QChar::Other_Control)
+                continue;
+            m_painter.setTransform(glyphScale * QTransform::fromTranslate(x0 + xs[size_t(i)], y0 + ys[size_t(i)]) * toTarget);
+            m_painter.drawText(QPointF(0, 0), string.mid(i, ch.isHighSurrogate() ? 2 : 1));
+        }
+        if (f.underline || f.strikeOut) {
+            // Drawn per character, the lines would break at every blank.
+            m_painter.setTransform(toTarget);
+            const double thickness = qMax(fm.lineWidth() * s, 0.0);
+            QPen line(m_dc.textColor, thickness);
+            m_painter.setPen(line);
+            if (f.underline) {
+                const double y = y0 + fm.underlinePos() * s;
+                m_painter.drawLine(QPointF(x0, y), QPointF(x0 + width, y));
+            }
+            if (f.strikeOut) {
+                const double y = y0 - fm.strikeOutPos() * s;
+                m_painter.drawLine(QPointF(x0, y), QPointF(x0 + width, y));
+            }
+        }
+    }
+    if (rect && (options & U_ETO_CLIPPED))
+        m_painter.restore();
+}
+
+// ---- The records ------------------------------------------------------------------
+
+template<class T> bool readPoints(const Bytes& r, quint64 offset, quint64 count, std::vector<QPointF>& out)
+{
+    if (count > r.size / sizeof(T) || !r.has(offset, count * sizeof(T)))
+        return false;
+    out.resize(size_t(count));
+    for (quint64 i = 0; i < count; ++i) {
+        T p;
+        r.read(offset + i * sizeof(T), p);
+        out[size_t(i)] = QPointF(p.x, p.y);
+    }
+    return true;
+}
+
+QRectF rectOf(const U_RECTL& r)
+{
+    return QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom));
+}
+
+Playback::Result Playback::record(quint32 type, const Bytes& r)
+{
+    using R = Result;
+    switch (type) {
+    case U_EMR_HEADER:
+    case U_EMR_EOF:
+    case U_EMR_COMMENT:
+    case U_EMR_SETMAPPERFLAGS:
+    case U_EMR_SETMETARGN:
+    case U_EMR_SETBRUSHORGEX:
+    case U_EMR_SETCOLORADJUSTMENT:
+    case U_EMR_SETICMMODE:
+    case U_EMR_SETCOLORSPACE:
+    case U_EMR_DELETECOLORSPACE:
+    case U_EMR_SELECTPALETTE:
+    case U_EMR_REALIZEPALETTE:
+    case U_EMR_SETPALETTEENTRIES:
+    case U_EMR_RESIZEPALETTE:
+    case U_EMR_SETLAYOUT:
+    case U_EMR_SETMITERLIMIT:
+    case U_EMR_PIXELFORMAT:
+    case U_EMR_GLSRECORD:
+    case U_EMR_GLSBOUNDEDRECORD:
+        return R::Played;
+
+    case U_EMR_SETMAPMODE: {
+        const quint32 mode = r.u32(8);
+        if (!r.has(8, 4) || mode < U_MM_TEXT || mode > U_MM_ANISOTROPIC)
+            return R::Malformed;
+        m_dc.mapMode = int(mode);
+        return R::Played;
+    }
+    case U_EMR_SETWINDOWEXTEX:
+    case U_EMR_SETVIEWPORTEXTEX: {
+        U_SIZEL size;
+        if (!r.read(8, size))
+            return R::Malformed;
+        if (size.cx == 0 || size.cy == 0)
+            return R::Malformed;
+        (type == U_EMR_SETWINDOWEXTEX ? m_dc.windowExt : m_dc.viewportExt) = QSizeF(size.cx, size.cy);
+        return R::Played;
+    }
+    case U_EMR_SETWINDOWORGEX:
+    case U_EMR_SETVIEWPORTORGEX: {
+        U_POINTL p;
+        if (!r.read(8, p))
+            return R::Malformed;
+        (type == U_EMR_SETWINDOWORGEX ? m_dc.windowOrg : m_dc.viewportOrg) = QPointF(p.x, p.y);
+        return R::Played;
+    }
+    case U_EMR_SCALEVIEWPORTEXTEX:
+    case U_EMR_SCALEWINDOWEXTEX: {
+        qint32 v[4];
+        if (!r.read(8, v) || v[1] == 0 || v[3] == 0)
+            return R::Malformed;
+        QSizeF& ext = type == U_EMR_SCALEWINDOWEXTEX ? m_dc.windowExt : m_dc.viewportExt;
+        const QSizeF scaled(ext.width() * v[0] / v[1], ext.height() * v[2] / v[3]);
+        if (scaled.width() == 0 || scaled.height() == 0)
+            return R::Malformed;
+        ext = scaled;
+        return R::Played;
+    }
+    case U_EMR_SETWORLDTRANSFORM:
+    case U_EMR_MODIFYWORLDTRANSFORM: {
+        U_XFORM x;
+        if (!r.read(8, x))
+            return R::Malformed;
+        quint32 mode = type == U_EMR_SETWORLDTRANSFORM ? 4 : 0;
+        if (type == U_EMR_MODIFYWORLDTRANSFORM && !r.read(8 + sizeof(U_XFORM), mode))
+            return R::Malformed;
+        const QTransform t(x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy);
+        if (mode != U_MWT_IDENTITY
+            && (!finite(x.eM11) || !finite(x.eM12) || !finite(x.eM21) || !finite(x.eM22) || !finite(x.eDx)
+                || !finite(x.eDy) || qFuzzyIsNull(t.determinant())))
+            return R::Malformed;
+        switch (mode) {
+        case U_MWT_IDENTITY: m_dc.world = QTransform(); break;
+        case U_MWT_LEFTMULTIPLY: m_dc.world = t * m_dc.world; break;
+        case U_MWT_RIGHTMULTIPLY: m_dc.world = m_dc.world * t; break;
+        case 4: m_dc.world = t; break;
+        default: return R::Malformed;
+        }
+        return R::Played;
+    }
+    case U_EMR_SAVEDC:
+        if (int(m_saved.size()) >= kMaxSavedStates)
+            return R::Malformed;
+        m_saved.push_back(m_dc);
+        return R::Played;
+    case U_EMR_RESTOREDC: {
+        qint32 n = 0;
+        if (!r.read(8, n))
+            return R::Malformed;
+        qint64 index = n < 0 ? qint64(m_saved.size()) + n : qint64(n) - 1;
+        if (index < 0 || index >= qint64(m_saved.size()))
+            return R::Malformed;
+        const bool inPath = m_inPath;
+        m_dc = m_saved[size_t(index)];
+        m_saved.resize(size_t(index));
+        m_inPath = inPath;
+        m_clipApplied = false;
+        return R::Played;
+    }
+
+    case U_EMR_SETBKMODE:
+        if (!r.has(8, 4))
+            return R::Malformed;
+        m_dc.bkMode = int(r.u32(8)) == U_TRANSPARENT ? U_TRANSPARENT : U_OPAQUE;
+        return R::Played;
+    case U_EMR_SETPOLYFILLMODE:
+        if (!r.has(8, 4))
+            return R::Malformed;
+        m_dc.polyFill = r.u32(8) == U_WINDING ? U_WINDING : U_ALTERNATE;
+        return R::Played;
+    case U_EMR_SETROP2:
+        if (!r.has(8, 4))
+            return R::Malformed;
+        m_dc.rop2 = int(r.u32(8));
+        return R::Played;
+    case U_EMR_SETSTRETCHBLTMODE:
+        if (!r.has(8, 4))
+            return R::Malformed;
+        m_dc.stretchMode = int(r.u32(8));
+        return R::Played;
+    case U_EMR_SETTEXTALIGN:
+        if (!r.has(8, 4))
+            return R::Malformed;
+        m_dc.textAlign = r.u32(8);
+        return R::Played;
+    case U_EMR_SETTEXTCOLOR:
+    case U_EMR_SETBKCOLOR: {
+        U_COLORREF c;
+        if (!r.read(8, c))
+            return R::Malformed;
+        (type == U_EMR_SETTEXTCOLOR ? m_dc.textColor : m_dc.bkColor) = fromColorRef(c);
+        return R::Played;
+    }
+    case U_EMR_SETARCDIRECTION:
+        if (!r.has(8, 4))
+            return R::Malformed;
+        m_dc.arcDirection = r.u32(8) == U_AD_CLOCKWISE ? U_AD_CLOCKWISE : U_AD_COUNTERCLOCKWISE;
+        return R::Played;
+
+    // Objects.
+    case U_EMR_CREATEPEN: {
+        U_EMRCREATEPEN rec;
+        if (!r.read(0, rec) || rec.ihPen >= kMaxObjects)
+            return R::Malformed;
+        Object o;
+        o.kind = Object::Pen;
+        const uint32_t style = rec.lopn.lopnStyle & U_PS_STYLE_MASK;
+        o.pen.null = style == U_PS_NULL;
+        o.pen.color = fromColorRef(rec.lopn.lopnColor);
+        o.pen.width = rec.lopn.lopnWidth.x;
+        o.pen.cosmetic = rec.lopn.lopnWidth.x <= 0;
+        switch (style) {
+        case U_PS_DASH: o.pen.style = Qt::DashLine; break;
+        case U_PS_DOT:
+        case U_PS_ALTERNATE: o.pen.style = Qt::DotLine; break;
+        case U_PS_DASHDOT: o.pen.style = Qt::DashDotLine; break;
+        case U_PS_DASHDOTDOT: o.pen.style = Qt::DashDotDotLine; break;
+        default: o.pen.style = Qt::SolidLine; break;
+        }
+        if (m_objects.size() <= rec.ihPen)
+            m_objects.resize(rec.ihPen + 1);
+        m_objects[rec.ihPen] = o;
+        return R::Played;
+    }
+    case U_EMR_EXTCREATEPEN: {
+        U_EMREXTCREATEPEN rec;
+        const quint64 fixed = offsetof(U_EMREXTCREATEPEN, elp) + offsetof(U_EXTLOGPEN, elpStyleEntry);
+        if (!r.has(0, fixed))
+            return R::Malformed;
+        std::memcpy(&rec, r.data, fixed);
+        if (rec.ihPen >= kMaxObjects)
+            return R::Malformed;
+        const U_EXTLOGPEN& elp = rec.elp;
+        const quint64 entries = elp.elpNumEntries;
+        if (entries > 64 || !r.has(fixed, entries * 4))
+            return R::Malformed;
+        Object o;
+        o.kind = Object::Pen;
+        const uint32_t style = elp.elpPenStyle & U_PS_STYLE_MASK;
+        const bool geometric = (elp.elpPenStyle & U_PS_TYPE_MASK) == U_PS_GEOMETRIC;
+        o.pen.null = style == U_PS_NULL || elp.elpBrushStyle == U_BS_NULL;
+        o.pen.color = fromColorRef(elp.elpColor);
+        o.pen.width = geometric ? double(elp.elpWidth) : 0.0;
+        o.pen.cosmetic = !geometric;
+        switch (elp.elpPenStyle & U_PS_ENDCAP_MASK) {
+        case U_PS_ENDCAP_SQUARE: o.pen.cap = Qt::SquareCap; break;
+        case U_PS_ENDCAP_FLAT: o.pen.cap = Qt::FlatCap; break;
+        default: o.pen.cap = Qt::RoundCap; break;
+        }
+        switch (elp.elpPenStyle & U_PS_JOIN_MASK) {
+        case U_PS_JOIN_BEVEL: o.pen.join = Qt::BevelJoin; break;
+        case U_PS_JOIN_MITER: o.pen.join = Qt::MiterJoin; break;
+        default: o.pen.join = Qt::RoundJoin; break;
+        }
+        switch (style) {
+        case U_PS_DASH: o.pen.style = Qt::DashLine; break;
+        case U_PS_DOT:
+        case U_PS_ALTERNATE: o.pen.style = Qt::DotLine; break;
+        case U_PS_DASHDOT: o.pen.style = Qt::DashDotLine; break;
+        case U_PS_DASHDOTDOT: o.pen.style = Qt::DashDotDotLine; break;
+        case U_PS_USERSTYLE:
+            o.pen.style = Qt::CustomDashLine;
+            for (quint64 i = 0; i < entries; ++i)
+                o.pen.dashes << qreal(r.u32(fixed + i * 4));
+            break;
+        default: o.pen.style = Qt::SolidLine; break;
+        }
+        if (m_objects.size() <= rec.ihPen)
+            m_objects.resize(rec.ihPen + 1);
+        m_objects[rec.ihPen] = o;
+        return R::Played;
+    }
+    case U_EMR_CREATEBRUSHINDIRECT: {
+        U_EMRCREATEBRUSHINDIRECT rec;
+        if (!r.read(0, rec) || rec.ihBrush >= kMaxObjects)
+            return R::Malformed;
+        Object o;
+        o.kind = Object::Brush;
+        o.brush.color = fromColorRef(rec.lb.lbColor);
+        if (rec.lb.lbStyle == U_BS_NULL)
+            o.brush.null = true;
+        else if (rec.lb.lbStyle == U_BS_HATCHED)
+            o.brush.hatch = int(rec.lb.lbHatch);
+        if (m_objects.size() <= rec.ihBrush)
+            m_objects.resize(rec.ihBrush + 1);
+        m_objects[rec.ihBrush] = o;
+        return R::Played;
+    }
+    case U_EMR_CREATEDIBPATTERNBRUSHPT:
+    case U_EMR_CREATEMONOBRUSH: {
+        U_EMRCREATEDIBPATTERNBRUSHPT rec;
+        if (!r.read(0, rec) || rec.ihBrush >= kMaxObjects)
+            return R::Malformed;
+        Object o;
+        o.kind = Object::Brush;
+        o.brush.pattern = decodeDib(r, rec.offBmi, rec.cbBmi, rec.offBits, rec.cbBits, false);
+        if (o.brush.pattern.isNull())
+            o.brush.color = Qt::gray;
+        if (m_objects.size() <= rec.ihBrush)
+            m_objects.resize(rec.ihBrush + 1);
+        m_objects[rec.ihBrush] = o;
+        return R::Played;
+    }
+    case U_EMR_EXTCREATEFONTINDIRECTW: {
+        quint32 index = 0;
+        U_LOGFONT lf;
+        if (!r.read(8, index) || !r.read(12, lf) || index >= kMaxObjects)
+            return R::Malformed;
+        Object o;
+        o.kind = Object::Font;
+        QString face;
+        for (int i = 0; i < U_LF_FACESIZE && lf.lfFaceName[i]; ++i)
+            face.append(QChar(lf.lfFaceName[i]));
+        o.font.face = face;
+        o.font.height = lf.lfHeight == std::numeric_limits<int32_t>::min() ? 0 : lf.lfHeight;
+        o.font.width = std::abs(double(lf.lfWidth));
+        o.font.escapement = lf.lfEscapement % 3600;
+        o.font.weight = lf.lfWeight;
+        o.font.italic = lf.lfItalic;
+        o.font.underline = lf.lfUnderline;
+        o.font.strikeOut = lf.lfStrikeOut;
+        if (m_objects.size() <= index)
+            m_objects.resize(index + 1);
+        m_objects[index] = o;
+        return R::Played;
+    }
+    case U_EMR_CREATEPALETTE:
+    case U_EMR_CREATECOLORSPACE:
+    case U_EMR_CREATECOLORSPACEW: {
+        quint32 index = 0;
+        if (!r.read(8, index) || index >= kMaxObjects)
+            return R::Malformed;
+        if (m_objects.size() <= index)
+            m_objects.resize(index + 1);
+        m_objects[index] = Object{Object::Other, {}, {}, {}};
+        return R::Played;
+    }
+    case U_EMR_SELECTOBJECT: {
+        quint32 index = 0;
+        if (!r.read(8, index))
+            return R::Malformed;
+        select(index);
+        return R::Played;
+    }
+    case U_EMR_DELETEOBJECT: {
+        quint32 index = 0;
+        if (!r.read(8, index))
+            return R::Malformed;
+        if (!(index & U_STOCK_OBJECT) && index < m_objects.size())
+            m_objects[index] = Object();
+        return R::Played;
+    }
+
+    // Position and lines.
+    case U_EMR_MOVETOEX: {
+        U_POINTL p;
+        if (!r.read(8, p))
+            return R::Malformed;
+        m_dc.currentPos = QPointF(p.x, p.y);
+        if (m_inPath)
+            m_path.moveTo(m_dc.currentPos);
+        return R::Played;
+    }
+    case U_EMR_LINETO: {
+        U_POINTL p;
+        if (!r.read(8, p))
+            return R::Malformed;
+        const QPointF to(p.x, p.y);
+        if (m_inPath) {
+            ensureFigure();
+            m_path.lineTo(to);
+        } else {
+            QPainterPath line(m_dc.currentPos);
+            line.lineTo(to);
+            shape(line, false, true);
+        }
+        m_dc.currentPos = to;
+        return R::Played;
+    }
+    case U_EMR_POLYBEZIER:
+    case U_EMR_POLYGON:
+    case U_EMR_POLYLINE:
+    case U_EMR_POLYBEZIERTO:
+    case U_EMR_POLYLINETO:
+    case U_EMR_POLYBEZIER16:
+    case U_EMR_POLYGON16:
+    case U_EMR_POLYLINE16:
+    case U_EMR_POLYBEZIERTO16:
+    case U_EMR_POLYLINETO16: {
+        const quint32 count = r.u32(24);
+        if (!r.has(24, 4))
+            return R::Malformed;
+        std::vector<QPointF> pts;
+        const bool small = type >= U_EMR_POLYBEZIER16;
+        if (!(small ? readPoints<U_POINT16>(r, 28, count, pts) : readPoints<U_POINTL>(r, 28, count, pts)))
+            return R::Malformed;
+        const quint32 base = small ? type - U_EMR_POLYBEZIER16 + U_EMR_POLYBEZIER : type;
+        QPainterPath path;
+        const bool to = base == U_EMR_POLYBEZIERTO || base == U_EMR_POLYLINETO;
+        if (pts.empty())
+            return R::Played;
+        size_t first = 0;
+        if (to) {
+            if (m_inPath) {
+                ensureFigure();
+                path = QPainterPath();
+            }
+            path.moveTo(m_dc.currentPos);
+        } else {
+            path.moveTo(pts[0]);
+            first = 1;
+        }
+        if (base == U_EMR_POLYBEZIER || base == U_EMR_POLYBEZIERTO) {
+            for (size_t i = first; i + 2 < pts.size() + 0 && i + 2 <= pts.size() - 1; i += 3)
+                path.cubicTo(pts[i], pts[i + 1], pts[i + 2]);
+        } else {
+            for (size_t i = first; i < pts.size(); ++i)
+                path.lineTo(pts[i]);
+        }
+        if (base == U_EMR_POLYGON) {
+            path.closeSubpath();
+            path.setFillRule(m_dc.polyFill == U_WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+        }
+        if (to)
+            m_dc.currentPos = path.currentPosition();
+        if (m_inPath) {
+            if (to) {
+                // Continue the open figure instead of starting a new one.
+                for (int i = 1; i < path.elementCount(); ++i) {
+                    const QPainterPath::Element e = path.elementAt(i);
+                    if (e.type == QPainterPath::LineToElement)
+                        m_path.lineTo(e);
+                    else if (e.type == QPainterPath::CurveToElement && i + 2 < path.elementCount()) {
+                        m_path.cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
+                        i += 2;
+                    }
+                }
+            } else {
+                m_path.addPath(path);
+            }
+            return R::Played;
+        }
+        shape(path, base == U_EMR_POLYGON, true);
+        return R::Played;
+    }
+    case U_EMR_POLYPOLYLINE:
+    case U_EMR_POLYPOLYGON:
+    case U_EMR_POLYPOLYLINE16:
+    case U_EMR_POLYPOLYGON16: {
+        const quint64 polys = r.u32(24);
+        const quint64 total = r.u32(28);
+        if (!r.has(24, 8) || polys > r.size / 4 || !r.has(32, polys * 4))
+            return R::Malformed;
+        const bool small = type == U_EMR_POLYPOLYLINE16 || type == U_EMR_POLYPOLYGON16;
+        std::vector<QPointF> pts;
+        const quint64 pointsAt = 32 + polys * 4;
+        if (!(small ? readPoints<U_POINT16>(r, pointsAt, total, pts) : readPoints<U_POINTL>(r, pointsAt, total, pts)))
+            return R::Malformed;
+        const bool closed = type == U_EMR_POLYPOLYGON || type == U_EMR_POLYPOLYGON16;
+        QPainterPath path;
+        path.setFillRule(m_dc.polyFill == U_WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+        quint64 at = 0;
+        for (quint64 k = 0; k < polys; ++k) {
+            const quint64 n = r.u32(32 + k * 4);
+            if (n > total - at)
+                return R::Malformed;
+            if (n > 0) {
+                path.moveTo(pts[size_t(at)]);
+                for (quint64 i = 1; i < n; ++i)
+                    path.lineTo(pts[size_t(at + i)]);
+                if (closed)
+                    path.closeSubpath();
+            }
+            at += n;
+        }
+        shape(path, closed, true);
+        return R::Played;
+    }
+    case U_EMR_POLYDRAW:
+    case U_EMR_POLYDRAW16: {
+        const quint64 count = r.u32(24);
+        if (!r.has(24, 4))
+            return R::Malformed;
+        std::vector<QPointF> pts;
+        const bool small = type == U_EMR_POLYDRAW16;
+        if (!(small ? readPoints<U_POINT16>(r, 28, count, pts) : readPoints<U_POINTL>(r, 28, count, pts)))
+            return R::Malformed;
+        const quint64 typesAt = 28 + count * (small ? sizeof(U_POINT16) : sizeof(U_POINTL));
+        if (!r.has(typesAt, count))
+            return R::Malformed;
+        QPainterPath path(m_dc.currentPos);
+        for (quint64 i = 0; i < count; ++i) {
+            const uchar t = uchar(r.data[typesAt + i]);
+            switch (t & ~U_PT_CLOSEFIGURE) {
+            case U_PT_MOVETO: path.moveTo(pts[size_t(i)]); break;
+            case U_PT_LINETO: path.lineTo(pts[size_t(i)]); break;
+            case U_PT_BEZIERTO:
+                if (i + 2 < count) {
+                    path.cubicTo(pts[size_t(i)], pts[size_t(i + 1)], pts[size_t(i + 2)]);
+                    i += 2;
+                }
+                break;
+            default: break;
+            }
+            if (t & U_PT_CLOSEFIGURE)
+                path.closeSubpath();
+        }
+        m_dc.currentPos = path.currentPosition();
+        shape(path, false, true);
+        return R::Played;
+    }
+
+    // Shapes.
+    case U_EMR_RECTANGLE:
+    case U_EMR_ELLIPSE: {
+        U_RECTL box;
+        if (!r.read(8, box))
+            return R::Malformed;
+        QPainterPath path;
+        const QRectF rect = rectOf(box).normalized();
+        if (type == U_EMR_RECTANGLE)
+            path.addRect(rect);
+        else
+            path.addEllipse(rect);
+        shape(path, true, true);
+        return R::Played;
+    }
+    case U_EMR_ROUNDRECT: {
+        U_RECTL box;
+        U_SIZEL corner;
+        if (!r.read(8, box) || !r.read(24, corner))
+            return R::Malformed;
+        QPainterPath path;
+        path.addRoundedRect(rectOf(box).normalized(), std::abs(corner.cx) / 2.0, std::abs(corner.cy) / 2.0);
+        shape(path, true, true);
+        return R::Played;
+    }
+    case U_EMR_ARC:
+    case U_EMR_ARCTO:
+    case U_EMR_CHORD:
+    case U_EMR_PIE: {
+        U_RECTL box;
+        U_POINTL start, end;
+        if (!r.read(8, box) || !r.read(24, start) || !r.read(32, end))
+            return R::Malformed;
+        const int kind = type == U_EMR_CHORD ? 1 : type == U_EMR_PIE ? 2 : 0;
+        QPainterPath arc = arcPath(rectOf(box), QPointF(start.x, start.y), QPointF(end.x, end.y), kind);
+        if (arc.isEmpty())
+            return R::Played;
+        if (type == U_EMR_ARCTO) {
+            QPainterPath path(m_dc.currentPos);
+            path.lineTo(arc.elementAt(0));
+            path.connectPath(arc);
+            m_dc.currentPos = arc.currentPosition();
+            if (m_inPath) {
+                ensureFigure();
+                m_path.connectPath(arc);
+                return R::Played;
+            }
+            shape(path, false, true);
+            return R::Played;
+        }
+        shape(arc, kind != 0, true);
+        return R::Played;
+    }
+    case U_EMR_ANGLEARC: {
+        U_POINTL center;
+        quint32 radius = 0;
+        float startAngle = 0, sweep = 0;
+        if (!r.read(8, center) || !r.read(16, radius) || !r.read(20, startAngle) || !r.read(24, sweep)
+            || !finite(startAngle) || !finite(sweep) || radius > (1u << 30))
+            return R::Malformed;
+        const QRectF box(center.x - double(radius), center.y - double(radius), 2.0 * radius, 2.0 * radius);
+        QPainterPath path(m_dc.currentPos);
+        QPainterPath arc;
+        arc.arcMoveTo(box, startAngle);
+        path.lineTo(arc.currentPosition());
+        path.arcTo(box, startAngle, qBound(-3600.0f, sweep, 3600.0f));
+        m_dc.currentPos = path.currentPosition();
+        shape(path, false, true);
+        return R::Played;
+    }
+    case U_EMR_SETPIXELV: {
+        U_POINTL p;
+        U_COLORREF c;
+        if (!r.read(8, p) || !r.read(16, c))
+            return R::Malformed;
+        const QPointF device = logicalToDevice().map(QPointF(p.x, p.y));
+        fillDeviceRegion(QRegion(QRect(qFloor(device.x()), qFloor(device.y()), 1, 1)), fromColorRef(c));
+        return R::Played;
+    }
+    case U_EMR_GRADIENTFILL: {
+        U_EMRGRADIENTFILL rec;
+        if (!r.read(0, rec))
+            return R::Malformed;
+        const quint64 vertices = rec.nTriVert;
+        const quint64 objects = rec.nGradObj;
+        const quint64 vertAt = sizeof(U_EMRGRADIENTFILL);
+        if (vertices > r.size / sizeof(U_TRIVERTEX) || !r.has(vertAt, vertices * sizeof(U_TRIVERTEX)))
+            return R::Malformed;
+        const quint64 objAt = vertAt + vertices * sizeof(U_TRIVERTEX);
+        const bool triangles = rec.ulMode == U_GRADIENT_FILL_TRIANGLE;
+        const quint64 objSize = triangles ? 12 : 8;
+        if (objects > r.size / objSize || !r.has(objAt, objects * objSize))
+            return R::Malformed;
+        auto vertex = [&](quint32 i, U_TRIVERTEX& v) { return i < vertices && r.read(vertAt + quint64(i) * sizeof(U_TRIVERTEX), v); };
+        auto color = [](const U_TRIVERTEX& v) { return QColor(v.Red >> 8, v.Green >> 8, v.Blue >> 8); };
+        for (quint64 k = 0; k < objects; ++k) {
+            if (triangles) {
+                U_TRIVERTEX a, b, c;
+                if (!vertex(r.u32(objAt + k * 12), a) || !vertex(r.u32(objAt + k * 12 + 4), b)
+                    || !vertex(r.u32(objAt + k * 12 + 8), c))
+                    continue;
+                QPainterPath tri(QPointF(a.x, a.y));
+                tri.lineTo(b.x, b.y);
+                tri.lineTo(c.x, c.y);
+                tri.closeSubpath();
+                const QColor ca = color(a), cb = color(b), cc = color(c);
+                fillWith(tri, QColor((ca.red() + cb.red() + cc.red()) / 3, (ca.green() + cb.green() + cc.green()) / 3,
+                                     (ca.blue() + cb.blue() + cc.blue()) / 3));
+            } else {
+                U_TRIVERTEX a, b;
+                if (!vertex(r.u32(objAt + k * 8), a) || !vertex(r.u32(objAt + k * 8 + 4), b))
+                    continue;
+                const QRectF box = QRectF(QPointF(a.x, a.y), QPointF(b.x, b.y)).normalized();
+                QLinearGradient g(QPointF(a.x, a.y),
+                                  rec.ulMode == U_GRADIENT_FILL_RECT_V ? QPointF(a.x, b.y) : QPointF(b.x, a.y));
+                g.setColorAt(0, color(a));
+                g.setColorAt(1, color(b));
+                QPainterPath path;
+                path.addRect(box);
+                fillWith(path, QBrush(g));
+            }
+        }
+        return R::Played;
+    }
+
+    // Paths.
+    case U_EMR_BEGINPATH:
+        m_inPath = true;
+        m_path = QPainterPath();
+        m_path.moveTo(m_dc.currentPos);
+        m_pathValid = false;
+        return R::Played;
+    case U_EMR_ENDPATH:
+        m_inPath = false;
+        m_pathValid = true;
+        return R::Played;
+    case U_EMR_ABORTPATH:
+        m_inPath = false;
+        m_pathValid = false;
+        m_path = QPainterPath();
+        return R::Played;
+    case U_EMR_CLOSEFIGURE:
+        if (m_inPath)
+            m_path.closeSubpath();
+        return R::Played;
+    case U_EMR_FLATTENPATH:
+        if (m_pathValid) {
+            QPainterPath flat;
+            for (const QPolygonF& poly : m_path.toSubpathPolygons())
+                flat.addPolygon(poly);
+            m_path = flat;
+        }
+        return R::Played;
+    case U_EMR_WIDENPATH:
+        if (m_pathValid) {
+            QPainterPathStroker stroker;
+            stroker.setWidth(qMax(1.0, m_dc.pen.width));
+            m_path = stroker.createStroke(m_path);
+        }
+        return R::Played;
+    case U_EMR_FILLPATH:
+    case U_EMR_STROKEPATH:
+    case U_EMR_STROKEANDFILLPATH: {
+        if (!m_pathValid || m_inPath)
+            return R::Played;
+        QPainterPath path = m_path;
+        path.setFillRule(m_dc.polyFill == U_WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+        m_pathValid = false;
+        m_path = QPainterPath();
+        shape(path, type != U_EMR_STROKEPATH, type != U_EMR_FILLPATH);
+        return R::Played;
+    }
+    case U_EMR_SELECTCLIPPATH: {
+        if (!r.has(8, 4))
+            return R::Malformed;
+        if (!m_pathValid)
+            return R::Played;
+        combineClip(deviceRegionOf(m_path, m_dc.polyFill == U_WINDING ? Qt::WindingFill : Qt::OddEvenFill), r.u32(8));
+        m_pathValid = false;
+        m_path = QPainterPath();
+        return R::Played;
+    }
+
+    // Clipping.
+    case U_EMR_INTERSECTCLIPRECT:
+    case U_EMR_EXCLUDECLIPRECT: {
+        U_RECTL box;
+        if (!r.read(8, box))
+            return R::Malformed;
+        QPainterPath path;
+        path.addRect(rectOf(box).normalized());
+        combineClip(deviceRegionOf(path, Qt::OddEvenFill), type == U_EMR_INTERSECTCLIPRECT ? U_RGN_AND : U_RGN_DIFF);
+        return R::Played;
+    }
+    case U_EMR_OFFSETCLIPRGN: {
+        U_POINTL p;
+        if (!r.read(8, p))
+            return R::Malformed;
+        if (m_dc.clip) {
+            const QTransform t = logicalToDevice();
+            const QPointF d = t.map(QPointF(p.x, p.y)) - t.map(QPointF(0, 0));
+            if (std::abs(d.x()) < 1e8 && std::abs(d.y()) < 1e8) {
+                m_dc.clip = m_dc.clip->translated(qRound(d.x()), qRound(d.y()));
+                m_clipApplied = false;
+            }
+        }
+        return R::Played;
+    }
+    case U_EMR_EXTSELECTCLIPRGN: {
+        const quint64 cb = r.u32(8);
+        const quint32 mode = r.u32(12);
+        if (!r.has(8, 8))
+            return R::Malformed;
+        if (cb == 0) {
+            if (mode != U_RGN_COPY)
+                return R::Malformed;
+            m_dc.clip.reset();
+            m_clipApplied = false;
+            return R::Played;
+        }
+        const Bytes data = r.sub(16, cb);
+        QRegion region;
+        if (!data.data || !readRegion(data, region))
+            return R::Malformed;
+        combineClip(region, mode);
+        return R::Played;
+    }
+
+    // Regions drawn.
+    case U_EMR_FILLRGN:
+    case U_EMR_PAINTRGN:
+    case U_EMR_FRAMERGN:
+    case U_EMR_INVERTRGN: {
+        const quint64 cb = r.u32(24);
+        if (!r.has(24, 4))
+            return R::Malformed;
+        quint64 at = 28;
+        quint32 brushIndex = 0;
+        U_SIZEL stroke{1, 1};
+        if (type == U_EMR_FILLRGN || type == U_EMR_FRAMERGN) {
+            if (!r.read(28, brushIndex))
+                return R::Malformed;
+            at = 32;
+        }
+        if (type == U_EMR_FRAMERGN) {
+            if (!r.read(32, stroke))
+                return R::Malformed;
+            at = 40;
+        }
+        const Bytes data = r.sub(at, cb);
+        QRegion region;
+        if (!data.data || !readRegion(data, region))
+            return R::Malformed;
+        if (type == U_EMR_INVERTRGN)
+            return R::Played;
+        BrushObj brush = m_dc.brush;
+        if (type != U_EMR_PAINTRGN) {
+            Object o = (brushIndex & U_STOCK_OBJECT) ? stockObject(brushIndex)
+                : brushIndex < m_objects.size()      ? m_objects[brushIndex]
+                                                     : Object();
+            if (o.kind != Object::Brush)
+                return R::Played;
+            brush = o.brush;
+        }
+        QPainterPath path;
+        path.addRegion(region);
+        if (type == U_EMR_FRAMERGN) {
+            QPainterPathStroker stroker;
+            stroker.setWidth(qMax(1, qMax(std::abs(stroke.cx), std::abs(stroke.cy))) * 2.0);
+            path = stroker.createStroke(path).intersected(path);
+        }
+        fillWith(path, makeBrush(brush));
+        return R::Played;
+    }
+
+    // Text.
+    case U_EMR_EXTTEXTOUTW:
+    case U_EMR_EXTTEXTOUTA: {
+        quint32 graphicsMode = 0;
+        U_EMRTEXT et;
+        if (!r.read(24, graphicsMode) || !r.read(36, et))
+            return R::Malformed;
+        quint64 at = 36 + sizeof(U_EMRTEXT);
+        std::optional<QRectF> rect;
+        if (!(et.fOptions & U_ETO_NO_RECT)) {
+            U_RECTL rc;
+            if (!r.read(at, rc))
+                return R::Malformed;
+            if (rc.right > rc.left && rc.bottom > rc.top)
+                rect = rectOf(rc);
+            at += sizeof(U_RECTL);
+        }
+        quint32 offDx = 0;
+        if (!r.read(at, offDx))
+            return R::Malformed;
+        const quint64 n = et.nChars;
+        const bool wide = type == U_EMR_EXTTEXTOUTW;
+        if (n > r.size || !r.has(et.offString, n * (wide ? 2 : 1)))
+            return R::Malformed;
+        QString string;
+        if (wide) {
+            string.resize(qsizetype(n));
+            for (quint64 i = 0; i < n; ++i) {
+                quint16 c = 0;
+                r.read(et.offString + i * 2, c);
+                string[qsizetype(i)] = QChar(c);
+            }
+        } else {
+            string = fromAnsi(r.data + et.offString, qsizetype(n));
+        }
+        std::vector<double> dx, dy;
+        const bool pdy = et.fOptions & U_ETO_PDY;
+        const quint64 entries = pdy ? n * 2 : n;
+        if (offDx != 0 && n > 0 && r.has(offDx, entries * 4)) {
+            dx.resize(size_t(n));
+            if (pdy)
+                dy.resize(size_t(n));
+            for (quint64 i = 0; i < n; ++i) {
+                qint32 v = 0;
+                r.read(offDx + (pdy ? i * 8 : i * 4), v);
+                dx[size_t(i)] = v;
+                if (pdy) {
+                    r.read(offDx + i * 8 + 4, v);
+                    dy[size_t(i)] = v;
+                }
+            }
+        }
+        if (n == 0 && !rect)
+            return R::Played;
+        text(QPointF(et.ptlReference.x, et.ptlReference.y), string, dx, dy, et.fOptions, rect,
+             graphicsMode == U_GM_ADVANCED);
+        return R::Played;
+    }
+    case U_EMR_SMALLTEXTOUT: {
+        U_EMRSMALLTEXTOUT rec;
+        if (!r.read(0, rec))
+            return R::Malformed;
+        quint64 at = sizeof(U_EMRSMALLTEXTOUT);
+        std::optional<QRectF> rect;
+        if (!(rec.fuOptions & U_ETO_NO_RECT)) {
+            U_RECTL rc;
+            if (!r.read(at, rc))
+                return R::Malformed;
+            rect = rectOf(rc);
+            at += sizeof(U_RECTL);
+        }
+        const quint64 n = rec.cChars;
+        const bool small = rec.fuOptions & U_ETO_SMALL_CHARS;
+        if (n > r.size || !r.has(at, n * (small ? 1 : 2)))
+            return R::Malformed;
+        QString string;
+        if (small) {
+            string = fromAnsi(r.data + at, qsizetype(n));
+        } else {
+            for (quint64 i = 0; i < n; ++i) {
+                quint16 c = 0;
+                r.read(at + i * 2, c);
+                string.append(QChar(c));
+            }
+        }
+        text(QPointF(rec.Dest.x, rec.Dest.y), string, {}, {}, rec.fuOptions & ~U_ETO_OPAQUE, std::nullopt,
+             rec.iGraphicsMode == U_GM_ADVANCED);
+        return R::Played;
+    }
+    case U_EMR_POLYTEXTOUTW:
+    case U_EMR_POLYTEXTOUTA: {
+        quint32 graphicsMode = 0, count = 0;
+        if (!r.read(24, graphicsMode) || !r.read(36, count) || count > r.size / sizeof(U_EMRTEXT))
+            return R::Malformed;
+        // Each string is an EMRTEXT with its rectangle and offset to the widths.
+        const quint64 stride = sizeof(U_EMRTEXT) + sizeof(U_RECTL) + 4;
+        for (quint64 k = 0; k < count; ++k) {
+            U_EMRTEXT et;
+            const quint64 at = 40 + k * stride;
+            if (!r.read(at, et))
+                return R::Malformed;
+            const quint64 n = et.nChars;
+            const bool wide = type == U_EMR_POLYTEXTOUTW;
+            if (n > r.size || !r.has(et.offString, n * (wide ? 2 : 1)))
+                return R::Malformed;
+            QString string;
+            if (wide) {
+                for (quint64 i = 0; i < n; ++i) {
+                    quint16 c = 0;
+                    r.read(et.offString + i * 2, c);
+                    string.append(QChar(c));
+                }
+            } else {
+                string = fromAnsi(r.data + et.offString, qsizetype(n));
+            }
+            std::vector<double> dx;
+            const quint32 offDx = r.u32(at + sizeof(U_EMRTEXT) + sizeof(U_RECTL));
+            if (offDx && r.has(offDx, n * 4)) {
+                for (quint64 i = 0; i < n; ++i)
+                    dx.push_back(qint32(r.u32(offDx + i * 4)));
+            }
+            text(QPointF(et.ptlReference.x, et.ptlReference.y), string, dx, {}, 0, std::nullopt,
+                 graphicsMode == U_GM_ADVANCED);
+        }
+        return R::Played;
+    }
+
+    // Pictures.
+    case U_EMR_BITBLT:
+    case U_EMR_STRETCHBLT:
+    case U_EMR_ALPHABLEND:
+    case U_EMR_TRANSPARENTBLT:
+    case U_EMR_MASKBLT: {
+        // These share their first fields: bounds, destination, extent, a
+        // raster operation (or blend, or transparent colour), source origin,
+        // source transform, background colour and the bitmap's place.
+        U_EMRSTRETCHBLT rec;
+        std::memset(&rec, 0, sizeof rec);
+        const quint64 common = offsetof(U_EMRSTRETCHBLT, cSrc);
+        if (!r.has(0, common))
+            return R::Malformed;
+        std::memcpy(&rec, r.data, common);
+        const bool stretched = type != U_EMR_BITBLT && type != U_EMR_MASKBLT;
+        if (stretched && !r.read(common, rec.cSrc))
+            return R::Malformed;
+        const QRectF dest(rec.Dest.x, rec.Dest.y, rec.cDest.x, rec.cDest.y);
+        if (rec.cbBmiSrc == 0) {
+            // No source bitmap: a fill by the raster operation.
+            if (type != U_EMR_BITBLT && type != U_EMR_STRETCHBLT)
+                return R::Played;
+            const RopKind kind = ropKind(rec.dwRop);
+            QPainterPath path;
+            path.addRect(dest.normalized());
+            if (kind == RopKind::FillBrush || kind == RopKind::Copy)
+                fillWith(path, makeBrush(m_dc.brush));
+            else if (kind == RopKind::Black || kind == RopKind::White)
+                fillWith(path, kind == RopKind::Black ? Qt::black : Qt::white);
+            return R::Played;
+        }
+        const bool alpha = type == U_EMR_ALPHABLEND && (rec.dwRop >> 24) == U_AC_SRC_ALPHA;
+        QImage image = decodeDib(r, rec.offBmiSrc, rec.cbBmiSrc, rec.offBitsSrc, rec.cbBitsSrc, alpha);
+        if (image.isNull())
+            return R::Malformed;
+        const QPointF srcOrigin(rec.Src.x, rec.Src.y);
+        const QSizeF srcSize = stretched ? QSizeF(rec.cSrc.x, rec.cSrc.y) : QSizeF(rec.cDest.x, rec.cDest.y);
+        QRectF source(srcOrigin, srcSize);
+        source = source.normalized();
+        if (source.isEmpty())
+            source = image.rect();
+        double opacity = 1.0;
+        uint32_t rop = rec.dwRop;
+        if (type == U_EMR_ALPHABLEND) {
+            opacity = ((rec.dwRop >> 16) & 0xff) / 255.0;
+            rop = U_SRCCOPY;
+        } else if (type == U_EMR_TRANSPARENTBLT) {
+            const QRgb key = qRgb(rec.dwRop & 0xff, (rec.dwRop >> 8) & 0xff, (rec.dwRop >> 16) & 0xff);
+            image = image.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < image.height(); ++y) {
+                QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x) {
+                    if ((line[x] & 0xffffff) == (key & 0xffffff))
+                        line[x] = 0;
+                }
+            }
+            rop = U_SRCCOPY;
+        } else if (type == U_EMR_MASKBLT) {
+            rop = U_SRCCOPY;
+        }
+        drawBitmap(dest, image, source, rop, opacity);
+        return R::Played;
+    }
+    case U_EMR_STRETCHDIBITS:
+    case U_EMR_SETDIBITSTODEVICE: {
+        QRectF dest;
+        QRectF source;
+        quint32 offBmi, cbBmi, offBits, cbBits;
+        uint32_t rop = U_SRCCOPY;
+        if (type == U_EMR_STRETCHDIBITS) {
+            U_EMRSTRETCHDIBITS rec;
+            if (!r.read(0, rec))
+                return R::Malformed;
+            dest = QRectF(rec.Dest.x, rec.Dest.y, rec.cDest.x, rec.cDest.y);
+            source = QRectF(rec.Src.x, rec.Src.y, rec.cSrc.x, rec.cSrc.y);
+            offBmi = rec.offBmiSrc;
+            cbBmi = rec.cbBmiSrc;
+            offBits = rec.offBitsSrc;
+            cbBits = rec.cbBitsSrc;
+            rop = rec.dwRop;
+        } else {
+            U_EMRSETDIBITSTODEVICE rec;
+            if (!r.read(0, rec))
+                return R::Malformed;
+            dest = QRectF(rec.Dest.x, rec.Dest.y, rec.cSrc.x, rec.cSrc.y);
+            source = QRectF(rec.Src.x, rec.Src.y, rec.cSrc.x, rec.cSrc.y);
+            offBmi = rec.offBmiSrc;
+            cbBmi = rec.cbBmiSrc;
+            offBits = rec.offBitsSrc;
+            cbBits = rec.cbBitsSrc;
+        }
+        if (cbBmi == 0) {
+            if (ropKind(rop) == RopKind::FillBrush) {
+                QPainterPath path;
+                path.addRect(dest.normalized());
+                fillWith(path, makeBrush(m_dc.brush));
+            }
+            return R::Played;
+        }
+        const QImage image = decodeDib(r, offBmi, cbBmi, offBits, cbBits, false);
+        if (image.isNull())
+            return R::Malformed;
+        // For bottom-up bitmaps the source rectangle counts from the bottom row.
+        qint32 height = 0;
+        r.read(quint64(offBmi) + 8, height);
+        if (r.u32(offBmi) >= 40 && height > 0)
+            source.moveTop(image.height() - source.top() - source.height());
+        if (source.isEmpty())
+            source = image.rect();
+        drawBitmap(dest, image, source, rop);
+        return R::Played;
+    }
+
+    default: return R::Unknown;
+    }
+}
+
+void Playback::run(const Bytes& data)
+{
+    quint64 pos = 0;
+    while (pos + 8 <= data.size) {
+        const quint32 type = data.u32(pos);
+        const quint32 size = data.u32(pos + 4);
+        if (size < 8 || size > data.size - pos) {
+            ++m_stats.malformed; // the rest cannot be located
+            break;
+        }
+        ++m_stats.records;
+        const Bytes rec{data.data + pos, size};
+        const Result result = record(type, rec);
+        switch (result) {
+        case Result::Played: ++m_stats.played; break;
+        case Result::Unknown: ++m_stats.unknown; break;
+        case Result::Malformed: ++m_stats.malformed; break;
+        }
+        if (type == U_EMR_EOF)
+            break;
+        pos += size;
+    }
+}
+
+} // namespace
+
+// ---- EmfPlayer ------------------------------------------------------------------------
+
 EmfPlayer::EmfPlayer(const QByteArray& emf) : m_data(emf)
 {
-    m_valid = looksLikeEmf(emf);
-    if (!m_valid)
+    registerFontSubstitutions();
+    const Bytes data{m_data.constData(), quint64(m_data.size())};
+    U_EMRHEADER header;
+    std::memset(&header, 0, sizeof header);
+    const quint64 minimum = offsetof(U_EMRHEADER, cbPixelFormat);
+    if (!data.has(0, minimum)) {
+        m_error = QStringLiteral("too short to be an enhanced metafile");
+        return;
+    }
+    std::memcpy(&header, data.data, minimum);
+    if (header.emr.iType != U_EMR_HEADER || header.dSignature != U_ENHMETA_SIGNATURE || header.emr.nSize < minimum
+        || header.emr.nSize > data.size) {
         m_error = QStringLiteral("not an enhanced metafile");
+        return;
+    }
+    if (header.emr.nSize >= sizeof(U_EMRHEADER))
+        data.read(0, header);
+
+    // The reference device: pixels per millimetre.
+    double mmX = header.szlMillimeters.cx;
+    double mmY = header.szlMillimeters.cy;
+    if (header.emr.nSize >= sizeof(U_EMRHEADER) && header.szlMicrometers.cx > 0 && header.szlMicrometers.cy > 0) {
+        mmX = header.szlMicrometers.cx / 1000.0;
+        mmY = header.szlMicrometers.cy / 1000.0;
+    }
+    if (header.szlDevice.cx > 0 && header.szlDevice.cy > 0 && mmX > 0 && mmY > 0)
+        m_pxPerMm = QSizeF(header.szlDevice.cx / mmX, header.szlDevice.cy / mmY);
+    else
+        m_pxPerMm = QSizeF(96.0 / 25.4, 96.0 / 25.4);
+
+    m_bounds = QRect(QPoint(header.rclBounds.left, header.rclBounds.top),
+                     QPoint(header.rclBounds.right, header.rclBounds.bottom));
+    const qint64 fw = qint64(header.rclFrame.right) - header.rclFrame.left;
+    const qint64 fh = qint64(header.rclFrame.bottom) - header.rclFrame.top;
+    if (fw > 0 && fh > 0) {
+        m_frameMm = QRectF(header.rclFrame.left / 100.0, header.rclFrame.top / 100.0, fw / 100.0, fh / 100.0);
+    } else if (m_bounds.width() > 0 && m_bounds.height() > 0) {
+        m_frameMm = QRectF(m_bounds.left() / m_pxPerMm.width(), m_bounds.top() / m_pxPerMm.height(),
+                           m_bounds.width() / m_pxPerMm.width(), m_bounds.height() / m_pxPerMm.height());
+    } else {
+        m_error = QStringLiteral("the picture has no size");
+        return;
+    }
+    if (m_frameMm.width() > 1e5 || m_frameMm.height() > 1e5) {
+        m_error = QStringLiteral("the picture is impossibly large");
+        return;
+    }
+    m_valid = true;
 }
 
 QSize EmfPlayer::sizePixels(double dpi) const
@@ -16,22 +2077,54 @@ QSize EmfPlayer::sizePixels(double dpi) const
     return QSize(qRound(m_frameMm.width() * dpi / 25.4), qRound(m_frameMm.height() * dpi / 25.4));
 }
 
-bool EmfPlayer::play(QPainter&, const QRectF&) const
+bool EmfPlayer::play(QPainter& painter, const QRectF& target) const
 {
-    return m_valid; // first version: draws nothing yet
+    m_stats = Stats();
+    if (!m_valid || !painter.isActive() || target.isEmpty())
+        return false;
+    const QRectF frameDevice(m_frameMm.x() * m_pxPerMm.width(), m_frameMm.y() * m_pxPerMm.height(),
+                             m_frameMm.width() * m_pxPerMm.width(), m_frameMm.height() * m_pxPerMm.height());
+    QTransform deviceToTarget;
+    deviceToTarget.translate(target.x(), target.y());
+    deviceToTarget.scale(target.width() / frameDevice.width(), target.height() / frameDevice.height());
+    deviceToTarget.translate(-frameDevice.x(), -frameDevice.y());
+
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.setClipRect(target, Qt::IntersectClip);
+    painter.save();
+    {
+        Playback playback(painter, deviceToTarget, m_pxPerMm, m_stats);
+        playback.run(Bytes{m_data.constData(), quint64(m_data.size())});
+    }
+    painter.restore();
+    painter.restore();
+    return true;
 }
 
 QImage EmfPlayer::toImage(double dpi, const QColor& background) const
 {
-    QImage image(sizePixels(dpi).expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    const QSize size = sizePixels(dpi);
+    if (!m_valid || size.isEmpty() || qint64(size.width()) * size.height() > 400LL * 1000 * 1000)
+        return {};
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
     image.fill(background);
+    QPainter painter(&image);
+    play(painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    painter.end();
     return image;
 }
 
 bool EmfPlayer::looksLikeEmf(const QByteArray& data)
 {
-    return data.size() >= 88 && quint8(data[0]) == 1 && data[1] == 0 && data[2] == 0 && data[3] == 0
-        && data.mid(40, 4) == QByteArray(" EMF");
+    if (data.size() < 88)
+        return false;
+    quint32 type = 0, signature = 0;
+    std::memcpy(&type, data.constData(), 4);
+    std::memcpy(&signature, data.constData() + 40, 4);
+    return type == U_EMR_HEADER && signature == U_ENHMETA_SIGNATURE;
 }
 
 } // namespace report

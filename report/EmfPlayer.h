@@ -68,6 +68,7 @@ private:
     QString m_error;
     QRectF m_frameMm;
     QRect m_bounds;
+    QSizeF m_pxPerMm{96.0 / 25.4, 96.0 / 25.4}; // the reference device
     mutable Stats m_stats;
 };
 

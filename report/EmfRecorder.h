@@ -20,9 +20,10 @@ class EmfPaintEngine;
 //
 // Coordinates: the device is the page at `dpi` (by default 2540, so one
 // device unit is 0.01 mm and the page of 210 x 297 mm is 21000 x 29700
-// units). Font point sizes follow the same resolution. The EMF's reference
-// device is the page at 96 dpi: its frame is the page in 0.01 mm and it maps
-// logical units onto 96-dpi pixels with the anisotropic mapping mode.
+// units). Font point sizes follow the same resolution. The EMF's frame is
+// the page in 0.01 mm and its reference device is the page at `dpi`, drawn in
+// the default mapping mode (one logical unit per device pixel), the form
+// every reader handles alike. Cosmetic pen widths count 96-dpi pixels.
 //
 //     EmfRecorder page(QSizeF(210, 297));
 //     QPainter p(&page);

@@ -223,15 +223,6 @@ bool Report::print(QPagedPaintDevice& device)
     return pages->print(device);
 }
 
-std::shared_ptr<PageSet> Report::prepare()
-{
-    // First version: the layout engine follows; an empty finished set for now.
-    m_errors.clear();
-    m_pageSet = std::make_shared<PageSet>();
-    m_pageSet->finish();
-    return m_pageSet;
-}
-
 void registerFontSubstitutions()
 {
     static const bool done = [] {

@@ -19,6 +19,10 @@
 
 class QPagedPaintDevice;
 
+namespace platform {
+class Clock;
+}
+
 // Report definitions built in C++ and their run.
 //
 // A Report is bound to one DataSource and holds bands; each band holds items.
@@ -459,6 +463,11 @@ public:
     // run still completes, drawing such items empty.
     QStringList errors() const { return m_errors; }
 
+    // Where DATE, TIME and NOW read the time (not owned; null: the system
+    // clock).
+    void setClock(const platform::Clock* clock) { m_clock = clock; }
+    const platform::Clock* clock() const { return m_clock; }
+
 private:
     friend class ReportRunner;
     QString m_name;
@@ -477,6 +486,7 @@ private:
     std::shared_ptr<PageSet> m_pageSet;
     PreviewHandler m_previewHandler;
     QStringList m_errors;
+    const platform::Clock* m_clock = nullptr;
 };
 
 } // namespace report
