@@ -1,6 +1,7 @@
 #include "TForm_contato.h"
 
 #include "ListaContatos.h"
+#include "Modal.h"
 #include "TForm_tiposContato.h"
 #include "agenda/contacts/CpfCnpj.h"
 #include "agenda/contacts/RegrasContato.h"
@@ -43,12 +44,6 @@ const QString kFalhaGravacao = QStringLiteral(
     "opção não funcionar, talvez seja preciso realizar a atualização de versões do banco de dados...(Menu "
     "Opções/Manutenção/Atualização de Banco de dados/Para versão 3.5 ou superior)");
 
-std::function<void(QDialog&)>& modalRunner()
-{
-    static std::function<void(QDialog&)> runner = [](QDialog& d) { d.exec(); };
-    return runner;
-}
-
 QVariant textoOuNulo(const QString& texto)
 {
     const QString t = texto.trimmed();
@@ -69,11 +64,6 @@ bool soPontuacao(const QString& texto)
 }
 
 } // namespace
-
-void TForm_contato::setModalRunner(std::function<void(QDialog&)> runner)
-{
-    modalRunner() = std::move(runner);
-}
 
 TForm_contato::TForm_contato(agenda::AgendaShell& shell, ListaContatos& lista, QWidget* parent)
     : QDialog(parent), m_shell(shell), m_listaContatos(lista),
@@ -619,7 +609,7 @@ void TForm_contato::abrirAnexos()
 
 void TForm_contato::mostrarModal()
 {
-    modalRunner()(*this);
+    exibirModal(*this);
 }
 
 void TForm_contato::abrirNovo()

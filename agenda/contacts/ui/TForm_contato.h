@@ -48,8 +48,6 @@ public:
     ~TForm_contato() override;
 
     void setLista(Lista lista) { m_lista = std::move(lista); }
-    // How the window is shown modally; tests show it without a modal loop.
-    static void setModalRunner(std::function<void(QDialog&)> runner);
 
     // "&NOVO" of the list, and double click / Enter on a list row.
     void abrirNovo();

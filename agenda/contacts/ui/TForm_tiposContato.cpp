@@ -1,7 +1,7 @@
 #include "TForm_tiposContato.h"
 
 #include "ListaContatos.h"
-#include "TForm_contato.h"
+#include "Modal.h"
 #include "agenda/core/ui/AgendaShell.h"
 #include "platform/Services.h"
 
@@ -65,8 +65,7 @@ TForm_tiposContato::TForm_tiposContato(agenda::AgendaShell& shell, ListaContatos
 
 void TForm_tiposContato::executar()
 {
-    // The same modal runner as the contact window, so tests never block here.
-    TForm_contato::setModalRunner(nullptr); // keeps the current runner (see below)
+    exibirModal(*this);
 }
 
 void TForm_tiposContato::carregar()
