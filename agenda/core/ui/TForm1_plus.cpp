@@ -114,6 +114,7 @@ TForm1_plus::TForm1_plus(data::Connection& connection, CurrentUser& user, QWidge
 
     applyStoredAppearance();
     restoreIconPositions();
+    refreshUserDisplay();
     Chama_sistema();
     Timer1Timer();
     if (!m_user.networkFallback)
@@ -831,8 +832,13 @@ void TForm1_plus::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // Minimised to the task bar stands for hidden: the desk is not in use yet.
-    if (!isMinimized())
-        onShown();
+    // (A desktop without a window manager ignores the minimising; the desk then
+    // stays behind the login window until a password lets it in.)
+    if (isMinimized() || (m_hiddenToTray && !m_user.mainWindowAllowed)) {
+        lower();
+        return;
+    }
+    onShown();
 }
 
 void TForm1_plus::changeEvent(QEvent* event)
