@@ -1,22 +1,8 @@
 #include "ListaCompromissos.h"
 
 #include "agenda/appointments/RegrasCompromisso.h"
-#include "platform/BrFormat.h"
 
 namespace appointments {
-
-namespace {
-
-QString condicoesComuns(int codUsu, const QString& tipo)
-{
-    QString f = QStringLiteral(" AND COD_USU='%1' AND CUMPRIDO<>'PEND'").arg(codUsu);
-    // Only the fixed type names reach here; a quote is doubled all the same.
-    if (!tipo.isEmpty() && tipo != tipoTodos())
-        f += QStringLiteral(" AND TIPO='") + QString(tipo).replace(u'\'', QStringLiteral("''")) + u'\'';
-    return f;
-}
-
-} // namespace
 
 QString tipoTodos()
 {
@@ -26,16 +12,6 @@ QString tipoTodos()
 QStringList itensFiltroTipo()
 {
     return QStringList{tipoTodos()} + tiposDeCompromisso();
-}
-
-QString filtroDoDia(const QDate& data, int codUsu, const QString& tipo)
-{
-    return QStringLiteral("DATAMAR=#") + br::fullDate(data) + u'#' + condicoesComuns(codUsu, tipo);
-}
-
-QString filtroDoMes(const QDate& data, int codUsu, const QString& tipo)
-{
-    return QStringLiteral("MES='") + br::monthKey(data) + u'\'' + condicoesComuns(codUsu, tipo);
 }
 
 QStringList itensDuracao()

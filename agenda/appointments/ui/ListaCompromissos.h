@@ -4,19 +4,14 @@
 #include <QString>
 #include <QStringList>
 
-// The appointment list's filters and texts. No window here: the panel builds
-// its filters and messages from these, and tests read them directly.
+// The appointment list's pick lists and texts. No window here: the panel takes
+// its lists and messages from these, and tests read them directly.
 namespace appointments {
 
 // The type filter's first item: no condition on TIPO.
 QString tipoTodos();
 // "Todos" followed by the nine types.
 QStringList itensFiltroTipo();
-
-// Filters over the open rows of COMPROMISSO (the filter syntax writes dates day
-// first). Pending appointments never show; tipo "Todos" or empty adds no condition.
-QString filtroDoDia(const QDate& data, int codUsu, const QString& tipo);
-QString filtroDoMes(const QDate& data, int codUsu, const QString& tipo);
 
 // The pick lists of the editor.
 QStringList itensDuracao();
