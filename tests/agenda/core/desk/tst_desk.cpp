@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -76,6 +77,7 @@ private slots:
     void endingAsksFirst();
     void passwordAttempts();
     void changeUser();
+    void appearanceMenu();
     void bringBackHonoursLockMode_data();
     void bringBackHonoursLockMode();
 };
@@ -343,6 +345,52 @@ void TstDesk::bringBackHonoursLockMode()
     login.bringBack();
     QVERIFY(!login.isVisible());
     QVERIFY(f.services.messages.lastText().startsWith(QStringLiteral("ATENÇÃO...")));
+}
+
+void TstDesk::appearanceMenu()
+{
+    Fixture f(kTwoUsers);
+    TForm1_plus bare(*f.connection, f.user);
+    // A bare program folder: the cover's file is missing and nothing changes.
+    f.services.messages.clear();
+    bare.chooseCover(1);
+    QCOMPARE(f.services.messages.lastText(), QStringLiteral("Arquivo de Capa Modelo 2 não foi encontrado!"));
+    QVERIFY(!f.services.settings.value(QStringLiteral("capa")).has_value());
+    bare.loadIconSet(2);
+    QCOMPARE(f.services.messages.messages.size(), size_t(1 + 15)); // one message per missing icon
+
+    // The delivered program folder of this build.
+    const QString delivered = qEnvironmentVariable("TARVO_PROGRAM_DIR");
+    if (!QFileInfo::exists(delivered + QStringLiteral("/cp2.jpg")))
+        QSKIP("the program folder's pictures are made by the full build");
+    platform::setProgramFolder(delivered);
+    TForm1_plus main(*f.connection, f.user);
+    QVERIFY(main.roundedCorners()); // nothing stored: the rounded built-in cover
+    f.services.messages.clear();
+    main.chooseCover(1);
+    QVERIFY(f.services.messages.messages.empty());
+    QCOMPARE(f.services.settings.readString(QStringLiteral("CAPA")), delivered + QStringLiteral("/cp2.jpg"));
+    QVERIFY(!main.roundedCorners());
+    main.chooseCover(0);
+    QVERIFY(main.roundedCorners());
+
+    main.runEntry(QStringLiteral("mnuIcones4")); // "Padrão sem borda": the GIF set
+    QVERIFY(f.services.messages.messages.empty());
+    QCOMPARE(main.iconSet(), 4);
+    QCOMPARE(f.services.settings.readString(QStringLiteral("fundoicone")), QStringLiteral("padrao4"));
+    QVERIFY(!main.icon(QStringLiteral("img_receber"))->picture().isNull());
+
+    main.choosePanelPicture(QStringLiteral("telaform3"));
+    QCOMPARE(main.panelPictureName(), QStringLiteral("telaform3"));
+    QVERIFY(f.services.messages.lastText().startsWith(QStringLiteral("Telas de fundo dos Formulários")));
+    main.chooseBackgroundStretch(false);
+    QVERIFY(!f.services.settings.readBool(QStringLiteral("modoimagem"), true));
+
+    // A restart applies what was chosen.
+    TForm1_plus again(*f.connection, f.user);
+    QVERIFY(again.roundedCorners()); // model 1
+    QCOMPARE(again.iconSet(), 4);
+    QCOMPARE(again.panelPictureName(), QStringLiteral("telaform3"));
 }
 
 QTEST_MAIN(TstDesk)
