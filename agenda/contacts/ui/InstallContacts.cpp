@@ -22,8 +22,8 @@ contacts::ListaContatos& installContacts(TForm1_plus& main)
     });
 
     auto* aviso = new contacts::AvisoAniversario(&main);
-    const QRect area = main.panelArea();
-    aviso->move(area.right() - 200, area.top() - 46);
+    // In the header, between the user's name and the date, clear of the clock.
+    aviso->move(main.panelArea().left() + 250, 36);
     auto* aniversario = new contacts::Panel_aniversario(main, *lista, aviso, &main);
     main.setPanel(QStringLiteral("img_aniversariante"), aniversario);
     aniversario->setMostrarNoDesk([&main, aniversario] { main.showPanel(aniversario); });
