@@ -30,7 +30,20 @@ QString folded(const QString& s)
 void Connection::Private::ensureSchema() const
 {
     auto* self = const_cast<Private*>(this);
-    const int cookie = int(self->pragmaInt("PRAGMA schema_version"));
+    // Our own schema changes reset the cookie; another copy's (only the
+    // upgrade makes any) are noticed within a second. Reading the cookie
+    // takes a file lock, which would double the cost of a small query.
+    if (schema.cookie >= 0 && schemaChecked.isValid() && schemaChecked.elapsed() < 1000)
+        return;
+    schemaChecked.start();
+    int cookie = 0;
+    {
+        detail::Statement st = self->prepare(QStringLiteral("PRAGMA schema_version"));
+        const int rc = sqlite3_step(st.get());
+        if (rc != SQLITE_ROW)
+            fail(rc);
+        cookie = sqlite3_column_int(st.get(), 0);
+    }
     if (cookie == schema.cookie)
         return;
     SchemaCache fresh;
@@ -82,24 +95,24 @@ void Connection::Private::ensureSchema() const
 void Connection::Private::bindParams(sqlite3_stmt* st, const jet::Translation& tr, const Params& params) const
 {
     const int n = sqlite3_bind_parameter_count(st);
-    if (n == 0)
-        return;
-    QHash<QString, QVariant> byName;
-    for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        QString key = it.key();
-        if (key.startsWith(QLatin1Char(':')))
-            key = key.mid(1);
-        byName.insert(key.toUpper(), it.value());
-    }
     for (int i = 1; i <= n; ++i) {
         const char* raw = sqlite3_bind_parameter_name(st, i);
         if (!raw)
             throw DbError(QStringLiteral("Parâmetros \"?\" sem nome não são aceitos; use \":NOME\"."));
-        const QString name = QString::fromUtf8(raw + 1).toUpper();
-        auto it = byName.constFind(name);
-        if (it == byName.cend())
+        const QString name = QString::fromUtf8(raw + 1);
+        // Names are compared without regard to case, with or without the colon.
+        auto it = params.cbegin();
+        for (; it != params.cend(); ++it) {
+            QStringView key = it.key();
+            if (key.startsWith(QLatin1Char(':')))
+                key = key.mid(1);
+            if (key.compare(name, Qt::CaseInsensitive) == 0)
+                break;
+        }
+        if (it == params.cend())
             throw DbError(QStringLiteral("O parâmetro :%1 não recebeu valor.").arg(name));
-        detail::bindValue(st, i, it.value(), tr.moneyParams.contains(name) ? ColumnKind::Money : ColumnKind::Unknown);
+        const bool money = !tr.moneyParams.isEmpty() && tr.moneyParams.contains(name.toUpper());
+        detail::bindValue(st, i, it.value(), money ? ColumnKind::Money : ColumnKind::Unknown);
     }
 }
 
@@ -415,9 +428,16 @@ Connection::Options Connection::options() const
 
 jet::Translation Connection::translate(const QString& jetSql) const
 {
-    d->ensureSchema();
+    d->checkCaches();
+    auto it = d->trCache.constFind(jetSql);
+    if (it != d->trCache.cend())
+        return it.value();
     try {
-        return jet::translate(jetSql, &d->schema);
+        jet::Translation tr = jet::translate(jetSql, &d->schema);
+        if (d->trCache.size() >= 512)
+            d->trCache.clear();
+        d->trCache.insert(jetSql, tr);
+        return tr;
     } catch (const jet::SyntaxError& e) {
         throw DbError(e.text());
     }

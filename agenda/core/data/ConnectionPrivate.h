@@ -7,8 +7,12 @@
 #include "SqliteSupport.h"
 #include "TextFold.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
+
+#include <memory>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -31,6 +35,29 @@ struct SchemaCache : public jet::SchemaHints
     bool isMoneyColumn(const QString& name) const override { return money.contains(foldedName(name)); }
 };
 
+// What a data set learns about the columns of a result, kept per statement
+// so that re-opening the same statement does not work it out again.
+struct ResultColumn
+{
+    QString name;
+    QString origin; // the column of the base table, empty when not from it
+    ColumnKind kind = ColumnKind::Unknown;
+    int size = 0;
+    bool writable = false;
+    bool autoNumber = false;
+};
+
+struct ResultMeta
+{
+    std::vector<ResultColumn> cols;
+    QHash<QString, int> exact; // name as returned -> column (the first of equal names)
+    QHash<QString, int> folded; // folded name -> column
+    QString baseTable;
+    bool updatable = false;
+    bool withRowId = false;
+    QString runSql;
+};
+
 struct Connection::Private
 {
     QString path;
@@ -42,7 +69,22 @@ struct Connection::Private
     int txDepth = 0;
     qint64 lastId = 0;
     mutable SchemaCache schema;
+    mutable QElapsedTimer schemaChecked;
     QHash<QString, sqlite3_stmt*> stmtCache;
+    // Translations and result descriptions, valid for one schema version.
+    int cacheCookie = -1;
+    QHash<QString, jet::Translation> trCache;
+    QHash<QString, std::shared_ptr<const ResultMeta>> metaCache;
+
+    void checkCaches()
+    {
+        ensureSchema();
+        if (cacheCookie != schema.cookie) {
+            trCache.clear();
+            metaCache.clear();
+            cacheCookie = schema.cookie;
+        }
+    }
 
     [[noreturn]] void fail(int rc) const { throw DbError(detail::engineError(h, rc, options.busyTimeoutMs)); }
 

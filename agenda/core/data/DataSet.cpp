@@ -18,6 +18,7 @@ const char kRowIdColumn[] = "__jet_rowid__";
 struct Col
 {
     QString name;
+    QString origin; // the base table's column
     ColumnKind kind = ColumnKind::Unknown;
     int size = 0;
     bool writable = false;
@@ -142,6 +143,12 @@ struct DataSet::Private
     std::vector<Col> cols;
     int stored = 0; // stored columns come first in cols
     QHash<QString, int> index; // folded name -> column
+    QHash<QString, int> exact; // name as returned -> column
+    QHash<QByteArray, QString> writeSql; // changed columns -> INSERT/UPDATE text
+    QString lastJet; // the statement last opened, and what was learnt of it
+    jet::Translation lastTr;
+    std::shared_ptr<const ResultMeta> lastMeta;
+    int lastCookie = -1;
     QString baseTable;
     bool updatable = false;
     QString autoColumn;
@@ -168,6 +175,9 @@ struct DataSet::Private
 
     int column(const QString& field) const
     {
+        auto ex = exact.constFind(field);
+        if (ex != exact.cend())
+            return ex.value();
         auto it = index.constFind(foldedName(field));
         if (it == index.cend())
             throw DbError(QStringLiteral("Campo \"%1\" não encontrado.").arg(field));
@@ -313,64 +323,103 @@ void DataSet::open()
     }
     if (jetSql.trimmed().isEmpty())
         throw DbError(QStringLiteral("O conjunto de dados não tem tabela nem instrução SQL."));
-    const jet::Translation tr = d->conn.translate(jetSql);
+    // Re-opening the same statement (the minute check does it every minute)
+    // reuses what the last opening worked out while the schema is unchanged.
+    c->checkCaches();
+    const bool same = d->lastMeta && jetSql == d->lastJet && c->cacheCookie == d->lastCookie;
+    if (!same)
+        d->lastTr = d->conn.translate(jetSql);
+    const jet::Translation& tr = d->lastTr;
     if (tr.kind != jet::StatementKind::Select)
         throw DbError(QStringLiteral("Um conjunto de dados só abre uma instrução SELECT."));
 
-    QString runSql = tr.sql;
-    bool withRowId = false;
-    const TableInfo* base = tr.updatable ? d->conn.tableInfo(tr.baseTable) : nullptr;
-    if (base) {
-        QString alias = tr.baseAlias;
-        alias.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        runSql.insert(tr.selectListPos, QStringLiteral("\"%1\".rowid AS %2, ").arg(alias, QLatin1String(kRowIdColumn)));
-        withRowId = true;
-    }
-
-    sqlite3_stmt* st = nullptr;
+    std::shared_ptr<const ResultMeta> meta = same ? d->lastMeta : c->metaCache.value(jetSql);
     std::optional<detail::Statement> holder;
-    try {
-        holder.emplace(c->prepare(runSql));
-    } catch (const DbError&) {
-        if (!withRowId)
-            throw;
-        // The first table is not a plain table after all: read-only.
-        withRowId = false;
-        base = nullptr;
-        holder.emplace(c->prepare(tr.sql));
+    if (meta) {
+        holder.emplace(c->prepare(meta->runSql));
+    } else {
+        auto m = std::make_shared<ResultMeta>();
+        m->runSql = tr.sql;
+        const TableInfo* base = tr.updatable ? d->conn.tableInfo(tr.baseTable) : nullptr;
+        if (base) {
+            QString alias = tr.baseAlias;
+            alias.replace(QLatin1Char('"'), QLatin1String("\"\""));
+            QString withId = tr.sql;
+            withId.insert(tr.selectListPos, QStringLiteral("\"%1\".rowid AS %2, ").arg(alias, QLatin1String(kRowIdColumn)));
+            try {
+                holder.emplace(c->prepare(withId));
+                m->runSql = withId;
+                m->withRowId = true;
+            } catch (const DbError&) {
+                // The first table is not a plain table after all: read-only.
+                base = nullptr;
+            }
+        }
+        if (!holder)
+            holder.emplace(c->prepare(tr.sql));
+        sqlite3_stmt* st = holder->get();
+        const int n = sqlite3_column_count(st);
+        for (int i = m->withRowId ? 1 : 0; i < n; ++i) {
+            ResultColumn col;
+            col.name = QString::fromUtf8(sqlite3_column_name(st, i));
+            int size = 0;
+            col.kind = kindFromDeclType(QString::fromUtf8(sqlite3_column_decltype(st, i)), &size);
+            col.size = size;
+            if (col.kind == ColumnKind::Unknown)
+                col.kind = kindFromDeclType(tr.columnTypeHints.value(col.name.toUpper()));
+            const char* tableName = sqlite3_column_table_name(st, i);
+            const char* origin = sqlite3_column_origin_name(st, i);
+            if (base && tableName && origin && textfold::compare(QString::fromUtf8(tableName), base->name) == 0) {
+                const int bi = base->indexOf(QString::fromUtf8(origin));
+                if (bi >= 0) {
+                    col.origin = base->columns[bi].name;
+                    col.autoNumber = base->columns[bi].autoNumber;
+                    col.writable = !col.autoNumber;
+                    if (col.size == 0)
+                        col.size = base->columns[bi].size;
+                }
+            }
+            m->cols.push_back(col);
+        }
+        for (int i = int(m->cols.size()) - 1; i >= 0; --i) { // the first of equal names wins
+            m->exact.insert(m->cols[size_t(i)].name, i);
+            m->folded.insert(foldedName(m->cols[size_t(i)].name), i);
+        }
+        m->baseTable = base ? base->name : QString();
+        m->updatable = base != nullptr;
+        if (c->metaCache.size() >= 256)
+            c->metaCache.clear();
+        c->metaCache.insert(jetSql, m);
+        meta = m;
     }
-    st = holder->get();
+    d->lastJet = jetSql;
+    d->lastMeta = meta;
+    d->lastCookie = c->cacheCookie;
+    sqlite3_stmt* st = holder->get();
     c->bindParams(st, tr, d->params);
 
     const int n = sqlite3_column_count(st);
+    const bool withRowId = meta->withRowId;
     const int first = withRowId ? 1 : 0;
     std::vector<Col> cols;
-    for (int i = first; i < n; ++i) {
+    cols.reserve(meta->cols.size() + d->calcs.size());
+    for (const ResultColumn& rc : meta->cols) {
         Col col;
-        col.name = QString::fromUtf8(sqlite3_column_name(st, i));
-        int size = 0;
-        col.kind = kindFromDeclType(QString::fromUtf8(sqlite3_column_decltype(st, i)), &size);
-        col.size = size;
-        if (col.kind == ColumnKind::Unknown)
-            col.kind = kindFromDeclType(tr.columnTypeHints.value(col.name.toUpper()));
-        const char* tableName = sqlite3_column_table_name(st, i);
-        const char* origin = sqlite3_column_origin_name(st, i);
-        if (base && tableName && origin && textfold::compare(QString::fromUtf8(tableName), base->name) == 0) {
-            const int bi = base->indexOf(QString::fromUtf8(origin));
-            if (bi >= 0) {
-                col.autoNumber = base->columns[bi].autoNumber;
-                col.writable = !col.autoNumber;
-                col.name = col.name; // keep the result's spelling
-                if (col.size == 0)
-                    col.size = base->columns[bi].size;
-            }
-        }
+        col.name = rc.name;
+        col.origin = rc.origin;
+        col.kind = rc.kind;
+        col.size = rc.size;
+        col.writable = rc.writable;
+        col.autoNumber = rc.autoNumber;
         cols.push_back(col);
     }
 
-    RowStore store;
+    // Read straight into the data set's storage (it is closed and empty here).
+    RowStore& store = d->store;
+    store.clear(false);
     store.columns = int(cols.size());
-    std::vector<int64_t> rowids;
+    std::vector<int64_t>& rowids = d->rowids;
+    rowids.clear();
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         store.begin();
@@ -399,17 +448,20 @@ void DataSet::open()
         store.endAppend();
         rowids.push_back(withRowId ? sqlite3_column_int64(st, 0) : 0);
     }
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
+        store.clear();
+        rowids.clear();
         c->fail(rc);
+    }
     holder.reset();
+    store.shrink();
 
     ResetGuard guard(this);
     d->cols = std::move(cols);
     d->stored = int(d->cols.size());
-    d->store = std::move(store);
-    d->rowids = std::move(rowids);
-    d->baseTable = base ? base->name : QString();
-    d->updatable = base != nullptr;
+    d->baseTable = meta->baseTable;
+    d->updatable = meta->updatable;
+    d->writeSql.clear();
     d->autoColumn.clear();
     for (const Col& col : d->cols)
         if (col.autoNumber)
@@ -420,9 +472,14 @@ void DataSet::open()
         col.calc = int(k);
         d->cols.push_back(col);
     }
-    d->index.clear();
-    for (int i = int(d->cols.size()) - 1; i >= 0; --i) // the first of equal names wins
-        d->index.insert(foldedName(d->cols[size_t(i)].name), i);
+    d->index = meta->folded;
+    d->exact = meta->exact;
+    for (int i = d->stored; i < int(d->cols.size()); ++i) {
+        if (!d->index.contains(foldedName(d->cols[size_t(i)].name)))
+            d->index.insert(foldedName(d->cols[size_t(i)].name), i);
+        if (!d->exact.contains(d->cols[size_t(i)].name))
+            d->exact.insert(d->cols[size_t(i)].name, i);
+    }
     d->open = true;
     d->state = State::Browse;
     d->order.resize(d->rowids.size());
@@ -466,15 +523,20 @@ void DataSet::close()
         ResetGuard guard(this);
         d->open = false;
         d->state = State::Inactive;
-        d->store.clear();
+        // Large row sets give their memory back; small ones keep it for the next opening.
+        const bool large = d->rowids.capacity() > 4096;
+        d->store.clear(large);
         d->rowids.clear();
-        d->rowids.shrink_to_fit();
         d->order.clear();
-        d->order.shrink_to_fit();
         d->view.clear();
-        d->view.shrink_to_fit();
+        if (large) {
+            d->rowids.shrink_to_fit();
+            d->order.shrink_to_fit();
+            d->view.shrink_to_fit();
+        }
         d->cols.clear();
         d->index.clear();
+        d->exact.clear();
         d->buf.clear();
         d->changed.clear();
         d->cur = -1;
@@ -898,40 +960,40 @@ void DataSet::post()
         q.replace(QLatin1Char('"'), QLatin1String("\"\""));
         return QLatin1Char('"') + q + QLatin1Char('"');
     };
-    const TableInfo* base = d->conn.tableInfo(d->baseTable);
-    if (!base)
-        throw DbError(QStringLiteral("A tabela %1 não existe mais.").arg(d->baseTable));
-    auto originName = [&](const Col& col) {
-        const int bi = base->indexOf(col.name);
-        return bi >= 0 ? base->columns[bi].name : col.name;
-    };
     std::vector<int> changedCols;
+    QByteArray key(d->stored + 1, '0');
+    key[0] = inserting ? 'I' : 'U';
     for (int k = 0; k < d->stored; ++k)
-        if (d->changed[size_t(k)] && d->cols[size_t(k)].writable)
+        if (d->changed[size_t(k)] && d->cols[size_t(k)].writable) {
             changedCols.push_back(k);
+            key[k + 1] = '1';
+        }
 
     if (!inserting && changedCols.empty()) {
         d->state = State::Browse;
         emit afterPost();
         return;
     }
-    QString sql;
-    if (inserting) {
-        if (changedCols.empty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quote(base->name));
-        } else {
-            QStringList names, marks;
-            for (int k : changedCols) {
-                names << quote(originName(d->cols[size_t(k)]));
-                marks << QStringLiteral("?");
+    QString& sql = d->writeSql[key];
+    if (sql.isEmpty()) {
+        const QString table = quote(d->baseTable);
+        if (inserting) {
+            if (changedCols.empty()) {
+                sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
+            } else {
+                QStringList names, marks;
+                for (int k : changedCols) {
+                    names << quote(d->cols[size_t(k)].origin);
+                    marks << QStringLiteral("?");
+                }
+                sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
             }
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quote(base->name), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        } else {
+            QStringList sets;
+            for (int k : changedCols)
+                sets << quote(d->cols[size_t(k)].origin) + QStringLiteral("=?");
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(table, sets.join(QLatin1Char(',')));
         }
-    } else {
-        QStringList sets;
-        for (int k : changedCols)
-            sets << quote(originName(d->cols[size_t(k)])) + QStringLiteral("=?");
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(quote(base->name), sets.join(QLatin1Char(',')));
     }
     const int row = inserting ? -1 : d->storeRow();
     {
@@ -1285,6 +1347,7 @@ void DataSet::addCalculatedField(const QString& name, std::function<QVariant(con
         col.calc = int(d->calcs.size()) - 1;
         d->cols.push_back(col);
         d->index.insert(foldedName(name), int(d->cols.size()) - 1);
+        d->exact.insert(name, int(d->cols.size()) - 1);
     }
 }
 

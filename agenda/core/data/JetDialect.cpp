@@ -77,22 +77,50 @@ QDateTime parseDateLiteral(const QString& innerRaw, bool monthFirst)
     return {};
 }
 
+namespace {
+
+// "YYYY-MM-DD HH:MM:SS" without the cost of QString::arg: this runs for
+// every date bound to a statement and every date a filter reads.
+QString isoFrom(int y, int mo, int d, int h, int mi, int s)
+{
+    char buf[20];
+    auto two = [&](int at, int v) {
+        buf[at] = char('0' + v / 10 % 10);
+        buf[at + 1] = char('0' + v % 10);
+    };
+    buf[0] = char('0' + y / 1000 % 10);
+    buf[1] = char('0' + y / 100 % 10);
+    two(2, y % 100);
+    buf[4] = '-';
+    two(5, mo);
+    buf[7] = '-';
+    two(8, d);
+    buf[10] = ' ';
+    two(11, h);
+    buf[13] = ':';
+    two(14, mi);
+    buf[16] = ':';
+    two(17, s);
+    return QString::fromLatin1(buf, 19);
+}
+
+} // namespace
+
 QString isoText(const QDateTime& dt)
 {
-    return isoText(dt.date()).left(11) + dt.time().toString(QStringLiteral("HH:mm:ss"));
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    return isoFrom(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
 }
 
 QString isoText(const QDate& d)
 {
-    return QStringLiteral("%1-%2-%3 00:00:00")
-        .arg(d.year(), 4, 10, QLatin1Char('0'))
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.day(), 2, 10, QLatin1Char('0'));
+    return isoFrom(d.year(), d.month(), d.day(), 0, 0, 0);
 }
 
 QString isoText(const QTime& t)
 {
-    return QStringLiteral("1899-12-30 ") + t.toString(QStringLiteral("HH:mm:ss"));
+    return isoFrom(1899, 12, 30, t.hour(), t.minute(), t.second());
 }
 
 QDateTime fromIsoText(QStringView text)
@@ -703,6 +731,7 @@ Translation translate(const QString& jetSql, const SchemaHints* hints)
                      && toks[k + 1].type == T::Number) {
                 topLimit = toks[k + 1].text;
                 t.out.clear();
+                t.lead.clear();
                 skipUntil = k + 2;
             } else if (k == 1 && tr.kind == StatementKind::Delete && false) {
             } else if ((up == QLatin1String("NOW") || up == QLatin1String("DATE") || up == QLatin1String("TIME"))
@@ -732,8 +761,10 @@ Translation translate(const QString& jetSql, const SchemaHints* hints)
         case T::Op:
             if (t.text == QLatin1String("&"))
                 t.out = QStringLiteral("||");
-            else if (t.text == QLatin1String("*") && tr.kind == StatementKind::Delete && k == 1)
+            else if (t.text == QLatin1String("*") && tr.kind == StatementKind::Delete && k == 1) {
                 t.out.clear(); // DELETE * FROM
+                t.lead.clear();
+            }
             else
                 t.out = t.text;
             break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -25,15 +26,25 @@ public:
         uint32_t len = 0;
     };
 
-    void clear()
+    void clear(bool release = true)
     {
         m_arena.clear();
-        m_arena.shrink_to_fit();
         m_offsets.clear();
-        m_offsets.shrink_to_fit();
+        if (release) {
+            m_arena.shrink_to_fit();
+            m_offsets.shrink_to_fit();
+        }
         m_waste = 0;
     }
     void reserve(size_t rows) { m_offsets.reserve(rows); }
+    // Gives back the room reserved for growth, once the rows are read.
+    void shrink()
+    {
+        if (m_arena.capacity() - m_arena.size() > std::max<size_t>(65536, m_arena.size() / 8))
+            m_arena.shrink_to_fit();
+        if (m_offsets.capacity() - m_offsets.size() > std::max<size_t>(8192, m_offsets.size() / 8))
+            m_offsets.shrink_to_fit();
+    }
 
     int rowCount() const { return int(m_offsets.size()); }
 

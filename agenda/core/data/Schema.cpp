@@ -121,7 +121,6 @@ QStringList Schema::indexStatements(const Connection& connection)
         {"IND_FONES_CODUSU", "FONES", "COD_USU"},
         {"IND_FONES_COMPART", "FONES", "COMPART"},
         {"IND_FONES_NASC", "FONES", "MESNASC, DIANASC"},
-        {"IND_FONES_NOME", "FONES", "NOMEAG"},
         {"IND_GRUPOS_USU", "GRUPOS_CONTATO", "COD_USU"},
         {"IND_ANEXOS_CONTATO", "ANEXOS", "COD_CONTATO"},
         {"IND_FIN_USU_DATA", "FINANCEIRO", "COD_USU, DATA"},

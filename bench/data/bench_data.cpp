@@ -1,0 +1,497 @@
+// Measures the data component beside the same statements run through the
+// plain SQLite C API on the same file in the same run, and prints a table.
+#include "agenda/core/data/Connection.h"
+#include "agenda/core/data/DataSet.h"
+#include "agenda/core/data/Schema.h"
+#include "agenda/core/data/SqliteSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+using data::DataSet;
+
+namespace {
+
+QTextStream out(stdout);
+
+double nowMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Best of n runs, in milliseconds.
+double best(int n, const std::function<void()>& f)
+{
+    double b = 1e300;
+    for (int i = 0; i < n; ++i) {
+        const double t0 = nowMs();
+        f();
+        b = std::min(b, nowMs() - t0);
+    }
+    return b;
+}
+
+void check(int rc, sqlite3* db, const char* what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        out << "SQLite error in " << what << ": " << sqlite3_errmsg(db) << "\n";
+        out.flush();
+        std::exit(1);
+    }
+}
+
+void exec(sqlite3* db, const char* sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        out << "SQLite error: " << err << " in " << sql << "\n";
+        out.flush();
+        std::exit(1);
+    }
+}
+
+// Runs a statement through the C API reading every column of every row, as
+// a program using SQLite directly would; returns the rows and the bytes read.
+struct PlainResult
+{
+    int rows = 0;
+    qint64 bytes = 0;
+};
+
+PlainResult plainQuery(sqlite3* db, const QByteArray& sql, const std::function<void(sqlite3_stmt*)>& bind = {})
+{
+    sqlite3_stmt* st = nullptr;
+    check(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), db, sql.constData());
+    if (bind)
+        bind(st);
+    PlainResult r;
+    const int n = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++r.rows;
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER:
+                r.bytes += sqlite3_column_int64(st, i) != 0 ? 8 : 8;
+                break;
+            case SQLITE_FLOAT:
+                r.bytes += sqlite3_column_double(st, i) != 0 ? 8 : 8;
+                break;
+            case SQLITE_TEXT:
+                sqlite3_column_text(st, i);
+                r.bytes += sqlite3_column_bytes(st, i);
+                break;
+            case SQLITE_BLOB:
+                sqlite3_column_blob(st, i);
+                r.bytes += sqlite3_column_bytes(st, i);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    return r;
+}
+
+const char* const kFirst[] = {"Ana", "Bruno", "Carla", "Davi", "Eva", "Fábio", "Gil", "Helena", "Ígor", "Joana", "João", "Luís",
+                              "Marta", "Nuno", "Otávio", "Paula", "Quitéria", "Rui", "Sônia", "Tião"};
+const char* const kLast[] = {"Silva", "Souza", "Pereira", "Álvares", "Lima", "Rocha", "Nunes", "Dias", "Gonçalves", "Araújo"};
+const char* const kCity[] = {"São Paulo", "Recife", "Curitiba", "Natal", "Belém", "Goiânia", "Santos", "Campinas"};
+const char* const kUf[] = {"SP", "PE", "PR", "RN", "PA", "GO", "SP", "SP"};
+const char* const kTipo[] = {"Pessoal", "Clientes", "Comercial", "Amigos"};
+const char* const kTipoComp[] = {"LEMBRETE", "REUNIÃO", "PAGAMENTO", "EVENTO", "VISITA", "CONSULTA"};
+
+// Fills the database through the C API in one transaction.
+void fill(const QString& file, int users, int contacts, int appointments)
+{
+    sqlite3* db = nullptr;
+    check(sqlite3_open(file.toUtf8().constData(), &db), db, "open");
+    data::detail::registerDialect(db);
+    exec(db, "PRAGMA cache_size=-65536");
+    exec(db, "BEGIN");
+    // Indexes are rebuilt after the rows are in: much faster.
+    std::vector<QByteArray> indexSql;
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL AND tbl_name IN ('FONES','COMPROMISSO','SENHAS')", -1, &st, nullptr);
+        std::vector<QByteArray> names;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            indexSql.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+            names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        }
+        sqlite3_finalize(st);
+        for (const QByteArray& n : names)
+            exec(db, ("DROP INDEX \"" + n + "\"").constData());
+    }
+    auto text = [](sqlite3_stmt* st, int i, const QByteArray& v) { sqlite3_bind_text(st, i, v.constData(), int(v.size()), SQLITE_TRANSIENT); };
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO SENHAS (COD_USU, USUARIO, SENHA_AG, PRIMARIO, NIVEL, TEMPO_PERS) VALUES (?1, ?2, 'x', ?3, 'Usuário', 5)", -1, &st, nullptr);
+        for (int u = 1; u <= users; ++u) {
+            sqlite3_bind_int(st, 1, u);
+            text(st, 2, QByteArray("Usuário ") + QByteArray::number(u));
+            sqlite3_bind_int(st, 3, u == 1);
+            check(sqlite3_step(st), db, "users");
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    }
+    QRandomGenerator rng(12345);
+    {
+        sqlite3_stmt* st = nullptr;
+        check(sqlite3_prepare_v2(db,
+                                 "INSERT INTO FONES (NOMEAG, ENDERECO, BAIRRO, CIDADE, UF, CEP, DATANASC, DIANASC, MESNASC, DOCUMENTO, "
+                                 "FONE1, FONE2, FONE3, EMAIL, SITE, TIPO, TRABALHO, CARGO, CPF_CNPJ, RG_INSC, COD_USU, COMPART, "
+                                 "COMPART_POR, EST_CIVIL, MAE, PAI, CONJ, FONE_PAIS, RENDA, PROFISSAO, OBS, AT) VALUES "
+                                 "(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?19,?20,?21,?22,?23,?24,?25,?26,?27,?28,?29,?30,?31,?32)",
+                                 -1, &st, nullptr),
+              db, "prepare contacts");
+        for (int i = 0; i < contacts; ++i) {
+            const int user = 1 + i % users;
+            const QByteArray name = QByteArray(kFirst[rng.bounded(20)]) + " " + kLast[rng.bounded(10)] + " " + QByteArray::number(i);
+            const int city = int(rng.bounded(8));
+            const QDate birth = QDate(1940, 1, 1).addDays(rng.bounded(25000));
+            text(st, 1, name);
+            text(st, 2, "Rua " + QByteArray(kLast[rng.bounded(10)]) + ", " + QByteArray::number(rng.bounded(2000)));
+            text(st, 3, "Centro");
+            text(st, 4, kCity[city]);
+            text(st, 5, kUf[city]);
+            text(st, 6, QByteArray::number(10000 + rng.bounded(89999)) + "-000");
+            text(st, 7, birth.toString("yyyy-MM-dd 00:00:00").toUtf8());
+            text(st, 8, birth.toString("dd").toUtf8());
+            text(st, 9, birth.toString("MM").toUtf8());
+            text(st, 10, QByteArray::number(rng.bounded(100000000)));
+            text(st, 11, "(81) 9" + QByteArray::number(10000000 + rng.bounded(89999999)));
+            if (i % 3 == 0)
+                text(st, 12, "(81) 3" + QByteArray::number(1000000 + rng.bounded(8999999)));
+            else
+                sqlite3_bind_null(st, 12);
+            sqlite3_bind_null(st, 13);
+            text(st, 14, "contato" + QByteArray::number(i) + "@exemplo.com.br");
+            sqlite3_bind_null(st, 15);
+            text(st, 16, kTipo[rng.bounded(4)]);
+            text(st, 17, "Empresa " + QByteArray::number(rng.bounded(500)));
+            text(st, 18, "Analista");
+            text(st, 19, QByteArray::number(10000000000LL + rng.bounded(899999999)));
+            sqlite3_bind_null(st, 20);
+            sqlite3_bind_int(st, 21, user);
+            text(st, 22, i % 100 == 0 ? "S" : "N");
+            sqlite3_bind_int(st, 23, user);
+            text(st, 24, "Solteiro");
+            text(st, 25, "Maria " + QByteArray(kLast[rng.bounded(10)]));
+            sqlite3_bind_null(st, 26);
+            sqlite3_bind_null(st, 27);
+            sqlite3_bind_null(st, 28);
+            sqlite3_bind_int64(st, 29, qint64(rng.bounded(1000000)) * 100); // ten-thousandths
+            text(st, 30, "Profissional");
+            if (i % 10 == 0)
+                text(st, 31, "Observação sobre o contato, com algumas linhas de texto livre para ocupar espaço.");
+            else
+                sqlite3_bind_null(st, 31);
+            sqlite3_bind_null(st, 32);
+            check(sqlite3_step(st), db, "contacts");
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    }
+    {
+        sqlite3_stmt* st = nullptr;
+        check(sqlite3_prepare_v2(db,
+                                 "INSERT INTO COMPROMISSO (CODIGO, TITULO, DETALHE, DATAMAR, HORAMAR, DURACAO, ITEM, CUMPRIDO, REPLICA, COD_USU, "
+                                 "DESBLOQ, TIPO, ENVIO_EMAIL, MES) VALUES (?1,?2,?3,?4,?5,'1899-12-30 00:30:00',0,?6,'N',?7,0,?8,0,?9)",
+                                 -1, &st, nullptr),
+              db, "prepare appointments");
+        const QDate start(2020, 1, 1);
+        for (int i = 0; i < appointments; ++i) {
+            const int user = 1 + i % users;
+            const QDate d = start.addDays(rng.bounded(3650));
+            const QTime t(7 + int(rng.bounded(12)), int(rng.bounded(4)) * 15);
+            sqlite3_bind_int(st, 1, i);
+            text(st, 2, "Compromisso " + QByteArray::number(i));
+            if (i % 4 == 0)
+                text(st, 3, "Detalhes do compromisso");
+            else
+                sqlite3_bind_null(st, 3);
+            text(st, 4, d.toString("yyyy-MM-dd 00:00:00").toUtf8());
+            text(st, 5, "1899-12-30 " + t.toString("HH:mm:ss").toUtf8());
+            text(st, 6, d < QDate(2026, 12, 1) ? "S" : "N");
+            sqlite3_bind_int(st, 7, user);
+            text(st, 8, kTipoComp[rng.bounded(6)]);
+            text(st, 9, (QStringLiteral("%1/%2").arg(QStringList{"jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez"}[d.month() - 1]).arg(d.year())).toUtf8());
+            check(sqlite3_step(st), db, "appointments");
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    }
+    for (const QByteArray& s : indexSql)
+        exec(db, s.constData());
+    exec(db, "COMMIT");
+    exec(db, "ANALYZE");
+    sqlite3_close(db);
+}
+
+struct Row
+{
+    QString step;
+    double ours;
+    double plain;
+    QString note;
+};
+
+QString fmt(double ms)
+{
+    if (ms < 1)
+        return QString::number(ms * 1000.0, 'f', 0) + " µs";
+    return QString::number(ms, 'f', 1) + " ms";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    int users = 20, contacts = 200000, appointments = 2000000, repeat = 5, minuteLoops = 1000;
+    QString folder;
+    const QStringList args = application.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--users")
+            users = args[i + 1].toInt();
+        else if (args[i] == "--contacts")
+            contacts = args[i + 1].toInt();
+        else if (args[i] == "--appointments")
+            appointments = args[i + 1].toInt();
+        else if (args[i] == "--repeat")
+            repeat = std::max(1, args[i + 1].toInt());
+        else if (args[i] == "--minute-loops")
+            minuteLoops = std::max(1, args[i + 1].toInt());
+        else if (args[i] == "--folder")
+            folder = args[i + 1];
+    }
+    QTemporaryDir tmp;
+    if (folder.isEmpty())
+        folder = tmp.path();
+    const QString file = QDir(folder).filePath(data::Connection::fileName());
+    QFile::remove(file);
+
+    double t0 = nowMs();
+    data::Schema::create(folder);
+    fill(file, users, contacts, appointments);
+    out << "Database: " << users << " users, " << contacts << " contacts, " << appointments << " appointments, "
+        << QString::number(QFileInfo(file).size() / 1048576.0, 'f', 1) << " MB, built in " << fmt(nowMs() - t0) << "\n";
+    out.flush();
+
+    data::Connection conn(folder);
+    sqlite3* plain = nullptr;
+    check(sqlite3_open_v2(file.toUtf8().constData(), &plain, SQLITE_OPEN_READWRITE, nullptr), plain, "open");
+    data::detail::registerDialect(plain); // the collation of the text columns
+    exec(plain, "PRAGMA cache_size=-16384");
+
+    std::vector<Row> rows;
+    const int user = std::min(7, users);
+    const QString listJet = QStringLiteral("SELECT * From FONES WHERE COD_USU=%1 OR COMPART='S'").arg(user);
+    const QByteArray listSql = conn.translate(listJet).sql.toUtf8();
+
+    // 1. Opening the contact list of one user.
+    int listRows = 0;
+    const double openOurs = best(repeat, [&] {
+        DataSet ds(conn);
+        ds.setSql(listJet);
+        ds.open();
+        listRows = ds.recordCount();
+    });
+    PlainResult listPlain;
+    const double openPlain = best(repeat, [&] { listPlain = plainQuery(plain, listSql); });
+    rows.push_back({"open contact list (" + QString::number(listRows) + " rows)", openOurs, openPlain, {}});
+
+    // 2. Filter on and off over it; plain: the same condition as a query.
+    DataSet list(conn);
+    list.setSql(listJet);
+    list.open();
+    int filtered = 0;
+    const double filterOurs = best(repeat, [&] {
+        list.setFilter("Tipo='Clientes'");
+        list.setFiltered(true);
+        filtered = list.recordCount();
+        list.setFiltered(false);
+    });
+    const QByteArray filterSql = conn.translate(listJet.left(listJet.indexOf("WHERE") + 6) + "(" + listJet.mid(listJet.indexOf("WHERE") + 6)
+                                                + ") AND TIPO='Clientes'")
+                                     .sql.toUtf8();
+    const double filterPlain = best(repeat, [&] { plainQuery(plain, filterSql); });
+    rows.push_back({"filter on and off (" + QString::number(filtered) + " rows)", filterOurs, filterPlain, "plain: the condition as a query"});
+
+    // 3. Sorting the list by name.
+    const double sortOurs = best(repeat, [&] {
+        list.setSort("NOMEAG");
+        list.setSort(QString());
+    });
+    const QByteArray sortSql = listSql + " ORDER BY NOMEAG";
+    const double sortPlain = best(repeat, [&] { plainQuery(plain, sortSql); });
+    rows.push_back({"sort by name", sortOurs, sortPlain, "plain: the query with ORDER BY"});
+
+    // 4. The reminder engine's minute query.
+    const QString minuteJet = "SELECT * FROM COMPROMISSO WHERE COD_USU=:U AND DATAMAR=:D AND HORAMAR=:H AND CUMPRIDO='N'";
+    const QByteArray minuteSql = conn.translate(minuteJet).sql.toUtf8();
+    const int loops = minuteLoops;
+    int found = 0;
+    const QDate day(2027, 3, 15);
+    const QTime time(10, 15);
+    DataSet minute(conn);
+    minute.setSql(minuteJet);
+    const double minuteOurs = best(repeat, [&] {
+                                  for (int i = 0; i < loops; ++i) {
+                                      minute.close();
+                                      minute.setParam("U", user);
+                                      minute.setParam("D", day);
+                                      minute.setParam("H", time);
+                                      minute.open();
+                                      found = minute.recordCount();
+                                  }
+                              })
+        / loops;
+    sqlite3_stmt* mst = nullptr;
+    check(sqlite3_prepare_v2(plain, minuteSql.constData(), -1, &mst, nullptr), plain, "minute");
+    const double minutePlain = best(repeat, [&] {
+                                   for (int i = 0; i < loops; ++i) {
+                                       sqlite3_bind_int(mst, 1, user);
+                                       sqlite3_bind_text(mst, 2, "2027-03-15 00:00:00", -1, SQLITE_STATIC);
+                                       sqlite3_bind_text(mst, 3, "1899-12-30 10:15:00", -1, SQLITE_STATIC);
+                                       while (sqlite3_step(mst) == SQLITE_ROW)
+                                           for (int c = 0; c < sqlite3_column_count(mst); ++c)
+                                               sqlite3_column_text(mst, c);
+                                       sqlite3_reset(mst);
+                                   }
+                               })
+        / loops;
+    sqlite3_finalize(mst);
+    // The same, preparing the statement each time as an ad-hoc query would.
+    const double minutePlainPrepare = best(repeat, [&] {
+                                          for (int i = 0; i < loops; ++i) {
+                                              sqlite3_stmt* s1 = nullptr;
+                                              sqlite3_prepare_v2(plain, minuteSql.constData(), -1, &s1, nullptr);
+                                              sqlite3_bind_int(s1, 1, user);
+                                              sqlite3_bind_text(s1, 2, "2027-03-15 00:00:00", -1, SQLITE_STATIC);
+                                              sqlite3_bind_text(s1, 3, "1899-12-30 10:15:00", -1, SQLITE_STATIC);
+                                              while (sqlite3_step(s1) == SQLITE_ROW)
+                                                  for (int c = 0; c < sqlite3_column_count(s1); ++c)
+                                                      sqlite3_column_text(s1, c);
+                                              sqlite3_finalize(s1);
+                                          }
+                                      })
+        / loops;
+    QString plan;
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(plain, ("EXPLAIN QUERY PLAN " + minuteSql).constData(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            plan += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+        sqlite3_finalize(st);
+    }
+    rows.push_back({"minute query (" + QString::number(found) + " rows), plain prepared once", minuteOurs, minutePlain, plan});
+    rows.push_back({"minute query, plain preparing each time", minuteOurs, minutePlainPrepare, {}});
+
+    // 5. Inserting and posting 10,000 appointments in one transaction.
+    const int inserts = std::min(10000, std::max(100, appointments / 10));
+    DataSet app(conn);
+    app.setSql("SELECT * FROM COMPROMISSO WHERE CODIGO_N=0");
+    app.open();
+    const double insertOurs = best(1, [&] {
+        conn.beginTrans();
+        for (int i = 0; i < inserts; ++i) {
+            app.append();
+            app.setValue("TITULO", "Novo " + QString::number(i));
+            app.setValue("DETALHE", "texto");
+            app.setValue("DATAMAR", QDate(2027, 1, 1).addDays(i % 365));
+            app.setValue("HORAMAR", QTime(8 + i % 10, 0));
+            app.setValue("DURACAO", QTime(0, 30));
+            app.setValue("CUMPRIDO", "N");
+            app.setValue("COD_USU", 1 + i % users);
+            app.setValue("TIPO", "LEMBRETE");
+            app.setValue("MES", "jan/2027");
+            app.setValue("REPLICA", "N");
+            app.setValue("DESBLOQ", false);
+            app.setValue("ENVIO_EMAIL", 0);
+            app.post();
+        }
+        conn.commitTrans();
+    });
+    const double insertPlain = best(1, [&] {
+        exec(plain, "BEGIN IMMEDIATE");
+        sqlite3_stmt* st = nullptr;
+        check(sqlite3_prepare_v2(plain,
+                                 "INSERT INTO COMPROMISSO (TITULO, DETALHE, DATAMAR, HORAMAR, DURACAO, CUMPRIDO, COD_USU, TIPO, MES, REPLICA, DESBLOQ, ENVIO_EMAIL) "
+                                 "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
+                                 -1, &st, nullptr),
+              plain, "insert");
+        for (int i = 0; i < inserts; ++i) {
+            const QByteArray title = "Novo " + QByteArray::number(i);
+            sqlite3_bind_text(st, 1, title.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, "texto", -1, SQLITE_STATIC);
+            const QByteArray d = QDate(2027, 1, 1).addDays(i % 365).toString("yyyy-MM-dd 00:00:00").toUtf8();
+            sqlite3_bind_text(st, 3, d.constData(), -1, SQLITE_TRANSIENT);
+            const QByteArray h = "1899-12-30 " + QTime(8 + i % 10, 0).toString("HH:mm:ss").toUtf8();
+            sqlite3_bind_text(st, 4, h.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 5, "1899-12-30 00:30:00", -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 6, "N", -1, SQLITE_STATIC);
+            sqlite3_bind_int(st, 7, 1 + i % users);
+            sqlite3_bind_text(st, 8, "LEMBRETE", -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 9, "jan/2027", -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 10, "N", -1, SQLITE_STATIC);
+            sqlite3_bind_int(st, 11, 0);
+            sqlite3_bind_int(st, 12, 0);
+            check(sqlite3_step(st), plain, "insert");
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        exec(plain, "COMMIT");
+    });
+    rows.push_back({"append+post " + QString::number(inserts) + " appointments, 1 transaction", insertOurs, insertPlain, {}});
+
+    // 6. The whole contact table, for the memory of a large open data set.
+    qint64 allBytes = 0;
+    int allRows = 0;
+    const double allOurs = best(std::min(repeat, 2), [&] {
+        DataSet all(conn);
+        all.setTableName("FONES");
+        all.open();
+        allRows = all.recordCount();
+        allBytes = all.memoryBytes();
+    });
+    PlainResult allPlain;
+    const double allPlainMs = best(std::min(repeat, 2), [&] { allPlain = plainQuery(plain, "SELECT * FROM \"FONES\""); });
+    rows.push_back({"open table FONES (" + QString::number(allRows) + " rows)", allOurs, allPlainMs, {}});
+
+    sqlite3_close(plain);
+
+    out << "\n";
+    out << QString("%1 | %2 | %3 | %4 | %5\n").arg("step", -52).arg("component", 10).arg("plain C", 10).arg("ratio", 6).arg("note");
+    out << QString(52, '-') << "-|-" << QString(10, '-') << "-|-" << QString(10, '-') << "-|-" << QString(6, '-') << "-|-----\n";
+    for (const Row& r : rows)
+        out << QString("%1 | %2 | %3 | %4 | %5\n")
+                   .arg(r.step, -52)
+                   .arg(fmt(r.ours), 10)
+                   .arg(fmt(r.plain), 10)
+                   .arg(QString::number(r.ours / r.plain, 'f', 2) + "x", 6)
+                   .arg(r.note);
+    out << "\nMemory held by the contact list data set (" << listRows << " rows): "
+        << QString::number(list.memoryBytes() / 1048576.0, 'f', 2) << " MB; its data as read through the C API: "
+        << QString::number(listPlain.bytes / 1048576.0, 'f', 2) << " MB\n";
+    out << "Memory held by the whole FONES table (" << allRows << " rows): " << QString::number(allBytes / 1048576.0, 'f', 1)
+        << " MB (" << (allRows ? allBytes / allRows : 0) << " bytes a row); its data as read through the C API: "
+        << QString::number(allPlain.bytes / 1048576.0, 'f', 1) << " MB\n";
+    out << "Minute query under 1 ms: " << (minuteOurs < 1.0 ? "yes" : "NO") << "\n";
+    out.flush();
+    return 0;
+}
