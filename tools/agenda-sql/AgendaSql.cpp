@@ -144,10 +144,9 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
         out << fields.join(QLatin1Char('\t')) << "\n";
         for (int r = 0; r < ds.recordCount(); ++r) {
             QStringList cells;
-            for (const QString& f : fields) {
-                // By position: joins may repeat a name.
-                cells << cell(ds.valueAt(r, f));
-            }
+            // By position: joins may repeat a name.
+            for (int c = 0; c < fields.size(); ++c)
+                cells << cell(ds.valueAt(r, c));
             out << cells.join(QLatin1Char('\t')) << "\n";
         }
         return 0;

@@ -414,6 +414,20 @@ void DataSet::open()
         cols.push_back(col);
     }
 
+    // A filter set before opening must name columns of the result.
+    jet::Filter filter;
+    if (!d->filterText.isEmpty()) {
+        try {
+            filter = jet::Filter::parse(d->filterText);
+            filter.bind([&meta](const QString& name) {
+                auto it = meta->folded.constFind(foldedName(name));
+                return it == meta->folded.cend() ? -1 : it.value();
+            });
+        } catch (const jet::SyntaxError& e) {
+            throw DbError(e.text());
+        }
+    }
+
     // Read straight into the data set's storage (it is closed and empty here).
     RowStore& store = d->store;
     store.clear(false);
@@ -485,18 +499,7 @@ void DataSet::open()
     d->order.resize(d->rowids.size());
     for (size_t i = 0; i < d->order.size(); ++i)
         d->order[i] = int(i);
-    try {
-        if (!d->filterText.isEmpty()) {
-            d->filter = jet::Filter::parse(d->filterText);
-            d->filter.bind([this](const QString& name) {
-                auto it = d->index.constFind(foldedName(name));
-                return it == d->index.cend() || d->cols[size_t(it.value())].calc >= 0 ? -1 : it.value();
-            });
-        }
-    } catch (const jet::SyntaxError&) {
-        d->filter = jet::Filter();
-        d->filtered = false;
-    }
+    d->filter = std::move(filter);
     d->sortKeys.clear();
     if (!d->sortText.isEmpty()) {
         try {
@@ -735,6 +738,19 @@ QVariant DataSet::valueAt(int row, const QString& field) const
         d->peek = saved;
         throw;
     }
+}
+
+QVariant DataSet::valueAt(int row, int column) const
+{
+    checkOpen(*this, d->open);
+    if (column < 0 || column >= int(d->cols.size()))
+        throw DbError(QStringLiteral("Coluna %1 fora do intervalo.").arg(column));
+    if (row < 0 || row >= int(d->view.size()))
+        return {};
+    const Col& col = d->cols[size_t(column)];
+    if (col.calc >= 0 || (row == d->cur && d->editing()))
+        return valueAt(row, col.name);
+    return detail::fromStorage(cellStorage(d->store.cell(d->view[size_t(row)], column)), col.kind);
 }
 
 bool DataSet::isNull(const QString& field) const

@@ -66,6 +66,8 @@ public:
     bool hasField(const QString& field) const;
     QVariant value(const QString& field) const; // invalid/null QVariant for NULL
     QVariant valueAt(int row, const QString& field) const;
+    // By position in fieldNames(), for results that repeat a name (joins).
+    QVariant valueAt(int row, int column) const;
     bool isNull(const QString& field) const;
     // NULL reads as "". Dates read "dd/mm/yyyy" (a time on day zero as
     // "hh:mm:ss", a date with a time as both), numbers and money with a

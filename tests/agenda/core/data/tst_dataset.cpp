@@ -448,6 +448,16 @@ void TestDataSet::badFilterKeepsOldOne()
     QVERIFY_THROWS_EXCEPTION(DbError, ds.setFilter("DATANASC=#32/13/2026#"));
     QCOMPARE(ds.filter(), QString("UF='SP'"));
     QCOMPARE(ds.recordCount(), n);
+    // A filter set before opening that names no column of the result fails the opening.
+    DataSet other(f.conn());
+    other.setSql("SELECT NOMEAG FROM FONES");
+    other.setFilter("UF='SP'");
+    other.setFiltered(true);
+    QVERIFY_THROWS_EXCEPTION(DbError, other.open());
+    QVERIFY(!other.isOpen());
+    other.setSql("SELECT NOMEAG, UF FROM FONES");
+    other.open();
+    QCOMPARE(other.recordCount(), n);
 }
 
 void TestDataSet::sortByNamedColumns_data()
@@ -652,6 +662,7 @@ void TestDataSet::readOnlyQueries()
     j.setSql("SELECT OD.*, I.DESCRICAO FROM ORCA_DET OD LEFT JOIN  ITENS I ON OD.CODIGO_IT=I.CODITEM where OD.NUMORC_IT=:NUM_ORC");
     j.setParam("NUM_ORC", 1);
     j.open();
+    QCOMPARE(j.valueAt(0, int(j.fieldNames().indexOf("DESCRICAO"))).toString(), QString("Parafuso"));
     QVERIFY(j.isUpdatable());
     QVERIFY(j.isReadOnly("DESCRICAO"));
     j.edit();
