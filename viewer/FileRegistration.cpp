@@ -10,7 +10,7 @@
 
 QString reportMimeType()
 {
-    return QStringLiteral("application/x-vispero-report");
+    return QStringLiteral("application/x-qrp");
 }
 
 #ifdef Q_OS_WIN

@@ -899,6 +899,15 @@ void TForm1_plus::hideToTray()
     }
 }
 
+void TForm1_plus::showDesk()
+{
+    showNormal();
+    show();
+    // A desktop that ignored the minimising sends neither a show nor a state change.
+    if (m_hiddenToTray)
+        onShown();
+}
+
 void TForm1_plus::encerrarAgenda()
 {
     const bool yes = platform::messages().askYesNo(

@@ -117,6 +117,8 @@ public:
 
     // Tray and lifetime.
     void hideToTray();
+    // Brings the desk into use (after a password or from the notification area).
+    void showDesk();
     void encerrarAgenda();
     bool inTrayMode() const { return m_hiddenToTray; }
     void perUserRefresh(bool force = false);

@@ -275,8 +275,7 @@ void TForm_login::showMain()
         return;
     const bool allowed = m_user.mainWindowAllowed;
     m_user.mainWindowAllowed = true;
-    m_main->showNormal();
-    m_main->show();
+    m_main->showDesk();
     m_user.mainWindowAllowed = allowed;
     m_mainShownOnce = true;
     if (m_accepted)
@@ -394,7 +393,7 @@ void TForm_login::cancelChange()
 {
     m_panel2->hide();
     if (!(m_user.inTray || !m_loggedIn) && m_main)
-        m_main->show();
+        m_main->showDesk();
     reject();
 }
 
