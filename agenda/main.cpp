@@ -1,6 +1,7 @@
 #include "agenda/appointments/ui/InstallAppointments.h"
 #include "agenda/contacts/ui/InstallContacts.h"
 #include "agenda/core/ui/AgendaApp.h"
+#include "agenda/maintenance/ui/InstallImpressao.h"
 
 #include <QApplication>
 
@@ -10,5 +11,6 @@ int main(int argc, char* argv[])
     return agenda::runAgenda(app, [](agenda::TForm1_plus& main, agenda::TForm_login& login) {
         agenda::installAppointments(main, login);
         agenda::installContacts(main, login);
+        agenda::installImpressao(main);
     });
 }
