@@ -8,6 +8,7 @@
 #include <QCalendarWidget>
 #include <QLocale>
 #include <QStyle>
+#include <QTimer>
 
 namespace agenda {
 
@@ -55,6 +56,21 @@ bool EntradaData::vazia() const
 void EntradaData::limpar()
 {
     clear();
+}
+
+// An empty masked field is typed from its first position, wherever it was clicked.
+void EntradaData::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (vazia())
+        QTimer::singleShot(0, this, [this] { setCursorPosition(0); });
+}
+
+void EntradaData::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    if (vazia())
+        setCursorPosition(0);
 }
 
 void EntradaData::abrirCalendario(const QDate& hoje)

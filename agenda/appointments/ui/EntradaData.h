@@ -30,6 +30,10 @@ public:
 signals:
     void datePicked(const QDate& date);
 
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
 private:
     QCalendarWidget* m_calendario = nullptr;
 };

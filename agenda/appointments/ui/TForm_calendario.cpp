@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QTextCharFormat>
 #include <QVBoxLayout>
 
 namespace agenda {
@@ -43,6 +44,13 @@ TForm_calendario::TForm_calendario(QWidget* parent)
         mes->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         mes->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
         mes->setFixedSize(200, 140);
+        // Nothing is chosen here; only today stands out.
+        mes->setSelectionMode(QCalendarWidget::NoSelection);
+        QTextCharFormat hoje;
+        hoje.setBackground(QColor(0x2f, 0x80, 0xc8));
+        hoje.setForeground(Qt::white);
+        hoje.setFontWeight(QFont::Bold);
+        mes->setDateTextFormat(platform::clock().today(), hoje);
         v->addWidget(titulo);
         v->addWidget(mes);
         meses->addWidget(caixa, i / 4, i % 4);
@@ -72,9 +80,6 @@ void TForm_calendario::setData(const QDate& data)
     for (int i = 0; i < m_meses.size(); ++i) {
         const QDate mes = m_data.addMonths(i);
         m_meses[i]->setCurrentPage(mes.year(), mes.month());
-        m_meses[i]->setSelectedDate(mes == QDate(platform::clock().today().year(), platform::clock().today().month(), 1)
-                                        ? platform::clock().today()
-                                        : mes);
         QString nome = br::monthName(mes.month());
         nome[0] = nome[0].toUpper();
         m_titulos[i]->setText(nome + u' ' + QString::number(mes.year()));

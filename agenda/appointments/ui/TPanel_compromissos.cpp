@@ -32,6 +32,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTextCharFormat>
+#include <QTimer>
 
 namespace agenda {
 
@@ -143,10 +144,10 @@ void TPanel_compromissos::montarLista()
     m_filtroTipo->setGeometry(56, 252, 224, 26);
     connect(m_filtroTipo, &QComboBox::activated, this, [this] { MonthCalendar1Click(); });
 
-    m_novo = botao(this, QStringLiteral("BTN_NOVO"), QStringLiteral("Novo"), QRect(10, 290, 130, 32));
+    m_novo = botao(this, QStringLiteral("BTN_NOVO"), QStringLiteral("Novo"), QRect(10, 290, 270, 30));
     connect(m_novo, &QPushButton::clicked, this, [this] { BTN_NOVOClick(); });
     m_imprimirBotao = botao(this, QStringLiteral("BTN_IMPRIMIR"), QStringLiteral("Imprimir Compromissos"),
-                            QRect(150, 290, 130, 32));
+                            QRect(10, 326, 270, 30));
     m_imprimirBotao->setToolTip(QStringLiteral("Imprimir Compromissos"));
     m_menuImprimir = new QMenu(m_imprimirBotao);
     m_menuImprimir->setObjectName(QStringLiteral("PopupMenu_imprimir"));
@@ -169,10 +170,10 @@ void TPanel_compromissos::montarLista()
     m_imprimirBotao->setMenu(m_menuImprimir);
 
     m_botaoCalendario = botao(this, QStringLiteral("img_calendario"), QStringLiteral("Calendário"),
-                              QRect(10, 330, 270, 30));
+                              QRect(10, 362, 270, 30));
     connect(m_botaoCalendario, &QPushButton::clicked, this, [this] { abrirCalendarioAnual(); });
 
-    m_avisoPend = rotulo(this, QStringLiteral("Há compromissos pendentes !!"), QRect(10, 372, 270, 26), true,
+    m_avisoPend = rotulo(this, QStringLiteral("Há compromissos pendentes !!"), QRect(10, 402, 270, 26), true,
                          QStringLiteral("LBL_AVISO_PEND"));
     m_avisoPend->setAlignment(Qt::AlignCenter);
     m_avisoPend->setStyleSheet(QStringLiteral("color:#c00000;background:rgba(255,255,255,170);border-radius:4px"));
@@ -197,7 +198,7 @@ void TPanel_compromissos::montarLista()
     m_grade->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grade->verticalHeader()->setDefaultSectionSize(22);
-    m_grade->verticalHeader()->setFixedWidth(14);
+    m_grade->verticalHeader()->hide();
     m_grade->horizontalHeader()->setHighlightSections(false);
     m_grade->setStyleSheet(QStringLiteral("QTableView{background:white}"));
     connect(m_grade, &QTableView::clicked, this, [this](const QModelIndex& i) { DBGrid1Click(i.row()); });
@@ -355,7 +356,9 @@ void TPanel_compromissos::montarCompartilhar()
     m_painelCompart->setObjectName(QStringLiteral("Panel_compartilhar"));
     m_painelCompart->setFrameShape(QFrame::Box);
     m_painelCompart->setAutoFillBackground(true);
-    m_painelCompart->setGeometry(370, 20, 400, 310);
+    m_painelCompart->setGeometry(360, 40, 410, 300);
+    m_painelCompart->setStyleSheet(QStringLiteral("QFrame#Panel_compartilhar{background:#eef3fa;border:2px solid #12305a;"
+                                                  "border-radius:6px}"));
     rotulo(m_painelCompart, QStringLiteral("Marque os usuários que receberão esse compromisso"), QRect(10, 8, 380, 20),
            true);
     m_checkList = new QListWidget(m_painelCompart);
@@ -369,11 +372,12 @@ void TPanel_compromissos::montarCompartilhar()
                                                 "da lista."),
                                  QRect(32, 190, 358, 40));
     naoQueroTexto->setWordWrap(true);
-    naoQueroTexto->setBuddy(m_naoQuero);
+    naoQueroTexto->setObjectName(QStringLiteral("LBL_NAOQUERO"));
+    naoQueroTexto->installEventFilter(this);
     auto* obs = rotulo(m_painelCompart, QStringLiteral("Obs.: Réplicas não podem ser compartilhadas"),
                        QRect(10, 236, 380, 20));
     obs->setStyleSheet(QStringLiteral("color:#a00000"));
-    auto* ok = botao(m_painelCompart, QStringLiteral("BTN_OK_COMPART"), QStringLiteral("&OK"), QRect(300, 266, 90, 32));
+    auto* ok = botao(m_painelCompart, QStringLiteral("BTN_OK_COMPART"), QStringLiteral("&OK"), QRect(310, 260, 90, 30));
     connect(ok, &QPushButton::clicked, this, [this] { BTN_OK_COMPARTClick(); });
     m_painelCompart->hide();
 }
@@ -383,25 +387,28 @@ void TPanel_compromissos::montarReplica()
     m_painelReplica = new QGroupBox(QStringLiteral("CRIAR REPLICA DO COMPROMISSO..."), m_editor);
     m_painelReplica->setObjectName(QStringLiteral("Panel_replica"));
     m_painelReplica->setAutoFillBackground(true);
-    m_painelReplica->setGeometry(370, 20, 400, 310);
+    m_painelReplica->setGeometry(360, 40, 410, 300);
+    m_painelReplica->setStyleSheet(QStringLiteral(
+        "QGroupBox#Panel_replica{background:#eef3fa;border:2px solid #12305a;border-radius:6px;padding-top:20px}"
+        "QGroupBox#Panel_replica::title{subcontrol-origin:padding;left:10px;top:6px;color:#12305a;font-weight:bold}"));
     auto* expl = rotulo(m_painelReplica,
                         QStringLiteral("Sempre que optar por réplicas que ocorram somente em DIAS ÚTEIS, se a data "
                                        "cair em Feriados ou Finais de Semana, o sistema o transferirá para o próximo "
                                        "Dia Útil disponível."),
-                        QRect(10, 22, 380, 56));
+                        QRect(10, 28, 390, 56));
     expl->setWordWrap(true);
     m_radiosReplica = new QButtonGroup(this);
-    int y = 82;
+    int y = 86;
     for (TipoReplica t : appointments::opcoesDeReplica()) {
         auto* r = new QRadioButton(appointments::textoDaOpcao(t), m_painelReplica);
         const QString codigo = appointments::codigoReplica(t);
         r->setObjectName(codigo.isEmpty() ? QStringLiteral("RB_SEM_REPLICA") : QStringLiteral("RB_") + codigo);
-        r->setGeometry(10, y, 380, 22);
+        r->setGeometry(10, y, 390, 22);
         m_radiosReplica->addButton(r, int(t));
-        y += 26;
+        y += 25;
     }
     m_radiosReplica->button(int(TipoReplica::Nenhuma))->setChecked(true);
-    auto* ok = botao(m_painelReplica, QStringLiteral("BTN_OK_REPLICA"), QStringLiteral("&OK"), QRect(300, 268, 90, 32));
+    auto* ok = botao(m_painelReplica, QStringLiteral("BTN_OK_REPLICA"), QStringLiteral("&OK"), QRect(310, 260, 90, 30));
     connect(ok, &QPushButton::clicked, this, [this] { BTN_OK_REPLICAClick(); });
     m_painelReplica->hide();
 }
@@ -422,7 +429,7 @@ void TPanel_compromissos::aplicarColunas(bool mensal)
                                : Col{QStringLiteral("HORAMAR"), QStringLiteral("HORA"), 57,
                                      Qt::AlignCenter, QStringLiteral("hh:mm")};
     m_modelo->setColumns({
-        Col{QStringLiteral("CODIGO"), QStringLiteral("COD"), 22, Qt::AlignRight | Qt::AlignVCenter, QString()},
+        Col{QStringLiteral("CODIGO"), QStringLiteral("COD"), 36, Qt::AlignRight | Qt::AlignVCenter, QString()},
         segunda,
         Col{QStringLiteral("TITULO"), QStringLiteral("ASSUNTO"), 280, Qt::AlignLeft | Qt::AlignVCenter, QString()},
         Col{QStringLiteral("TIPO"), QStringLiteral("TIPO"), 100, Qt::AlignLeft | Qt::AlignVCenter, QString()},
@@ -616,12 +623,25 @@ void TPanel_compromissos::mnuExcluirCumpridosClick()
 
 bool TPanel_compromissos::eventFilter(QObject* watched, QEvent* event)
 {
+    // Controls of the list are watched before the editor is built.
+    if (!m_horario || !m_durar)
+        return QWidget::eventFilter(watched, event);
+    if (watched->objectName() == QLatin1String("LBL_NAOQUERO") && event->type() == QEvent::MouseButtonRelease) {
+        m_naoQuero->toggle();
+        return true;
+    }
     if (watched == m_avisoPend && event->type() == QEvent::MouseButtonRelease) {
         if (m_abrirPendencias)
             m_abrirPendencias();
         else
             platform::messages().notice(TForm1_plus::notAvailableText(), kTitulo);
         return true;
+    }
+    if (watched == m_horario->lineEdit()
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonRelease)
+        && appointments::textoDeMascaraVazio(m_horario->lineEdit()->text())) {
+        // An empty masked time is typed from its first position, wherever it was clicked.
+        QTimer::singleShot(0, m_horario->lineEdit(), [this] { m_horario->lineEdit()->setCursorPosition(0); });
     }
     if (event->type() == QEvent::FocusOut) {
         if (watched == m_horario->lineEdit() && !m_horario->view()->isVisible())
