@@ -173,6 +173,12 @@ private slots:
     void caixaDeEmailExigeConta();
     void impressaoSemRecursoAvisa();
     void calendarioAnualEDatasComemorativas();
+    void horaEDuracaoInvalidas();
+    void teclasDoEditor_data();
+    void teclasDoEditor();
+    void deskAbrePainelEAvisoDePendencias();
+    void fecharApagaAvisoDeCopia();
+    void falhaDoBancoNaoPerdeNada();
 };
 
 void TstCompromissosUi::listaDoDiaEDoMes()
@@ -729,6 +735,126 @@ void TstCompromissosUi::calendarioAnualEDatasComemorativas()
     auto* dezembro = cal.findChild<QCalendarWidget*>(QStringLiteral("Mes12"));
     QCOMPARE(dezembro->yearShown(), 2099);
     QCOMPARE(dezembro->monthShown(), 12);
+}
+
+void TstCompromissosUi::horaEDuracaoInvalidas()
+{
+    Fixture f;
+    f.main->clickIcon(QStringLiteral("img_compromissos"));
+    f.novo(QStringLiteral("Teste"), QStringLiteral("20/12/26"), QStringLiteral("25:10"), QStringLiteral("1h"));
+    // Leaving the time with a value that is not a time clears it.
+    f.painel->T_HORARIOExit();
+    QCOMPARE(f.ultima(), QStringLiteral("Hora Inválida"));
+    QVERIFY(appointments::textoDeMascaraVazio(f.w<QComboBox>("T_HORARIO")->currentText()));
+    f.painel->cmb_durarExit();
+    QCOMPARE(f.ultima(), f.tela(appointments::mensagemDuracaoInvalida()));
+    // A duration that is not a time stops the save with the same message.
+    f.w<QComboBox>("T_HORARIO")->setEditText(QStringLiteral("10:00"));
+    f.services.messages.clear();
+    f.w<QPushButton>("BTN_SALVAR")->click();
+    QCOMPARE(f.ultima(), f.tela(appointments::mensagemDuracaoInvalida()));
+    QCOMPARE(f.contar(QStringLiteral("1=1")), 0);
+    // Picking a time from the list writes it into the field.
+    auto* hora = f.w<QComboBox>("T_HORARIO");
+    QCOMPARE(hora->count(), 43);
+    QCOMPARE(hora->itemText(0), QStringLiteral("07:00"));
+    QCOMPARE(hora->itemText(42), QStringLiteral("20:00"));
+    QCOMPARE(hora->itemText(19), QStringLiteral("12:30"));
+    emit hora->activated(2);
+    QCOMPARE(hora->currentText(), QStringLiteral("08:00"));
+    QVERIFY(f.painel->alterado());
+}
+
+void TstCompromissosUi::teclasDoEditor_data()
+{
+    QTest::addColumn<QString>("origem");
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<QString>("destino");
+    QTest::newRow("tipo Enter") << "cmb_tipo" << int(Qt::Key_Return) << "T_TITULO";
+    QTest::newRow("título Enter") << "T_TITULO" << int(Qt::Key_Return) << "cmb_durar";
+    QTest::newRow("duração Enter") << "cmb_durar" << int(Qt::Key_Return) << "T_CONTEUDO";
+    QTest::newRow("data Enter") << "T_DATA" << int(Qt::Key_Return) << "T_HORARIO";
+    QTest::newRow("hora Enter") << "T_HORARIO" << int(Qt::Key_Return) << "BTN_SALVAR";
+    QTest::newRow("título Esc") << "T_TITULO" << int(Qt::Key_Escape) << "T_DATA";
+    QTest::newRow("duração Esc") << "cmb_durar" << int(Qt::Key_Escape) << "T_DATA";
+    QTest::newRow("detalhes Esc") << "T_CONTEUDO" << int(Qt::Key_Escape) << "T_DATA";
+}
+
+void TstCompromissosUi::teclasDoEditor()
+{
+    QFETCH(QString, origem);
+    QFETCH(int, tecla);
+    QFETCH(QString, destino);
+    Fixture f;
+    f.main->show();
+    QApplication::setActiveWindow(f.main.get());
+    f.w<QPushButton>("BTN_NOVO")->click();
+    QWidget* de = f.main->findChild<QWidget*>(origem);
+    QVERIFY(de);
+    // Editable lists take their keys in their line edit.
+    if (auto* combo = qobject_cast<QComboBox*>(de); combo && combo->isEditable())
+        de = combo->lineEdit();
+    de->setFocus();
+    QTest::keyClick(de, Qt::Key(tecla));
+    QWidget* foco = QApplication::focusWidget();
+    QVERIFY(foco);
+    QWidget* esperado = f.main->findChild<QWidget*>(destino);
+    QVERIFY2(foco == esperado || esperado->isAncestorOf(foco), qPrintable(foco->objectName()));
+}
+
+void TstCompromissosUi::deskAbrePainelEAvisoDePendencias()
+{
+    {
+        // Nothing today: the desk shows without the panel.
+        Fixture f;
+        f.inserir(1, kHoje.addDays(1), QTime(10, 0), QStringLiteral("Amanhã"));
+        f.main->show();
+        QVERIFY(f.painel->isHidden());
+    }
+    Fixture f;
+    f.inserir(1, kHoje, QTime(10, 0), QStringLiteral("Hoje"));
+    f.inserir(1, kHoje.addDays(-3), QTime(10, 0), QStringLiteral("Parado"), QStringLiteral("PEND"));
+    f.main->show();
+    QVERIFY(f.painel->isVisible());
+    QCOMPARE(f.main->openPanel(), static_cast<QWidget*>(f.painel));
+    QCOMPARE(f.colunaDaGrade(2), QStringList{"Hoje"});
+    QVERIFY(!f.painel->avisoPendencias()->isHidden());
+    QCOMPARE(f.painel->avisoPendencias()->text(), QStringLiteral("Há compromissos pendentes !!"));
+    // The blink ends with the notice visible.
+    for (int i = 0; i < 8; ++i)
+        f.main->Timer2Timer();
+    QVERIFY(f.painel->avisoPendencias()->isVisible());
+}
+
+void TstCompromissosUi::fecharApagaAvisoDeCopia()
+{
+    Fixture f;
+    f.con->execute(QStringLiteral("UPDATE SENHAS SET MSG='SIM' WHERE COD_USU IN (1, 2)"));
+    const qint64 c = f.inserir(1, QDate(2026, 12, 15), QTime(10, 0), QStringLiteral("Copiado(BRUNO)"));
+    int alertas = 0;
+    f.painel->setPararAlerta([&] { ++alertas; });
+    f.painel->setCopiaCompartilhadaNotada(true);
+    QVERIFY(f.painel->Chamar_dados_compromisso(c));
+    f.w<QPushButton>("BTN_FECHAR")->click();
+    QCOMPARE(alertas, 1);
+    QCOMPARE(f.con->scalar(QStringLiteral("SELECT MSG FROM SENHAS WHERE COD_USU=1")).toString(), QString());
+    QCOMPARE(f.con->scalar(QStringLiteral("SELECT MSG FROM SENHAS WHERE COD_USU=2")).toString(), QStringLiteral("SIM"));
+}
+
+void TstCompromissosUi::falhaDoBancoNaoPerdeNada()
+{
+    Fixture f;
+    f.main->clickIcon(QStringLiteral("img_compromissos"));
+    f.novo(QStringLiteral("Importante"), QStringLiteral("20/12/26"), QStringLiteral("10:00"));
+    f.con->execute(QStringLiteral("DROP TABLE COMPROMISSO"));
+    f.services.messages.clear();
+    f.w<QPushButton>("BTN_SALVAR")->click();
+    QCOMPARE(f.services.messages.messages.size(), size_t(1));
+    QVERIFY(f.ultima().startsWith(QStringLiteral("Houve falha ao acessa o Banco de Dados da Agenda.")));
+    QVERIFY(f.ultima().size() > f.tela(appointments::mensagemFalhaLista()).size() + 2); // the engine's text follows
+    QCOMPARE(int(f.services.messages.messages.back().icon), int(MsgIcon::Error));
+    QVERIFY(f.painel->editorAberto());
+    QCOMPARE(f.w<QLineEdit>("T_TITULO")->text(), QStringLiteral("Importante"));
 }
 
 QTEST_MAIN(TstCompromissosUi)
