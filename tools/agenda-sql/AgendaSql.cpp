@@ -2,6 +2,7 @@
 
 #include "agenda/core/data/Connection.h"
 #include "agenda/core/data/DataSet.h"
+#include "agenda/appointments/ComemoracoesDb.h"
 #include "agenda/core/data/Schema.h"
 
 #include <QDateTime>
@@ -124,6 +125,9 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
                 return 2;
             }
             data::Schema::create(create, version == QLatin1String("3.0") ? data::Schema::Version::V30 : data::Schema::Version::V35);
+            // Every new database comes with the holidays and observances of the calendar.
+            data::Connection created(create);
+            appointments::preencherDataComemora(created);
             return 0;
         }
         if (db.isEmpty() || statement.isEmpty()) {

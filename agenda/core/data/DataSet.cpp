@@ -424,7 +424,11 @@ void DataSet::open()
                 return it == meta->folded.cend() ? -1 : it.value();
             });
         } catch (const jet::SyntaxError& e) {
-            throw DbError(e.text());
+            // A filter switched off may belong to the previous statement; it is
+            // checked again when switched on.
+            if (d->filtered)
+                throw DbError(e.text());
+            filter = jet::Filter();
         }
     }
 
@@ -1262,6 +1266,18 @@ void DataSet::setFiltered(bool on)
 {
     if (d->filtered == on)
         return;
+    if (on && d->open && !d->filterText.isEmpty()) {
+        try {
+            jet::Filter f = jet::Filter::parse(d->filterText);
+            f.bind([this](const QString& name) {
+                auto it = d->index.constFind(foldedName(name));
+                return it == d->index.cend() || d->cols[size_t(it.value())].calc >= 0 ? -1 : it.value();
+            });
+            d->filter = std::move(f);
+        } catch (const jet::SyntaxError& e) {
+            throw DbError(e.text());
+        }
+    }
     if (d->open && d->state != State::Browse)
         post();
     d->filtered = on;

@@ -57,7 +57,10 @@ void TestGrid::modelTesterThroughChanges()
     ds.close();
     QCOMPARE(model.rowCount(), 0);
     ds.setSql("SELECT * FROM ITENS");
-    ds.open();
+    ds.open(); // the filter left switched off names a column ITENS lacks: no harm
+    QCOMPARE(model.rowCount(), 2);
+    QVERIFY_THROWS_EXCEPTION(data::DbError, ds.setFiltered(true));
+    QVERIFY(!ds.filtered());
     QCOMPARE(model.rowCount(), 2);
 }
 

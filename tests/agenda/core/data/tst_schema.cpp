@@ -82,7 +82,7 @@ private slots:
     void refusesFilesThatAreNotOurs_data();
     void refusesFilesThatAreNotOurs();
     void refusesANewerVersion();
-    void buildTimeDatabaseIsEmpty35();
+    void buildTimeDatabaseIs35WithTheCalendar();
 };
 
 void TestSchema::freshDatabaseHasEveryTable_data()
@@ -366,7 +366,7 @@ void TestSchema::refusesANewerVersion()
     QCOMPARE(hashOf(path), before);
 }
 
-void TestSchema::buildTimeDatabaseIsEmpty35()
+void TestSchema::buildTimeDatabaseIs35WithTheCalendar()
 {
     const QString folder = qEnvironmentVariable("TARVO_PROGRAM_DIR");
     if (folder.isEmpty())
@@ -376,9 +376,13 @@ void TestSchema::buildTimeDatabaseIsEmpty35()
     QVERIFY(QFile::copy(QDir(folder).filePath("TV_AGENDA.MDB"), QDir(copy.path()).filePath("TV_AGENDA.MDB")));
     Connection c(copy.path());
     QCOMPARE(Schema::schemaVersion(c), QString("3.5"));
+    // Only the calendar's commemorative dates come filled.
     for (const QString& t : c.tableNames())
-        if (t != "sqlite_sequence")
+        if (t != "sqlite_sequence" && t.compare("DATA_COMEMORA", Qt::CaseInsensitive) != 0)
             QCOMPARE(c.scalar("SELECT COUNT(*) FROM [" + t + "]").toInt(), 0);
+    QVERIFY(c.scalar("SELECT COUNT(*) FROM DATA_COMEMORA").toInt() >= 40);
+    QCOMPARE(c.scalar("SELECT DESCRICAO FROM DATA_COMEMORA WHERE day(DATA)=21 AND month(DATA)=4").toString(),
+             QString("Tiradentes"));
 }
 
 QTEST_GUILESS_MAIN(TestSchema)
