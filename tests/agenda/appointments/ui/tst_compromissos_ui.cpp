@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -259,6 +260,16 @@ void TstCompromissosUi::gradeMarcaCumpridos()
     QVERIFY(!m->index(1, 2).data(Qt::FontRole).value<QFont>().strikeOut());
     QCOMPARE(m->index(1, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 128));
     QCOMPARE(Qt::Alignment(m->index(1, 1).data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHCenter, Qt::AlignHCenter);
+
+    // The selected row is painted light yellow.
+    auto* grade = f.w<QTableView>("DBGrid1");
+    f.main->show();
+    grade->selectRow(1);
+    const QRect linha = grade->visualRect(m->index(1, 3));
+    const QImage imagem = grade->viewport()->grab().toImage();
+    QCOMPARE(QColor(imagem.pixel(linha.right() - 3, linha.center().y())), QColor(255, 255, 128));
+    const QRect outra = grade->visualRect(m->index(0, 3));
+    QVERIFY(QColor(imagem.pixel(outra.right() - 3, outra.center().y())) != QColor(255, 255, 128));
 }
 
 void TstCompromissosUi::verificacoesDoSalvar_data()
