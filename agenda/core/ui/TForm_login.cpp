@@ -278,8 +278,8 @@ void TForm_login::showMain()
     m_main->showDesk();
     m_user.mainWindowAllowed = allowed;
     m_mainShownOnce = true;
-    if (m_accepted)
-        m_accepted();
+    for (const auto& hook : m_accepted)
+        hook();
 }
 
 void TForm_login::bringBack()
@@ -383,8 +383,8 @@ void TForm_login::acceptChange()
     accept();
     if (m_main)
         m_main->refreshUserDisplay();
-    if (m_userChanged)
-        m_userChanged();
+    for (const auto& hook : m_userChanged)
+        hook();
     showMain();
     m_user.mainWindowAllowed = false;
 }

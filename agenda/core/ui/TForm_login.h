@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -64,9 +65,10 @@ public:
     void noteMainWindowShown() { m_mainShownOnce = true; }
 
     // Called after a user change was accepted (rebuild sharing choices etc.).
-    void setUserChangedHook(std::function<void()> hook) { m_userChanged = std::move(hook); }
+    // Every feature that asks is called, in the order they asked.
+    void setUserChangedHook(std::function<void()> hook) { m_userChanged.push_back(std::move(hook)); }
     // Called after a password was accepted to refresh the appointment list.
-    void setAcceptedHook(std::function<void()> hook) { m_accepted = std::move(hook); }
+    void setAcceptedHook(std::function<void()> hook) { m_accepted.push_back(std::move(hook)); }
 
     static QString invalidPasswordText() { return QStringLiteral("Senha Inválida"); }
     static QString invalidUserPasswordText() { return QStringLiteral("Senha inválida para esse usuário."); }
@@ -89,8 +91,8 @@ private:
     CurrentUser& m_user;
     std::unique_ptr<data::DataSet> m_users;
     QPointer<TForm1_plus> m_main;
-    std::function<void()> m_userChanged;
-    std::function<void()> m_accepted;
+    std::vector<std::function<void()>> m_userChanged;
+    std::vector<std::function<void()>> m_accepted;
 
     QLabel* m_background = nullptr;
     QLabel* m_startPicture = nullptr;
