@@ -2,7 +2,9 @@
 
 #include "report/Report.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPaintEngine>
 #include <QPainter>
@@ -30,7 +32,7 @@ constexpr uint32_t kMaxObjects = 65536;
 constexpr qint64 kMaxBitmapPixels = 16 * 1024 * 1024;
 constexpr int kMaxBitmapSide = 32768;
 constexpr double kMaxCoordinate = 1.0e7; // in target pixels
-constexpr double kMaxFontPixels = 4000.0; // em height in target pixels
+constexpr double kMaxFontPixels = 10000.0; // em box on the target, in pixels
 // Stock objects that libUEMF does not name.
 constexpr quint32 kDcBrush = 0x80000012;
 constexpr quint32 kDcPen = 0x80000013;
@@ -71,6 +73,24 @@ QColor fromColorRef(U_COLORREF c)
 bool finite(double v)
 {
     return std::isfinite(v);
+}
+
+// The family to draw a font with: one that is installed or substituted
+// (Arial and its kin map to the Liberation families), else Arial. Unknown
+// names would each cost a search of the font configuration.
+QString familyFor(const QString& face)
+{
+    static QHash<QString, QString> known;
+    if (face.isEmpty())
+        return QStringLiteral("Arial");
+    const auto it = known.constFind(face);
+    if (it != known.constEnd())
+        return *it;
+    const QString family = QFontDatabase::hasFamily(face) || !QFont::substitutes(face).isEmpty() ? face : QStringLiteral("Arial");
+    if (known.size() > 1000)
+        known.clear();
+    known.insert(face, family);
+    return family;
 }
 
 // Windows-1252, for the 8-bit text records.
@@ -409,11 +429,14 @@ bool readRegion(const Bytes& data, QRegion& out)
 class Playback
 {
 public:
-    Playback(QPainter& painter, const QTransform& deviceToTarget, const QSizeF& pxPerMm, EmfPlayer::Stats& stats)
+    Playback(QPainter& painter, const QTransform& deviceToTarget, const QSizeF& pxPerMm, const QRectF& frameDevice,
+             EmfPlayer::Stats& stats)
         : m_painter(painter), m_deviceToTarget(deviceToTarget), m_pxPerMm(pxPerMm), m_stats(stats)
     {
         m_base = painter.transform();
         m_deviceScale = std::sqrt(std::abs(m_deviceToTarget.determinant()));
+        m_deviceLimit = frameDevice.adjusted(-frameDevice.width(), -frameDevice.height(), frameDevice.width(),
+                                             frameDevice.height());
         m_dc.font = stockFont(U_SYSTEM_FONT);
     }
 
@@ -456,6 +479,7 @@ private:
     QPainter& m_painter;
     QTransform m_deviceToTarget;
     QTransform m_base;
+    QRectF m_deviceLimit; // the picture in device pixels, with room around it
     QSizeF m_pxPerMm;
     double m_deviceScale = 1;
     EmfPlayer::Stats& m_stats;
@@ -647,15 +671,21 @@ void Playback::applyClip()
 
 QRegion Playback::deviceRegionOf(const QPainterPath& logicalPath, Qt::FillRule rule) const
 {
-    const QPainterPath device = logicalToDevice().map(logicalPath);
-    const QRectF box = device.boundingRect();
-    if (!finite(box.left()) || !finite(box.right()) || !finite(box.top()) || !finite(box.bottom())
-        || std::abs(box.left()) > 1e8 || std::abs(box.right()) > 1e8 || std::abs(box.top()) > 1e8
-        || std::abs(box.bottom()) > 1e8)
+    QPainterPath device = logicalToDevice().map(logicalPath);
+    QRectF box = device.boundingRect();
+    if (!finite(box.left()) || !finite(box.right()) || !finite(box.top()) || !finite(box.bottom()))
         return QRegion();
     if (device.elementCount() == 5 && logicalToDevice().type() <= QTransform::TxScale) {
-        return QRegion(QRect(QPoint(qRound(box.left()), qRound(box.top())),
-                             QPoint(qRound(box.right()) - 1, qRound(box.bottom()) - 1)));
+        const QRectF limited = box.intersected(QRectF(-1e9, -1e9, 2e9, 2e9));
+        return QRegion(QRect(QPoint(qRound(limited.left()), qRound(limited.top())),
+                             QPoint(qRound(limited.right()) - 1, qRound(limited.bottom()) - 1)));
+    }
+    // A region is made scan line by scan line: keep only the part of the
+    // shape near the picture, which is all that can show.
+    if (!m_deviceLimit.contains(box)) {
+        QPainterPath limit;
+        limit.addRect(m_deviceLimit);
+        device = device.intersected(limit);
     }
     return QRegion(device.toFillPolygon().toPolygon(), rule);
 }
@@ -841,8 +871,9 @@ void Playback::text(const QPointF& referenceIn, const QString& string, const std
     if (yScale <= 0 || !finite(yScale))
         return;
 
-    QFont font(f.face.isEmpty() ? QStringLiteral("Arial") : f.face);
-    font.setWeight(QFont::Weight(qBound(1, f.weight <= 0 ? 400 : f.weight, 1000)));
+    QFont font(familyFor(f.face));
+    // Weights in steps of a hundred, as fonts have them.
+    font.setWeight(QFont::Weight(qBound(100, ((f.weight <= 0 ? 400 : f.weight) + 50) / 100 * 100, 900)));
     font.setItalic(f.italic);
     font.setUnderline(f.underline);
     font.setStrikeOut(f.strikeOut);
@@ -865,12 +896,10 @@ void Playback::text(const QPointF& referenceIn, const QString& string, const std
     }
     if (!(em > 0) || !finite(em))
         return;
-    const double emTarget = em * yScale * m_deviceScale;
-    if (emTarget > kMaxFontPixels)
-        return;
 
-    // Draw at a comfortable integer pixel size, scaled to the exact one.
-    const int pixelSize = em >= 48 ? qMin(qRound(em), 4000) : 100;
+    // Glyphs come from one pixel size, scaled to the exact one: font
+    // engines are made once per face, not once per size.
+    const int pixelSize = 100;
     const double s = em / pixelSize;
     font.setPixelSize(pixelSize);
     const QFontMetricsF fm(font);
@@ -882,8 +911,9 @@ void Playback::text(const QPointF& referenceIn, const QString& string, const std
             xStretch = qBound(0.05, f.width / natural, 20.0);
     }
 
-    // Positions along the baseline, in logical units.
-    const qsizetype n = string.size();
+    // Positions along the baseline, in logical units. A record cannot make
+    // us draw more than a page could hold.
+    const qsizetype n = qMin<qsizetype>(string.size(), 8192);
     std::vector<double> xs(size_t(n) + 1, 0.0);
     std::vector<double> ys(size_t(n) + 1, 0.0);
     const bool haveDx = !dx.empty();
@@ -949,8 +979,17 @@ void Playback::text(const QPointF& referenceIn, const QString& string, const std
     if (!sane(frame.mapRect(QRectF(x0, y0 - em * 2, qMax(width, 1.0), em * 4))))
         return;
 
-    applyClip();
     const QTransform toTarget = frame * logicalToTarget();
+    // Glyphs are rasterised at their size on the target: refuse sizes no
+    // page shows (the font engine fails on them), in either direction.
+    {
+        const QTransform glyph = QTransform::fromScale(s * xStretch, s) * toTarget;
+        const double high = pixelSize * std::hypot(glyph.m21(), glyph.m22());
+        const double wide = pixelSize * std::hypot(glyph.m11(), glyph.m12());
+        if (!finite(high) || !finite(wide) || high > kMaxFontPixels || wide > kMaxFontPixels)
+            return;
+    }
+    applyClip();
     m_painter.setTransform(toTarget);
     if (rect && (options & U_ETO_CLIPPED)) {
         m_painter.save();
@@ -2094,7 +2133,7 @@ bool EmfPlayer::play(QPainter& painter, const QRectF& target) const
     painter.setClipRect(target, Qt::IntersectClip);
     painter.save();
     {
-        Playback playback(painter, deviceToTarget, m_pxPerMm, m_stats);
+        Playback playback(painter, deviceToTarget, m_pxPerMm, frameDevice, m_stats);
         playback.run(Bytes{m_data.constData(), quint64(m_data.size())});
     }
     painter.restore();
@@ -2121,10 +2160,11 @@ bool EmfPlayer::looksLikeEmf(const QByteArray& data)
 {
     if (data.size() < 88)
         return false;
-    quint32 type = 0, signature = 0;
-    std::memcpy(&type, data.constData(), 4);
-    std::memcpy(&signature, data.constData() + 40, 4);
-    return type == U_EMR_HEADER && signature == U_ENHMETA_SIGNATURE;
+    auto le32 = [&](int at) {
+        return quint32(quint8(data[at])) | quint32(quint8(data[at + 1])) << 8 | quint32(quint8(data[at + 2])) << 16
+            | quint32(quint8(data[at + 3])) << 24;
+    };
+    return le32(0) == U_EMR_HEADER && le32(40) == U_ENHMETA_SIGNATURE;
 }
 
 } // namespace report

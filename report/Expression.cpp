@@ -315,9 +315,14 @@ private:
     std::unique_ptr<Node> notExpr()
     {
         if (eatWord(QStringLiteral("NOT"))) {
+            if (++m_depth > 200) {
+                fail(QStringLiteral("expression nested too deeply"));
+                return nullptr;
+            }
             auto n = std::make_unique<Node>();
             n->kind = Node::Not;
             auto operand = notExpr();
+            --m_depth;
             if (!operand)
                 return nullptr;
             n->args.push_back(std::move(operand));

@@ -53,6 +53,9 @@ class Clock;
 // next column or page. A band has a fixed height: what its items draw beyond
 // it is cut, unless the band stretches (then memo and rich-text items with
 // autoStretch make it taller).
+//
+// Runs need a QGuiApplication (fonts). They are not re-entrant: one run of a
+// report at a time, on the thread that owns the data source.
 namespace report {
 
 class Band;
@@ -287,10 +290,12 @@ private:
     QString m_field;
 };
 
-// Formatted text: HTML, or RTF/plain text as given by the caller through
-// setHtml/setPlainText; drawn from its start, wrapped at the width, cut at the
-// geometry unless it stretches. With a data field set, the field's text is
-// used (HTML when it looks like HTML, else plain).
+// Formatted text, as QTextDocument reads HTML (what a QTextEdit gives with
+// toHtml()), or plain text through setPlainText; drawn from its start,
+// wrapped at the width, cut at the geometry unless it stretches. With a data
+// field set, the field's text is used (HTML when it looks like HTML, else
+// plain). An opaque item first paints its geometry white, so a second copy
+// can cover a first one.
 class RichText : public Item
 {
 public:
@@ -332,6 +337,13 @@ public:
     bool forceNewPage() const { return m_forceNewPage; }
     void setForceNewPage(bool on) { m_forceNewPage = on; }
 
+    // Called just before the band prints, with the data set on the row the
+    // band prints for. It may change the band's items (captions, visibility,
+    // geometry) and returns false to leave the band out this time.
+    using BeforePrint = std::function<bool(Band&)>;
+    void setBeforePrint(BeforePrint hook) { m_beforePrint = std::move(hook); }
+    const BeforePrint& beforePrint() const { return m_beforePrint; }
+
     // Group headers only: the break expression (a field such as
     // "ADO_REL_FONE.TIPO"; any expression works) and the repeat option.
     QString groupExpression() const { return m_groupExpression; }
@@ -372,6 +384,7 @@ private:
     bool m_repeatOnNewPage = false;
     Band* m_footer = nullptr;
     Band* m_header = nullptr;
+    BeforePrint m_beforePrint;
     std::vector<std::unique_ptr<Item>> m_items;
 };
 

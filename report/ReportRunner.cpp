@@ -75,6 +75,7 @@ private:
     void repeatGroupHeaders();
     int changedLevel(); // first group level whose value differs from the stored one
     void noteError(const QString& text);
+    bool wanted(Band* band) { return band->isEnabled() && (!band->beforePrint() || band->beforePrint()(*band)); }
 
     Report& m_report;
     std::shared_ptr<PageSet> m_pages;
@@ -197,7 +198,7 @@ void ReportRunner::endPage(bool last)
     if (!last || m_report.pageFooterOnLastPage()) {
         double y = m_limit;
         for (Band* band : m_report.bandsOf(BandType::PageFooter)) {
-            if (!band->isEnabled())
+            if (!wanted(band))
                 continue;
             drawBand(band, 0, y, m_printable.width(), band->height());
             y += band->height();
@@ -238,7 +239,7 @@ void ReportRunner::repeatGroupHeaders()
 // A band at a fixed place across the printable width: page header and title.
 void ReportRunner::placeFixed(Band* band, double yMm)
 {
-    if (!band->isEnabled())
+    if (!wanted(band))
         return;
     const double h = heightOf(band);
     drawBand(band, 0, yMm, m_printable.width(), h);
@@ -249,7 +250,7 @@ void ReportRunner::placeFixed(Band* band, double yMm)
 // page when it does not fit in what is left.
 void ReportRunner::placeFlow(Band* band)
 {
-    if (!band->isEnabled())
+    if (!wanted(band))
         return;
     if (band->forceNewPage() && m_bandsInColumn && band->type() != BandType::ColumnHeader) {
         endPage(false);

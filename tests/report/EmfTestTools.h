@@ -16,6 +16,17 @@
 // libUEMF's record builders.
 namespace emftest {
 
+// A little-endian value read byte by byte (no pointer into the array, which
+// some compilers' bounds checks misjudge).
+template<class T> T read(const QByteArray& data, qsizetype at)
+{
+    T value;
+    char* bytes = reinterpret_cast<char*>(&value);
+    for (qsizetype i = 0; i < qsizetype(sizeof(T)); ++i)
+        bytes[i] = data.at(at + i);
+    return value;
+}
+
 struct TextRun
 {
     QString text;
@@ -28,19 +39,15 @@ inline QVector<TextRun> texts(const QByteArray& emf)
     QVector<TextRun> out;
     qsizetype pos = 0;
     while (pos + 8 <= emf.size()) {
-        quint32 type, size;
-        std::memcpy(&type, emf.constData() + pos, 4);
-        std::memcpy(&size, emf.constData() + pos + 4, 4);
+        const quint32 type = read<quint32>(emf, pos);
+        const quint32 size = read<quint32>(emf, pos + 4);
         if (size < 8 || size > quint64(emf.size() - pos))
             break;
         if (type == U_EMR_EXTTEXTOUTW && size >= sizeof(U_EMREXTTEXTOUTW)) {
-            U_EMREXTTEXTOUTW rec;
-            std::memcpy(&rec, emf.constData() + pos, sizeof rec);
+            const auto rec = read<U_EMREXTTEXTOUTW>(emf, pos);
             QString s;
             for (quint32 i = 0; i < rec.emrtext.nChars && rec.emrtext.offString + i * 2 + 2 <= size; ++i) {
-                quint16 c;
-                std::memcpy(&c, emf.constData() + pos + rec.emrtext.offString + i * 2, 2);
-                s.append(QChar(c));
+                s.append(QChar(read<quint16>(emf, pos + rec.emrtext.offString + i * 2)));
             }
             out.append({s, QPoint(rec.emrtext.ptlReference.x, rec.emrtext.ptlReference.y)});
         }
@@ -64,9 +71,8 @@ inline int countRecords(const QByteArray& emf, quint32 wanted)
     int n = 0;
     qsizetype pos = 0;
     while (pos + 8 <= emf.size()) {
-        quint32 type, size;
-        std::memcpy(&type, emf.constData() + pos, 4);
-        std::memcpy(&size, emf.constData() + pos + 4, 4);
+        const quint32 type = read<quint32>(emf, pos);
+        const quint32 size = read<quint32>(emf, pos + 4);
         if (size < 8 || size > quint64(emf.size() - pos))
             break;
         if (type == wanted)

@@ -3,6 +3,8 @@
 #include "report/EmfPlayer.h"
 #include "report/EmfRecorder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -99,8 +101,7 @@ private slots:
     {
         const QByteArray emf = samplePage();
         QVERIFY(EmfPlayer::looksLikeEmf(emf));
-        U_EMRHEADER h;
-        std::memcpy(&h, emf.constData(), sizeof h);
+        const auto h = emftest::read<U_EMRHEADER>(emf, 0);
         QCOMPARE(h.emr.iType, quint32(U_EMR_HEADER));
         QCOMPARE(h.dSignature, quint32(U_ENHMETA_SIGNATURE));
         QCOMPARE(h.nBytes, quint32(emf.size()));
@@ -113,9 +114,8 @@ private slots:
         qsizetype pos = 0;
         quint32 last = 0;
         while (pos < emf.size()) {
-            quint32 type, size;
-            std::memcpy(&type, emf.constData() + pos, 4);
-            std::memcpy(&size, emf.constData() + pos + 4, 4);
+            const auto type = emftest::read<quint32>(emf, pos);
+            const auto size = emftest::read<quint32>(emf, pos + 4);
             QVERIFY(size >= 8 && size % 4 == 0);
             last = type;
             pos += size;
@@ -141,12 +141,10 @@ private slots:
         QString face;
         int height = 0;
         while (pos < emf.size()) {
-            quint32 type, size;
-            std::memcpy(&type, emf.constData() + pos, 4);
-            std::memcpy(&size, emf.constData() + pos + 4, 4);
+            const auto type = emftest::read<quint32>(emf, pos);
+            const auto size = emftest::read<quint32>(emf, pos + 4);
             if (type == U_EMR_EXTCREATEFONTINDIRECTW) {
-                U_LOGFONT lf;
-                std::memcpy(&lf, emf.constData() + pos + 12, sizeof lf);
+                const auto lf = emftest::read<U_LOGFONT>(emf, pos + 12);
                 face = QString::fromUtf16(reinterpret_cast<const char16_t*>(lf.lfFaceName));
                 height = lf.lfHeight;
             }
@@ -338,6 +336,30 @@ private slots:
             image.fill(Qt::white);
             QPainter p(&image);
             player.play(p, QRectF(0, 0, 120, 170));
+        }
+    }
+
+    // Inputs the fuzzer found harmful once; they must play without harm.
+    void fuzzFindingsPlay_data()
+    {
+        QTest::addColumn<QString>("file");
+        const QDir dir(qEnvironmentVariable("TARVO_TEST_SOURCE_DIR") + QStringLiteral("/tests/report/data"));
+        const QStringList files = dir.entryList({QStringLiteral("fuzz-*.emf")}, QDir::Files);
+        QVERIFY(!files.isEmpty());
+        for (const QString& name : files)
+            QTest::newRow(qPrintable(name)) << dir.filePath(name);
+    }
+    void fuzzFindingsPlay()
+    {
+        QFETCH(QString, file);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray data = f.readAll();
+        for (const QSize size : {QSize(150, 210), QSize(794, 1123), QSize(40, 2000)}) {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            EmfPlayer(data).play(p, QRectF(QPointF(0, 0), QSizeF(size)));
         }
     }
 

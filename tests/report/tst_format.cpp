@@ -154,6 +154,8 @@ private slots:
         QTest::newRow("junk") << "1 $ 2";
         QTest::newRow("missing field name") << "ADO.";
         QTest::newRow("too deep") << QString(500, QLatin1Char('-')) + QStringLiteral("1");
+        QTest::newRow("too many NOTs") << QStringLiteral("NOT ").repeated(5000) + QStringLiteral("1");
+        QTest::newRow("too many brackets") << QString(5000, QLatin1Char('(')) + QStringLiteral("1");
     }
     void syntaxErrors()
     {

@@ -307,6 +307,29 @@ private slots:
         QVERIFY(!e->value().isValid());
     }
 
+    void bandsAskBeforePrinting()
+    {
+        report::TableDataSource data(QStringLiteral("T"), {QStringLiteral("N")});
+        for (int i = 1; i <= 6; ++i)
+            data.addRow({i});
+        Report r;
+        r.setDataSource(&data);
+        auto* detail = r.addBand(BandType::Detail, 6);
+        auto* label = detail->addLabel(QString(), {0, 0, 50, 5});
+        int calls = 0;
+        detail->setBeforePrint([&](report::Band&) {
+            ++calls;
+            const int n = data.value(QStringLiteral("N")).toInt();
+            label->setCaption(QStringLiteral("linha %1").arg(n));
+            return n % 2 == 0;
+        });
+        const auto pages = r.prepare();
+        QCOMPARE(calls, 6);
+        QCOMPARE(textsOf(*pages, 1), (QStringList{QStringLiteral("linha 2"), QStringLiteral("linha 4"), QStringLiteral("linha 6")}));
+        // Rows left out leave no gap.
+        QCOMPARE(baselineOf(*pages, 1, QStringLiteral("linha 4")) - baselineOf(*pages, 1, QStringLiteral("linha 2")), 6.0);
+    }
+
     void printsToAPagedDevice()
     {
         samples::Sample s = samples::contacts(30);

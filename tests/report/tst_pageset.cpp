@@ -39,7 +39,18 @@ std::shared_ptr<PageSet> threePages()
 
 template<class T> T le(const QByteArray& data, qsizetype at)
 {
-    return qFromLittleEndian<T>(data.constData() + at);
+    T value;
+    char* bytes = reinterpret_cast<char*>(&value);
+    for (qsizetype i = 0; i < qsizetype(sizeof(T)); ++i)
+        bytes[i] = data.at(at + i);
+    return value;
+}
+
+template<class T> void put(QByteArray& data, qsizetype at, T value)
+{
+    const char* bytes = reinterpret_cast<const char*>(&value);
+    for (qsizetype i = 0; i < qsizetype(sizeof(T)); ++i)
+        data[at + i] = bytes[i];
 }
 
 // The same file with the older 124-byte header.
@@ -50,8 +61,8 @@ QByteArray withOldHeader(const QByteArray& file)
     while (pos < file.size()) {
         const qint32 end = le<qint32>(file, pos + 4);
         QByteArray record = file.mid(pos, end - pos);
-        qToLittleEndian<qint32>(end - 4, record.data() + 4);
-        qToLittleEndian<qint32>(qint32(pos - 4), record.data() + record.size() - 4);
+        put<qint32>(record, 4, end - 4);
+        put<qint32>(record, record.size() - 4, qint32(pos - 4));
         old += record;
         pos = end;
     }
@@ -173,22 +184,22 @@ private slots:
         QTest::newRow("cut in page 2") << good.left(end1 + 300) << 1;
         QTest::newRow("cut in page 3") << good.left(end2 + 20) << 2;
         QByteArray more = good;
-        qToLittleEndian<quint32>(50, more.data() + 8);
+        put<quint32>(more, 8, 50);
         QTest::newRow("count larger than records") << more << 3;
         QByteArray huge = good;
-        qToLittleEndian<quint32>(0xFFFFFFFF, huge.data() + 8);
+        put<quint32>(huge, 8, 0xFFFFFFFF);
         QTest::newRow("count impossible") << huge << 3;
         QByteArray pastEnd = good;
-        qToLittleEndian<qint32>(0x7FFFFFF0, pastEnd.data() + end1 + 4);
+        put<qint32>(pastEnd, end1 + 4, 0x7FFFFFF0);
         QTest::newRow("offset past the end") << pastEnd << 1;
         QByteArray negative = good;
-        qToLittleEndian<qint32>(-8, negative.data() + 128 + 4);
+        put<qint32>(negative, 128 + 4, -8);
         QTest::newRow("negative offset") << negative << -1;
         QByteArray backwards = good;
-        qToLittleEndian<qint32>(130, backwards.data() + end1 + 4);
+        put<qint32>(backwards, end1 + 4, 130);
         QTest::newRow("offset backwards") << backwards << 1;
         QByteArray mismatch = good;
-        qToLittleEndian<qint32>(12345, mismatch.data() + end2 - 4);
+        put<qint32>(mismatch, end2 - 4, 12345);
         QTest::newRow("start offset wrong") << mismatch << 1;
         QByteArray notEmf = good;
         notEmf.replace(end1 + 8 + 40, 4, "XXXX");
@@ -203,7 +214,7 @@ private slots:
         version[0] = 7;
         QTest::newRow("other format") << version << -1;
         QByteArray none = good.left(128);
-        qToLittleEndian<quint32>(0, none.data() + 8);
+        put<quint32>(none, 8, 0);
         QTest::newRow("no pages") << none << 0;
     }
     void damagedFiles()
