@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QMutex>
 #include <QLinearGradient>
 #include <QPaintEngine>
 #include <QPainter>
@@ -81,8 +82,10 @@ bool finite(double v)
 QString familyFor(const QString& face)
 {
     static QHash<QString, QString> known;
+    static QMutex lock; // pages may be drawn on several threads
     if (face.isEmpty())
         return QStringLiteral("Arial");
+    const QMutexLocker locker(&lock);
     const auto it = known.constFind(face);
     if (it != known.constEnd())
         return *it;

@@ -186,9 +186,11 @@ void ReportRunner::startPage()
     m_columnTop = m_y;
     for (Band* band : m_report.bandsOf(BandType::ColumnHeader))
         placeFlow(band);
-    m_bandsInColumn = false;
     if (m_pageNumber > 1)
         repeatGroupHeaders();
+    // Repeated headers do not count: a band that starts a new page stays on
+    // this one.
+    m_bandsInColumn = false;
 }
 
 void ReportRunner::endPage(bool last)
