@@ -188,7 +188,7 @@ void montarRelatorioContatos(report::Report& r, ModeloContatos modelo)
     fundo->setPen(QPen(Qt::NoPen));
     fundo->setBrush(QColor(225, 225, 225));
     for (const Coluna& c : colunas)
-        rotulo(col, c.titulo, {c.x, 1.5, c.largura, 5}, 8, true);
+        rotulo(col, c.titulo, {c.x, 1.5, c.largura, 5}, 9, true);
 
     auto* grupo = r.addGroup(QStringLiteral("ADO_REL_FONE.TIPO"), 9, true);
     grupo->setName(QStringLiteral("QRGroup_tipo"));
@@ -206,42 +206,43 @@ void montarRelatorioContatos(report::Report& r, ModeloContatos modelo)
     for (const Coluna& c : colunas) {
         if (c.campo.isEmpty())
             continue;
-        campo(det, kFone, c.campo, {c.x, y(0), c.largura, 4.5}, 8.5, c.campo == QLatin1String("NomeAg"), c.mascara);
+        campo(det, kFone, c.campo, {c.x, y(0), c.largura, 4.5}, 9, c.campo == QLatin1String("NomeAg"), c.mascara);
     }
     if (modelo == ModeloContatos::Resumido) {
-        auto* aniv = det->addExpression(QStringLiteral("ADO_REL_FONE.DiaNasc + '/' + ADO_REL_FONE.MesNasc"),
+        // A contact without a birthday shows nothing rather than a lone "/".
+        auto* aniv = det->addExpression(QStringLiteral("IF(ADO_REL_FONE.DiaNasc + '' = '', '', ADO_REL_FONE.DiaNasc + '/' + ADO_REL_FONE.MesNasc)"),
                                         {167, y(0), 23, 4.5});
         aniv->setName(QStringLiteral("QRExpr_aniversario"));
-        aniv->setFont(fonte(8.5));
+        aniv->setFont(fonte(9));
         aniv->setAutoSize(false);
     } else {
         // Second line: the address.
         const double x0 = 6;
-        campo(det, kFone, QStringLiteral("endereco"), {x0, y(1), 72, 4.5}, 8);
-        campo(det, kFone, QStringLiteral("Bairro"), {80, y(1), 35, 4.5}, 8);
-        campo(det, kFone, QStringLiteral("cep"), {117, y(1), 20, 4.5}, 8);
-        campo(det, kFone, QStringLiteral("cidade"), {139, y(1), 38, 4.5}, 8);
-        campo(det, kFone, QStringLiteral("uf"), {179, y(1), 11, 4.5}, 8);
+        campo(det, kFone, QStringLiteral("endereco"), {x0, y(1), 72, 4.5}, 8.5);
+        campo(det, kFone, QStringLiteral("Bairro"), {80, y(1), 35, 4.5}, 8.5);
+        campo(det, kFone, QStringLiteral("cep"), {117, y(1), 20, 4.5}, 8.5);
+        campo(det, kFone, QStringLiteral("cidade"), {139, y(1), 38, 4.5}, 8.5);
+        campo(det, kFone, QStringLiteral("uf"), {179, y(1), 11, 4.5}, 8.5);
     }
     if (modelo == ModeloContatos::Detalhado) {
         // Label and value pairs, one line each.
         auto par = [&](int linha, double x, const QString& texto, double larguraRotulo, const QString& nomeCampo,
                        double larguraCampo, const QString& mascara = {}) {
-            rotulo(det, texto, {x, y(linha), larguraRotulo, 4.5}, 8, true);
-            campo(det, kFone, nomeCampo, {x + larguraRotulo + 1, y(linha), larguraCampo, 4.5}, 8, false, mascara);
+            rotulo(det, texto, {x, y(linha), larguraRotulo, 4.5}, 8.5, true);
+            campo(det, kFone, nomeCampo, {x + larguraRotulo + 1, y(linha), larguraCampo, 4.5}, 8.5, false, mascara);
         };
         const double x0 = 6;
         par(2, x0, QStringLiteral("Renda:"), 11, QStringLiteral("RENDA"), 28, QStringLiteral("R$ #,##0.00"));
-        par(2, 50, QStringLiteral("EST. CIVIL:"), 18, QStringLiteral("EST_CIVIL"), 25);
-        par(2, 98, QStringLiteral("CÔNJUGE:"), 16, QStringLiteral("CONJ"), 75);
-        par(3, x0, QStringLiteral("CPF/CNPJ:"), 16, QStringLiteral("CPF_CNPJ"), 30);
-        par(3, 57, QStringLiteral("RG/INSC. EST.:"), 23, QStringLiteral("RG_INSC"), 30);
+        par(2, 50, QStringLiteral("EST. CIVIL:"), 19, QStringLiteral("EST_CIVIL"), 25);
+        par(2, 98, QStringLiteral("CÔNJUGE:"), 17, QStringLiteral("CONJ"), 74);
+        par(3, x0, QStringLiteral("CPF/CNPJ:"), 17, QStringLiteral("CPF_CNPJ"), 30);
+        par(3, 57, QStringLiteral("RG/INSC. EST.:"), 25, QStringLiteral("RG_INSC"), 30);
         par(3, 115, QStringLiteral("TÍTULO:"), 13, QStringLiteral("TITULO"), 61);
         par(4, x0, QStringLiteral("Outros:"), 12, QStringLiteral("documento"), 40);
-        par(4, 62, QStringLiteral("PROFISSÃO:"), 18, QStringLiteral("PROFISSAO"), 108);
-        par(5, x0, QStringLiteral("REF. COMERCIAL:"), 26, QStringLiteral("REF_COMERCIAL"), 45);
-        campo(det, kFone, QStringLiteral("FONE_REF_COM"), {80, y(5), 26, 4.5}, 8);
-        par(5, 108, QStringLiteral("REF. PESSOAL:"), 22, QStringLiteral("REF_PESSOAL"), 60);
+        par(4, 62, QStringLiteral("PROFISSÃO:"), 19, QStringLiteral("PROFISSAO"), 108);
+        par(5, x0, QStringLiteral("REF. COMERCIAL:"), 28, QStringLiteral("REF_COMERCIAL"), 43);
+        campo(det, kFone, QStringLiteral("FONE_REF_COM"), {80, y(5), 26, 4.5}, 8.5);
+        par(5, 108, QStringLiteral("REF. PESSOAL:"), 24, QStringLiteral("REF_PESSOAL"), 57);
     }
     det->addShape(report::Shape::Kind::HorizontalLine, {3, linhas * alturaLinha + 1.2, 187, 0.3})
         ->setPen(QPen(QColor(200, 200, 200), 0.1));

@@ -225,6 +225,9 @@ void TstRelatorios::layoutsDeContatos()
     QVERIFY(paginas->pageCount() >= 1);
     QCOMPARE(r.find<report::ExpressionItem>(QStringLiteral("QRExpr_total"))->value().toInt(), 70);
     QVERIFY2(r.errors().isEmpty(), qPrintable(r.errors().join(u'\n')));
+    // These contacts have no birthday: the summary layout leaves the column empty.
+    if (auto* aniversario = r.find<report::ExpressionItem>(QStringLiteral("QRExpr_aniversario")))
+        QCOMPARE(aniversario->text(), QString());
 
     // No contact: no pages.
     m_con->execute(QStringLiteral("DELETE FROM FONES"));
