@@ -49,7 +49,7 @@ TForm_impressao_pers::TForm_impressao_pers(QWidget* parent) : QDialog(parent)
                            QStringLiteral("Imprimir"));
     auto* setup = botao(this, barra, QStringLiteral("btnSetup"), QStringLiteral("Configurar"),
                         QStringLiteral("Configurar"));
-    barra->addSpacing(12);
+    barra->addSpacing(8);
     auto* primeira = botao(this, barra, QStringLiteral("btnPrimeira"), QStringLiteral("|◀"),
                            QStringLiteral("Primeira Página"));
     auto* anterior = botao(this, barra, QStringLiteral("btnAnterior"), QStringLiteral("◀"),
@@ -63,38 +63,41 @@ TForm_impressao_pers::TForm_impressao_pers(QWidget* parent) : QDialog(parent)
                           QStringLiteral("Próxima Página"));
     auto* ultima = botao(this, barra, QStringLiteral("btnUltima"), QStringLiteral("▶|"),
                          QStringLiteral("Última Página"));
-    barra->addSpacing(12);
-    auto* zoom100 = botao(this, barra, QStringLiteral("btnZoom100"), QStringLiteral("100%"),
-                          QStringLiteral("Zoom 100%"));
-    auto* zoomPage = botao(this, barra, QStringLiteral("btnZoomPage"), QStringLiteral("Página inteira"),
-                           QStringLiteral("Página inteira"));
-    auto* zoomFit = botao(this, barra, QStringLiteral("btnZoomFit"), QStringLiteral("Largura da página"),
-                          QStringLiteral("Largura da página"));
-    m_slider = new QSlider(Qt::Horizontal, this);
-    m_slider->setObjectName(QStringLiteral("TrackBar1"));
-    m_slider->setToolTip(QStringLiteral("zoom"));
-    m_slider->setRange(0, 200);
-    m_slider->setValue(0);
-    m_slider->setMaximumWidth(180);
-    barra->addWidget(m_slider);
-    m_zoom = new QLabel(this);
-    m_zoom->setObjectName(QStringLiteral("T_Zoom"));
-    m_zoom->setToolTip(QStringLiteral("Zoom Atual"));
-    m_zoom->setMinimumWidth(50);
-    barra->addWidget(m_zoom);
-    barra->addSpacing(12);
+    barra->addStretch(1);
     auto* exportar = botao(this, barra, QStringLiteral("btnExportar"), QStringLiteral("Exportar"),
                            QStringLiteral("Exporte em PDF, BMP, JPG e outros..."));
-    barra->addStretch(1);
     auto* sair = botao(this, barra, QStringLiteral("btnSair"), QStringLiteral("&Fechar"), QStringLiteral("Sair"));
 
+    // The title line, with the zoom controls at its right.
+    auto* linhaTitulo = new QHBoxLayout;
+    layout->addLayout(linhaTitulo);
     m_titulo = new QLabel(titulo(), this);
     m_titulo->setObjectName(QStringLiteral("lbl_Titulo"));
     QFont f = m_titulo->font();
     f.setPointSize(13);
     f.setBold(true);
     m_titulo->setFont(f);
-    layout->addWidget(m_titulo);
+    linhaTitulo->addWidget(m_titulo);
+    linhaTitulo->addStretch(1);
+    auto* zoom100 = botao(this, linhaTitulo, QStringLiteral("btnZoom100"), QStringLiteral("100%"),
+                          QStringLiteral("Zoom 100%"));
+    auto* zoomPage = botao(this, linhaTitulo, QStringLiteral("btnZoomPage"), QStringLiteral("Página"),
+                           QStringLiteral("Página inteira"));
+    auto* zoomFit = botao(this, linhaTitulo, QStringLiteral("btnZoomFit"), QStringLiteral("Largura"),
+                          QStringLiteral("Largura da página"));
+    m_slider = new QSlider(Qt::Horizontal, this);
+    m_slider->setObjectName(QStringLiteral("TrackBar1"));
+    m_slider->setToolTip(QStringLiteral("zoom"));
+    m_slider->setRange(0, 200);
+    m_slider->setValue(0);
+    m_slider->setMinimumWidth(120);
+    m_slider->setMaximumWidth(220);
+    linhaTitulo->addWidget(m_slider);
+    m_zoom = new QLabel(this);
+    m_zoom->setObjectName(QStringLiteral("T_Zoom"));
+    m_zoom->setToolTip(QStringLiteral("Zoom Atual"));
+    m_zoom->setMinimumWidth(m_zoom->fontMetrics().horizontalAdvance(QStringLiteral("2000 %")) + 4);
+    linhaTitulo->addWidget(m_zoom);
     m_subtitulo = new QLabel(this);
     m_subtitulo->setObjectName(QStringLiteral("Lbl_SubTitulo"));
     f.setPointSize(10);
