@@ -1,8 +1,13 @@
+#include "agenda/appointments/ui/CompromissosApi.h"
+#include "agenda/appointments/ui/InstallAppointments.h"
 #include "agenda/core/data/Connection.h"
 #include "agenda/core/data/Schema.h"
 #include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/ui/TForm1_plus.h"
+#include "agenda/core/ui/TForm_login.h"
 #include "agenda/maintenance/ExportacaoRelatorio.h"
 #include "agenda/maintenance/ui/Impressao.h"
+#include "agenda/maintenance/ui/InstallImpressao.h"
 #include "agenda/maintenance/ui/ModalImpressao.h"
 #include "agenda/maintenance/ui/TForm_impressao.h"
 #include "agenda/maintenance/ui/TForm_impressao_pers.h"
@@ -19,6 +24,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -82,6 +88,8 @@ private slots:
     void exportarComErroMantemPrevia();
     void compromissosDoDia();
     void compromissosComErroNoBanco();
+    void entradasDoPainel_data();
+    void entradasDoPainel();
 
 private:
     // Runs Impressao on the test report; the dialog and the preview are
@@ -451,6 +459,63 @@ void TstImpressaoUi::compromissosComErroNoBanco()
     agenda::imprimirCompromissos(*m_shell, maintenance::PeriodoRelatorio::Semana, QDate(2026, 3, 11));
     QVERIFY(!dialogo);
     QCOMPARE(m_services->messages.messages.back().icon, platform::MsgIcon::Error);
+}
+
+void TstImpressaoUi::entradasDoPainel_data()
+{
+    QTest::addColumn<int>("entrada");
+    QTest::addColumn<QString>("periodo");
+    QTest::addColumn<int>("linhas");
+    QTest::newRow("dia") << 0 << "quarta-feira 11 março/2026" << 1;
+    QTest::newRow("semana") << 1 << "março/2026" << 2;
+    QTest::newRow("mes") << 2 << "MAR/2026" << 3;
+}
+
+void TstImpressaoUi::entradasDoPainel()
+{
+    QFETCH(int, entrada);
+    QFETCH(QString, periodo);
+    QFETCH(int, linhas);
+    // The desk with the appointment panel and the print path, as the program installs them.
+    data::Schema::create(m_dir->filePath(QStringLiteral("desk")));
+    data::Connection con(m_dir->filePath(QStringLiteral("desk")));
+    const struct { QDate data; int usuario; } linhasDoBanco[] = {
+        {QDate(2026, 3, 11), 3}, {QDate(2026, 3, 9), 3}, {QDate(2026, 3, 2), 3}, {QDate(2026, 3, 11), 1},
+    };
+    for (const auto& l : linhasDoBanco)
+        con.execute(QStringLiteral("INSERT INTO COMPROMISSO (TITULO, DATAMAR, HORAMAR, COD_USU, MES) "
+                                   "VALUES ('x', :D, :H, :U, :M)"),
+                    {{QStringLiteral("D"), l.data}, {QStringLiteral("H"), QTime(10, 0)},
+                     {QStringLiteral("U"), l.usuario}, {QStringLiteral("M"), br::monthKey(l.data)}});
+    agenda::CurrentUser usuario;
+    usuario.code = 3;
+    usuario.name = QStringLiteral("CARLA");
+    agenda::TForm1_plus desk(con, usuario);
+    agenda::TForm_login login(con, usuario);
+    agenda::installAppointments(desk, login);
+    agenda::installImpressao(desk);
+    agenda::CompromissosApi::of(desk)->setDataDoCalendario(QDate(2026, 3, 11));
+    m_services->messages.clear();
+
+    QString rotulo;
+    QString usuarioImpresso;
+    int total = -1;
+    agenda::setModalImpressaoRunner([&](QDialog& d) {
+        if (auto* dialogo = qobject_cast<agenda::TForm_impressao*>(&d)) {
+            report::Report* r = dialogo->relatorio();
+            rotulo = r->find<report::Label>(QStringLiteral("QRLbl_comp_mes"))->caption();
+            usuarioImpresso = r->find<report::Label>(QStringLiteral("QRLBL_USUARIO_COMP"))->caption();
+            dialogo->btnIniciarClick();
+            total = r->find<report::ExpressionItem>(QStringLiteral("QRExpr_total"))->value().toInt();
+        }
+    });
+    auto* menu = desk.findChild<QMenu*>(QStringLiteral("PopupMenu_imprimir"));
+    QVERIFY(menu);
+    menu->actions().at(entrada)->trigger();
+    QCOMPARE(rotulo, periodo);
+    QCOMPARE(usuarioImpresso, QStringLiteral("CARLA"));
+    QCOMPARE(total, linhas);
+    QVERIFY(m_services->messages.anyContains(QStringLiteral("Favor, aguarde")));
 }
 
 QTEST_MAIN(TstImpressaoUi)
