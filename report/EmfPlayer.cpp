@@ -1003,35 +1003,61 @@ void Playback::text(const QPointF& referenceIn, const QString& string, const std
     if (m_dc.bkMode == U_OPAQUE && !(rect && (options & U_ETO_OPAQUE)))
         m_painter.fillRect(QRectF(x0, y0 - fm.ascent() * s, width, (fm.ascent() + fm.descent()) * s), m_dc.bkColor);
 
+    // Glyphs are drawn from the font engine's cache where that is safe; very
+    // large, squeezed or sheared glyphs are filled as outlines instead, which
+    // the rasteriser takes at any size.
+    const QTransform glyphScale = QTransform::fromScale(s * xStretch, s);
+    bool outlines = false;
+    if (m_painter.paintEngine() && m_painter.paintEngine()->type() == QPaintEngine::Raster) {
+        const QTransform g = glyphScale * toTarget;
+        const double a = g.m11(), b = g.m12(), c = g.m21(), d = g.m22();
+        const double sum = a * a + b * b + c * c + d * d;
+        const double spread = std::sqrt(std::pow(a * a + b * b - c * c - d * d, 2) + 4 * std::pow(a * c + b * d, 2));
+        const double largest = std::sqrt((sum + spread) / 2);
+        const double smallest = std::sqrt(qMax(0.0, (sum - spread) / 2));
+        outlines = !(smallest > 0) || largest / smallest > 8 || largest * pixelSize > 512;
+    }
+    // Per character the font's own lines would break at every blank, so they
+    // are drawn once for the whole text.
+    const bool ownLines = haveDx && (f.underline || f.strikeOut);
+    if (ownLines) {
+        font.setUnderline(false);
+        font.setStrikeOut(false);
+    }
     m_painter.setFont(font);
     m_painter.setPen(m_dc.textColor);
     m_painter.setBrush(Qt::NoBrush);
-    const QTransform glyphScale = QTransform::fromScale(s * xStretch, s);
+    auto draw = [&](double x, double y, const QString& piece) {
+        m_painter.setTransform(glyphScale * QTransform::fromTranslate(x, y) * toTarget);
+        if (outlines) {
+            QPainterPath path;
+            path.addText(QPointF(0, 0), font, piece);
+            m_painter.fillPath(path, m_dc.textColor);
+        } else {
+            m_painter.drawText(QPointF(0, 0), piece);
+        }
+    };
     if (!haveDx) {
-        m_painter.setTransform(glyphScale * QTransform::fromTranslate(x0, y0) * toTarget);
-        m_painter.drawText(QPointF(0, 0), string);
+        draw(x0, y0, string.left(n));
     } else {
         for (qsizetype i = 0; i < n; ++i) {
             const QChar ch = string.at(i);
             if (ch.isLowSurrogate() || ch == QLatin1Char(' ') || ch.category() == QChar::Other_Control)
                 continue;
-            m_painter.setTransform(glyphScale * QTransform::fromTranslate(x0 + xs[size_t(i)], y0 + ys[size_t(i)]) * toTarget);
-            m_painter.drawText(QPointF(0, 0), string.mid(i, ch.isHighSurrogate() ? 2 : 1));
+            draw(x0 + xs[size_t(i)], y0 + ys[size_t(i)], string.mid(i, ch.isHighSurrogate() ? 2 : 1));
         }
-        if (f.underline || f.strikeOut) {
-            // Drawn per character, the lines would break at every blank.
-            m_painter.setTransform(toTarget);
-            const double thickness = qMax(fm.lineWidth() * s, 0.0);
-            QPen line(m_dc.textColor, thickness);
-            m_painter.setPen(line);
-            if (f.underline) {
-                const double y = y0 + fm.underlinePos() * s;
-                m_painter.drawLine(QPointF(x0, y), QPointF(x0 + width, y));
-            }
-            if (f.strikeOut) {
-                const double y = y0 - fm.strikeOutPos() * s;
-                m_painter.drawLine(QPointF(x0, y), QPointF(x0 + width, y));
-            }
+    }
+    if (ownLines) {
+        m_painter.setTransform(toTarget);
+        QPen line(m_dc.textColor, qMax(fm.lineWidth() * s, 0.0));
+        m_painter.setPen(line);
+        if (f.underline) {
+            const double y = y0 + fm.underlinePos() * s;
+            m_painter.drawLine(QPointF(x0, y), QPointF(x0 + width, y));
+        }
+        if (f.strikeOut) {
+            const double y = y0 - fm.strikeOutPos() * s;
+            m_painter.drawLine(QPointF(x0, y), QPointF(x0 + width, y));
         }
     }
     if (rect && (options & U_ETO_CLIPPED))
