@@ -59,6 +59,24 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int
     return l;
 }
 
+// Keeps a panel's picture over the whole panel whatever its later size.
+class StretchToParent : public QObject
+{
+public:
+    explicit StretchToParent(QLabel* picture) : QObject(picture), m_picture(picture) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && watched == m_picture->parentWidget())
+            m_picture->setGeometry(m_picture->parentWidget()->rect());
+        return false;
+    }
+
+private:
+    QLabel* m_picture;
+};
+
 // The tray icon when no picture of the program is delivered.
 QIcon programIcon()
 {
@@ -508,8 +526,14 @@ void TForm1_plus::image_painel(QLabel* picture)
         return;
     picture->setPixmap(QPixmap(file));
     picture->setScaledContents(true);
-    if (QWidget* parent = picture->parentWidget())
+    if (QWidget* parent = picture->parentWidget()) {
         picture->setGeometry(parent->rect());
+        // Panels are often given their size after their picture: keep it stretched.
+        if (!picture->property("tarvoStretched").toBool()) {
+            picture->setProperty("tarvoStretched", true);
+            parent->installEventFilter(new StretchToParent(picture));
+        }
+    }
     picture->lower();
 }
 

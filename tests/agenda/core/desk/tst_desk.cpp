@@ -383,6 +383,14 @@ void TstDesk::appearanceMenu()
     main.choosePanelPicture(QStringLiteral("telaform3"));
     QCOMPARE(main.panelPictureName(), QStringLiteral("telaform3"));
     QVERIFY(f.services.messages.lastText().startsWith(QStringLiteral("Telas de fundo dos Formulários")));
+    // A panel's picture follows the panel's later size.
+    QWidget panel;
+    auto* picture = new QLabel(&panel);
+    main.image_painel(picture);
+    QVERIFY(!picture->pixmap().isNull());
+    panel.resize(612, 433);
+    QCOMPARE(picture->geometry(), QRect(0, 0, 612, 433));
+
     main.chooseBackgroundStretch(false);
     QVERIFY(!f.services.settings.readBool(QStringLiteral("modoimagem"), true));
 
