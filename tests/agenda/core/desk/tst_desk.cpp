@@ -389,6 +389,7 @@ void TstDesk::appearanceMenu()
     main.image_painel(picture);
     QVERIFY(!picture->pixmap().isNull());
     panel.resize(612, 433);
+    panel.show(); // a hidden widget gets its resize when shown
     QCOMPARE(picture->geometry(), QRect(0, 0, 612, 433));
 
     main.chooseBackgroundStretch(false);
