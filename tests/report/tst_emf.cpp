@@ -343,7 +343,8 @@ private slots:
     void fuzzFindingsPlay_data()
     {
         QTest::addColumn<QString>("file");
-        const QDir dir(qEnvironmentVariable("TARVO_TEST_SOURCE_DIR") + QStringLiteral("/tests/report/data"));
+        const QDir dir(qEnvironmentVariable("TARVO_TEST_SOURCE_DIR", QStringLiteral(TARVO_SOURCE_DIR))
+                       + QStringLiteral("/tests/report/data"));
         const QStringList files = dir.entryList({QStringLiteral("fuzz-*.emf")}, QDir::Files);
         QVERIFY(!files.isEmpty());
         for (const QString& name : files)
