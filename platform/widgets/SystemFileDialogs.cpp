@@ -10,9 +10,12 @@ QString SystemFileDialogs::openFile(const QString& title, const QString& folder,
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
 }
 
-QString SystemFileDialogs::saveFile(const QString& title, const QString& suggested, const QString& filter)
+QString SystemFileDialogs::saveFile(const QString& title, const QString& suggested, const QString& filter,
+                                    Overwrite overwrite)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested, filter);
+    const QFileDialog::Options options =
+        overwrite == Overwrite::Replace ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options();
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested, filter, nullptr, options);
 }
 
 QString SystemFileDialogs::folder(const QString& title, const QString& start)

@@ -343,6 +343,8 @@ private slots:
         m_services->fileDialogs.answers.push_back(answer.isEmpty() ? QString() : out.filePath(answer));
         QTest::mouseClick(button(&w, "btnSave"), Qt::LeftButton);
         QCOMPARE(m_services->fileDialogs.asked, QStringList{QStringLiteral("Save")});
+        // Saving replaces an existing file without asking.
+        QCOMPARE(m_services->fileDialogs.overwrites, std::vector<platform::Overwrite>{platform::Overwrite::Replace});
         QCOMPARE(m_services->messages.lastText(), message);
         QCOMPARE(filesIn(out.path()), written.isEmpty() ? QStringList() : QStringList{written});
         if (!written.isEmpty()) {

@@ -278,7 +278,8 @@ void TfrmMain::btnSaveClick()
 {
     if (!m_pages)
         return;
-    QString chosen = platform::fileDialogs().saveFile(QStringLiteral("Save"), m_fileName, kReportFilter);
+    QString chosen = platform::fileDialogs().saveFile(QStringLiteral("Save"), m_fileName, kReportFilter,
+                                                      platform::Overwrite::Replace);
     if (chosen.isEmpty())
         return;
     chosen = withDefaultSuffix(chosen, "qrp");
