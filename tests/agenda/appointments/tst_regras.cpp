@@ -4,21 +4,15 @@
 #include <QSet>
 #include <QTest>
 
+#include "tests/common/SqlParams.h"
+
 using namespace appointments;
 
 Q_DECLARE_METATYPE(appointments::CampoCompromisso)
 
 namespace {
 
-// Names of the ":NAME" parameters of a statement.
-QSet<QString> nomesDeParametros(const QString& sql)
-{
-    QSet<QString> nomes;
-    static const QRegularExpression re(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
-    for (auto it = re.globalMatch(sql); it.hasNext();)
-        nomes.insert(it.next().captured(1));
-    return nomes;
-}
+using testtools::nomesDeParametros;
 
 } // namespace
 

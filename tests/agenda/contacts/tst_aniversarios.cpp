@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include "tests/common/SqlParams.h"
+
 using namespace contacts;
 
 namespace {
@@ -56,14 +58,7 @@ QString nomeVisivel(int i)
     return {};
 }
 
-QSet<QString> nomesDeParametros(const QString& sql)
-{
-    QSet<QString> nomes;
-    static const QRegularExpression re(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
-    for (auto it = re.globalMatch(sql); it.hasNext();)
-        nomes.insert(it.next().captured(1));
-    return nomes;
-}
+using testtools::nomesDeParametros;
 
 } // namespace
 
