@@ -36,7 +36,7 @@ QByteArray encodeWav(const std::vector<float>& samples, int sampleRate)
     putU16(&out, 1); // mono
     putU32(&out, quint32(sampleRate));
     putU32(&out, quint32(sampleRate) * 2);
-    putU16(&out, 2);  // block align
+    putU16(&out, 2); // block align
     putU16(&out, 16); // bits per sample
     out.append("data", 4);
     putU32(&out, dataBytes);

@@ -19,7 +19,7 @@ void setServices(const Services& s)
 ScriptedServices::ScriptedServices()
     : m_previous(g_services)
 {
-    g_services = {&settings, &messages, &clock, &sound, &shell, &fileDialogs};
+    g_services = { &settings, &messages, &clock, &sound, &shell, &fileDialogs };
 }
 
 ScriptedServices::~ScriptedServices()

@@ -52,9 +52,9 @@ public:
     // What the last play() met, for tests and diagnostics.
     struct Stats
     {
-        int records = 0;   // records read
-        int played = 0;    // records acted upon
-        int unknown = 0;   // records of a type not played
+        int records = 0; // records read
+        int played = 0; // records acted upon
+        int unknown = 0; // records of a type not played
         int malformed = 0; // records skipped for impossible sizes
     };
     Stats lastStats() const { return m_stats; }
@@ -68,7 +68,7 @@ private:
     QString m_error;
     QRectF m_frameMm;
     QRect m_bounds;
-    QSizeF m_pxPerMm{96.0 / 25.4, 96.0 / 25.4}; // the reference device
+    QSizeF m_pxPerMm { 96.0 / 25.4, 96.0 / 25.4 }; // the reference device
     mutable Stats m_stats;
 };
 

@@ -33,8 +33,8 @@ int runBatchExport(const QStringList& arguments, QString& errorText)
         errorText = batchUsage();
         return 2;
     }
-    static const QStringList formats = {QStringLiteral("pdf"), QStringLiteral("bmp"), QStringLiteral("jpg"),
-                                        QStringLiteral("emf"), QStringLiteral("wmf")};
+    static const QStringList formats = { QStringLiteral("pdf"), QStringLiteral("bmp"), QStringLiteral("jpg"),
+        QStringLiteral("emf"), QStringLiteral("wmf") };
     const qsizetype index = formats.indexOf(plain.at(0).toLower());
     if (index < 0) {
         errorText = QStringLiteral("Unknown export format \"%1\".\n").arg(plain.at(0)) + batchUsage();

@@ -22,7 +22,7 @@ class TPrintPDF
 {
 public:
     QString FileName;
-    int PageWidth = 612;  // points; read by DrawBitmap and EndDoc
+    int PageWidth = 612; // points; read by DrawBitmap and EndDoc
     int PageHeight = 792; // points
     QString Producer;
     QString Author;

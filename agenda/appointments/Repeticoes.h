@@ -49,8 +49,8 @@ QString mensagemReplicaSabado();
 
 struct ResultadoReplica
 {
-    QList<QDate> datas;  // dates of the copies, ascending, D itself never included
-    QString recusa;      // non-empty when nothing may be created; show it to the user
+    QList<QDate> datas; // dates of the copies, ascending, D itself never included
+    QString recusa; // non-empty when nothing may be created; show it to the user
 };
 
 // The copies of an appointment dated d for the chosen kind.

@@ -23,8 +23,8 @@ struct CampoCpfCnpj
 {
     bool valido = true;
     QString armazenado; // what the column stores: the characters without punctuation
-    QString exibido;    // what the box shows after the check
-    QString mensagem;   // non-empty when refused
+    QString exibido; // what the box shows after the check
+    QString mensagem; // non-empty when refused
 };
 CampoCpfCnpj verificarCampoCpfCnpj(const QString& texto);
 

@@ -28,13 +28,13 @@ int iconSetNumber(const QString& fundoIcone);
 // The stored choices, resolved against the files of the program folder.
 struct Resolved
 {
-    QString backgroundPath;    // empty when no picture could be found
+    QString backgroundPath; // empty when no picture could be found
     bool stretchBackground = true;
-    QString panelPictureName;  // "telaform2" by default
-    QString coverPath;         // empty: the built-in cover
+    QString panelPictureName; // "telaform2" by default
+    QString coverPath; // empty: the built-in cover
     bool roundedCorners = true;
-    int iconSet = 0;           // 0: keep the built-in pictures
-    QStringList messages;      // failures to show
+    int iconSet = 0; // 0: keep the built-in pictures
+    QStringList messages; // failures to show
 };
 
 Resolved resolve(const platform::SettingsStore& settings, const QString& programFolder);
@@ -42,9 +42,9 @@ Resolved resolve(const platform::SettingsStore& settings, const QString& program
 // Covers of the background menu: model 1..4 and model 5 in five colours.
 struct Cover
 {
-    QString entry;    // "Modelo 1", "Azul" ...
-    QString file;     // "cp1.jpg"
-    QString label;    // "Modelo 1", "Modelo 5 \"Azul\"" as named in messages
+    QString entry; // "Modelo 1", "Azul" ...
+    QString file; // "cp1.jpg"
+    QString label; // "Modelo 1", "Modelo 5 \"Azul\"" as named in messages
     bool rounded;
 };
 const std::vector<Cover>& covers();

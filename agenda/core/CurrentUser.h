@@ -8,18 +8,18 @@ namespace agenda {
 // window for the whole run; every feature reads it.
 struct CurrentUser
 {
-    QString multiUserMarker;        // "REDE" when some user row has MODO filled
-    int code = 1;                   // COD_USU
+    QString multiUserMarker; // "REDE" when some user row has MODO filled
+    int code = 1; // COD_USU
     bool mainWindowAllowed = false; // a password was just accepted
-    QString passwordHash;           // SENHA_AG as stored (a salted hash)
-    QString name;                   // USUARIO
+    QString passwordHash; // SENHA_AG as stored (a salted hash)
+    QString name; // USUARIO
     bool inTray = false;
-    QString lockMode;               // TIPO: "INICIAL" or "SEMPRE"
+    QString lockMode; // TIPO: "INICIAL" or "SEMPRE"
     bool alertInProgress = false;
     QString alertSound = QStringLiteral("cumpro.wav"); // ALERTA
-    int birthdayDaysAhead = 0;      // DIAS_ANTES
-    bool birthdayNotice = false;    // AVISAR_ANIV
-    QString databaseFolder;         // empty for the local database
+    int birthdayDaysAhead = 0; // DIAS_ANTES
+    bool birthdayNotice = false; // AVISAR_ANIV
+    QString databaseFolder; // empty for the local database
     QString loginWindowUp = QStringLiteral("N");
     bool networkFallback = false;
     bool settingsChanged = false;
@@ -29,9 +29,9 @@ struct CurrentUser
     bool permCaixa = false;
     bool permOrca = false;
     bool permRec = false;
-    QString level;                  // NIVEL
-    int persistenceCountdown = 0;   // seconds
-    int persistenceReload = 0;      // seconds
+    QString level; // NIVEL
+    int persistenceCountdown = 0; // seconds
+    int persistenceReload = 0; // seconds
     bool persistenceOn = false;
 
     bool isAdministrator() const { return level == QLatin1String("Administrador"); }

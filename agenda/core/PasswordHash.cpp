@@ -26,8 +26,8 @@ QByteArray derive(const QString& plain, const QByteArray& salt)
     const QByteArray pw = plain.toUtf8();
     QByteArray out(kHashBytes, '\0');
     if (crypto_pwhash(reinterpret_cast<unsigned char*>(out.data()), out.size(), pw.constData(), pw.size(),
-                      reinterpret_cast<const unsigned char*>(salt.constData()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                      crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13)
+            reinterpret_cast<const unsigned char*>(salt.constData()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+            crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13)
         != 0)
         throw std::runtime_error("out of memory while hashing a password");
     return out;

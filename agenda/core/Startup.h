@@ -13,7 +13,7 @@ struct StartSettings
 {
     int rememberedUser = 1; // "USU_DIA"; missing or empty means 1
     QString databaseFolder; // "BD"
-    QString error;          // message to show when the key could not be read
+    QString error; // message to show when the key could not be read
 };
 
 StartSettings readStartSettings(platform::SettingsStore& settings);
@@ -21,10 +21,10 @@ StartSettings readStartSettings(platform::SettingsStore& settings);
 // Where the database is, or why the program cannot start.
 struct DatabaseChoice
 {
-    QString folder;           // the database folder of the run: empty for local use
-    QString filePath;         // the file to open, empty when there is none
+    QString folder; // the database folder of the run: empty for local use
+    QString filePath; // the file to open, empty when there is none
     bool networkFallback = false;
-    QString message;          // shown before going on (fallback) or before ending (fatal)
+    QString message; // shown before going on (fallback) or before ending (fatal)
     bool fatal = false;
 };
 

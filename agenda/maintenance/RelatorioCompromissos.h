@@ -17,10 +17,10 @@ QDate inicioDaSemana(const QDate& data);
 // What an appointment report selects and how its header names the period.
 struct ConsultaCompromissos
 {
-    QString sql;       // in the Jet dialect, values bound as parameters
+    QString sql; // in the Jet dialect, values bound as parameters
     data::Params params;
-    QString rotuloPeriodo;   // QRLabel19: "MOVIMENTO DO DIA:" ...
-    QString textoPeriodo;    // QRLbl_comp_mes: the day, the month...
+    QString rotuloPeriodo; // QRLabel19: "MOVIMENTO DO DIA:" ...
+    QString textoPeriodo; // QRLbl_comp_mes: the day, the month...
 };
 
 // The query of the day, week or month report of user codUsu around data

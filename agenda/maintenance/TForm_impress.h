@@ -47,7 +47,7 @@ public:
     // Opens ADO_REL_FONE on a selection of contacts (the design text when sql is
     // empty) and names the user in the chosen layout. Throws data::DbError.
     report::Report& prepararContatos(maintenance::ModeloContatos modelo, const QString& usuario,
-                                     const QString& sql = {}, const data::Params& params = {});
+        const QString& sql = {}, const data::Params& params = {});
 
 private:
     std::unique_ptr<data::DataSet> m_comp;

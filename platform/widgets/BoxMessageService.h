@@ -12,7 +12,7 @@ class BoxMessageService : public MessageService
 public:
     void show(const QString& text, const QString& title = {}, MsgIcon icon = MsgIcon::None) override;
     Answer ask(const QString& text, const QString& title = {}, MsgIcon icon = MsgIcon::Question,
-               Buttons buttons = Buttons::YesNo, Answer defaultButton = Answer::Yes) override;
+        Buttons buttons = Buttons::YesNo, Answer defaultButton = Answer::Yes) override;
 };
 
 } // namespace platform

@@ -52,7 +52,7 @@ void TstFormat::monthKeyEveryMonth_data()
 {
     QTest::addColumn<int>("month");
     QTest::addColumn<QString>("expected");
-    const char* keys[] = {"jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez"};
+    const char* keys[] = { "jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez" };
     for (int m = 1; m <= 12; ++m)
         QTest::newRow(keys[m - 1]) << m << QString::fromLatin1(keys[m - 1]) + QStringLiteral("/2027");
 }
@@ -121,7 +121,7 @@ void TstFormat::moneyFormatAndArithmetic()
     QCOMPARE(Money::fromCents(-50).format(), QStringLiteral("-0,50"));
     QCOMPARE(Money().format(), QStringLiteral("0,00"));
     QCOMPARE(Money::fromRaw(5).format(), QStringLiteral("0,00"));
-    QCOMPARE(Money::fromRaw(50).format(), QStringLiteral("0,01"));   // half a cent rounds away from zero
+    QCOMPARE(Money::fromRaw(50).format(), QStringLiteral("0,01")); // half a cent rounds away from zero
     QCOMPARE(Money::fromRaw(-50).format(), QStringLiteral("-0,01"));
     QCOMPARE(Money::fromCents(100).toStorageText(), QStringLiteral("1.0000"));
 

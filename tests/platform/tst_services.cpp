@@ -32,7 +32,7 @@ void TstServices::settingsNamesIgnoreCase()
         s.setValue(QStringLiteral("USU_DIA"), QStringLiteral("3"));
         s.setValue(QStringLiteral("usu_dia"), QStringLiteral("4")); // same value, other spelling
         QCOMPARE(s.value(QStringLiteral("Usu_Dia")).value_or(QString()), QStringLiteral("4"));
-        QCOMPARE(s.names(), QStringList{QStringLiteral("USU_DIA")});
+        QCOMPARE(s.names(), QStringList { QStringLiteral("USU_DIA") });
     }
     // Persisted across instances, as a new start of the program reads it.
     FileSettingsStore again(path);
@@ -94,7 +94,7 @@ void TstServices::memorySettingsFailures()
     m.failReads = false;
     m.failWrites = true;
     QVERIFY_THROWS_EXCEPTION(SettingsError, m.readOrCreate(QStringLiteral("BD")));
-    QCOMPARE(m.names(), QStringList{QStringLiteral("Telaformulario")});
+    QCOMPARE(m.names(), QStringList { QStringLiteral("Telaformulario") });
 }
 
 void TstServices::shellErrorTexts_data()

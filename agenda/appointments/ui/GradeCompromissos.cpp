@@ -33,7 +33,7 @@ void DelegadoCompromissos::initStyleOption(QStyleOptionViewItem* option, const Q
     QStyledItemDelegate::initStyleOption(option, index);
     if (option->state & QStyle::State_Selected) {
         const QColor texto = index.data(Qt::ForegroundRole).value<QColor>();
-        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        for (auto group : { QPalette::Active, QPalette::Inactive }) {
             option->palette.setColor(group, QPalette::Highlight, GradeCompromissos::corSelecionado());
             option->palette.setColor(group, QPalette::HighlightedText, texto.isValid() ? texto : QColor(Qt::black));
         }

@@ -149,5 +149,4 @@ struct Connection::Private
     void alterColumn(const jet::Translation& tr);
 };
 
-
 } // namespace data

@@ -97,7 +97,7 @@ public:
 
     // fields: names separated by ";" ("COD_USU;USUARIO").
     bool locate(const QString& fields, const QVariantList& values, LocateOptions options);
-    bool locate(const QString& fields, const QVariantList& values) { return locate(fields, values, LocateOptions{}); }
+    bool locate(const QString& fields, const QVariantList& values) { return locate(fields, values, LocateOptions {}); }
 
     // Filter over the open rows, in the filter syntax ("DATAMAR=#13/12/2026# AND COD_USU='1'").
     void setFilter(const QString& expression);

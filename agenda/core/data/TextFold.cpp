@@ -34,8 +34,8 @@ char16_t slowBase(char16_t c)
 // Latin-1 and Latin Extended-A, the letters of Portuguese and its neighbours.
 struct Tables
 {
-    std::array<char16_t, 0x250> caseMap{};
-    std::array<char16_t, 0x250> baseMap{};
+    std::array<char16_t, 0x250> caseMap {};
+    std::array<char16_t, 0x250> baseMap {};
     Tables()
     {
         for (char16_t c = 0; c < caseMap.size(); ++c) {
@@ -176,7 +176,7 @@ bool likeFrom(const char16_t* t, qsizetype tn, const char16_t* p, qsizetype pn, 
 bool like(QStringView text, QStringView pattern, char16_t escape)
 {
     return likeFrom(reinterpret_cast<const char16_t*>(text.data()), text.size(),
-                    reinterpret_cast<const char16_t*>(pattern.data()), pattern.size(), escape);
+        reinterpret_cast<const char16_t*>(pattern.data()), pattern.size(), escape);
 }
 
 } // namespace data::textfold

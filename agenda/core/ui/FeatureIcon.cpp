@@ -69,7 +69,7 @@ void FeatureIcon::paintEvent(QPaintEvent*)
     const QRect text(0, 70, width(), 28);
     // Dark text with a light halo reads on light and dark backgrounds alike.
     p.setPen(QColor(255, 255, 255, 200));
-    for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
+    for (const QPoint d : { QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1) })
         p.drawText(text.translated(d), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_title);
     p.setPen(QColor(0x10, 0x24, 0x3d));
     p.drawText(text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_title);

@@ -38,7 +38,7 @@ public:
 
 private:
     std::thread m_thread;
-    std::atomic<bool> m_locked{false};
+    std::atomic<bool> m_locked { false };
 };
 
 } // namespace

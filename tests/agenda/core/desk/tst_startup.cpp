@@ -40,8 +40,8 @@ struct Folder
         c.execute(QStringLiteral("INSERT INTO SENHAS (COD_USU, USUARIO, SENHA_AG, TIPO, NIVEL, MOSTRAR_INI, "
                                  "TEMPO_PERS%1) VALUES (:C, :U, :S, 'SEMPRE', 'Administrador', :M, 5%2)")
                       .arg(cols, vals),
-                  {{QStringLiteral("C"), code}, {QStringLiteral("U"), name},
-                   {QStringLiteral("S"), password::hash(QStringLiteral("abc"))}, {QStringLiteral("M"), showAtStart}});
+            { { QStringLiteral("C"), code }, { QStringLiteral("U"), name },
+                { QStringLiteral("S"), password::hash(QStringLiteral("abc")) }, { QStringLiteral("M"), showAtStart } });
     }
 
     void addAppointmentToday(int user)
@@ -49,8 +49,8 @@ struct Folder
         data::Connection c(dir.path());
         c.execute(QStringLiteral("INSERT INTO COMPROMISSO (TITULO, DATAMAR, HORAMAR, COD_USU, CUMPRIDO) "
                                  "VALUES ('Reunião', :D, :H, :U, 'N')"),
-                  {{QStringLiteral("D"), QDate(2026, 12, 14)}, {QStringLiteral("H"), QTime(10, 0)},
-                   {QStringLiteral("U"), user}});
+            { { QStringLiteral("D"), QDate(2026, 12, 14) }, { QStringLiteral("H"), QTime(10, 0) },
+                { QStringLiteral("U"), user } });
     }
 };
 
@@ -120,7 +120,7 @@ void TstStartup::fullLoginWhenAppointmentsToday()
     QVERIFY(!s->login->isCompact());
     QCOMPARE(s->user.loginWindowUp, QStringLiteral("S"));
     QCOMPARE(s->login->findChild<QLabel*>(QStringLiteral("Lbl_vejacompro"))->text(),
-             QStringLiteral("HOJE, VOCÊ TEM COMPROMISSOS"));
+        QStringLiteral("HOJE, VOCÊ TEM COMPROMISSOS"));
     QVERIFY(!s->main->isVisible() || s->main->isMinimized());
 }
 
