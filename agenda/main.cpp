@@ -1,16 +1,14 @@
-#include "agenda/appointments/ui/InstallAppointments.h"
-#include "agenda/contacts/ui/InstallContacts.h"
 #include "agenda/core/ui/AgendaApp.h"
-#include "agenda/maintenance/ui/InstallImpressao.h"
 
 #include <QApplication>
+
+namespace agenda {
+// Generated from the feature folders' declarations (see agenda/CMakeLists.txt).
+void installFeatures(AgendaShell& desk);
+} // namespace agenda
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    return agenda::runAgenda(app, [](agenda::TForm1_plus& main, agenda::TForm_login& login) {
-        agenda::installAppointments(main, login);
-        agenda::installContacts(main, login);
-        agenda::installImpressao(main);
-    });
+    return agenda::runAgenda(app, agenda::installFeatures);
 }

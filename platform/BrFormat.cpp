@@ -8,15 +8,18 @@ namespace br {
 
 namespace {
 
-const std::array<const char*, 12> kMonths = {"janeiro", "fevereiro", "março", "abril", "maio", "junho",
-                                             "julho", "agosto", "setembro", "outubro", "novembro", "dezembro"};
-const std::array<const char*, 12> kMonthsShort = {"jan", "fev", "mar", "abr", "mai", "jun",
-                                                  "jul", "ago", "set", "out", "nov", "dez"};
-const std::array<const char*, 7> kWeekdays = {"segunda-feira", "terça-feira", "quarta-feira", "quinta-feira",
-                                              "sexta-feira", "sábado", "domingo"};
-const std::array<const char*, 7> kWeekdaysShort = {"seg", "ter", "qua", "qui", "sex", "sáb", "dom"};
+const std::array<const char*, 12> kMonths = { "janeiro", "fevereiro", "março", "abril", "maio", "junho", "julho",
+    "agosto", "setembro", "outubro", "novembro", "dezembro" };
+const std::array<const char*, 12> kMonthsShort
+    = { "jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez" };
+const std::array<const char*, 7> kWeekdays
+    = { "segunda-feira", "terça-feira", "quarta-feira", "quinta-feira", "sexta-feira", "sábado", "domingo" };
+const std::array<const char*, 7> kWeekdaysShort = { "seg", "ter", "qua", "qui", "sex", "sáb", "dom" };
 
-QString two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+QString two(int v)
+{
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
 
 int runLength(const QString& p, int i)
 {
@@ -67,18 +70,26 @@ QString formatDateTime(const QString& p, const QDateTime& value)
         }
         const int n = runLength(p, i);
         if (lc == QLatin1Char('d')) {
-            if (n == 1) out += QString::number(d.day());
-            else if (n == 2) out += two(d.day());
-            else if (n == 3) out += weekdayShortName(d.dayOfWeek());
-            else out += weekdayName(d.dayOfWeek());
+            if (n == 1)
+                out += QString::number(d.day());
+            else if (n == 2)
+                out += two(d.day());
+            else if (n == 3)
+                out += weekdayShortName(d.dayOfWeek());
+            else
+                out += weekdayName(d.dayOfWeek());
             lastWasHour = false;
         } else if (lc == QLatin1Char('m')) {
             if (lastWasHour && n <= 2) {
                 out += n == 1 ? QString::number(t.minute()) : two(t.minute());
-            } else if (n == 1) out += QString::number(d.month());
-            else if (n == 2) out += two(d.month());
-            else if (n == 3) out += monthShortName(d.month());
-            else out += monthName(d.month());
+            } else if (n == 1)
+                out += QString::number(d.month());
+            else if (n == 2)
+                out += two(d.month());
+            else if (n == 3)
+                out += monthShortName(d.month());
+            else
+                out += monthName(d.month());
             lastWasHour = false;
         } else if (lc == QLatin1Char('y')) {
             out += n <= 2 ? two(d.year() % 100) : QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));

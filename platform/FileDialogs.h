@@ -17,8 +17,9 @@ class FileDialogs
 public:
     virtual ~FileDialogs() = default;
     virtual QString openFile(const QString& title, const QString& folder, const QString& filter) = 0;
-    virtual QString saveFile(const QString& title, const QString& suggested, const QString& filter,
-                             Overwrite overwrite = Overwrite::Ask) = 0;
+    virtual QString saveFile(
+        const QString& title, const QString& suggested, const QString& filter, Overwrite overwrite = Overwrite::Ask)
+        = 0;
     virtual QString folder(const QString& title, const QString& start) = 0;
 };
 

@@ -12,17 +12,18 @@ QString MessageService::toDisplay(const QString& text)
 
 void ScriptedMessageService::show(const QString& text, const QString& title, MsgIcon icon)
 {
-    messages.push_back({toDisplay(text), title, icon, false, Answer::Ok, Answer::Ok});
+    messages.push_back({ toDisplay(text), title, icon, false, Answer::Ok, Answer::Ok });
 }
 
-Answer ScriptedMessageService::ask(const QString& text, const QString& title, MsgIcon icon, Buttons, Answer defaultButton)
+Answer ScriptedMessageService::ask(
+    const QString& text, const QString& title, MsgIcon icon, Buttons, Answer defaultButton)
 {
     Answer a = defaultButton;
     if (!m_answers.empty()) {
         a = m_answers.front();
         m_answers.pop_front();
     }
-    messages.push_back({toDisplay(text), title, icon, true, defaultButton, a});
+    messages.push_back({ toDisplay(text), title, icon, true, defaultButton, a });
     return a;
 }
 

@@ -21,13 +21,14 @@ public:
     virtual void show(const QString& text, const QString& title = {}, MsgIcon icon = MsgIcon::None) = 0;
     // A question; returns the button chosen.
     virtual Answer ask(const QString& text, const QString& title = {}, MsgIcon icon = MsgIcon::Question,
-                       Buttons buttons = Buttons::YesNo, Answer defaultButton = Answer::Yes) = 0;
+        Buttons buttons = Buttons::YesNo, Answer defaultButton = Answer::Yes)
+        = 0;
 
     void notice(const QString& text, const QString& title = {}) { show(text, title, MsgIcon::Information); }
     void warning(const QString& text, const QString& title = {}) { show(text, title, MsgIcon::Warning); }
     void error(const QString& text, const QString& title = {}) { show(text, title, MsgIcon::Error); }
     bool askYesNo(const QString& text, const QString& title = {}, MsgIcon icon = MsgIcon::Question,
-                  Answer defaultButton = Answer::Yes)
+        Answer defaultButton = Answer::Yes)
     {
         return ask(text, title, icon, Buttons::YesNo, defaultButton) == Answer::Yes;
     }
@@ -42,7 +43,7 @@ class ScriptedMessageService : public MessageService
 public:
     struct Message
     {
-        QString text;  // as shown, "\r" already turned into line breaks
+        QString text; // as shown, "\r" already turned into line breaks
         QString title;
         MsgIcon icon;
         bool question;
@@ -52,10 +53,14 @@ public:
 
     void show(const QString& text, const QString& title = {}, MsgIcon icon = MsgIcon::None) override;
     Answer ask(const QString& text, const QString& title = {}, MsgIcon icon = MsgIcon::Question,
-               Buttons buttons = Buttons::YesNo, Answer defaultButton = Answer::Yes) override;
+        Buttons buttons = Buttons::YesNo, Answer defaultButton = Answer::Yes) override;
 
     void queueAnswer(Answer a) { m_answers.push_back(a); }
-    void clear() { messages.clear(); m_answers.clear(); }
+    void clear()
+    {
+        messages.clear();
+        m_answers.clear();
+    }
     QString lastText() const { return messages.empty() ? QString() : messages.back().text; }
     bool anyContains(const QString& fragment) const;
 

@@ -50,8 +50,7 @@ std::optional<Money> Money::parse(const QString& input)
     if (t.startsWith(QLatin1Char('-'))) {
         negative = true;
         t = t.mid(1).trimmed();
-    } else if (t.startsWith(QLatin1Char('('))
-               && t.endsWith(QLatin1Char(')'))) {
+    } else if (t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) {
         negative = true;
         t = t.mid(1, t.size() - 2).trimmed();
     }

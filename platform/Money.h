@@ -17,7 +17,12 @@ class Money
 public:
     constexpr Money() = default;
 
-    static constexpr Money fromRaw(std::int64_t tenThousandths) { Money m; m.m_raw = tenThousandths; return m; }
+    static constexpr Money fromRaw(std::int64_t tenThousandths)
+    {
+        Money m;
+        m.m_raw = tenThousandths;
+        return m;
+    }
     static constexpr Money fromCents(std::int64_t cents) { return fromRaw(cents * 100); }
     static constexpr Money fromUnits(std::int64_t units) { return fromRaw(units * 10000); }
     // Rounds half away from zero to the nearest ten-thousandth.
@@ -43,8 +48,16 @@ public:
     constexpr Money operator-() const { return fromRaw(-m_raw); }
     constexpr Money operator+(Money o) const { return fromRaw(m_raw + o.m_raw); }
     constexpr Money operator-(Money o) const { return fromRaw(m_raw - o.m_raw); }
-    Money& operator+=(Money o) { m_raw += o.m_raw; return *this; }
-    Money& operator-=(Money o) { m_raw -= o.m_raw; return *this; }
+    Money& operator+=(Money o)
+    {
+        m_raw += o.m_raw;
+        return *this;
+    }
+    Money& operator-=(Money o)
+    {
+        m_raw -= o.m_raw;
+        return *this;
+    }
     constexpr Money operator*(std::int64_t n) const { return fromRaw(m_raw * n); }
     // Multiplies by a rate or quantity, rounding the result to ten-thousandths.
     Money multipliedBy(double factor) const;

@@ -25,12 +25,30 @@ struct Services
 Services& services();
 void setServices(const Services& s);
 
-inline SettingsStore& settings() { return *services().settings; }
-inline MessageService& messages() { return *services().messages; }
-inline Clock& clock() { return *services().clock; }
-inline SoundPlayer& sound() { return *services().sound; }
-inline Shell& shell() { return *services().shell; }
-inline FileDialogs& fileDialogs() { return *services().fileDialogs; }
+inline SettingsStore& settings()
+{
+    return *services().settings;
+}
+inline MessageService& messages()
+{
+    return *services().messages;
+}
+inline Clock& clock()
+{
+    return *services().clock;
+}
+inline SoundPlayer& sound()
+{
+    return *services().sound;
+}
+inline Shell& shell()
+{
+    return *services().shell;
+}
+inline FileDialogs& fileDialogs()
+{
+    return *services().fileDialogs;
+}
 
 // A full set of scripted services, installed for the lifetime of the object.
 class ScriptedServices

@@ -26,8 +26,8 @@ bool SettingsStore::readBool(const QString& name, bool defaultValue, const QStri
     if (!v || v->isEmpty())
         return defaultValue;
     const QString t = v->trimmed().toLower();
-    return t == QLatin1String("1") || t == QLatin1String("true") || t == QLatin1String("-1")
-        || t == QLatin1String("s") || t == QLatin1String("sim");
+    return t == QLatin1String("1") || t == QLatin1String("true") || t == QLatin1String("-1") || t == QLatin1String("s")
+        || t == QLatin1String("sim");
 }
 
 void SettingsStore::writeBool(const QString& name, bool value, const QString& subkey)
@@ -82,7 +82,8 @@ void checkReadable(const QString& path)
 #ifndef Q_OS_WIN
     const QFileInfo fi(path);
     if (fi.exists() && (!fi.isFile() || !fi.isReadable()))
-        throw SettingsError(QStringLiteral("Sem acesso ao arquivo de configurações (leitura): %1").arg(path).toStdString());
+        throw SettingsError(
+            QStringLiteral("Sem acesso ao arquivo de configurações (leitura): %1").arg(path).toStdString());
 #else
     Q_UNUSED(path);
 #endif

@@ -68,7 +68,11 @@ public:
     bool failWrites = false;
 
 private:
-    struct Entry { QString name; QString value; };
+    struct Entry
+    {
+        QString name;
+        QString value;
+    };
     // subkey (lower case) -> name (lower case) -> entry with the name as first written
     std::map<QString, std::map<QString, Entry>> m_data;
 };

@@ -11,19 +11,33 @@ namespace platform {
 QString Shell::errorText(int code)
 {
     switch (code) {
-    case 2: return QStringLiteral("Arquivo Especificado não foi encontrado!");
-    case 3: return QStringLiteral("Arquivo Especificado não foi encontrado no Caminho Descrito!");
-    case 5: return QStringLiteral("Windows 98/2000/XP only: The operating system denied access to the specified file.");
-    case 8: return QStringLiteral("Windows 98/2000/XP only: There was not enough memory to complete the operation.");
-    case 11: return QStringLiteral("The .EXE file is invalid (non-Win32 .EXE or error in .EXE image).");
-    case 26: return QStringLiteral("A sharing violation occurred.");
-    case 27: return QStringLiteral("The filename association is incomplete or invalid.");
-    case 28: return QStringLiteral("The DDE transaction could not be completed because the request timed out.");
-    case 29: return QStringLiteral("The DDE transaction failed.");
-    case 30: return QStringLiteral("The DDE transaction could not be completed because other DDE transactions were being processed.");
-    case 31: return QStringLiteral("There is no application associated with the given filename extension.");
-    case 32: return QStringLiteral("Windows 98/2000/XP only: The specified dynamic-link library was not found.");
-    default: return {};
+    case 2:
+        return QStringLiteral("Arquivo Especificado não foi encontrado!");
+    case 3:
+        return QStringLiteral("Arquivo Especificado não foi encontrado no Caminho Descrito!");
+    case 5:
+        return QStringLiteral("Windows 98/2000/XP only: The operating system denied access to the specified file.");
+    case 8:
+        return QStringLiteral("Windows 98/2000/XP only: There was not enough memory to complete the operation.");
+    case 11:
+        return QStringLiteral("The .EXE file is invalid (non-Win32 .EXE or error in .EXE image).");
+    case 26:
+        return QStringLiteral("A sharing violation occurred.");
+    case 27:
+        return QStringLiteral("The filename association is incomplete or invalid.");
+    case 28:
+        return QStringLiteral("The DDE transaction could not be completed because the request timed out.");
+    case 29:
+        return QStringLiteral("The DDE transaction failed.");
+    case 30:
+        return QStringLiteral(
+            "The DDE transaction could not be completed because other DDE transactions were being processed.");
+    case 31:
+        return QStringLiteral("There is no application associated with the given filename extension.");
+    case 32:
+        return QStringLiteral("Windows 98/2000/XP only: The specified dynamic-link library was not found.");
+    default:
+        return {};
     }
 }
 

@@ -18,8 +18,9 @@ public:
     // 2 file not found, 3 path not found, 5 access denied, 31 no associated program.
     virtual int open(const QString& target) = 0;
     // Starts a program without waiting; arguments are passed whole, blanks kept.
-    virtual bool startDetached(const QString& program, const QStringList& arguments = {},
-                               const QString& workingDirectory = {}) = 0;
+    virtual bool startDetached(
+        const QString& program, const QStringList& arguments = {}, const QString& workingDirectory = {})
+        = 0;
 
     static constexpr int Success = 33;
     // The message shown for a shell error code; empty for codes that show nothing.
@@ -30,8 +31,8 @@ class SystemShell : public Shell
 {
 public:
     int open(const QString& target) override;
-    bool startDetached(const QString& program, const QStringList& arguments = {},
-                       const QString& workingDirectory = {}) override;
+    bool startDetached(
+        const QString& program, const QStringList& arguments = {}, const QString& workingDirectory = {}) override;
 };
 
 class ScriptedShell : public Shell
@@ -42,14 +43,19 @@ public:
         opened << target;
         return openResult;
     }
-    bool startDetached(const QString& program, const QStringList& arguments = {},
-                       const QString& workingDirectory = {}) override
+    bool startDetached(
+        const QString& program, const QStringList& arguments = {}, const QString& workingDirectory = {}) override
     {
-        started.push_back({program, arguments, workingDirectory});
+        started.push_back({ program, arguments, workingDirectory });
         return startResult;
     }
 
-    struct Start { QString program; QStringList arguments; QString workingDirectory; };
+    struct Start
+    {
+        QString program;
+        QStringList arguments;
+        QString workingDirectory;
+    };
     QStringList opened;
     std::vector<Start> started;
     int openResult = Success;

@@ -18,9 +18,9 @@ int preencherDataComemora(data::Connection& conexao)
     int gravadas = 0;
     try {
         for (const DataComemorativa& d : datasComemorativas()) {
-            gravadas += conexao.execute(QStringLiteral("INSERT INTO DATA_COMEMORA (DATA, DESCRICAO) VALUES (:DATA, :DESCRICAO)"),
-                                        {{QStringLiteral("DATA"), dataParaGravar(d)},
-                                         {QStringLiteral("DESCRICAO"), d.descricao}});
+            gravadas += conexao.execute(
+                QStringLiteral("INSERT INTO DATA_COMEMORA (DATA, DESCRICAO) VALUES (:DATA, :DESCRICAO)"),
+                { { QStringLiteral("DATA"), dataParaGravar(d) }, { QStringLiteral("DESCRICAO"), d.descricao } });
         }
         if (propria)
             conexao.commitTrans();

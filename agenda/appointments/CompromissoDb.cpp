@@ -29,8 +29,8 @@ QList<CompromissoMarcado> lerCompromissosDoDia(data::Connection& conexao, int co
     return lista;
 }
 
-qint64 DadosDeInserir(data::Connection& conexao, const NovoCompromisso& c, int usuarioAtual,
-                      const QString& nomeUsuarioAtual)
+qint64 DadosDeInserir(
+    data::Connection& conexao, const NovoCompromisso& c, int usuarioAtual, const QString& nomeUsuarioAtual)
 {
     const QVariantMap valores = valoresDaLinha(c, usuarioAtual, nomeUsuarioAtual);
     QStringList colunas;
@@ -41,16 +41,17 @@ qint64 DadosDeInserir(data::Connection& conexao, const NovoCompromisso& c, int u
     }
     conexao.execute(QStringLiteral("INSERT INTO COMPROMISSO (%1) VALUES (%2)")
                         .arg(colunas.join(QStringLiteral(", ")), nomes.join(QStringLiteral(", "))),
-                    valores);
+        valores);
     const qint64 codigo = conexao.lastInsertId();
     if (c.dono != usuarioAtual)
-        conexao.execute(QStringLiteral("UPDATE SENHAS SET MSG='SIM' WHERE COD_USU=:COD_USU AND (MSG IS NULL OR MSG='')"),
-                        {{QStringLiteral("COD_USU"), c.dono}});
+        conexao.execute(
+            QStringLiteral("UPDATE SENHAS SET MSG='SIM' WHERE COD_USU=:COD_USU AND (MSG IS NULL OR MSG='')"),
+            { { QStringLiteral("COD_USU"), c.dono } });
     return codigo;
 }
 
 ResultadoReplica inserirReplicas(data::Connection& conexao, const NovoCompromisso& original, TipoReplica tipo,
-                                 int usuarioAtual, const QString& nomeUsuarioAtual)
+    int usuarioAtual, const QString& nomeUsuarioAtual)
 {
     const ResultadoReplica r = datasDaReplica(original.data, tipo);
     NovoCompromisso copia = original;

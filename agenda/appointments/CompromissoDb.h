@@ -15,13 +15,13 @@ QList<CompromissoMarcado> lerCompromissosDoDia(data::Connection& conexao, int co
 
 // Inserts one row (see valoresDaLinha) and, for a copy given to another
 // user, sets that user's SENHAS.MSG to "SIM" when it is empty. Returns CODIGO_N.
-qint64 DadosDeInserir(data::Connection& conexao, const NovoCompromisso& c, int usuarioAtual,
-                      const QString& nomeUsuarioAtual);
+qint64 DadosDeInserir(
+    data::Connection& conexao, const NovoCompromisso& c, int usuarioAtual, const QString& nomeUsuarioAtual);
 
 // The copies of an appointment just saved, for the current user only, each
 // marked with the kind. A failure leaves the copies already inserted.
 // Returns the dates used, or the refusal to show.
 ResultadoReplica inserirReplicas(data::Connection& conexao, const NovoCompromisso& original, TipoReplica tipo,
-                                 int usuarioAtual, const QString& nomeUsuarioAtual);
+    int usuarioAtual, const QString& nomeUsuarioAtual);
 
 } // namespace appointments

@@ -6,9 +6,9 @@ namespace appointments {
 
 QStringList tiposDeCompromisso()
 {
-    return {QStringLiteral("LEMBRETE"), QStringLiteral("REUNIÃO"),   QStringLiteral("PAGAMENTO"),
-            QStringLiteral("EVENTO"),   QStringLiteral("VISITA"),    QStringLiteral("CONSULTA"),
-            QStringLiteral("AUDIÊNCIA"), QStringLiteral("TELEFONAR"), QStringLiteral("OUTROS")};
+    return { QStringLiteral("LEMBRETE"), QStringLiteral("REUNIÃO"), QStringLiteral("PAGAMENTO"),
+        QStringLiteral("EVENTO"), QStringLiteral("VISITA"), QStringLiteral("CONSULTA"), QStringLiteral("AUDIÊNCIA"),
+        QStringLiteral("TELEFONAR"), QStringLiteral("OUTROS") };
 }
 
 QString chaveMes(const QDate& data)
@@ -63,29 +63,34 @@ QString mensagemHoraInvalida()
 
 QString mensagemDuracaoInvalida()
 {
-    return QStringLiteral("Hora Inválida. Digite o horário no formato HH:MM ( Hora:Minuto )... e não esqueça de digitar "
-                          "os \":\" ( 2 pontos ) entre hora e Minuto");
+    return QStringLiteral(
+        "Hora Inválida. Digite o horário no formato HH:MM ( Hora:Minuto )... e não esqueça de digitar "
+        "os \":\" ( 2 pontos ) entre hora e Minuto");
 }
 
-std::optional<RecusaCompromisso> verificarCompromisso(const QString& titulo, const std::optional<QDate>& data,
-                                                      const std::optional<QTime>& hora, const QDateTime& agora)
+std::optional<RecusaCompromisso> verificarCompromisso(
+    const QString& titulo, const std::optional<QDate>& data, const std::optional<QTime>& hora, const QDateTime& agora)
 {
     if (titulo.trimmed().isEmpty())
-        return RecusaCompromisso{QStringLiteral("Preencha o campo Título do Compromisso"), CampoCompromisso::Titulo, false};
+        return RecusaCompromisso { QStringLiteral("Preencha o campo Título do Compromisso"), CampoCompromisso::Titulo,
+            false };
     if (!data || !data->isValid())
-        return RecusaCompromisso{QStringLiteral("Preencha o campo Data do Compromisso"), CampoCompromisso::Data, false};
+        return RecusaCompromisso { QStringLiteral("Preencha o campo Data do Compromisso"), CampoCompromisso::Data,
+            false };
     if (!hora || !hora->isValid())
-        return RecusaCompromisso{QStringLiteral("Preencha o campo Horário do Compromisso"), CampoCompromisso::Horario, false};
+        return RecusaCompromisso { QStringLiteral("Preencha o campo Horário do Compromisso"), CampoCompromisso::Horario,
+            false };
     // The minute being lived is already past for an alert, so it is refused too.
     if (*data == agora.date() && valorHoraMar(*hora) <= agora.time())
-        return RecusaCompromisso{QStringLiteral("Não é permitido informar compromisso para Data atual (Hoje) com horário "
-                                                "igual ou inferior a Atual!"),
-                                 CampoCompromisso::Nenhum, true};
+        return RecusaCompromisso { QStringLiteral(
+                                       "Não é permitido informar compromisso para Data atual (Hoje) com horário "
+                                       "igual ou inferior a Atual!"),
+            CampoCompromisso::Nenhum, true };
     return std::nullopt;
 }
 
-std::optional<CompromissoMarcado> primeiroConflito(const QList<CompromissoMarcado>& doDia, const QTime& novaHora,
-                                                   std::optional<qint64> codigoEditado)
+std::optional<CompromissoMarcado> primeiroConflito(
+    const QList<CompromissoMarcado>& doDia, const QTime& novaHora, std::optional<qint64> codigoEditado)
 {
     if (!novaHora.isValid())
         return std::nullopt;
@@ -127,7 +132,7 @@ QString sqlCompromissosDoDia()
 
 QVariantMap parametrosCompromissosDoDia(int codUsu, const QDate& data)
 {
-    return {{QStringLiteral("USUARIO"), codUsu}, {QStringLiteral("DATA"), data}};
+    return { { QStringLiteral("USUARIO"), codUsu }, { QStringLiteral("DATA"), data } };
 }
 
 namespace {
@@ -168,8 +173,8 @@ QString tituloCompartilhado(const QString& titulo, const QString& nomeCriador)
 QVariantMap valoresDaLinha(const NovoCompromisso& c, int usuarioAtual, const QString& nomeUsuarioAtual)
 {
     QVariantMap v;
-    v.insert(QStringLiteral("TITULO"),
-             c.dono == usuarioAtual ? c.titulo : tituloCompartilhado(c.titulo, nomeUsuarioAtual));
+    v.insert(
+        QStringLiteral("TITULO"), c.dono == usuarioAtual ? c.titulo : tituloCompartilhado(c.titulo, nomeUsuarioAtual));
     v.insert(QStringLiteral("DETALHE"), c.detalhe);
     v.insert(QStringLiteral("HORAMAR"), valorHoraMar(c.hora));
     v.insert(QStringLiteral("DURACAO"), valorHoraMar(c.duracao.isValid() ? c.duracao : QTime(0, 0)));

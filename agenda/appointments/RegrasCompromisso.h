@@ -45,8 +45,8 @@ struct RecusaCompromisso
 
 // The checks of "&SALVAR" before the conflict test, in order: title, date,
 // time, and a time of today that is not later than now. nullopt: go on.
-std::optional<RecusaCompromisso> verificarCompromisso(const QString& titulo, const std::optional<QDate>& data,
-                                                      const std::optional<QTime>& hora, const QDateTime& agora);
+std::optional<RecusaCompromisso> verificarCompromisso(
+    const QString& titulo, const std::optional<QDate>& data, const std::optional<QTime>& hora, const QDateTime& agora);
 
 // One open appointment of the day, as the conflict test reads it.
 struct CompromissoMarcado
@@ -61,8 +61,8 @@ struct CompromissoMarcado
 
 // The first appointment whose interval [HORAMAR, HORAMAR + DURACAO] holds
 // novaHora, both ends included, skipping the row being edited.
-std::optional<CompromissoMarcado> primeiroConflito(const QList<CompromissoMarcado>& doDia, const QTime& novaHora,
-                                                   std::optional<qint64> codigoEditado);
+std::optional<CompromissoMarcado> primeiroConflito(
+    const QList<CompromissoMarcado>& doDia, const QTime& novaHora, std::optional<qint64> codigoEditado);
 
 // The Yes/No question about a conflict (error icon, No as default) and its title.
 QString textoConflito(const CompromissoMarcado& c);

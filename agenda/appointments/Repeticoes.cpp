@@ -4,7 +4,7 @@ namespace appointments {
 
 namespace {
 
-constexpr int kSabado = 6;  // QDate::dayOfWeek(): Monday 1 .. Sunday 7
+constexpr int kSabado = 6; // QDate::dayOfWeek(): Monday 1 .. Sunday 7
 constexpr int kDomingo = 7;
 
 struct Opcao
@@ -15,13 +15,13 @@ struct Opcao
 };
 
 const Opcao kOpcoes[] = {
-    {TipoReplica::Nenhuma, "", "Sem Replicar."},
-    {TipoReplica::RB1, "RB1", "P/ Todos os Meses, Sempre neste dia - Úteis."},
-    {TipoReplica::RB2, "RB2", "P/ Todos os Meses, sempre neste dia."},
-    {TipoReplica::RB3, "RB3", "P/ Os Dias Úteis do Mês atual"},
-    {TipoReplica::RB3_1, "RB3_1", "P/ Todos os Dias do Mês atual."},
-    {TipoReplica::RB4, "RB4", "P/ Os Dias Úteis da Semana atual"},
-    {TipoReplica::RB5, "RB5", "P/ Todos os Dias da Semana atual"},
+    { TipoReplica::Nenhuma, "", "Sem Replicar." },
+    { TipoReplica::RB1, "RB1", "P/ Todos os Meses, Sempre neste dia - Úteis." },
+    { TipoReplica::RB2, "RB2", "P/ Todos os Meses, sempre neste dia." },
+    { TipoReplica::RB3, "RB3", "P/ Os Dias Úteis do Mês atual" },
+    { TipoReplica::RB3_1, "RB3_1", "P/ Todos os Dias do Mês atual." },
+    { TipoReplica::RB4, "RB4", "P/ Os Dias Úteis da Semana atual" },
+    { TipoReplica::RB5, "RB5", "P/ Todos os Dias da Semana atual" },
 };
 
 const Opcao& opcao(TipoReplica tipo)
@@ -77,7 +77,15 @@ QList<TipoReplica> opcoesDeReplica()
 const QList<DiaMes>& feriadosFixos()
 {
     static const QList<DiaMes> feriados = {
-        {1, 1}, {21, 4}, {1, 5}, {10, 6}, {7, 9}, {12, 10}, {2, 11}, {15, 11}, {25, 12},
+        { 1, 1 },
+        { 21, 4 },
+        { 1, 5 },
+        { 10, 6 },
+        { 7, 9 },
+        { 12, 10 },
+        { 2, 11 },
+        { 15, 11 },
+        { 25, 12 },
     };
     return feriados;
 }

@@ -64,10 +64,14 @@ void condicaoGrupo(QString& sql, QVariantMap& params, const QString& grupo)
 QString textoEstadoAviso(EstadoAviso estado)
 {
     switch (estado) {
-    case EstadoAviso::Vazio: return QString();
-    case EstadoAviso::Sim: return QStringLiteral("SIM");
-    case EstadoAviso::Nao: return QStringLiteral("NÃO");
-    case EstadoAviso::Visto: return QStringLiteral("VISTO");
+    case EstadoAviso::Vazio:
+        return QString();
+    case EstadoAviso::Sim:
+        return QStringLiteral("SIM");
+    case EstadoAviso::Nao:
+        return QStringLiteral("NÃO");
+    case EstadoAviso::Visto:
+        return QStringLiteral("VISTO");
     }
     return QString();
 }
@@ -107,8 +111,8 @@ QString textoDoAviso(int diasAntes, const QDate& alvo)
     return QStringLiteral("Tem Aniversariante em:") + br::shortDate(alvo);
 }
 
-ResultadoAviso verificarAvisoAniversario(bool avisarAniv, int diasAntes, const QDate& hoje,
-                                         const QList<Aniversariante>& contatos)
+ResultadoAviso verificarAvisoAniversario(
+    bool avisarAniv, int diasAntes, const QDate& hoje, const QList<Aniversariante>& contatos)
 {
     ResultadoAviso r;
     if (!avisarAniv)
@@ -185,16 +189,17 @@ VerificacaoPeriodo verificarPeriodo(const QString& de, const QString& ate, int a
     const auto a = diaMes(de);
     const auto b = diaMes(ate);
     if (a && b && a->second != b->second) {
-        r.mensagem = QStringLiteral("MESES DIFERENTES...\r\rNão é permitido fazer pesquisas de meses diferentes, mas, a "
-                                    "pesquisa pode ser feita em qualquer mês, desde que os dias da pesquisa sejam do "
-                                    "mesmo mês.");
+        r.mensagem
+            = QStringLiteral("MESES DIFERENTES...\r\rNão é permitido fazer pesquisas de meses diferentes, mas, a "
+                             "pesquisa pode ser feita em qualquer mês, desde que os dias da pesquisa sejam do "
+                             "mesmo mês.");
         return r;
     }
     if (!a || !b || !QDate(ano, a->second, a->first).isValid() || !QDate(ano, b->second, b->first).isValid()) {
         r.mensagem = QStringLiteral("Falha na pesquisa, confira os dados informados.");
         return r;
     }
-    r.periodo = PeriodoAniversario{a->first, b->first, b->second};
+    r.periodo = PeriodoAniversario { a->first, b->first, b->second };
     return r;
 }
 

@@ -44,12 +44,12 @@ struct ResultadoAviso
 {
     EstadoAviso estado = EstadoAviso::Vazio; // Vazio: notices are off
     QDate alvo;
-    QString texto;     // the notice text when estado is Sim
+    QString texto; // the notice text when estado is Sim
     QList<int> linhas; // indexes of the contacts with a birthday on alvo
 };
 // AVISAR_ANIV, DIAS_ANTES, today and the contacts the user sees.
-ResultadoAviso verificarAvisoAniversario(bool avisarAniv, int diasAntes, const QDate& hoje,
-                                         const QList<Aniversariante>& contatos);
+ResultadoAviso verificarAvisoAniversario(
+    bool avisarAniv, int diasAntes, const QDate& hoje, const QList<Aniversariante>& contatos);
 
 // The group choice that selects every contact type.
 QString grupoTodos(); // "TODOS"

@@ -19,8 +19,8 @@ QList<Aniversariante> aniversariantesDe(const data::DataSet& ds)
     const int n = ds.recordCount();
     lista.reserve(n);
     for (int i = 0; i < n; ++i)
-        lista.append({ds.valueAt(i, QStringLiteral("DIANASC")).toString(), ds.valueAt(i, QStringLiteral("MESNASC")).toString(),
-                      ds.valueAt(i, QStringLiteral("TIPO")).toString()});
+        lista.append({ ds.valueAt(i, QStringLiteral("DIANASC")).toString(),
+            ds.valueAt(i, QStringLiteral("MESNASC")).toString(), ds.valueAt(i, QStringLiteral("TIPO")).toString() });
     return lista;
 }
 

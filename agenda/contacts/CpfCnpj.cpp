@@ -95,7 +95,8 @@ CampoCpfCnpj verificarCampoCpfCnpj(const QString& texto)
         return r;
     if (!validaCpfCnpj(r.armazenado)) {
         r.valido = false;
-        r.mensagem = r.armazenado.size() <= kTamanhoCpf ? QStringLiteral("CPF inválido") : QStringLiteral("CNPJ inválido");
+        r.mensagem
+            = r.armazenado.size() <= kTamanhoCpf ? QStringLiteral("CPF inválido") : QStringLiteral("CNPJ inválido");
         return r;
     }
     r.exibido = formatarCpfCnpj(r.armazenado);

@@ -47,7 +47,7 @@ std::optional<QString> verificarMes(const QString& mes)
 
 CampoTexto verificarEmail(const QString& email)
 {
-    CampoTexto r{email.trimmed().toLower(), QString()};
+    CampoTexto r { email.trimmed().toLower(), QString() };
     if (!r.texto.isEmpty() && (!r.texto.contains(u'@') || !r.texto.contains(u'.')))
         r.mensagem = QStringLiteral("E-mail inválido!");
     return r;
@@ -55,34 +55,34 @@ CampoTexto verificarEmail(const QString& email)
 
 CampoTexto verificarSite(const QString& site)
 {
-    CampoTexto r{site.trimmed().toLower(), QString()};
+    CampoTexto r { site.trimmed().toLower(), QString() };
     if (!r.texto.isEmpty() && (!r.texto.contains(QStringLiteral("ww")) || !r.texto.contains(u'.')))
         r.mensagem = QStringLiteral("Site inválido!");
     return r;
 }
 
-std::optional<RecusaContato> verificarContato(const QString& nome, const QString& tipo, const QString& dia,
-                                              const QString& mes, const QString& ano)
+std::optional<RecusaContato> verificarContato(
+    const QString& nome, const QString& tipo, const QString& dia, const QString& mes, const QString& ano)
 {
     if (vazio(nome))
-        return RecusaContato{QStringLiteral("Favor, informe o nome do contato!"), CampoContato::Nome};
+        return RecusaContato { QStringLiteral("Favor, informe o nome do contato!"), CampoContato::Nome };
     if (vazio(tipo))
-        return RecusaContato{QStringLiteral("Informe o tipo de contato..."), CampoContato::Tipo};
+        return RecusaContato { QStringLiteral("Informe o tipo de contato..."), CampoContato::Tipo };
     if (!vazio(dia) && vazio(mes))
-        return RecusaContato{QStringLiteral("Informe um mês para a data de aniversário!"), CampoContato::Dia};
+        return RecusaContato { QStringLiteral("Informe um mês para a data de aniversário!"), CampoContato::Dia };
     if (!vazio(dia) && !vazio(mes)) {
         const auto d = numero(dia);
         const auto m = numero(mes);
         if (vazio(ano)) {
             // A leap year, so that 29/02 without a year is a birthday like any other.
             if (!d || !m || !QDate(2000, *m, *d).isValid())
-                return RecusaContato{QStringLiteral("Informe um Dia e Mês válidos para Data de Aniversário!"),
-                                     CampoContato::Dia};
+                return RecusaContato { QStringLiteral("Informe um Dia e Mês válidos para Data de Aniversário!"),
+                    CampoContato::Dia };
         } else {
             const auto a = numero(ano);
             if (!d || !m || !a || !QDate(*a, *m, *d).isValid())
-                return RecusaContato{QStringLiteral("Informe uma Data válida de Aniversário ou Nascimento!"),
-                                     CampoContato::Dia};
+                return RecusaContato { QStringLiteral("Informe uma Data válida de Aniversário ou Nascimento!"),
+                    CampoContato::Dia };
         }
     }
     return std::nullopt;
@@ -114,10 +114,10 @@ GravacaoAniversario gravacaoAniversario(const QString& dia, const QString& mes, 
 CamposAniversario camposAniversario(const QDate& dataNasc, const QString& diaNasc, const QString& mesNasc)
 {
     if (dataNasc.isValid())
-        return {doisDigitos(dataNasc.day()), doisDigitos(dataNasc.month()),
-                QStringLiteral("%1").arg(dataNasc.year(), 4, 10, QLatin1Char('0'))};
+        return { doisDigitos(dataNasc.day()), doisDigitos(dataNasc.month()),
+            QStringLiteral("%1").arg(dataNasc.year(), 4, 10, QLatin1Char('0')) };
     if (!vazio(diaNasc))
-        return {diaNasc.trimmed(), mesNasc.trimmed(), QString()};
+        return { diaNasc.trimmed(), mesNasc.trimmed(), QString() };
     return {};
 }
 

@@ -35,8 +35,8 @@ struct RecusaContato
 
 // The checks of "&SALVAR" in their order: name, type, then the birthday
 // boxes (day, month, year as typed).
-std::optional<RecusaContato> verificarContato(const QString& nome, const QString& tipo, const QString& dia,
-                                              const QString& mes, const QString& ano);
+std::optional<RecusaContato> verificarContato(
+    const QString& nome, const QString& tipo, const QString& dia, const QString& mes, const QString& ano);
 
 // What the save writes into DIANASC, MESNASC and DATANASC.
 struct GravacaoAniversario
@@ -44,7 +44,7 @@ struct GravacaoAniversario
     enum class Acao { Manter, Limpar, Gravar } acao = Acao::Manter;
     QString diaNasc; // two digits
     QString mesNasc; // two digits
-    QDate dataNasc;  // invalid: DATANASC is cleared
+    QDate dataNasc; // invalid: DATANASC is cleared
 };
 // Call after verificarContato accepted the boxes. Day, month and year write
 // all three; day and month clear DATANASC; three empty boxes clear all

@@ -10,29 +10,30 @@ namespace agenda::appearance {
 const std::vector<IconInfo>& icons()
 {
     static const std::vector<IconInfo> list = {
-        {QStringLiteral("img_compromissos"), QStringLiteral("compromissos"), QStringLiteral("COMPROMISSOS")},
-        {QStringLiteral("img_contatos"), QStringLiteral("contatos"), QStringLiteral("CONTATOS")},
-        {QStringLiteral("img_financeiro"), QStringLiteral("financeiro"), QStringLiteral("FINANCEIRO")},
-        {QStringLiteral("Img_anotacao"), QStringLiteral("anotacoes"), QStringLiteral("ANOTAÇÕES")},
-        {QStringLiteral("img_site"), QStringLiteral("sites"), QStringLiteral("SITES")},
-        {QStringLiteral("img_aniversariante"), QStringLiteral("aniversariantes"), QStringLiteral("ANIVERSARIANTES")},
-        {QStringLiteral("img_despertador"), QStringLiteral("despertador"), QStringLiteral("DESPERTADOR")},
-        {QStringLiteral("img_email"), QStringLiteral("enviar_email"), QStringLiteral("Enviar E-mail")},
-        {QStringLiteral("img_caixa"), QStringLiteral("caixa"), QStringLiteral("CAIXA")},
-        {QStringLiteral("img_cartas"), QStringLiteral("enviar_carta"), QStringLiteral("Enviar Cartas")},
-        {QStringLiteral("img_pagtofuncionario"), QStringLiteral("pagto"), QStringLiteral("Folha de Pagamento")},
-        {QStringLiteral("img_orca"), QStringLiteral("orcamento"), QStringLiteral("ORÇAMENTO")},
-        {QStringLiteral("img_recibo"), QStringLiteral("recibos"), QStringLiteral("RECIBOS")},
-        {QStringLiteral("img_tarefas"), QStringLiteral("tarefas"), QStringLiteral("TAREFAS")},
-        {QStringLiteral("img_receber"), QStringLiteral("receber"), QStringLiteral("RECEBER")},
+        { QStringLiteral("img_compromissos"), QStringLiteral("compromissos"), QStringLiteral("COMPROMISSOS") },
+        { QStringLiteral("img_contatos"), QStringLiteral("contatos"), QStringLiteral("CONTATOS") },
+        { QStringLiteral("img_financeiro"), QStringLiteral("financeiro"), QStringLiteral("FINANCEIRO") },
+        { QStringLiteral("Img_anotacao"), QStringLiteral("anotacoes"), QStringLiteral("ANOTAÇÕES") },
+        { QStringLiteral("img_site"), QStringLiteral("sites"), QStringLiteral("SITES") },
+        { QStringLiteral("img_aniversariante"), QStringLiteral("aniversariantes"), QStringLiteral("ANIVERSARIANTES") },
+        { QStringLiteral("img_despertador"), QStringLiteral("despertador"), QStringLiteral("DESPERTADOR") },
+        { QStringLiteral("img_email"), QStringLiteral("enviar_email"), QStringLiteral("Enviar E-mail") },
+        { QStringLiteral("img_caixa"), QStringLiteral("caixa"), QStringLiteral("CAIXA") },
+        { QStringLiteral("img_cartas"), QStringLiteral("enviar_carta"), QStringLiteral("Enviar Cartas") },
+        { QStringLiteral("img_pagtofuncionario"), QStringLiteral("pagto"), QStringLiteral("Folha de Pagamento") },
+        { QStringLiteral("img_orca"), QStringLiteral("orcamento"), QStringLiteral("ORÇAMENTO") },
+        { QStringLiteral("img_recibo"), QStringLiteral("recibos"), QStringLiteral("RECIBOS") },
+        { QStringLiteral("img_tarefas"), QStringLiteral("tarefas"), QStringLiteral("TAREFAS") },
+        { QStringLiteral("img_receber"), QStringLiteral("receber"), QStringLiteral("RECEBER") },
     };
     return list;
 }
 
 QString iconPath(const QString& programFolder, const QString& iconFile, int set)
 {
-    return QDir(programFolder).filePath(QStringLiteral("ic/") + iconFile + QString::number(set)
-                                        + (set == 4 ? QStringLiteral(".gif") : QStringLiteral(".jpg")));
+    return QDir(programFolder)
+        .filePath(QStringLiteral("ic/") + iconFile + QString::number(set)
+            + (set == 4 ? QStringLiteral(".gif") : QStringLiteral(".jpg")));
 }
 
 int iconSetNumber(const QString& fundoIcone)
@@ -55,8 +56,8 @@ Resolved resolve(const platform::SettingsStore& settings, const QString& program
         r.stretchBackground = settings.readBool(QStringLiteral("modoimagem"), true);
 
     if (const auto tela = settings.value(QStringLiteral("Telaformulario"))) {
-        r.panelPictureName = QFileInfo::exists(dir.filePath(*tela + QStringLiteral(".jpg"))) ? *tela
-                                                                                            : QStringLiteral("telaform1");
+        r.panelPictureName
+            = QFileInfo::exists(dir.filePath(*tela + QStringLiteral(".jpg"))) ? *tela : QStringLiteral("telaform1");
     } else {
         r.panelPictureName = QStringLiteral("telaform2");
     }
@@ -85,15 +86,15 @@ Resolved resolve(const platform::SettingsStore& settings, const QString& program
 const std::vector<Cover>& covers()
 {
     static const std::vector<Cover> list = {
-        {QStringLiteral("Modelo 1"), QStringLiteral("cp1.jpg"), QStringLiteral("Modelo 1"), true},
-        {QStringLiteral("Modelo 2"), QStringLiteral("cp2.jpg"), QStringLiteral("Modelo 2"), false},
-        {QStringLiteral("Modelo 3"), QStringLiteral("cp3.jpg"), QStringLiteral("Modelo 3"), false},
-        {QStringLiteral("Modelo 4"), QStringLiteral("cp4.jpg"), QStringLiteral("Modelo 4"), false},
-        {QStringLiteral("Azul"), QStringLiteral("cp5_1.jpg"), QStringLiteral("Modelo 5 \"Azul\""), false},
-        {QStringLiteral("Rosa"), QStringLiteral("cp5_2.jpg"), QStringLiteral("Modelo 5 \"Rosa\""), false},
-        {QStringLiteral("Cinza"), QStringLiteral("cp5_3.jpg"), QStringLiteral("Modelo 5 \"Cinza\""), false},
-        {QStringLiteral("Verde"), QStringLiteral("cp5_4.jpg"), QStringLiteral("Modelo 5 \"Verde\""), false},
-        {QStringLiteral("Laranja"), QStringLiteral("cp5_5.jpg"), QStringLiteral("Modelo 5 \"Laranja\""), false},
+        { QStringLiteral("Modelo 1"), QStringLiteral("cp1.jpg"), QStringLiteral("Modelo 1"), true },
+        { QStringLiteral("Modelo 2"), QStringLiteral("cp2.jpg"), QStringLiteral("Modelo 2"), false },
+        { QStringLiteral("Modelo 3"), QStringLiteral("cp3.jpg"), QStringLiteral("Modelo 3"), false },
+        { QStringLiteral("Modelo 4"), QStringLiteral("cp4.jpg"), QStringLiteral("Modelo 4"), false },
+        { QStringLiteral("Azul"), QStringLiteral("cp5_1.jpg"), QStringLiteral("Modelo 5 \"Azul\""), false },
+        { QStringLiteral("Rosa"), QStringLiteral("cp5_2.jpg"), QStringLiteral("Modelo 5 \"Rosa\""), false },
+        { QStringLiteral("Cinza"), QStringLiteral("cp5_3.jpg"), QStringLiteral("Modelo 5 \"Cinza\""), false },
+        { QStringLiteral("Verde"), QStringLiteral("cp5_4.jpg"), QStringLiteral("Modelo 5 \"Verde\""), false },
+        { QStringLiteral("Laranja"), QStringLiteral("cp5_5.jpg"), QStringLiteral("Modelo 5 \"Laranja\""), false },
     };
     return list;
 }
@@ -106,10 +107,13 @@ QString coverMissingText(const Cover& cover)
 const std::vector<std::pair<QString, QString>>& panelPictures()
 {
     static const std::vector<std::pair<QString, QString>> list = {
-        {QStringLiteral("Quadri Azul"), QStringLiteral("telaform1")}, {QStringLiteral("Chumbo"), QStringLiteral("telaform2")},
-        {QStringLiteral("Floral Rosa"), QStringLiteral("telaform3")}, {QStringLiteral("Floral Azul"), QStringLiteral("telaform4")},
-        {QStringLiteral("Art1"), QStringLiteral("telaform5")},        {QStringLiteral("Art2"), QStringLiteral("telaform6")},
-        {QStringLiteral("Art3"), QStringLiteral("telaform7")},
+        { QStringLiteral("Quadri Azul"), QStringLiteral("telaform1") },
+        { QStringLiteral("Chumbo"), QStringLiteral("telaform2") },
+        { QStringLiteral("Floral Rosa"), QStringLiteral("telaform3") },
+        { QStringLiteral("Floral Azul"), QStringLiteral("telaform4") },
+        { QStringLiteral("Art1"), QStringLiteral("telaform5") },
+        { QStringLiteral("Art2"), QStringLiteral("telaform6") },
+        { QStringLiteral("Art3"), QStringLiteral("telaform7") },
     };
     return list;
 }

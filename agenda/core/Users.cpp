@@ -49,32 +49,32 @@ Refusal checkSave(const SaveRequest& r, data::Connection& connection)
 {
     if (!r.keepPassword) {
         if (r.password.size() < 3)
-            return {QStringLiteral("Sua senha precisa ter pelo menos 3 caracteres."), Field::Password};
+            return { QStringLiteral("Sua senha precisa ter pelo menos 3 caracteres."), Field::Password };
     }
     if (r.name.isEmpty())
-        return {QStringLiteral("Preencha o campo de Nome do Usuário!"), Field::Name};
+        return { QStringLiteral("Preencha o campo de Nome do Usuário!"), Field::Name };
     if (!r.keepPassword) {
         if (r.password.trimmed().isEmpty())
-            return {QStringLiteral("Preencha o campo de Senha!"), Field::Password};
+            return { QStringLiteral("Preencha o campo de Senha!"), Field::Password };
         if (r.repeatVisible && r.repeat != r.password)
-            return {QStringLiteral("Senhas diferentes!"), Field::Password};
+            return { QStringLiteral("Senhas diferentes!"), Field::Password };
     }
     if (r.level.isEmpty())
-        return {QStringLiteral("Favor, defina o Nível do usuário que está sendo Criado!"), Field::None};
+        return { QStringLiteral("Favor, defina o Nível do usuário que está sendo Criado!"), Field::None };
     if (r.firstUser && r.level == QStringLiteral("Usuário Comum"))
-        return {QStringLiteral(" É Obrigatório que o 1º usuário tenha o Nível ADMINISTRADOR...Favor mude!"),
-                Field::Level};
+        return { QStringLiteral(" É Obrigatório que o 1º usuário tenha o Nível ADMINISTRADOR...Favor mude!"),
+            Field::Level };
     const QVariant found = r.isNew
-        ? connection.scalar(QStringLiteral("SELECT COD_USU FROM SENHAS WHERE USUARIO=:NOME"),
-                            {{QStringLiteral("NOME"), r.name}})
+        ? connection.scalar(
+            QStringLiteral("SELECT COD_USU FROM SENHAS WHERE USUARIO=:NOME"), { { QStringLiteral("NOME"), r.name } })
         : connection.scalar(QStringLiteral("SELECT COD_USU FROM SENHAS WHERE USUARIO=:NOME AND COD_USU<>:COD"),
-                            {{QStringLiteral("NOME"), r.name}, {QStringLiteral("COD"), r.code}});
+            { { QStringLiteral("NOME"), r.name }, { QStringLiteral("COD"), r.code } });
     if (found.isValid())
-        return {QStringLiteral("Já existe um usuário com esse nome!"), Field::Name};
+        return { QStringLiteral("Já existe um usuário com esse nome!"), Field::Name };
     // Demoting the only administrator would leave nobody able to open the users maintenance.
     if (!r.isNew && r.level.compare(QLatin1String("Administrador"), Qt::CaseInsensitive) != 0
         && !onlyAdministratorRefusal(connection, r.code, r.name, r.storedLevel).isEmpty())
-        return {demoteOnlyAdministratorText(r.name), Field::Level};
+        return { demoteOnlyAdministratorText(r.name), Field::Level };
     return {};
 }
 
@@ -181,9 +181,9 @@ void applySavedRow(const data::DataSet& row, CurrentUser& user)
 
 QStringList birthdayDayItems()
 {
-    return {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),  QStringLiteral("3"),  QStringLiteral("4"),
-            QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),  QStringLiteral("8"),  QStringLiteral("9"),
-            QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("30")};
+    return { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+        QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"),
+        QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("30") };
 }
 
 QStringList alertSoundFiles(const QString& programFolder)
@@ -191,7 +191,7 @@ QStringList alertSoundFiles(const QString& programFolder)
     QDir dir(QDir(programFolder).filePath(QStringLiteral("ALERTA")));
     if (!dir.exists())
         return {};
-    return dir.entryList({QStringLiteral("*.wav")}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    return dir.entryList({ QStringLiteral("*.wav") }, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
 }
 
 void applyPersonal(const PersonalSettings& settings, CurrentUser& user)
@@ -205,9 +205,9 @@ QString onlyAdministratorRefusal(data::Connection& connection, int code, const Q
 {
     if (level.compare(QLatin1String("Administrador"), Qt::CaseInsensitive) != 0)
         return {};
-    const QVariant other = connection.scalar(
-        QStringLiteral("SELECT COD_USU FROM SENHAS WHERE NIVEL='ADMINISTRADOR' AND COD_USU<>:COD"),
-        {{QStringLiteral("COD"), code}});
+    const QVariant other
+        = connection.scalar(QStringLiteral("SELECT COD_USU FROM SENHAS WHERE NIVEL='ADMINISTRADOR' AND COD_USU<>:COD"),
+            { { QStringLiteral("COD"), code } });
     if (other.isValid())
         return {};
     return QStringLiteral("Somente esse usuário (") + name
@@ -218,20 +218,20 @@ QString onlyAdministratorRefusal(data::Connection& connection, int code, const Q
 
 void deleteUser(data::Connection& connection, int code)
 {
-    const data::Params p{{QStringLiteral("COD"), code}};
+    const data::Params p { { QStringLiteral("COD"), code } };
     try {
         connection.execute(QStringLiteral("DELETE FROM FONES WHERE COD_USU=:COD"), p);
     } catch (const data::DbError& e) {
         throw data::DbError(QStringLiteral("Houve falha na exclusão dos registros de contatos da tabela FONES. Tente "
                                            "repetir a operação.\r\r")
-                            + e.text());
+            + e.text());
     }
     try {
         connection.execute(QStringLiteral("DELETE FROM GRUPOS_CONTATO WHERE COD_USU=:COD"), p);
     } catch (const data::DbError& e) {
         throw data::DbError(QStringLiteral("Houve falha na exclusão dos contatos da tabela Grupos_Contato. Tente "
                                            "repetir a operação.\r\r")
-                            + e.text());
+            + e.text());
     }
     connection.execute(QStringLiteral("DELETE FROM SENHAS WHERE COD_USU=:COD"), p);
     try {

@@ -9,7 +9,7 @@
 namespace data {
 class Connection;
 class DataSet;
-}
+} // namespace data
 
 namespace platform {
 class SettingsStore;
@@ -32,11 +32,11 @@ struct SaveRequest
     QString password;
     QString repeat;
     bool repeatVisible = false;
-    QString level;       // "Administrador", "Usuário Comum" or empty
+    QString level; // "Administrador", "Usuário Comum" or empty
     QString storedLevel; // NIVEL as stored, for an existing row
     bool isNew = false;
     bool firstUser = false; // the table was empty when the window opened
-    int code = 0;           // COD_USU of the row being saved
+    int code = 0; // COD_USU of the row being saved
     // An existing row whose password fields were left blank keeps its stored
     // password: the stored form is a hash, so it cannot be shown for editing.
     bool keepPassword = false;

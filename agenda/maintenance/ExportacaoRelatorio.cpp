@@ -94,8 +94,8 @@ void iniciarExecucaoExportacao()
 void abrirNoVisualizador(const QString& arquivo)
 {
     // The file path goes as one argument, blanks and all.
-    platform::shell().startDetached(programaVisualizador(), {QDir::toNativeSeparators(arquivo)},
-                                    platform::programFolder());
+    platform::shell().startDetached(
+        programaVisualizador(), { QDir::toNativeSeparators(arquivo) }, platform::programFolder());
 }
 
 } // namespace maintenance

@@ -15,7 +15,11 @@ namespace maintenance {
 class FonteDataSet : public report::DataSource
 {
 public:
-    FonteDataSet(QString nome, data::DataSet& dataSet) : m_nome(std::move(nome)), m_ds(dataSet) {}
+    FonteDataSet(QString nome, data::DataSet& dataSet)
+        : m_nome(std::move(nome))
+        , m_ds(dataSet)
+    {
+    }
 
     QString name() const override { return m_nome; }
     QStringList fieldNames() const override;

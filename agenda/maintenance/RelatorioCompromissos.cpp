@@ -24,7 +24,8 @@ ConsultaCompromissos consultaCompromissos(PeriodoRelatorio periodo, const QDate&
         break;
     case PeriodoRelatorio::Semana: {
         const QDate inicio = inicioDaSemana(data);
-        c.sql = QStringLiteral("Select * from compromisso where datamar>=:INICIO and DataMar<=:FIM and Cod_usu=:COD_USU")
+        c.sql
+            = QStringLiteral("Select * from compromisso where datamar>=:INICIO and DataMar<=:FIM and Cod_usu=:COD_USU")
             + ordem;
         c.params.insert(QStringLiteral("INICIO"), inicio);
         c.params.insert(QStringLiteral("FIM"), inicio.addDays(6));

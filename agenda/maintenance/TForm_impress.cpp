@@ -21,9 +21,8 @@ TForm_impress::TForm_impress(data::Connection& connection, QObject* parent)
     maintenance::montarRelatorioCompromissos(*m_qrCompromisso);
     m_qrCompromisso->setDataSource(m_fonteComp.get());
 
-    const maintenance::ModeloContatos modelos[] = {maintenance::ModeloContatos::Completo,
-                                                   maintenance::ModeloContatos::Detalhado,
-                                                   maintenance::ModeloContatos::Resumido};
+    const maintenance::ModeloContatos modelos[] = { maintenance::ModeloContatos::Completo,
+        maintenance::ModeloContatos::Detalhado, maintenance::ModeloContatos::Resumido };
     for (int i = 0; i < 3; ++i) {
         m_qrContatos[i] = std::make_unique<report::Report>();
         maintenance::montarRelatorioContatos(*m_qrContatos[i], modelos[i]);
@@ -46,8 +45,8 @@ report::Report& TForm_impress::contatos(maintenance::ModeloContatos modelo)
     return QR_ContatosRes();
 }
 
-report::Report& TForm_impress::prepararCompromissos(const maintenance::ConsultaCompromissos& consulta,
-                                                    const QString& usuario)
+report::Report& TForm_impress::prepararCompromissos(
+    const maintenance::ConsultaCompromissos& consulta, const QString& usuario)
 {
     m_comp->close();
     m_comp->setSql(consulta.sql);
@@ -63,8 +62,8 @@ report::Report& TForm_impress::prepararCompromissos(const maintenance::ConsultaC
     return r;
 }
 
-report::Report& TForm_impress::prepararContatos(maintenance::ModeloContatos modelo, const QString& usuario,
-                                                const QString& sql, const data::Params& params)
+report::Report& TForm_impress::prepararContatos(
+    maintenance::ModeloContatos modelo, const QString& usuario, const QString& sql, const data::Params& params)
 {
     m_fone->close();
     m_fone->setSql(sql.isEmpty() ? sqlContatos() : sql);

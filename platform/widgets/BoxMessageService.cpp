@@ -11,11 +11,16 @@ namespace {
 QMessageBox::Icon toIcon(MsgIcon icon)
 {
     switch (icon) {
-    case MsgIcon::Information: return QMessageBox::Information;
-    case MsgIcon::Warning: return QMessageBox::Warning;
-    case MsgIcon::Error: return QMessageBox::Critical;
-    case MsgIcon::Question: return QMessageBox::Question;
-    case MsgIcon::None: break;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case MsgIcon::Error:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -28,10 +33,14 @@ QString titleOr(const QString& title)
 QMessageBox::StandardButton toButton(Answer a)
 {
     switch (a) {
-    case Answer::Yes: return QMessageBox::Yes;
-    case Answer::No: return QMessageBox::No;
-    case Answer::Cancel: return QMessageBox::Cancel;
-    case Answer::Ok: return QMessageBox::Ok;
+    case Answer::Yes:
+        return QMessageBox::Yes;
+    case Answer::No:
+        return QMessageBox::No;
+    case Answer::Cancel:
+        return QMessageBox::Cancel;
+    case Answer::Ok:
+        return QMessageBox::Ok;
     }
     return QMessageBox::NoButton;
 }
@@ -44,15 +53,23 @@ void BoxMessageService::show(const QString& text, const QString& title, MsgIcon 
     box.exec();
 }
 
-Answer BoxMessageService::ask(const QString& text, const QString& title, MsgIcon icon, Buttons buttons,
-                              Answer defaultButton)
+Answer BoxMessageService::ask(
+    const QString& text, const QString& title, MsgIcon icon, Buttons buttons, Answer defaultButton)
 {
     QMessageBox::StandardButtons set;
     switch (buttons) {
-    case Buttons::Ok: set = QMessageBox::Ok; break;
-    case Buttons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
-    case Buttons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-    case Buttons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case Buttons::Ok:
+        set = QMessageBox::Ok;
+        break;
+    case Buttons::YesNo:
+        set = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case Buttons::YesNoCancel:
+        set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    case Buttons::OkCancel:
+        set = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
     }
     QMessageBox box(toIcon(icon), titleOr(title), toDisplay(text), set, QApplication::activeWindow());
     box.setDefaultButton(toButton(defaultButton));
@@ -63,10 +80,14 @@ Answer BoxMessageService::ask(const QString& text, const QString& title, MsgIcon
     if (auto* b = box.button(QMessageBox::Cancel))
         b->setText(QStringLiteral("&Cancelar"));
     switch (box.exec()) {
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    case QMessageBox::Ok: return Answer::Ok;
-    default: return Answer::Cancel;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    default:
+        return Answer::Cancel;
     }
 }
 

@@ -36,7 +36,10 @@ public:
 class PdfPrinterTarget : public PrinterTarget
 {
 public:
-    explicit PdfPrinterTarget(QString pdfPath) : m_path(std::move(pdfPath)) {}
+    explicit PdfPrinterTarget(QString pdfPath)
+        : m_path(std::move(pdfPath))
+    {
+    }
     std::unique_ptr<QPrinter> defaultPrinter() override;
     bool setup(QPrinter&, QWidget*) override { return setupAnswer; }
     QString path() const { return m_path; }

@@ -10,11 +10,11 @@ QString SystemFileDialogs::openFile(const QString& title, const QString& folder,
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
 }
 
-QString SystemFileDialogs::saveFile(const QString& title, const QString& suggested, const QString& filter,
-                                    Overwrite overwrite)
+QString SystemFileDialogs::saveFile(
+    const QString& title, const QString& suggested, const QString& filter, Overwrite overwrite)
 {
-    const QFileDialog::Options options =
-        overwrite == Overwrite::Replace ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options();
+    const QFileDialog::Options options
+        = overwrite == Overwrite::Replace ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options();
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested, filter, nullptr, options);
 }
 

@@ -27,14 +27,20 @@ QImage makeImage(Pattern pattern, int w, int h)
 {
     QImage img(w, h, QImage::Format_ARGB32);
     quint32 state = 12345;
-    const QRgb four[] = {qRgb(255, 0, 0), qRgb(0, 128, 0), qRgb(0, 0, 255), qRgb(250, 250, 250)};
+    const QRgb four[] = { qRgb(255, 0, 0), qRgb(0, 128, 0), qRgb(0, 0, 255), qRgb(250, 250, 250) };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             QRgb c = 0;
             switch (pattern) {
-            case Pattern::Solid: c = qRgb(12, 34, 56); break;
-            case Pattern::TwoColours: c = (x + y) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255); break;
-            case Pattern::FourColours: c = four[(x / 3 + y / 2) % 4]; break;
+            case Pattern::Solid:
+                c = qRgb(12, 34, 56);
+                break;
+            case Pattern::TwoColours:
+                c = (x + y) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+                break;
+            case Pattern::FourColours:
+                c = four[(x / 3 + y / 2) % 4];
+                break;
             case Pattern::Noise256: {
                 const int v = int(nextRandom(state) & 0xff);
                 c = qRgb(v, 255 - v, (v * 7) & 0xff);
@@ -42,7 +48,7 @@ QImage makeImage(Pattern pattern, int w, int h)
             }
             case Pattern::Gradient:
                 c = qRgb(x * 255 / std::max(1, w - 1), y * 255 / std::max(1, h - 1),
-                         ((x + y) * 255) / std::max(1, w + h - 2));
+                    ((x + y) * 255) / std::max(1, w + h - 2));
                 break;
             case Pattern::Transparent: {
                 const int dx = x - w / 2, dy = y - h / 2;
@@ -50,7 +56,9 @@ QImage makeImage(Pattern pattern, int w, int h)
                 c = inside ? qRgba(200, 40, 90, 255) : qRgba(10, 10, 10, (x * 127) / w);
                 break;
             }
-            case Pattern::Stripes: c = x % 7 < 3 ? qRgb(30, 60, 90) : qRgb(90, 60, 30); break;
+            case Pattern::Stripes:
+                c = x % 7 < 3 ? qRgb(30, 60, 90) : qRgb(90, 60, 30);
+                break;
             }
             img.setPixel(x, y, c);
         }
@@ -135,8 +143,8 @@ void TestAssetFormats::gifRoundTrip()
                 continue;
             }
             QCOMPARE(qAlpha(d), 255);
-            const int err = std::max({std::abs(qRed(s) - qRed(d)), std::abs(qGreen(s) - qGreen(d)),
-                                      std::abs(qBlue(s) - qBlue(d))});
+            const int err = std::max(
+                { std::abs(qRed(s) - qRed(d)), std::abs(qGreen(s) - qGreen(d)), std::abs(qBlue(s) - qBlue(d)) });
             worst = std::max(worst, err);
             total += err;
         }
@@ -152,20 +160,20 @@ void TestAssetFormats::gifNullImage()
 
 void TestAssetFormats::wavHeaderAndSamples()
 {
-    const std::vector<float> samples = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 2.0f, -3.0f};
+    const std::vector<float> samples = { 0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 2.0f, -3.0f };
     const QByteArray wav = assets::encodeWav(samples, 22050);
     QCOMPARE(wav.size(), 44 + 2 * int(samples.size()));
     QCOMPARE(wav.left(4), QByteArray("RIFF"));
     QCOMPARE(u32(wav, 4), quint32(wav.size() - 8));
     QCOMPARE(wav.mid(8, 8), QByteArray("WAVEfmt "));
-    QCOMPARE(u16(wav, 20), quint16(1));        // PCM
-    QCOMPARE(u16(wav, 22), quint16(1));        // mono
+    QCOMPARE(u16(wav, 20), quint16(1)); // PCM
+    QCOMPARE(u16(wav, 22), quint16(1)); // mono
     QCOMPARE(u32(wav, 24), quint32(22050));
-    QCOMPARE(u32(wav, 28), quint32(44100));    // bytes per second
+    QCOMPARE(u32(wav, 28), quint32(44100)); // bytes per second
     QCOMPARE(u16(wav, 34), quint16(16));
     QCOMPARE(wav.mid(36, 4), QByteArray("data"));
     QCOMPARE(u32(wav, 40), quint32(2 * samples.size()));
-    const qint16 expected[] = {0, 16384, -16384, 32767, -32767, 32767, -32767};
+    const qint16 expected[] = { 0, 16384, -16384, 32767, -32767, 32767, -32767 };
     for (size_t i = 0; i < samples.size(); ++i)
         QCOMPARE(qint16(u16(wav, 44 + 2 * int(i))), expected[i]);
 }

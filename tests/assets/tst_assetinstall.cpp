@@ -36,8 +36,11 @@ QMap<QString, QString> readDesktopEntry(const QString& path)
         for (qsizetype i = 0; i < v.size(); ++i) {
             if (v[i] == QLatin1Char('\\') && i + 1 < v.size()) {
                 const QChar c = v[++i];
-                value += c == QLatin1Char('s') ? QChar(' ') : c == QLatin1Char('n') ? QChar('\n')
-                       : c == QLatin1Char('t') ? QChar('\t') : c == QLatin1Char('r') ? QChar('\r') : c;
+                value += c == QLatin1Char('s') ? QChar(' ')
+                    : c == QLatin1Char('n')    ? QChar('\n')
+                    : c == QLatin1Char('t')    ? QChar('\t')
+                    : c == QLatin1Char('r')    ? QChar('\r')
+                                               : c;
             } else {
                 value += v[i];
             }
@@ -109,31 +112,35 @@ void TestAssetInstall::install()
 
     QProcess cmake;
     cmake.start(QStringLiteral(TARVO_CMAKE_COMMAND),
-                {QStringLiteral("-DCMAKE_INSTALL_PREFIX=") + prefix, QStringLiteral("-P"),
-                 QStringLiteral(TARVO_ASSETS_INSTALL_SCRIPT)});
+        { QStringLiteral("-DCMAKE_INSTALL_PREFIX=") + prefix, QStringLiteral("-P"),
+            QStringLiteral(TARVO_ASSETS_INSTALL_SCRIPT) });
     QVERIFY(cmake.waitForFinished(60000));
     QVERIFY2(cmake.exitCode() == 0, cmake.readAllStandardError().constData());
 
     const QDir root(prefix);
-    for (const char* file : {"fundo_ofc.jpg", "cp1.jpg", "cp5_5.jpg", "telaform7.jpg", "HelpTarvoPlus.html",
-                             "ic/compromissos1.jpg", "ic/receber4.gif", "ic/ETIC/et20.epr",
-                             "ALERTA/cumpro.wav", "ALERTA/persist.wav", "ALERTA/aviso.wav", "aviso.wav",
-                             "share/icons/hicolor/256x256/apps/tarvo-agenda.png",
-                             "share/icons/hicolor/256x256/apps/vispero.png"})
+    for (const char* file : { "fundo_ofc.jpg", "cp1.jpg", "cp5_5.jpg", "telaform7.jpg", "HelpTarvoPlus.html",
+             "ic/compromissos1.jpg", "ic/receber4.gif", "ic/ETIC/et20.epr", "ALERTA/cumpro.wav", "ALERTA/persist.wav",
+             "ALERTA/aviso.wav", "aviso.wav", "share/icons/hicolor/256x256/apps/tarvo-agenda.png",
+             "share/icons/hicolor/256x256/apps/vispero.png" })
         QVERIFY2(QFileInfo(root.filePath(QLatin1String(file))).isFile(), file);
-    QVERIFY(!QDir(root.filePath(QStringLiteral("DISP"))).entryList({QStringLiteral("*.wav")}).isEmpty());
-    for (const char* dir : {"Documentos", "exportados"})
+    QVERIFY(!QDir(root.filePath(QStringLiteral("DISP"))).entryList({ QStringLiteral("*.wav") }).isEmpty());
+    for (const char* dir : { "Documentos", "exportados" })
         QVERIFY2(QFileInfo(root.filePath(QLatin1String(dir))).isDir(), dir);
     QVERIFY(QFileInfo(root.filePath(QStringLiteral("Numora"))).isExecutable());
 
     // Desktop entries start the programs of this very folder.
-    const struct { const char* entry; const char* program; bool takesFile; } entries[] = {
-        {"TarvoAgendaPlus3_5.desktop", "TarvoAgendaPlus3_5", false},
-        {"Vispero.desktop", "Vispero", true},
+    const struct
+    {
+        const char* entry;
+        const char* program;
+        bool takesFile;
+    } entries[] = {
+        { "TarvoAgendaPlus3_5.desktop", "TarvoAgendaPlus3_5", false },
+        { "Vispero.desktop", "Vispero", true },
     };
     for (const auto& e : entries) {
-        const auto keys = readDesktopEntry(root.filePath(QStringLiteral("share/applications/")
-                                                         + QLatin1String(e.entry)));
+        const auto keys
+            = readDesktopEntry(root.filePath(QStringLiteral("share/applications/") + QLatin1String(e.entry)));
         QCOMPARE(keys.value(QStringLiteral("Type")), QStringLiteral("Application"));
         const QStringList args = execArguments(keys.value(QStringLiteral("Exec")));
         QVERIFY(!args.isEmpty());
@@ -143,7 +150,8 @@ void TestAssetInstall::install()
         QVERIFY(QFileInfo(keys.value(QStringLiteral("Icon"))).isFile());
     }
     const auto viewer = readDesktopEntry(root.filePath(QStringLiteral("share/applications/Vispero.desktop")));
-    QVERIFY(viewer.value(QStringLiteral("MimeType")).split(QLatin1Char(';')).contains(QStringLiteral("application/x-qrp")));
+    QVERIFY(
+        viewer.value(QStringLiteral("MimeType")).split(QLatin1Char(';')).contains(QStringLiteral("application/x-qrp")));
 
     // The MIME type of saved reports, with both spellings of the extension.
     QFile xml(root.filePath(QStringLiteral("share/mime/packages/tarvo-qrp.xml")));

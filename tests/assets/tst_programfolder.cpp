@@ -20,10 +20,8 @@ QString programDir()
     return qEnvironmentVariable("TARVO_PROGRAM_DIR");
 }
 
-const char* const IconStems[] = {"compromissos", "contatos", "financeiro", "anotacoes", "sites",
-                                 "aniversariantes", "despertador", "enviar_email", "caixa",
-                                 "enviar_carta", "pagto", "orcamento", "recibos", "tarefas",
-                                 "receber"};
+const char* const IconStems[] = { "compromissos", "contatos", "financeiro", "anotacoes", "sites", "aniversariantes",
+    "despertador", "enviar_email", "caixa", "enviar_carta", "pagto", "orcamento", "recibos", "tarefas", "receber" };
 
 struct WavInfo
 {
@@ -143,15 +141,15 @@ void TestProgramFolder::pictures_data()
                                   .arg(QLatin1String(stem))
                                   .arg(set)
                                   .arg(set == 4 ? QStringLiteral("gif") : QStringLiteral("jpg"));
-            QTest::newRow(qPrintable(f)) << f << QByteArray(set == 4 ? "gif" : "jpeg")
-                                         << QSize(32, 32) << QSize(128, 128);
+            QTest::newRow(qPrintable(f)) << f << QByteArray(set == 4 ? "gif" : "jpeg") << QSize(32, 32)
+                                         << QSize(128, 128);
         }
     // Pinned-note labels are JPEG data under the ".epr" extension.
     for (int i = 1; i <= 20; ++i) {
         const QString f = QStringLiteral("ic/ETIC/et%1.epr").arg(i);
         QTest::newRow(qPrintable(f)) << f << QByteArray("jpeg") << QSize(247, 232) << QSize(247, 232);
     }
-    for (const char* icon : {"TarvoAgendaPlus3_5.png", "Vispero.png"})
+    for (const char* icon : { "TarvoAgendaPlus3_5.png", "Vispero.png" })
         QTest::newRow(icon) << QString::fromLatin1(icon) << QByteArray("png") << QSize(128, 128) << big;
 }
 
@@ -191,8 +189,8 @@ void TestProgramFolder::sounds_data()
     QTest::addColumn<QString>("file");
     const QDir root(programDir());
     QTest::newRow("aviso.wav") << QStringLiteral("aviso.wav");
-    for (const QString& folder : {QStringLiteral("ALERTA"), QStringLiteral("DISP")}) {
-        const QStringList wavs = QDir(root.filePath(folder)).entryList({QStringLiteral("*.wav")}, QDir::Files);
+    for (const QString& folder : { QStringLiteral("ALERTA"), QStringLiteral("DISP") }) {
+        const QStringList wavs = QDir(root.filePath(folder)).entryList({ QStringLiteral("*.wav") }, QDir::Files);
         for (const QString& w : wavs)
             QTest::newRow(qPrintable(folder + '/' + w)) << folder + '/' + w;
     }
@@ -229,10 +227,10 @@ void TestProgramFolder::soundChoices()
 {
     const QDir root(programDir());
     // The alerts name these three; the others are choices for the users.
-    for (const char* name : {"cumpro.wav", "persist.wav", "aviso.wav"})
+    for (const char* name : { "cumpro.wav", "persist.wav", "aviso.wav" })
         QVERIFY2(QFile::exists(root.filePath(QStringLiteral("ALERTA/") + QLatin1String(name))), name);
-    QVERIFY(QDir(root.filePath(QStringLiteral("ALERTA"))).entryList({QStringLiteral("*.wav")}).size() >= 6);
-    QVERIFY(QDir(root.filePath(QStringLiteral("DISP"))).entryList({QStringLiteral("*.wav")}).size() >= 3);
+    QVERIFY(QDir(root.filePath(QStringLiteral("ALERTA"))).entryList({ QStringLiteral("*.wav") }).size() >= 6);
+    QVERIFY(QDir(root.filePath(QStringLiteral("DISP"))).entryList({ QStringLiteral("*.wav") }).size() >= 3);
 }
 
 void TestProgramFolder::folders()
@@ -276,12 +274,12 @@ void TestProgramFolder::calculatorLauncher_data()
     QTest::addColumn<bool>("withSetsid");
     QTest::addColumn<QString>("expected"); // empty: none may start
 
-    QTest::newRow("no calculator") << QStringList{} << true << QString();
-    QTest::newRow("no calculator, bare PATH") << QStringList{} << false << QString();
-    QTest::newRow("only xcalc") << QStringList{"xcalc"} << true << "xcalc";
-    QTest::newRow("first in order wins") << QStringList{"xcalc", "galculator", "gnome-calculator"}
-                                          << true << "gnome-calculator";
-    QTest::newRow("without setsid") << QStringList{"mate-calc", "qalculate-gtk"} << false << "mate-calc";
+    QTest::newRow("no calculator") << QStringList {} << true << QString();
+    QTest::newRow("no calculator, bare PATH") << QStringList {} << false << QString();
+    QTest::newRow("only xcalc") << QStringList { "xcalc" } << true << "xcalc";
+    QTest::newRow("first in order wins") << QStringList { "xcalc", "galculator", "gnome-calculator" } << true
+                                         << "gnome-calculator";
+    QTest::newRow("without setsid") << QStringList { "mate-calc", "qalculate-gtk" } << false << "mate-calc";
 }
 
 void TestProgramFolder::calculatorLauncher()
@@ -314,7 +312,7 @@ void TestProgramFolder::calculatorLauncher()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PATH"), bin.path());
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral("/bin/sh"), {launcher});
+    process.start(QStringLiteral("/bin/sh"), { launcher });
     QVERIFY(process.waitForFinished(10000));
     const QString err = QString::fromUtf8(process.readAllStandardError());
 

@@ -18,7 +18,7 @@ namespace emftest {
 
 // A little-endian value read byte by byte (no pointer into the array, which
 // some compilers' bounds checks misjudge).
-template<class T> T read(const QByteArray& data, qsizetype at)
+template <class T> T read(const QByteArray& data, qsizetype at)
 {
     T value;
     char* bytes = reinterpret_cast<char*>(&value);
@@ -49,7 +49,7 @@ inline QVector<TextRun> texts(const QByteArray& emf)
             for (quint32 i = 0; i < rec.emrtext.nChars && rec.emrtext.offString + i * 2 + 2 <= size; ++i) {
                 s.append(QChar(read<quint16>(emf, pos + rec.emrtext.offString + i * 2)));
             }
-            out.append({s, QPoint(rec.emrtext.ptlReference.x, rec.emrtext.ptlReference.y)});
+            out.append({ s, QPoint(rec.emrtext.ptlReference.x, rec.emrtext.ptlReference.y) });
         }
         if (type == U_EMR_EOF)
             break;
@@ -88,7 +88,10 @@ class Writer
 {
 public:
     // frame in 0.01 mm; the reference device in pixels and millimetres.
-    Writer(const U_RECTL& frame, const U_SIZEL& devicePixels, const U_SIZEL& deviceMm) : m_frame(frame), m_pixels(devicePixels), m_mm(deviceMm)
+    Writer(const U_RECTL& frame, const U_SIZEL& devicePixels, const U_SIZEL& deviceMm)
+        : m_frame(frame)
+        , m_pixels(devicePixels)
+        , m_mm(deviceMm)
     {
         emf_htable_create(32, 32, &m_handles);
     }
@@ -208,15 +211,16 @@ inline QByteArray foreignPage()
     w.add(U_EMRRECTANGLE_set(rect(50, -50, 450, -300)));
     w.add(U_EMRELLIPSE_set(rect(500, -50, 900, -300)));
     w.add(U_EMRPIE_set(rect(950, -50, 1200, -300), point32_set(1200, -175), point32_set(1075, -50)));
-    w.add(createbrushindirect_set(&hatch, w.handles(), logbrush_set(U_BS_HATCHED, colorref3_set(0, 150, 0), U_HS_DIAGCROSS)));
+    w.add(createbrushindirect_set(
+        &hatch, w.handles(), logbrush_set(U_BS_HATCHED, colorref3_set(0, 150, 0), U_HS_DIAGCROSS)));
     w.add(selectobject_set(hatch, w.handles()));
     w.add(U_EMRCHORD_set(rect(1250, -50, 1450, -300), point32_set(1450, -175), point32_set(1250, -175)));
     w.add(selectobject_set(U_BLACK_PEN, w.handles()));
     w.add(selectobject_set(U_GRAY_BRUSH, w.handles()));
-    U_POINT16 tri[3] = {point16_set(100, -400), point16_set(300, -400), point16_set(200, -600)};
+    U_POINT16 tri[3] = { point16_set(100, -400), point16_set(300, -400), point16_set(200, -600) };
     w.add(U_EMRPOLYGON16_set(rect(0, 0, 0, 0), 3, tri));
-    U_POINTL zig[5] = {point32_set(400, -400), point32_set(500, -600), point32_set(600, -400), point32_set(700, -600),
-                       point32_set(800, -400)};
+    U_POINTL zig[5] = { point32_set(400, -400), point32_set(500, -600), point32_set(600, -400), point32_set(700, -600),
+        point32_set(800, -400) };
     w.add(U_EMRPOLYLINE_set(rect(0, 0, 0, 0), 5, zig));
     w.add(U_EMRARC_set(rect(850, -400, 1100, -650), point32_set(1100, -525), point32_set(850, -525)));
     // A path filled with the stock black brush.
@@ -224,7 +228,7 @@ inline QByteArray foreignPage()
     w.add(U_EMRBEGINPATH_set());
     w.add(U_EMRMOVETOEX_set(point32_set(1150, -400)));
     w.add(U_EMRLINETO_set(point32_set(1400, -400)));
-    U_POINTL curve[3] = {point32_set(1450, -500), point32_set(1300, -700), point32_set(1150, -600)};
+    U_POINTL curve[3] = { point32_set(1450, -500), point32_set(1300, -700), point32_set(1150, -600) };
     w.add(U_EMRPOLYBEZIERTO_set(rect(0, 0, 0, 0), 3, curve));
     w.add(U_EMRCLOSEFIGURE_set());
     w.add(U_EMRENDPATH_set());
@@ -235,18 +239,18 @@ inline QByteArray foreignPage()
         PU_BITMAPINFO bmi = bitmapinfo_set(bih, nullptr);
         char px[24];
         for (int i = 0; i < 8; ++i) {
-            px[i * 3] = char(i < 4 ? 255 : 0);     // blue on the bottom row
+            px[i * 3] = char(i < 4 ? 255 : 0); // blue on the bottom row
             px[i * 3 + 1] = char(i % 2 ? 255 : 0);
             px[i * 3 + 2] = char(i < 4 ? 0 : 255); // red on the top row
         }
         w.add(U_EMRSTRETCHDIBITS_set(rect(0, 0, 0, 0), point32_set(50, -700), point32_set(400, -200), point32_set(0, 0),
-                                     point32_set(4, 2), U_DIB_RGB_COLORS, U_SRCCOPY, bmi, 24, px));
+            point32_set(4, 2), U_DIB_RGB_COLORS, U_SRCCOPY, bmi, 24, px));
         std::free(bmi);
     }
     // Text: a font 50 logical units (5 mm) high, 8-bit and 16-bit records.
-    uint16_t face[U_LF_FACESIZE] = {'A', 'r', 'i', 'a', 'l', 0};
+    uint16_t face[U_LF_FACESIZE] = { 'A', 'r', 'i', 'a', 'l', 0 };
     U_LOGFONT lf = logfont_set(-50, 0, 0, 0, U_FW_BOLD, 0, 0, 0, U_ANSI_CHARSET, U_OUT_DEFAULT_PRECIS,
-                               U_CLIP_DEFAULT_PRECIS, U_DEFAULT_QUALITY, U_DEFAULT_PITCH, face);
+        U_CLIP_DEFAULT_PRECIS, U_DEFAULT_QUALITY, U_DEFAULT_PITCH, face);
     w.add(extcreatefontindirectw_set(&font, w.handles(), reinterpret_cast<const char*>(&lf), nullptr));
     w.add(selectobject_set(font, w.handles()));
     w.add(U_EMRSETTEXTCOLOR_set(colorref3_set(0, 0, 128)));
@@ -256,7 +260,7 @@ inline QByteArray foreignPage()
         const char ansi[] = "Ol\xe1 1252";
         std::vector<uint32_t> dx(sizeof ansi, 28);
         char* et = emrtext_set(point32_set(500, -780), U_NUM_STR(sizeof ansi - 1), 1, const_cast<char*>(ansi), 0,
-                               rect(0, 0, -1, -1), dx.data());
+            rect(0, 0, -1, -1), dx.data());
         char* rec = U_EMREXTTEXTOUTA_set(rect(0, 0, 0, 0), U_GM_COMPATIBLE, 1, 1, reinterpret_cast<PU_EMRTEXT>(et));
         std::free(et);
         const quint32 none = 0; // no advances: spaced by the font

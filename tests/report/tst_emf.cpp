@@ -134,7 +134,7 @@ private slots:
     void textIsRecordedWithItsFont()
     {
         const QByteArray emf = samplePage();
-        QCOMPARE(emftest::textList(emf), QStringList{QStringLiteral("Relatório ÁÉÇ")});
+        QCOMPARE(emftest::textList(emf), QStringList { QStringLiteral("Relatório ÁÉÇ") });
         QCOMPARE(emftest::texts(emf).first().reference, QPoint(1000, 6000));
         // The font keeps the family the report named.
         qsizetype pos = 0;
@@ -152,7 +152,8 @@ private slots:
         }
         QCOMPARE(face, QStringLiteral("Arial"));
         QCOMPARE(height, -847); // 24 pt in 0.01 mm
-        QCOMPARE(emftest::countRecords(emf, U_EMR_STRETCHDIBITS), 3); // the picture, turned, and the gradient as a picture
+        QCOMPARE(
+            emftest::countRecords(emf, U_EMR_STRETCHDIBITS), 3); // the picture, turned, and the gradient as a picture
         QCOMPARE(emftest::countRecords(emf, U_EMR_ALPHABLEND), 1);
     }
 
@@ -245,24 +246,25 @@ private slots:
         using namespace emftest;
         Writer w(rect(0, 0, 10000, 10000), sizel_set(378, 378), sizel_set(100, 100));
         // Records of types nobody defines, and an EMF+ comment.
-        w.raw(record(200, u32s({1, 2, 3})));
+        w.raw(record(200, u32s({ 1, 2, 3 })));
         w.raw(record(69, QByteArray()));
-        w.raw(record(U_EMR_COMMENT, u32s({12, 0x2B464D45, 0x4001, 0x0C})));
+        w.raw(record(U_EMR_COMMENT, u32s({ 12, 0x2B464D45, 0x4001, 0x0C })));
         // A polyline that claims more points than it holds.
-        w.raw(record(U_EMR_POLYLINE, u32s({0, 0, 10, 10, 0x20000000, 1, 1})));
-        w.raw(record(U_EMR_POLYPOLYGON16, u32s({0, 0, 10, 10, 0xFFFFFFFF, 3, 3})));
+        w.raw(record(U_EMR_POLYLINE, u32s({ 0, 0, 10, 10, 0x20000000, 1, 1 })));
+        w.raw(record(U_EMR_POLYPOLYGON16, u32s({ 0, 0, 10, 10, 0xFFFFFFFF, 3, 3 })));
         // Text whose string lies past the record's end.
-        w.raw(record(U_EMR_EXTTEXTOUTW, u32s({0, 0, 10, 10, 1, 0, 0, 5, 5, 1000, 0x7FFFFFF0, 0, 0, 0, 0, 0, 0})));
+        w.raw(record(U_EMR_EXTTEXTOUTW, u32s({ 0, 0, 10, 10, 1, 0, 0, 5, 5, 1000, 0x7FFFFFF0, 0, 0, 0, 0, 0, 0 })));
         // A bitmap with impossible sizes.
-        w.raw(record(U_EMR_STRETCHDIBITS, u32s({0, 0, 10, 10, 0, 0, 0, 0, 4, 4, 80, 40, 120, 0xFFFFFF, 0, U_SRCCOPY, 4, 4,
-                                               40, 0x7FFFFFFF, 0x7FFFFFFF, 0x00180001, 0, 0, 0, 0, 0, 0})));
+        w.raw(record(U_EMR_STRETCHDIBITS,
+            u32s({ 0, 0, 10, 10, 0, 0, 0, 0, 4, 4, 80, 40, 120, 0xFFFFFF, 0, U_SRCCOPY, 4, 4, 40, 0x7FFFFFFF,
+                0x7FFFFFFF, 0x00180001, 0, 0, 0, 0, 0, 0 })));
         // Objects in impossible slots, extents of zero, restoring unsaved states.
-        w.raw(record(U_EMR_CREATEPEN, u32s({0xFFFFFF, 0, 1, 0, 0})));
-        w.raw(record(U_EMR_SELECTOBJECT, u32s({12345})));
-        w.raw(record(U_EMR_SETWINDOWEXTEX, u32s({0, 0})));
-        w.raw(record(U_EMR_RESTOREDC, u32s({quint32(-5)})));
-        w.raw(record(U_EMR_SETWORLDTRANSFORM, u32s({0x7FC00000, 0, 0, 0x7FC00000, 0, 0})));
-        w.raw(record(U_EMR_EXTSELECTCLIPRGN, u32s({64, U_RGN_AND, 32, 1, 0x40000000, 0})));
+        w.raw(record(U_EMR_CREATEPEN, u32s({ 0xFFFFFF, 0, 1, 0, 0 })));
+        w.raw(record(U_EMR_SELECTOBJECT, u32s({ 12345 })));
+        w.raw(record(U_EMR_SETWINDOWEXTEX, u32s({ 0, 0 })));
+        w.raw(record(U_EMR_RESTOREDC, u32s({ quint32(-5) })));
+        w.raw(record(U_EMR_SETWORLDTRANSFORM, u32s({ 0x7FC00000, 0, 0, 0x7FC00000, 0, 0 })));
+        w.raw(record(U_EMR_EXTSELECTCLIPRGN, u32s({ 64, U_RGN_AND, 32, 1, 0x40000000, 0 })));
         w.raw(record(U_EMR_RECTANGLE, QByteArray(4, 0))); // too short
         // After all that, a red square still draws.
         uint32_t brush = 0;
@@ -271,7 +273,8 @@ private slots:
         w.add(U_EMRRECTANGLE_set(rect(100, 100, 300, 300)));
         QByteArray emf = w.finish();
         // And a record that runs past the end of the data ends the picture.
-        emf.insert(emf.size() - 20, record(U_EMR_RECTANGLE, u32s({0, 0, 378, 378})).left(12) + QByteArray("\xff\xff\x00\x00", 4));
+        emf.insert(emf.size() - 20,
+            record(U_EMR_RECTANGLE, u32s({ 0, 0, 378, 378 })).left(12) + QByteArray("\xff\xff\x00\x00", 4));
 
         EmfPlayer player(emf);
         QVERIFY(player.isValid());
@@ -321,14 +324,18 @@ private slots:
             for (int k = 0; k < changes; ++k) {
                 const int at = 108 + random.bounded(int(data.size()) - 108);
                 switch (random.bounded(3)) {
-                case 0: data[at] = char(random.bounded(256)); break;
+                case 0:
+                    data[at] = char(random.bounded(256));
+                    break;
                 case 1: {
                     const quint32 v = random.generate();
                     if (at + 4 <= data.size())
                         std::memcpy(data.data() + at, &v, 4);
                     break;
                 }
-                default: data.truncate(at); break;
+                default:
+                    data.truncate(at);
+                    break;
                 }
             }
             EmfPlayer player(data);
@@ -344,8 +351,8 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         const QDir dir(qEnvironmentVariable("TARVO_TEST_SOURCE_DIR", QStringLiteral(TARVO_SOURCE_DIR))
-                       + QStringLiteral("/tests/report/data"));
-        const QStringList files = dir.entryList({QStringLiteral("fuzz-*.emf")}, QDir::Files);
+            + QStringLiteral("/tests/report/data"));
+        const QStringList files = dir.entryList({ QStringLiteral("fuzz-*.emf") }, QDir::Files);
         QVERIFY(!files.isEmpty());
         for (const QString& name : files)
             QTest::newRow(qPrintable(name)) << dir.filePath(name);
@@ -356,7 +363,7 @@ private slots:
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray data = f.readAll();
-        for (const QSize size : {QSize(150, 210), QSize(794, 1123), QSize(40, 2000)}) {
+        for (const QSize size : { QSize(150, 210), QSize(794, 1123), QSize(40, 2000) }) {
             QImage image(size, QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::white);
             QPainter p(&image);
@@ -383,7 +390,7 @@ private slots:
         const QString out = dir.filePath(QStringLiteral("page.svg"));
         QVERIFY(page.saveToFile(in));
         QProcess process;
-        process.start(converter, {QStringLiteral("-i"), in, QStringLiteral("-o"), out});
+        process.start(converter, { QStringLiteral("-i"), in, QStringLiteral("-o"), out });
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitCode(), 0);
         QFile file(out);
@@ -392,8 +399,9 @@ private slots:
         QVERIFY2(svg.contains(QStringLiteral("Relatório de Compromissos")), qPrintable(svg.left(2000)));
         QVERIFY(svg.contains(QStringLiteral("font-family=\"Arial\"")));
         // The box in 0.01 mm units: 10 mm from the corner, 100 x 40 mm.
-        QVERIFY2(svg.contains(QStringLiteral("x=\"1000.0000\" y=\"1000.0000\" width=\"10000.0000\" height=\"4000.0000\"")),
-                 qPrintable(svg.left(2000)));
+        QVERIFY2(
+            svg.contains(QStringLiteral("x=\"1000.0000\" y=\"1000.0000\" width=\"10000.0000\" height=\"4000.0000\"")),
+            qPrintable(svg.left(2000)));
         QVERIFY(svg.contains(QStringLiteral("stroke=\"#FF0000\"")));
     }
 };

@@ -43,21 +43,36 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("mask");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("money") << 1234.5 << "R$ #,##0.00" << "R$ 1.234,50";
-        QTest::newRow("money no leading zero") << 0.5 << "R$ #,##.00" << "R$ ,50";
-        QTest::newRow("money big") << 1234567.891 << "R$ #,##.00" << "R$ 1.234.567,89";
-        QTest::newRow("zero #,##.00") << 0.0 << "#,##.00" << ",00";
-        QTest::newRow("negative") << -1680.35 << "R$ #,##0.00" << "-R$ 1.680,35";
-        QTest::newRow("grouping") << 1234.5 << "#,##0.00" << "1.234,50";
-        QTest::newRow("code padded") << 7.0 << "#0000" << "0007";
-        QTest::newRow("rounded half up") << 2.675 << "0.00" << "2,68";
-        QTest::newRow("optional decimals") << 5.0 << "0.##" << "5";
-        QTest::newRow("some decimals") << 5.5 << "0.##" << "5,5";
-        QTest::newRow("sections negative") << -3.0 << "0.00;(0.00)" << "(3,00)";
-        QTest::newRow("sections zero") << 0.0 << "0.00;(0.00);'zero'" << "zero";
-        QTest::newRow("quoted text") << 12.0 << "0 'dias'" << "12 dias";
-        QTest::newRow("no mask integer") << 42.0 << "" << "42";
-        QTest::newRow("no mask decimal") << 3.25 << "" << "3,25";
+        QTest::newRow("money") << 1234.5 << "R$ #,##0.00"
+                               << "R$ 1.234,50";
+        QTest::newRow("money no leading zero") << 0.5 << "R$ #,##.00"
+                                               << "R$ ,50";
+        QTest::newRow("money big") << 1234567.891 << "R$ #,##.00"
+                                   << "R$ 1.234.567,89";
+        QTest::newRow("zero #,##.00") << 0.0 << "#,##.00"
+                                      << ",00";
+        QTest::newRow("negative") << -1680.35 << "R$ #,##0.00"
+                                  << "-R$ 1.680,35";
+        QTest::newRow("grouping") << 1234.5 << "#,##0.00"
+                                  << "1.234,50";
+        QTest::newRow("code padded") << 7.0 << "#0000"
+                                     << "0007";
+        QTest::newRow("rounded half up") << 2.675 << "0.00"
+                                         << "2,68";
+        QTest::newRow("optional decimals") << 5.0 << "0.##"
+                                           << "5";
+        QTest::newRow("some decimals") << 5.5 << "0.##"
+                                       << "5,5";
+        QTest::newRow("sections negative") << -3.0 << "0.00;(0.00)"
+                                           << "(3,00)";
+        QTest::newRow("sections zero") << 0.0 << "0.00;(0.00);'zero'"
+                                       << "zero";
+        QTest::newRow("quoted text") << 12.0 << "0 'dias'"
+                                     << "12 dias";
+        QTest::newRow("no mask integer") << 42.0 << ""
+                                         << "42";
+        QTest::newRow("no mask decimal") << 3.25 << ""
+                                         << "3,25";
     }
     void numberMasks()
     {
@@ -72,18 +87,30 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("mask");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("date") << QVariant(QDate(2026, 3, 5)) << "" << "05/03/2026";
-        QTest::newRow("short date") << QVariant(QDate(2026, 3, 5)) << "DD/MM/YY" << "05/03/26";
-        QTest::newRow("weekday") << QVariant(QDate(2026, 3, 5)) << "DDD" << "qui";
-        QTest::newRow("iso date text") << QVariant(QStringLiteral("2026-03-05 00:00:00")) << "DDD" << "qui";
-        QTest::newRow("iso time text") << QVariant(QStringLiteral("1899-12-30 09:15:00")) << "HH:MM" << "09:15";
-        QTest::newRow("time default") << QVariant(QTime(9, 5, 7)) << "" << "09:05:07";
-        QTest::newRow("datetime default") << QVariant(QDateTime(QDate(2026, 3, 5), QTime(9, 5))) << "" << "05/03/2026 09:05:00";
-        QTest::newRow("long date") << QVariant(QDate(2026, 3, 5)) << "dddd dd mmmm/yyyy" << "quinta-feira 05 março/2026";
-        QTest::newRow("money type") << QVariant::fromValue(platform::Money::fromCents(123456)) << "#,##0.00" << "1.234,56";
-        QTest::newRow("text untouched") << QVariant(QStringLiteral("abc")) << "#0000" << "abc";
-        QTest::newRow("null") << QVariant() << "#0.00" << "";
-        QTest::newRow("bool") << QVariant(true) << "" << "True";
+        QTest::newRow("date") << QVariant(QDate(2026, 3, 5)) << ""
+                              << "05/03/2026";
+        QTest::newRow("short date") << QVariant(QDate(2026, 3, 5)) << "DD/MM/YY"
+                                    << "05/03/26";
+        QTest::newRow("weekday") << QVariant(QDate(2026, 3, 5)) << "DDD"
+                                 << "qui";
+        QTest::newRow("iso date text") << QVariant(QStringLiteral("2026-03-05 00:00:00")) << "DDD"
+                                       << "qui";
+        QTest::newRow("iso time text") << QVariant(QStringLiteral("1899-12-30 09:15:00")) << "HH:MM"
+                                       << "09:15";
+        QTest::newRow("time default") << QVariant(QTime(9, 5, 7)) << ""
+                                      << "09:05:07";
+        QTest::newRow("datetime default") << QVariant(QDateTime(QDate(2026, 3, 5), QTime(9, 5))) << ""
+                                          << "05/03/2026 09:05:00";
+        QTest::newRow("long date") << QVariant(QDate(2026, 3, 5)) << "dddd dd mmmm/yyyy"
+                                   << "quinta-feira 05 março/2026";
+        QTest::newRow("money type") << QVariant::fromValue(platform::Money::fromCents(123456)) << "#,##0.00"
+                                    << "1.234,56";
+        QTest::newRow("text untouched") << QVariant(QStringLiteral("abc")) << "#0000"
+                                        << "abc";
+        QTest::newRow("null") << QVariant() << "#0.00"
+                              << "";
+        QTest::newRow("bool") << QVariant(true) << ""
+                              << "True";
     }
     void displayValues()
     {
@@ -118,7 +145,8 @@ private slots:
         QTest::newRow("quotes doubled") << "'d''água'" << QVariant(QStringLiteral("d'água"));
         QTest::newRow("division by zero") << "1 / 0" << QVariant();
         QTest::newRow("missing field") << "NADA" << QVariant();
-        QTest::newRow("format numeric") << "FORMATNUMERIC('#,##0.00', VALOR * 100)" << QVariant(QStringLiteral("1.025,00"));
+        QTest::newRow("format numeric") << "FORMATNUMERIC('#,##0.00', VALOR * 100)"
+                                        << QVariant(QStringLiteral("1.025,00"));
         QTest::newRow("money field") << "TOTAL * 2" << QVariant(2469.0);
         QTest::newRow("dates differ") << "DATE - DATA" << QVariant(qlonglong(4));
     }
@@ -127,13 +155,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QVariant, expected);
         Row row;
-        row.values = {{QStringLiteral("VALOR"), 10.25},
-                      {QStringLiteral("NOME"), QStringLiteral("Ana")},
-                      {QStringLiteral("UF"), QStringLiteral("SP")},
-                      {QStringLiteral("DiaNasc"), QStringLiteral("07")},
-                      {QStringLiteral("MesNasc"), QStringLiteral("09")},
-                      {QStringLiteral("DATA"), QDate(2026, 3, 1)},
-                      {QStringLiteral("TOTAL"), QVariant::fromValue(platform::Money::fromCents(123450))}};
+        row.values = { { QStringLiteral("VALOR"), 10.25 }, { QStringLiteral("NOME"), QStringLiteral("Ana") },
+            { QStringLiteral("UF"), QStringLiteral("SP") }, { QStringLiteral("DiaNasc"), QStringLiteral("07") },
+            { QStringLiteral("MesNasc"), QStringLiteral("09") }, { QStringLiteral("DATA"), QDate(2026, 3, 1) },
+            { QStringLiteral("TOTAL"), QVariant::fromValue(platform::Money::fromCents(123450)) } };
         QString error;
         const QVariant value = Expression::evaluate(text, row, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -180,8 +205,9 @@ private slots:
         QVERIFY(!Expression(QStringLiteral("1 + VALOR")).hasAggregates());
         // Ten cents summed a hundred times is exactly ten.
         for (int i = 0; i < 100; ++i) {
-            row.values = {{QStringLiteral("VALOR"), 0.1}, {QStringLiteral("CUSTO"), i % 2 ? QVariant(0.05) : QVariant()}};
-            for (Expression* e : {&count, &sum, &avg, &min, &max, &balance})
+            row.values = { { QStringLiteral("VALOR"), 0.1 },
+                { QStringLiteral("CUSTO"), i % 2 ? QVariant(0.05) : QVariant() } };
+            for (Expression* e : { &count, &sum, &avg, &min, &max, &balance })
                 e->accumulate(row);
         }
         QCOMPARE(count.evaluate(row), QVariant(qlonglong(100)));

@@ -25,7 +25,8 @@ using Maker = std::function<std::shared_ptr<report::PageSet>()>;
 
 QString goldenDir()
 {
-    return qEnvironmentVariable("TARVO_TEST_SOURCE_DIR", QStringLiteral(TARVO_SOURCE_DIR)) + QStringLiteral("/tests/report/golden");
+    return qEnvironmentVariable("TARVO_TEST_SOURCE_DIR", QStringLiteral(TARVO_SOURCE_DIR))
+        + QStringLiteral("/tests/report/golden");
 }
 
 std::shared_ptr<report::PageSet> fromSample(samples::Sample (*make)())
@@ -57,7 +58,7 @@ Comparison compare(const QImage& actual, const QImage& expected)
         const QRgb* le = reinterpret_cast<const QRgb*>(e.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
             const int d = qMax(qMax(std::abs(qRed(la[x]) - qRed(le[x])), std::abs(qGreen(la[x]) - qGreen(le[x]))),
-                               std::abs(qBlue(la[x]) - qBlue(le[x])));
+                std::abs(qBlue(la[x]) - qBlue(le[x])));
             total += d;
             different += d > kChannelTolerance;
         }
@@ -81,8 +82,10 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<Maker>("make");
-        QTest::newRow("appointments") << "appointments" << Maker([] { return fromSample([] { return samples::appointments(3, 4); }); });
-        QTest::newRow("contacts") << "contacts" << Maker([] { return fromSample([] { return samples::contacts(30); }); });
+        QTest::newRow("appointments") << "appointments"
+                                      << Maker([] { return fromSample([] { return samples::appointments(3, 4); }); });
+        QTest::newRow("contacts") << "contacts"
+                                  << Maker([] { return fromSample([] { return samples::contacts(30); }); });
         QTest::newRow("finance") << "finance" << Maker([] { return fromSample(&samples::finance); });
         QTest::newRow("labels") << "labels" << Maker([] { return fromSample([] { return samples::labels(20); }); });
         QTest::newRow("items") << "items" << Maker([] { return fromSample(&samples::items); });
@@ -120,17 +123,19 @@ private slots:
             }
             const QImage expected(file);
             if (expected.isNull())
-                QFAIL(qPrintable(QStringLiteral("missing reference %1 (run with TARVO_UPDATE_GOLDEN=1 to write it)").arg(file)));
+                QFAIL(qPrintable(
+                    QStringLiteral("missing reference %1 (run with TARVO_UPDATE_GOLDEN=1 to write it)").arg(file)));
             const Comparison c = compare(actual, expected);
             if (!c.sameSize || c.differentFraction > kMaxDifferentFraction || c.meanDifference > kMaxMeanDifference) {
                 const QString out = QDir::temp().filePath(QStringLiteral("tarvo-golden-%1_%2.png").arg(name).arg(n));
                 actual.save(out);
-                QFAIL(qPrintable(QStringLiteral("page %1 of %2 differs from %3: %4% of pixels, mean %5 (actual saved to %6)")
-                                     .arg(n)
-                                     .arg(name, file)
-                                     .arg(c.differentFraction * 100, 0, 'f', 3)
-                                     .arg(c.meanDifference, 0, 'f', 2)
-                                     .arg(out)));
+                QFAIL(qPrintable(
+                    QStringLiteral("page %1 of %2 differs from %3: %4% of pixels, mean %5 (actual saved to %6)")
+                        .arg(n)
+                        .arg(name, file)
+                        .arg(c.differentFraction * 100, 0, 'f', 3)
+                        .arg(c.meanDifference, 0, 'f', 2)
+                        .arg(out)));
             }
         }
         // No reference is left over for a page that no longer exists.

@@ -88,7 +88,8 @@ private slots:
         const QStringList texts = textsOf(*s.report->pageSet(), 1);
         QVERIFY(texts.contains(QStringLiteral("RELATÓRIO DE COMPROMISSOS")));
         QVERIFY(texts.contains(QStringLiteral("Total de Compromissos.................:")));
-        QCOMPARE(s.report->find<report::ExpressionItem>(QStringLiteral("QRExprTotal"))->value(), QVariant(qlonglong(0)));
+        QCOMPARE(
+            s.report->find<report::ExpressionItem>(QStringLiteral("QRExprTotal"))->value(), QVariant(qlonglong(0)));
     }
 
     void appointmentsByDayAndTime()
@@ -110,13 +111,16 @@ private slots:
         QCOMPARE(texts.count(QStringLiteral("08:00")), 3);
         QCOMPARE(texts.count(QStringLiteral("09:15")), 3);
         QVERIFY(texts.contains(QStringLiteral("12")));
-        QCOMPARE(s.report->find<report::ExpressionItem>(QStringLiteral("QRExprTotal"))->value(), QVariant(qlonglong(12)));
+        QCOMPARE(
+            s.report->find<report::ExpressionItem>(QStringLiteral("QRExprTotal"))->value(), QVariant(qlonglong(12)));
         QCOMPARE(s.report->find<report::ExpressionItem>(QStringLiteral("QRExprTotal"))->text(), QStringLiteral("12"));
         // The page footer stands at the foot of the printable area.
         QVERIFY(baselineOf(*pages, 1, QStringLiteral("Página:")) > 277);
         // The header comes before the first group, the day before its times.
-        QVERIFY(baselineOf(*pages, 1, QStringLiteral("RELATÓRIO DE COMPROMISSOS")) < baselineOf(*pages, 1, QStringLiteral("COMPROMISSOS")));
-        QVERIFY(baselineOf(*pages, 1, QStringLiteral("qui")) < baselineOf(*pages, 1, QStringLiteral("Compromisso 1.1")));
+        QVERIFY(baselineOf(*pages, 1, QStringLiteral("RELATÓRIO DE COMPROMISSOS"))
+            < baselineOf(*pages, 1, QStringLiteral("COMPROMISSOS")));
+        QVERIFY(
+            baselineOf(*pages, 1, QStringLiteral("qui")) < baselineOf(*pages, 1, QStringLiteral("Compromisso 1.1")));
     }
 
     void bandsThatDoNotFitMoveOnAndGroupsRepeat()
@@ -167,9 +171,11 @@ private slots:
         QVERIFY(texts.contains(QStringLiteral("01/03/26")));
         // Values stay readable after the run: the last printed.
         QCOMPARE(s.report->find<report::ExpressionItem>(QStringLiteral("SubReceitas"))->value().toDouble(), 5230.4);
-        QCOMPARE(s.report->find<report::ExpressionItem>(QStringLiteral("SubDespesas"))->value(), QVariant(qlonglong(0)));
+        QCOMPARE(
+            s.report->find<report::ExpressionItem>(QStringLiteral("SubDespesas"))->value(), QVariant(qlonglong(0)));
         QCOMPARE(s.report->find<report::ExpressionItem>(QStringLiteral("Saldo"))->value().toDouble(), 3550.05);
-        QCOMPARE(s.report->find<report::ExpressionItem>(QStringLiteral("Saldo"))->text(), QStringLiteral("R$ 3.550,05"));
+        QCOMPARE(
+            s.report->find<report::ExpressionItem>(QStringLiteral("Saldo"))->text(), QStringLiteral("R$ 3.550,05"));
         // A second run starts the sums again.
         s.report->prepare();
         QCOMPARE(s.report->find<report::ExpressionItem>(QStringLiteral("Saldo"))->value().toDouble(), 3550.05);
@@ -190,19 +196,22 @@ private slots:
         QCOMPARE(leftOf(*pages, 1, QStringLiteral("Destinatário 1")), 6 + 3.5);
         QCOMPARE(leftOf(*pages, 1, QStringLiteral("Destinatário 8")), 6 + 3.5);
         QCOMPARE(leftOf(*pages, 1, QStringLiteral("Destinatário 9")), 6 + 97 + 4 + 3.5);
-        QCOMPARE(baselineOf(*pages, 1, QStringLiteral("Destinatário 9")), baselineOf(*pages, 1, QStringLiteral("Destinatário 1")));
-        QVERIFY(baselineOf(*pages, 1, QStringLiteral("Destinatário 2")) - baselineOf(*pages, 1, QStringLiteral("Destinatário 1")) > 33.8);
+        QCOMPARE(baselineOf(*pages, 1, QStringLiteral("Destinatário 9")),
+            baselineOf(*pages, 1, QStringLiteral("Destinatário 1")));
+        QVERIFY(baselineOf(*pages, 1, QStringLiteral("Destinatário 2"))
+                - baselineOf(*pages, 1, QStringLiteral("Destinatário 1"))
+            > 33.8);
         QCOMPARE(textsOf(*pages, 2).count(QStringLiteral("Campinas")), 4);
     }
 
     void fixedHeightDetailCutsItsText()
     {
-        report::TableDataSource data(QStringLiteral("T"), {QStringLiteral("TEXTO")});
-        data.addRow({QStringLiteral("linha um\nlinha dois\nlinha três\nlinha quatro")});
+        report::TableDataSource data(QStringLiteral("T"), { QStringLiteral("TEXTO") });
+        data.addRow({ QStringLiteral("linha um\nlinha dois\nlinha três\nlinha quatro") });
         Report r;
         r.setDataSource(&data);
         auto* detail = r.addBand(BandType::Detail, 6);
-        auto* memo = detail->addMemo(QString(), {0, 0, 100, 30});
+        auto* memo = detail->addMemo(QString(), { 0, 0, 100, 30 });
         memo->setDataField(QStringLiteral("T"), QStringLiteral("TEXTO"));
         const auto pages = r.prepare();
         const QImage image = pages->renderPage(1, 100);
@@ -213,12 +222,12 @@ private slots:
                     dark += qGray(image.pixel(x, y)) < 160;
             return dark;
         };
-        QVERIFY(darkRows(10, 16) > 20);   // inside the band
-        QCOMPARE(darkRows(16.2, 40), 0);  // below it, cut
+        QVERIFY(darkRows(10, 16) > 20); // inside the band
+        QCOMPARE(darkRows(16.2, 40), 0); // below it, cut
         // A stretching band shows it all.
         detail->setStretch(true);
         memo->setAutoStretch(true);
-        memo->setGeometry({0, 0, 100, 5});
+        memo->setGeometry({ 0, 0, 100, 5 });
         const QImage whole = r.prepare()->renderPage(1, 100);
         int below = 0;
         for (int y = int(17 * 100 / 25.4); y < int(30 * 100 / 25.4); ++y)
@@ -229,19 +238,19 @@ private slots:
 
     void pageOptions()
     {
-        report::TableDataSource data(QStringLiteral("T"), {QStringLiteral("N")});
+        report::TableDataSource data(QStringLiteral("T"), { QStringLiteral("N") });
         for (int i = 0; i < 100; ++i)
-            data.addRow({i});
+            data.addRow({ i });
         Report r;
         r.setDataSource(&data);
-        r.addBand(BandType::Title, 20)->addLabel(QStringLiteral("TÍTULO"), {0, 0, 50, 5});
-        r.addBand(BandType::PageHeader, 10)->addLabel(QStringLiteral("CABEÇALHO"), {0, 0, 50, 5});
-        r.addBand(BandType::Detail, 10)->addDataText(QStringLiteral("T"), QStringLiteral("N"), {0, 0, 50, 5});
-        r.addBand(BandType::PageFooter, 10)->addLabel(QStringLiteral("RODAPÉ"), {0, 0, 50, 5});
+        r.addBand(BandType::Title, 20)->addLabel(QStringLiteral("TÍTULO"), { 0, 0, 50, 5 });
+        r.addBand(BandType::PageHeader, 10)->addLabel(QStringLiteral("CABEÇALHO"), { 0, 0, 50, 5 });
+        r.addBand(BandType::Detail, 10)->addDataText(QStringLiteral("T"), QStringLiteral("N"), { 0, 0, 50, 5 });
+        r.addBand(BandType::PageFooter, 10)->addLabel(QStringLiteral("RODAPÉ"), { 0, 0, 50, 5 });
         auto pages = r.prepare();
         const int count = pages->pageCount();
         QVERIFY(count >= 4);
-        QCOMPARE(textsOf(*pages, 1).mid(0, 2), (QStringList{QStringLiteral("CABEÇALHO"), QStringLiteral("TÍTULO")}));
+        QCOMPARE(textsOf(*pages, 1).mid(0, 2), (QStringList { QStringLiteral("CABEÇALHO"), QStringLiteral("TÍTULO") }));
         QVERIFY(!textsOf(*pages, 2).contains(QStringLiteral("TÍTULO")));
         QVERIFY(textsOf(*pages, count).contains(QStringLiteral("RODAPÉ")));
 
@@ -263,15 +272,15 @@ private slots:
 
     void forcedPagesAndOversizedBands()
     {
-        report::TableDataSource data(QStringLiteral("T"), {QStringLiteral("G"), QStringLiteral("N")});
+        report::TableDataSource data(QStringLiteral("T"), { QStringLiteral("G"), QStringLiteral("N") });
         for (int i = 0; i < 6; ++i)
-            data.addRow({i / 2, i});
+            data.addRow({ i / 2, i });
         Report r;
         r.setDataSource(&data);
         auto* group = r.addGroup(QStringLiteral("T.G"), 10);
         group->setForceNewPage(true);
-        group->addDataText(QStringLiteral("T"), QStringLiteral("G"), {0, 0, 20, 5});
-        r.addBand(BandType::Detail, 5)->addDataText(QStringLiteral("T"), QStringLiteral("N"), {0, 0, 20, 5});
+        group->addDataText(QStringLiteral("T"), QStringLiteral("G"), { 0, 0, 20, 5 });
+        r.addBand(BandType::Detail, 5)->addDataText(QStringLiteral("T"), QStringLiteral("N"), { 0, 0, 20, 5 });
         QCOMPARE(r.prepare()->pageCount(), 3);
         // A band taller than the page prints once, cut, on a page of its
         // own; the rows of its group follow on the next page.
@@ -296,9 +305,9 @@ private slots:
     {
         Report r;
         auto* band = r.addBand(BandType::Summary, 10);
-        auto* e = band->addExpression(QStringLiteral("SUM(("), {0, 0, 20, 5});
+        auto* e = band->addExpression(QStringLiteral("SUM(("), { 0, 0, 20, 5 });
         e->setName(QStringLiteral("Quebrada"));
-        band->addDataText(QStringLiteral("X"), QStringLiteral("NADA"), {30, 0, 20, 5});
+        band->addDataText(QStringLiteral("X"), QStringLiteral("NADA"), { 30, 0, 20, 5 });
         r.setPrintIfEmpty(true);
         const auto pages = r.prepare();
         QCOMPARE(pages->pageCount(), 1);
@@ -309,13 +318,13 @@ private slots:
 
     void bandsAskBeforePrinting()
     {
-        report::TableDataSource data(QStringLiteral("T"), {QStringLiteral("N")});
+        report::TableDataSource data(QStringLiteral("T"), { QStringLiteral("N") });
         for (int i = 1; i <= 6; ++i)
-            data.addRow({i});
+            data.addRow({ i });
         Report r;
         r.setDataSource(&data);
         auto* detail = r.addBand(BandType::Detail, 6);
-        auto* label = detail->addLabel(QString(), {0, 0, 50, 5});
+        auto* label = detail->addLabel(QString(), { 0, 0, 50, 5 });
         int calls = 0;
         detail->setBeforePrint([&](report::Band&) {
             ++calls;
@@ -325,9 +334,11 @@ private slots:
         });
         const auto pages = r.prepare();
         QCOMPARE(calls, 6);
-        QCOMPARE(textsOf(*pages, 1), (QStringList{QStringLiteral("linha 2"), QStringLiteral("linha 4"), QStringLiteral("linha 6")}));
+        QCOMPARE(textsOf(*pages, 1),
+            (QStringList { QStringLiteral("linha 2"), QStringLiteral("linha 4"), QStringLiteral("linha 6") }));
         // Rows left out leave no gap.
-        QCOMPARE(baselineOf(*pages, 1, QStringLiteral("linha 4")) - baselineOf(*pages, 1, QStringLiteral("linha 2")), 6.0);
+        QCOMPARE(
+            baselineOf(*pages, 1, QStringLiteral("linha 4")) - baselineOf(*pages, 1, QStringLiteral("linha 2")), 6.0);
     }
 
     void printsToAPagedDevice()

@@ -37,7 +37,7 @@ std::shared_ptr<PageSet> threePages()
     return pages;
 }
 
-template<class T> T le(const QByteArray& data, qsizetype at)
+template <class T> T le(const QByteArray& data, qsizetype at)
 {
     T value;
     char* bytes = reinterpret_cast<char*>(&value);
@@ -46,7 +46,7 @@ template<class T> T le(const QByteArray& data, qsizetype at)
     return value;
 }
 
-template<class T> void put(QByteArray& data, qsizetype at, T value)
+template <class T> void put(QByteArray& data, qsizetype at, T value)
 {
     const char* bytes = reinterpret_cast<const char*>(&value);
     for (qsizetype i = 0; i < qsizetype(sizeof(T)); ++i)
@@ -87,8 +87,8 @@ private slots:
         QCOMPARE(le<quint32>(file, 8), quint32(3));
         QCOMPARE(file.mid(12, 4), QByteArray(4, 0));
         QCOMPARE(le<double>(file, 16), 46086.0 + 14.5 / 24.0); // 2026-03-05 14:30
-        QCOMPARE(file.at(24), char(0));                          // portrait byte
-        QCOMPARE(file.at(25), char(0));                          // not compressed
+        QCOMPARE(file.at(24), char(0)); // portrait byte
+        QCOMPARE(file.at(25), char(0)); // not compressed
         QCOMPARE(file.mid(26, 102), QByteArray(102, 0));
         // Records: number, end offset, the page, start offset.
         qsizetype pos = 128;
@@ -291,9 +291,19 @@ private slots:
         QPainter p(&sheet);
         int newPages = 0;
         QList<int> drawn;
-        QVERIFY(pages->print(p, [&](int n) { drawn << n; return QRectF(0, 0, 100, 150); }, [&] { ++newPages; return true; }, 2, 3));
+        QVERIFY(pages->print(
+            p,
+            [&](int n) {
+                drawn << n;
+                return QRectF(0, 0, 100, 150);
+            },
+            [&] {
+                ++newPages;
+                return true;
+            },
+            2, 3));
         p.end();
-        QCOMPARE(drawn, (QList<int>{2, 3}));
+        QCOMPARE(drawn, (QList<int> { 2, 3 }));
         QCOMPARE(newPages, 1);
         QVERIFY(!threePages()->print(p, nullptr, nullptr)); // painter not active
     }

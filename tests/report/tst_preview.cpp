@@ -122,7 +122,8 @@ private slots:
         QVERIFY(std::abs(preview.pageSizeOnScreen().width() - area.width() * 0.9) <= pageWidth * 0.005 + 1);
 
         preview.zoomToFit();
-        QCOMPARE(preview.zoom(), qRound(qMin(area.width() * 0.95 / pageWidth, area.height() * 0.95 / pageHeight) * 100));
+        QCOMPARE(
+            preview.zoom(), qRound(qMin(area.width() * 0.95 / pageWidth, area.height() * 0.95 / pageHeight) * 100));
         QVERIFY(preview.pageSizeOnScreen().height() <= area.height());
 
         // A resize fits again.
@@ -130,7 +131,8 @@ private slots:
         preview.resize(800, 1000);
         QTRY_VERIFY(zoomed.count() > 0);
         const QSize taller = preview.viewport()->size();
-        QCOMPARE(preview.zoom(), qRound(qMin(taller.width() * 0.95 / pageWidth, taller.height() * 0.95 / pageHeight) * 100));
+        QCOMPARE(
+            preview.zoom(), qRound(qMin(taller.width() * 0.95 / pageWidth, taller.height() * 0.95 / pageHeight) * 100));
 
         // A zoom by number ends the fitting.
         preview.setZoom(100);

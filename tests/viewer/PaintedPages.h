@@ -12,7 +12,9 @@ class PaintedPages : public PageSource
 {
 public:
     explicit PaintedPages(int count, QSizeF mm = QSizeF(210, 297), int unreadablePage = 0)
-        : m_count(count), m_mm(mm), m_unreadable(unreadablePage)
+        : m_count(count)
+        , m_mm(mm)
+        , m_unreadable(unreadablePage)
     {
     }
 

@@ -32,22 +32,22 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QString>("message");
-        QTest::newRow("pdf") << QStringList{"pdf", "$IN", "$OUT/r.pdf"} << 0 << QStringList{"r.pdf"} << "";
-        QTest::newRow("pdf landscape") << QStringList{"pdf", "$IN", "$OUT/r.pdf", "--landscape"} << 0
-                                       << QStringList{"r.pdf"} << "";
-        QTest::newRow("bmp") << QStringList{"BMP", "$IN", "$OUT/p"} << 0 << QStringList{"p0001.bmp", "p0002.bmp"}
+        QTest::newRow("pdf") << QStringList { "pdf", "$IN", "$OUT/r.pdf" } << 0 << QStringList { "r.pdf" } << "";
+        QTest::newRow("pdf landscape") << QStringList { "pdf", "$IN", "$OUT/r.pdf", "--landscape" } << 0
+                                       << QStringList { "r.pdf" } << "";
+        QTest::newRow("bmp") << QStringList { "BMP", "$IN", "$OUT/p" } << 0 << QStringList { "p0001.bmp", "p0002.bmp" }
                              << "";
-        QTest::newRow("wmf") << QStringList{"wmf", "$IN", "$OUT/p"} << 0 << QStringList{"p0001.wmf", "p0002.wmf"}
+        QTest::newRow("wmf") << QStringList { "wmf", "$IN", "$OUT/p" } << 0 << QStringList { "p0001.wmf", "p0002.wmf" }
                              << "";
-        QTest::newRow("unknown format") << QStringList{"gif", "$IN", "$OUT/p"} << 2 << QStringList{}
+        QTest::newRow("unknown format") << QStringList { "gif", "$IN", "$OUT/p" } << 2 << QStringList {}
                                         << "Unknown export format";
-        QTest::newRow("missing argument") << QStringList{"pdf", "$IN"} << 2 << QStringList{} << "Usage:";
-        QTest::newRow("missing report") << QStringList{"pdf", "$OUT/none.qrp", "$OUT/r.pdf"} << 1 << QStringList{}
+        QTest::newRow("missing argument") << QStringList { "pdf", "$IN" } << 2 << QStringList {} << "Usage:";
+        QTest::newRow("missing report") << QStringList { "pdf", "$OUT/none.qrp", "$OUT/r.pdf" } << 1 << QStringList {}
                                         << "Cannot open report";
-        QTest::newRow("corrupt report") << QStringList{"pdf", "$BAD", "$OUT/r.pdf"} << 1 << QStringList{}
+        QTest::newRow("corrupt report") << QStringList { "pdf", "$BAD", "$OUT/r.pdf" } << 1 << QStringList {}
                                         << "Cannot open report";
-        QTest::newRow("unwritable folder") << QStringList{"jpg", "$IN", "$OUT/no/dir/p"} << 1 << QStringList{}
-                                           << "Cannot export Report";
+        QTest::newRow("unwritable folder")
+            << QStringList { "jpg", "$IN", "$OUT/no/dir/p" } << 1 << QStringList {} << "Cannot export Report";
     }
 
     // The real program, without a window.
@@ -66,9 +66,11 @@ private slots:
         QVERIFY(b.open(QIODevice::WriteOnly));
         b.write(QByteArray(300, 'x'));
         b.close();
-        QStringList full{QStringLiteral("--export")};
+        QStringList full { QStringLiteral("--export") };
         for (QString a : args)
-            full << a.replace(QLatin1String("$IN"), in).replace(QLatin1String("$OUT"), out.path()).replace(QLatin1String("$BAD"), bad);
+            full << a.replace(QLatin1String("$IN"), in)
+                        .replace(QLatin1String("$OUT"), out.path())
+                        .replace(QLatin1String("$BAD"), bad);
         const QString program = qEnvironmentVariable("TARVO_PROGRAM_DIR") + QStringLiteral("/Vispero");
         QVERIFY2(QFile::exists(program), qPrintable(program));
         int code = -1;
@@ -78,7 +80,8 @@ private slots:
         QVERIFY2(message.isEmpty() ? output.isEmpty() : output.contains(message), qPrintable(output));
         if (exitCode == 0 && files.first().endsWith(QLatin1String(".pdf")) && have("qpdf")) {
             int check = -1;
-            const QString report = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), out.filePath(files.first())}, &check);
+            const QString report
+                = run(QStringLiteral("qpdf"), { QStringLiteral("--check"), out.filePath(files.first()) }, &check);
             QVERIFY2(check == 0, qPrintable(report));
         }
     }

@@ -50,10 +50,14 @@ private slots:
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("ext");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << "/out/March" << 7 << ".bmp" << "/out/March0007.bmp";
-        QTest::newRow("extension kept") << "/out/March.bmp" << 7 << ".bmp" << "/out/March.bmp0007.bmp";
-        QTest::newRow("twelve") << "/out/r" << 12 << ".jpg" << "/out/r0012.jpg";
-        QTest::newRow("beyond four digits") << "r" << 12345 << ".wmf" << "r12345.wmf";
+        QTest::newRow("plain") << "/out/March" << 7 << ".bmp"
+                               << "/out/March0007.bmp";
+        QTest::newRow("extension kept") << "/out/March.bmp" << 7 << ".bmp"
+                                        << "/out/March.bmp0007.bmp";
+        QTest::newRow("twelve") << "/out/r" << 12 << ".jpg"
+                                << "/out/r0012.jpg";
+        QTest::newRow("beyond four digits") << "r" << 12345 << ".wmf"
+                                            << "r12345.wmf";
     }
 
     void pageFileName()
@@ -69,7 +73,8 @@ private slots:
     {
         QTest::addColumn<QString>("login");
         QTest::addColumn<QString>("author");
-        QTest::newRow("short") << "maria" << "maria";
+        QTest::newRow("short") << "maria"
+                               << "maria";
         QTest::newRow("twenty") << QString(20, QLatin1Char('a')) << QString(20, QLatin1Char('a'));
         QTest::newRow("twenty-one") << QString(21, QLatin1Char('a')) << "Vispero 1.0";
         QTest::newRow("unknown") << QString() << "Vispero 1.0";
@@ -105,10 +110,10 @@ private slots:
         exporter.setProgress(&progress);
         exporter.exportAs(TExportQR::Format(format), dir.filePath(QStringLiteral("r")));
 
-        QCOMPARE(filesIn(dir.path()), QStringList({"r0001" + ext, "r0002" + ext, "r0003" + ext}));
+        QCOMPARE(filesIn(dir.path()), QStringList({ "r0001" + ext, "r0002" + ext, "r0003" + ext }));
         QCOMPARE(progress.events,
-                 QStringList({"start 3 Processing page 1 of 3...", "Processing page 1 of 3...", "step",
-                              "Processing page 2 of 3...", "step", "Processing page 3 of 3...", "step", "finish"}));
+            QStringList({ "start 3 Processing page 1 of 3...", "Processing page 1 of 3...", "step",
+                "Processing page 2 of 3...", "step", "Processing page 3 of 3...", "step", "finish" }));
 
         const QString second = dir.filePath("r0002" + ext);
         if (ext == ".emf") {
@@ -120,7 +125,7 @@ private slots:
                 QSKIP("wmf2svg (libwmf-bin) is not installed");
             int code = 0;
             const QString svgPath = dir.filePath(QStringLiteral("p.svg"));
-            const QString out = run(QStringLiteral("wmf2svg"), {QStringLiteral("-o"), svgPath, second}, &code);
+            const QString out = run(QStringLiteral("wmf2svg"), { QStringLiteral("-o"), svgPath, second }, &code);
             QVERIFY2(code == 0, qPrintable(out));
             QFile svg(svgPath);
             QVERIFY(svg.open(QIODevice::ReadOnly));
@@ -130,8 +135,8 @@ private slots:
             if (!have("identify"))
                 QSKIP("ImageMagick is not installed");
             int code = 0;
-            const QString out =
-                run(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %w %h %r %z"), second}, &code);
+            const QString out = run(QStringLiteral("identify"),
+                { QStringLiteral("-format"), QStringLiteral("%m %w %h %r %z"), second }, &code);
             QCOMPARE(code, 0);
             const QSize size = set->pageSizePixels(2, 96);
             const QString expected = ext == ".bmp" ? QStringLiteral("BMP3 %1 %2 PseudoClass sRGB  8")
@@ -154,13 +159,13 @@ private slots:
         const int stride = 12;
         QCOMPARE(b.size(), 14 + 40 + 1024 + stride * 3);
         QCOMPARE(b.left(2), QByteArray("BM"));
-        QCOMPARE(quint8(b[28]), quint8(8));   // bits per pixel
+        QCOMPARE(quint8(b[28]), quint8(8)); // bits per pixel
         QCOMPARE(quint8(b[46]) | quint8(b[47]) << 8, 256); // colours used
         // Rows are stored bottom-up: the red pixel is in the last row.
         const int lastRow = 14 + 40 + 1024 + 2 * stride;
         const int index = quint8(b[lastRow]);
         QCOMPARE(QColor(quint8(b[54 + index * 4 + 2]), quint8(b[54 + index * 4 + 1]), quint8(b[54 + index * 4])),
-                 QColor(Qt::red));
+            QColor(Qt::red));
     }
 
     // The placeable header and the records' frame, read field by field.
@@ -183,8 +188,8 @@ private slots:
         for (int i = 0; i < 20; i += 2)
             checksum ^= u16(i);
         QCOMPARE(u16(20), checksum);
-        QCOMPARE(u16(22), 1);          // memory metafile
-        QCOMPARE(u16(24), 9);          // header words
+        QCOMPARE(u16(22), 1); // memory metafile
+        QCOMPARE(u16(24), 9); // header words
         QCOMPARE(u32(28) * 2, quint32(b.size() - 22)); // size in words
         // Walk the records: each size is in words; the last one is the end record.
         int at = 22 + 18;
@@ -236,8 +241,9 @@ private slots:
             for (int x = 0; x < 400; ++x) {
                 const QColor a = img.pixelColor(x, y);
                 const QColor b = indexed.pixelColor(x, y);
-                worst = std::max(worst, double(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
-                                               std::abs(a.blue() - b.blue())));
+                worst = std::max(worst,
+                    double(
+                        std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue())));
             }
         QVERIFY2(manyColours ? worst <= 3 * 7 : worst == 0, qPrintable(QString::number(worst)));
     }
@@ -257,17 +263,18 @@ private slots:
         exporter.setSource(std::make_shared<PaintedPages>(3));
         const QString path = dir.filePath(QStringLiteral("out.pdf"));
         exporter.ExportPDF(path, landscape);
-        QCOMPARE(filesIn(dir.path()), QStringList({"out.pdf"}));
+        QCOMPARE(filesIn(dir.path()), QStringList({ "out.pdf" }));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray pdf = f.readAll();
         QVERIFY(pdf.contains("/Author (" + TExportQR::pdfAuthor(TExportQR::loginName()).toLatin1() + ")\r\n"));
-        QVERIFY(pdf.contains("/Keywords (" + TExportQR::projectAddress().toLatin1() + ")\r\n/Subject (Quelmar)\r\n/Title (QuickReport)\r\n"));
+        QVERIFY(pdf.contains("/Keywords (" + TExportQR::projectAddress().toLatin1()
+            + ")\r\n/Subject (Quelmar)\r\n/Title (QuickReport)\r\n"));
         QCOMPARE(pdf.count(landscape ? "/MediaBox [ 0 0 792 612]" : "/MediaBox [ 0 0 612 792]"), 3);
         QVERIFY(pdf.contains(landscape ? "q\r\n503 0 0 894 52 -282 cm\r\n" : "q\r\n506 0 0 778 52 14 cm\r\n"));
         if (!have("pdfinfo"))
             QSKIP("poppler-utils is not installed");
-        QVERIFY(run(QStringLiteral("pdfinfo"), {path}).contains(QRegularExpression(QStringLiteral("Pages:\\s+3"))));
+        QVERIFY(run(QStringLiteral("pdfinfo"), { path }).contains(QRegularExpression(QStringLiteral("Pages:\\s+3"))));
     }
 
     void failures_data()
@@ -289,8 +296,7 @@ private slots:
         RecordingProgress progress;
         exporter.setProgress(&progress);
         const QString name = dir.filePath(QStringLiteral("missing/r.pdf"));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                                 exporter.exportAs(TExportQR::Format(format), name, false));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, exporter.exportAs(TExportQR::Format(format), name, false));
         QVERIFY(filesIn(dir.path()).isEmpty());
         QVERIFY(!QDir(dir.filePath(QStringLiteral("missing"))).exists());
         QCOMPARE(progress.events.value(progress.events.size() - 1), QStringLiteral("finish"));
@@ -303,7 +309,7 @@ private slots:
         TExportQR exporter;
         exporter.setSource(std::make_shared<PaintedPages>(3, QSizeF(210, 297), 2));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, exporter.ExportJPG(dir.filePath(QStringLiteral("r"))));
-        QCOMPARE(filesIn(dir.path()), QStringList({"r0001.jpg"}));
+        QCOMPARE(filesIn(dir.path()), QStringList({ "r0001.jpg" }));
     }
 
     void noPages()
@@ -311,7 +317,6 @@ private slots:
         TExportQR exporter;
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, exporter.ExportBMP(QStringLiteral("x")));
     }
-
 };
 
 QTEST_MAIN(TestExport)

@@ -89,12 +89,12 @@ private slots:
         QTest::addColumn<Doc>("doc");
         QTest::addColumn<int>("pageCount");
         QTest::addColumn<int>("images");
-        QTest::newRow("no bitmap") << Doc{{{}}, false} << 1 << 0;
-        QTest::newRow("one page") << Doc{{{QSize(80, 110)}}, false} << 1 << 1;
-        QTest::newRow("two pages") << Doc{{{QSize(80, 110)}, {QSize(60, 90)}}, false} << 2 << 2;
-        QTest::newRow("three pages landscape") << Doc{{{QSize(110, 80)}, {QSize(110, 80)}, {QSize(50, 40)}}, true}
-                                               << 3 << 3;
-        QTest::newRow("two bitmaps on one page") << Doc{{{QSize(40, 40), QSize(30, 20)}}, false} << 1 << 2;
+        QTest::newRow("no bitmap") << Doc { { {} }, false } << 1 << 0;
+        QTest::newRow("one page") << Doc { { { QSize(80, 110) } }, false } << 1 << 1;
+        QTest::newRow("two pages") << Doc { { { QSize(80, 110) }, { QSize(60, 90) } }, false } << 2 << 2;
+        QTest::newRow("three pages landscape")
+            << Doc { { { QSize(110, 80) }, { QSize(110, 80) }, { QSize(50, 40) } }, true } << 3 << 3;
+        QTest::newRow("two bitmaps on one page") << Doc { { { QSize(40, 40), QSize(30, 20) } }, false } << 1 << 2;
     }
 
     // Object numbers, order, offsets, lengths and line ends of any document.
@@ -113,11 +113,11 @@ private slots:
         const int catalog = 2 * pageCount + 18 + images + pageCount + 1;
         QCOMPARE(xref.size, catalog + 1);
         QCOMPARE(xref.offsets.value(0), 0);
-        QVERIFY(pdf.mid(xref.startxref).startsWith("xref\r\n0 " + QByteArray::number(catalog + 1) +
-                                                   "\r\n0000000000 65535 f\r\n"));
-        QVERIFY(pdf.contains("trailer\r\n<< /Size " + QByteArray::number(catalog + 1) + "\r\n/Root " +
-                             QByteArray::number(catalog) + " 0 R\r\n/Info 1 0 R\r\n>>\r\nstartxref\r\n" +
-                             QByteArray::number(xref.startxref) + "\r\n%%EOF\r\n"));
+        QVERIFY(pdf.mid(xref.startxref)
+                    .startsWith("xref\r\n0 " + QByteArray::number(catalog + 1) + "\r\n0000000000 65535 f\r\n"));
+        QVERIFY(pdf.contains("trailer\r\n<< /Size " + QByteArray::number(catalog + 1) + "\r\n/Root "
+            + QByteArray::number(catalog) + " 0 R\r\n/Info 1 0 R\r\n>>\r\nstartxref\r\n"
+            + QByteArray::number(xref.startxref) + "\r\n%%EOF\r\n"));
         // Every entry points at its own object, and objects follow each other.
         for (int n = 1; n <= catalog; ++n) {
             const QByteArray obj = pdftest::objectAt(pdf, xref, n);
@@ -127,28 +127,26 @@ private slots:
         // Content streams and their length objects.
         for (int k = 1; k <= pageCount; ++k) {
             const QByteArray content = pdftest::objectAt(pdf, xref, 2 * k);
-            const QByteArray head = QByteArray::number(2 * k) + " 0 obj\r\n<< /Length " +
-                                    QByteArray::number(2 * k + 1) + " 0 R\r\n >>\r\nstream\r\n";
+            const QByteArray head = QByteArray::number(2 * k) + " 0 obj\r\n<< /Length " + QByteArray::number(2 * k + 1)
+                + " 0 R\r\n >>\r\nstream\r\n";
             QVERIFY(content.startsWith(head));
             QVERIFY(content.endsWith("endstream\r\nendobj\r\n"));
             const qsizetype streamBytes = content.size() - head.size() - 19;
             QCOMPARE(pdftest::objectAt(pdf, xref, 2 * k + 1),
-                     QByteArray::number(2 * k + 1) + " 0 obj\r\n" + QByteArray::number(streamBytes) +
-                         "\r\nendobj\r\n");
+                QByteArray::number(2 * k + 1) + " 0 obj\r\n" + QByteArray::number(streamBytes) + "\r\nendobj\r\n");
         }
         const int tree = 2 * pageCount + 17;
         QByteArray kids;
         for (int k = 1; k <= pageCount; ++k)
             kids += QByteArray::number(tree + images + 1 + k) + " 0 R\r\n";
         QCOMPARE(pdftest::objectAt(pdf, xref, tree),
-                 QByteArray::number(tree) + " 0 obj\r\n<< /Type /Pages\r\n/Kids [\r\n" + kids + "]\r\n/Count " +
-                     QByteArray::number(pageCount) + "\r\n>>\r\nendobj\r\n");
+            QByteArray::number(tree) + " 0 obj\r\n<< /Type /Pages\r\n/Kids [\r\n" + kids + "]\r\n/Count "
+                + QByteArray::number(pageCount) + "\r\n>>\r\nendobj\r\n");
         const QByteArray media = doc.landscape ? "/MediaBox [ 0 0 792 612]" : "/MediaBox [ 0 0 612 792]";
         for (int k = 1; k <= pageCount; ++k) {
             const QByteArray page = pdftest::objectAt(pdf, xref, tree + 1 + images + k);
-            QVERIFY(page.contains("/Parent " + QByteArray::number(tree) + " 0 R\r\n" + media + "\r\n/Contents " +
-                                  QByteArray::number(2 * k) + " 0 R\r\n/Resources " +
-                                  QByteArray::number(tree + 1) + " 0 R\r\n"));
+            QVERIFY(page.contains("/Parent " + QByteArray::number(tree) + " 0 R\r\n" + media + "\r\n/Contents "
+                + QByteArray::number(2 * k) + " 0 R\r\n/Resources " + QByteArray::number(tree + 1) + " 0 R\r\n"));
         }
         // Each image's stream holds exactly /Length bytes of JPEG.
         for (int i = 1; i <= images; ++i) {
@@ -169,7 +167,7 @@ private slots:
         QVERIFY(!text.replace("\r\n", "").contains('\n'));
         QVERIFY(!text.contains('\r'));
         // The temporary files are gone.
-        QVERIFY(QDir(m_dir.path()).entryList({QStringLiteral("~tmpim*")}, QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(QDir(m_dir.path()).entryList({ QStringLiteral("~tmpim*") }, QDir::Files | QDir::Hidden).isEmpty());
     }
 
     void placement_data()
@@ -185,8 +183,8 @@ private slots:
                                        << QByteArray("q\r\n505 0 0 778 52 14 cm\r\n/Im1 Do\r\nQ\r\n");
         QTest::newRow("landscape") << QSize(1123, 794) << true << 96 << 0
                                    << QByteArray("q\r\n712 0 0 632 52 -20 cm\r\n/Im1 Do\r\nQ\r\n");
-        QTest::newRow("taller than the page") << QSize(100, 2000) << false << 96 << 30
-                                              << QByteArray("q\r\n63 0 0 1386 52 -624 cm\r\n/Im1 Do\r\nQ\r\n");
+        QTest::newRow("taller than the page")
+            << QSize(100, 2000) << false << 96 << 30 << QByteArray("q\r\n63 0 0 1386 52 -624 cm\r\n/Im1 Do\r\nQ\r\n");
     }
 
     void placement()
@@ -213,7 +211,8 @@ private slots:
         const pdftest::XrefTable xref = pdftest::readXref(file);
         const QByteArray obj = pdftest::objectAt(file, xref, 2);
         QCOMPARE(obj, "2 0 obj\r\n<< /Length 3 0 R\r\n >>\r\nstream\r\n" + content + "endstream\r\nendobj\r\n");
-        QCOMPARE(pdftest::objectAt(file, xref, 3), "3 0 obj\r\n" + QByteArray::number(content.size()) + "\r\nendobj\r\n");
+        QCOMPARE(
+            pdftest::objectAt(file, xref, 3), "3 0 obj\r\n" + QByteArray::number(content.size()) + "\r\nendobj\r\n");
     }
 
     void emptyDocument()
@@ -225,8 +224,10 @@ private slots:
         QCOMPARE(pdf.PageNumber(), 1);
         pdf.EndDoc();
         const QByteArray file = readAll(path);
-        QVERIFY(file.contains("2 0 obj\r\n<< /Length 3 0 R\r\n >>\r\nstream\r\nendstream\r\nendobj\r\n3 0 obj\r\n0\r\nendobj\r\n"));
-        QVERIFY(file.contains("20 0 obj\r\n<< /ProcSet [ /PDF /Text /ImageC]\r\n/XObject << \r\n>>\r\n/Font << \r\n/F1 5 0 R \r\n"));
+        QVERIFY(file.contains(
+            "2 0 obj\r\n<< /Length 3 0 R\r\n >>\r\nstream\r\nendstream\r\nendobj\r\n3 0 obj\r\n0\r\nendobj\r\n"));
+        QVERIFY(file.contains(
+            "20 0 obj\r\n<< /ProcSet [ /PDF /Text /ImageC]\r\n/XObject << \r\n>>\r\n/Font << \r\n/F1 5 0 R \r\n"));
         QVERIFY(file.contains("/ModDate ()\r\n"));
         QVERIFY(file.contains("/Author ()\r\n"));
         QVERIFY(file.contains("trailer\r\n<< /Size 23\r\n"));
@@ -238,9 +239,9 @@ private slots:
     {
         QTest::addColumn<Doc>("doc");
         QTest::addColumn<QString>("name");
-        QTest::newRow("one page") << Doc{{{QSize(64, 90)}}, false} << QStringLiteral("one_page.pdf");
-        QTest::newRow("two pages landscape") << Doc{{{QSize(90, 64)}, {QSize(90, 64)}}, true}
-                                             << QStringLiteral("two_pages_landscape.pdf");
+        QTest::newRow("one page") << Doc { { { QSize(64, 90) } }, false } << QStringLiteral("one_page.pdf");
+        QTest::newRow("two pages landscape")
+            << Doc { { { QSize(90, 64) }, { QSize(90, 64) } }, true } << QStringLiteral("two_pages_landscape.pdf");
     }
 
     void golden()
@@ -251,7 +252,8 @@ private slots:
         writeDoc(path, doc, m_dir.path());
         const QByteArray actual = pdftest::maskDate(readAll(path));
         QVERIFY(actual.contains("/CreationDate (D:00000000000000)\r\n"));
-        const QString ref = qEnvironmentVariable("TARVO_TEST_SOURCE_DIR") + QStringLiteral("/tests/viewer/golden/") + name;
+        const QString ref
+            = qEnvironmentVariable("TARVO_TEST_SOURCE_DIR") + QStringLiteral("/tests/viewer/golden/") + name;
         if (qEnvironmentVariableIsSet("TARVO_UPDATE_GOLDEN")) {
             QFile out(ref);
             QVERIFY(out.open(QIODevice::WriteOnly));
@@ -299,11 +301,11 @@ private slots:
         if (!haveTool("qpdf"))
             QSKIP("qpdf is not installed (scripts/install-deps.sh installs it)");
         QProcess qpdf;
-        qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+        qpdf.start(QStringLiteral("qpdf"), { QStringLiteral("--check"), path });
         QVERIFY(qpdf.waitForFinished());
         QVERIFY2(qpdf.exitCode() == 0, qpdf.readAll().constData());
         QProcess info;
-        info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path});
+        info.start(QStringLiteral("pdfinfo"), { QStringLiteral("-enc"), QStringLiteral("UTF-8"), path });
         QVERIFY(info.waitForFinished());
         const QString out = QString::fromUtf8(info.readAllStandardOutput());
         const qsizetype at = out.indexOf(QStringLiteral("Author:"));
@@ -328,23 +330,24 @@ private slots:
         pdf.EndDoc();
 
         QProcess qpdf;
-        qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+        qpdf.start(QStringLiteral("qpdf"), { QStringLiteral("--check"), path });
         QVERIFY(qpdf.waitForFinished());
         const QByteArray report = qpdf.readAllStandardOutput() + qpdf.readAllStandardError();
         QVERIFY2(qpdf.exitCode() == 0, report.constData());
         QVERIFY2(!report.contains("WARNING"), report.constData());
 
         QProcess ppm;
-        ppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
-                                               path, m_dir.filePath(QStringLiteral("out"))});
+        ppm.start(QStringLiteral("pdftoppm"),
+            { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), path,
+                m_dir.filePath(QStringLiteral("out")) });
         QVERIFY(ppm.waitForFinished());
         QCOMPARE(ppm.exitCode(), 0);
         const QImage shown(m_dir.filePath(QStringLiteral("out-2.png")));
         QCOMPARE(shown.size(), QSize(612, 792));
         // The picture spans x 52..558 and y 14..792 (from the top: 0..778).
         auto near = [](QColor a, QColor b) {
-            return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 &&
-                   std::abs(a.blue() - b.blue()) < 24;
+            return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24
+                && std::abs(a.blue() - b.blue()) < 24;
         };
         QVERIFY(near(shown.pixelColor(60, 10), QColor(200, 0, 0)));
         QVERIFY(near(shown.pixelColor(300, 380), QColor(200, 0, 0)));

@@ -44,7 +44,8 @@ private slots:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("exec");
-        QTest::newRow("plain") << "/opt/tarvo/Vispero" << "Exec=\"/opt/tarvo/Vispero\" %f";
+        QTest::newRow("plain") << "/opt/tarvo/Vispero"
+                               << "Exec=\"/opt/tarvo/Vispero\" %f";
         QTest::newRow("blanks and specials") << "/home/ana maria/$bin/Vis\"pero"
                                              << "Exec=\"/home/ana maria/\\\\$bin/Vis\\\\\"pero\" %f";
     }
@@ -69,12 +70,14 @@ private slots:
     void keepsOtherAssociations()
     {
         writeText(m_config + "/mimeapps.list",
-                  "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
-                  "text/html=firefox.desktop\n" + reportMimeType() + "=other.desktop\nimage/png=eog.desktop\n");
+            "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
+            "text/html=firefox.desktop\n"
+                + reportMimeType() + "=other.desktop\nimage/png=eog.desktop\n");
         QVERIFY(registerFileType(QStringLiteral("/usr/bin/Vispero")));
         QCOMPARE(readText(m_config + "/mimeapps.list"),
-                 "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
-                 "text/html=firefox.desktop\n" + reportMimeType() + "=vispero.desktop\nimage/png=eog.desktop\n");
+            "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
+            "text/html=firefox.desktop\n"
+                + reportMimeType() + "=vispero.desktop\nimage/png=eog.desktop\n");
         QVERIFY(registerFileType(QStringLiteral("/usr/bin/Vispero")));
         QCOMPARE(readText(m_config + "/mimeapps.list").count(reportMimeType()), 1);
     }

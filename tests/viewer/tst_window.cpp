@@ -45,9 +45,8 @@ QStringList filesIn(const QString& dir)
     return QDir(dir).entryList(QDir::Files, QDir::Name);
 }
 
-const char* const kCommands[] = {"btnSave",   "btnPrint",     "btnFirstPage",   "btnPrev", "btnNext",
-                                 "btnLastPage", "btnZoomIn",  "btnZoomOut",     "btnZoomToFit",
-                                 "btnZoomToWidth", "btnPDF",  "btnBMP",         "btnJPG",  "btnEMF", "btnWMF"};
+const char* const kCommands[] = { "btnSave", "btnPrint", "btnFirstPage", "btnPrev", "btnNext", "btnLastPage",
+    "btnZoomIn", "btnZoomOut", "btnZoomToFit", "btnZoomToWidth", "btnPDF", "btnBMP", "btnJPG", "btnEMF", "btnWMF" };
 
 // Answers the PDF options dialog once it shows: choice 0, 1 or -1 (Cancel).
 void answerPdfOptions(TfrmPDF* dialog, int choice)
@@ -110,7 +109,7 @@ private slots:
 
     void startWithoutReport()
     {
-        TfrmMain w({QStringLiteral("Vispero")});
+        TfrmMain w({ QStringLiteral("Vispero") });
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("Vispero"));
         QCOMPARE(w.statusText(), QStringLiteral("No file opened"));
@@ -129,14 +128,22 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("hint");
         const char* rows[][3] = {
-            {"btnOpen", "Open", "Open Report"},     {"btnSave", "Save", "Save Report"},
-            {"btnPrint", "Print", "Print Report"},  {"btnFirstPage", nullptr, "First Page"},
-            {"btnPrev", nullptr, "Previous Page"},  {"btnNext", nullptr, "Next Page"},
-            {"btnLastPage", nullptr, "Last Page"},  {"btnZoomIn", "+", "Zoom In"},
-            {"btnZoomOut", "-", "Zoom Out"},        {"btnZoomToFit", "[ ]", "Zoom To Fit"},
-            {"btnZoomToWidth", "| |", "Zoom To Width"}, {"btnPDF", "PDF", "Export as PDF"},
-            {"btnBMP", "BMP", "Export each page as BMP"}, {"btnJPG", "JPG", "Export each page as JPG"},
-            {"btnEMF", "EMF", "Export each page as EMF"}, {"btnWMF", "WMF", "Export each page as WMF"},
+            { "btnOpen", "Open", "Open Report" },
+            { "btnSave", "Save", "Save Report" },
+            { "btnPrint", "Print", "Print Report" },
+            { "btnFirstPage", nullptr, "First Page" },
+            { "btnPrev", nullptr, "Previous Page" },
+            { "btnNext", nullptr, "Next Page" },
+            { "btnLastPage", nullptr, "Last Page" },
+            { "btnZoomIn", "+", "Zoom In" },
+            { "btnZoomOut", "-", "Zoom Out" },
+            { "btnZoomToFit", "[ ]", "Zoom To Fit" },
+            { "btnZoomToWidth", "| |", "Zoom To Width" },
+            { "btnPDF", "PDF", "Export as PDF" },
+            { "btnBMP", "BMP", "Export each page as BMP" },
+            { "btnJPG", "JPG", "Export each page as JPG" },
+            { "btnEMF", "EMF", "Export each page as EMF" },
+            { "btnWMF", "WMF", "Export each page as WMF" },
         };
         for (const auto& r : rows)
             QTest::newRow(r[0]) << QString::fromLatin1(r[0]) << QString::fromLatin1(r[1]) << QString::fromLatin1(r[2]);
@@ -147,7 +154,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, caption);
         QFETCH(QString, hint);
-        TfrmMain w({QStringLiteral("Vispero")});
+        TfrmMain w({ QStringLiteral("Vispero") });
         auto* b = w.findChild<QPushButton*>(name);
         QVERIFY(b);
         if (!caption.isEmpty())
@@ -177,7 +184,7 @@ private slots:
         QFETCH(bool, opens);
         QFETCH(QString, error);
         const QString path = m_dir.filePath(file);
-        TfrmMain w({QStringLiteral("Vispero"), path});
+        TfrmMain w({ QStringLiteral("Vispero"), path });
         QCOMPARE(w.findChild<QLabel*>(QStringLiteral("pnlTitle"))->isHidden(), opens);
         QCOMPARE(button(&w, "btnNext")->isEnabled(), opens);
         if (opens) {
@@ -186,12 +193,14 @@ private slots:
             QCOMPARE(w.QR()->toolTip(), QStringLiteral("Vispero\n%1 (page 1 of %2)").arg(file).arg(count));
             QCOMPARE(m_services->messages.messages.size(), size_t(error.isEmpty() ? 0 : 1));
             if (!error.isEmpty())
-                QVERIFY2(m_services->messages.lastText().startsWith(error), qPrintable(m_services->messages.lastText()));
+                QVERIFY2(
+                    m_services->messages.lastText().startsWith(error), qPrintable(m_services->messages.lastText()));
         } else {
             QCOMPARE(w.statusText(), QStringLiteral("No file opened"));
             QCOMPARE(m_services->messages.messages.size(), size_t(error.isEmpty() ? 0 : 1));
             if (!error.isEmpty())
-                QVERIFY2(m_services->messages.lastText().startsWith(error), qPrintable(m_services->messages.lastText()));
+                QVERIFY2(
+                    m_services->messages.lastText().startsWith(error), qPrintable(m_services->messages.lastText()));
             // Still usable: a later open works.
             m_services->fileDialogs.answers.push_back(m_five);
             QTest::mouseClick(button(&w, "btnOpen"), Qt::LeftButton);
@@ -219,14 +228,15 @@ private slots:
         NoPrinter none;
         if (!printer)
             platform::PrinterTarget::setInstance(&none);
-        TfrmMain w({QStringLiteral("Vispero"), m_two, flag});
+        TfrmMain w({ QStringLiteral("Vispero"), m_two, flag });
         QCOMPARE(QFile::exists(m_printOut), printed);
         QCOMPARE(w.pageSet()->pageCount(), 2); // the window stays with the report
         if (printed) {
             QProcess info;
-            info.start(QStringLiteral("pdfinfo"), {m_printOut});
+            info.start(QStringLiteral("pdfinfo"), { m_printOut });
             QVERIFY(info.waitForFinished());
-            QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+            QVERIFY(QString::fromUtf8(info.readAllStandardOutput())
+                        .contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
         }
         if (!printer)
             QVERIFY(m_services->messages.lastText().startsWith(QStringLiteral("No printer is installed.")));
@@ -236,19 +246,19 @@ private slots:
     {
         QTest::addColumn<QStringList>("clicks");
         QTest::addColumn<int>("page");
-        QTest::newRow("next") << QStringList{"btnNext"} << 2;
-        QTest::newRow("previous on page 1") << QStringList{"btnPrev"} << 1;
-        QTest::newRow("last") << QStringList{"btnLastPage"} << 5;
-        QTest::newRow("next on the last page") << QStringList{"btnLastPage", "btnNext"} << 5;
-        QTest::newRow("last then previous") << QStringList{"btnLastPage", "btnPrev", "btnPrev"} << 3;
-        QTest::newRow("first") << QStringList{"btnNext", "btnNext", "btnFirstPage"} << 1;
+        QTest::newRow("next") << QStringList { "btnNext" } << 2;
+        QTest::newRow("previous on page 1") << QStringList { "btnPrev" } << 1;
+        QTest::newRow("last") << QStringList { "btnLastPage" } << 5;
+        QTest::newRow("next on the last page") << QStringList { "btnLastPage", "btnNext" } << 5;
+        QTest::newRow("last then previous") << QStringList { "btnLastPage", "btnPrev", "btnPrev" } << 3;
+        QTest::newRow("first") << QStringList { "btnNext", "btnNext", "btnFirstPage" } << 1;
     }
 
     void pageButtons()
     {
         QFETCH(QStringList, clicks);
         QFETCH(int, page);
-        TfrmMain w({QStringLiteral("Vispero"), m_five});
+        TfrmMain w({ QStringLiteral("Vispero"), m_five });
         w.show();
         for (const QString& c : clicks)
             QTest::mouseClick(button(&w, c.toLatin1().constData()), Qt::LeftButton);
@@ -259,13 +269,13 @@ private slots:
 
     void openSecondReport()
     {
-        TfrmMain w({QStringLiteral("Vispero"), m_five});
+        TfrmMain w({ QStringLiteral("Vispero"), m_five });
         QTest::mouseClick(button(&w, "btnNext"), Qt::LeftButton);
         QTest::mouseClick(button(&w, "btnNext"), Qt::LeftButton);
         QCOMPARE(w.currentPage(), 3);
         m_services->fileDialogs.answers.push_back(m_two);
         QTest::mouseClick(button(&w, "btnOpen"), Qt::LeftButton);
-        QCOMPARE(m_services->fileDialogs.asked, QStringList{QStringLiteral("Open Report")});
+        QCOMPARE(m_services->fileDialogs.asked, QStringList { QStringLiteral("Open Report") });
         QCOMPARE(w.currentPage(), 1);
         QCOMPARE(w.QR()->pageNumber(), 1);
         QCOMPARE(w.statusText(), m_two + QStringLiteral(" (page 1 of 2)"));
@@ -282,7 +292,7 @@ private slots:
 
     void zoom()
     {
-        TfrmMain w({QStringLiteral("Vispero"), m_five});
+        TfrmMain w({ QStringLiteral("Vispero"), m_five });
         w.resize(900, 700);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -304,7 +314,7 @@ private slots:
             QWidget* target = w.QR()->viewport();
             const QPointF at(50, 50);
             QWheelEvent e(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+                Qt::NoScrollPhase, false);
             QApplication::sendEvent(target, &e);
         };
         wheel(120);
@@ -326,11 +336,18 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("written");
         QTest::addColumn<QString>("message");
-        QTest::newRow("saved") << "copy.qrp" << "copy.qrp" << "Report saved!";
-        QTest::newRow("default extension") << "copy2" << "copy2.qrp" << "Report saved!";
-        QTest::newRow("folder missing") << "no/where/copy.qrp" << ""
+        QTest::newRow("saved") << "copy.qrp"
+                               << "copy.qrp"
+                               << "Report saved!";
+        QTest::newRow("default extension") << "copy2"
+                                           << "copy2.qrp"
+                                           << "Report saved!";
+        QTest::newRow("folder missing") << "no/where/copy.qrp"
+                                        << ""
                                         << "Cannot save Report!\nPlease make sure the selected file is not in use...";
-        QTest::newRow("cancelled") << "" << "" << "";
+        QTest::newRow("cancelled") << ""
+                                   << ""
+                                   << "";
     }
 
     void save()
@@ -338,15 +355,15 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QString, written);
         QFETCH(QString, message);
-        TfrmMain w({QStringLiteral("Vispero"), m_five});
+        TfrmMain w({ QStringLiteral("Vispero"), m_five });
         QTemporaryDir out;
         m_services->fileDialogs.answers.push_back(answer.isEmpty() ? QString() : out.filePath(answer));
         QTest::mouseClick(button(&w, "btnSave"), Qt::LeftButton);
-        QCOMPARE(m_services->fileDialogs.asked, QStringList{QStringLiteral("Save")});
+        QCOMPARE(m_services->fileDialogs.asked, QStringList { QStringLiteral("Save") });
         // Saving replaces an existing file without asking.
-        QCOMPARE(m_services->fileDialogs.overwrites, std::vector<platform::Overwrite>{platform::Overwrite::Replace});
+        QCOMPARE(m_services->fileDialogs.overwrites, std::vector<platform::Overwrite> { platform::Overwrite::Replace });
         QCOMPARE(m_services->messages.lastText(), message);
-        QCOMPARE(filesIn(out.path()), written.isEmpty() ? QStringList() : QStringList{written});
+        QCOMPARE(filesIn(out.path()), written.isEmpty() ? QStringList() : QStringList { written });
         if (!written.isEmpty()) {
             report::PageSet copy;
             QVERIFY(copy.loadFromFile(out.filePath(written)));
@@ -361,10 +378,18 @@ private slots:
         QTest::addColumn<QString>("buttonName");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("ext");
-        QTest::newRow("BMP") << "btnBMP" << "Export each page as BMP" << ".bmp";
-        QTest::newRow("JPG") << "btnJPG" << "Export each page as JPG" << ".jpg";
-        QTest::newRow("EMF") << "btnEMF" << "Export each page as EMF" << ".emf";
-        QTest::newRow("WMF") << "btnWMF" << "Export each page as WMF" << ".wmf";
+        QTest::newRow("BMP") << "btnBMP"
+                             << "Export each page as BMP"
+                             << ".bmp";
+        QTest::newRow("JPG") << "btnJPG"
+                             << "Export each page as JPG"
+                             << ".jpg";
+        QTest::newRow("EMF") << "btnEMF"
+                             << "Export each page as EMF"
+                             << ".emf";
+        QTest::newRow("WMF") << "btnWMF"
+                             << "Export each page as WMF"
+                             << ".wmf";
     }
 
     void exportPictures()
@@ -372,7 +397,7 @@ private slots:
         QFETCH(QString, buttonName);
         QFETCH(QString, title);
         QFETCH(QString, ext);
-        TfrmMain w({QStringLiteral("Vispero"), m_two});
+        TfrmMain w({ QStringLiteral("Vispero"), m_two });
         QTemporaryDir out;
         QStringList progressTexts;
         int progressMax = -1;
@@ -385,8 +410,8 @@ private slots:
         };
         m_services->fileDialogs.answers.push_back(out.filePath(QStringLiteral("March")));
         QTest::mouseClick(button(&w, buttonName.toLatin1().constData()), Qt::LeftButton);
-        QCOMPARE(m_services->fileDialogs.asked, QStringList{title});
-        QCOMPARE(filesIn(out.path()), QStringList({"March0001" + ext, "March0002" + ext}));
+        QCOMPARE(m_services->fileDialogs.asked, QStringList { title });
+        QCOMPARE(filesIn(out.path()), QStringList({ "March0001" + ext, "March0002" + ext }));
         QCOMPARE(progressMax, 1);
         QCOMPARE(progressTexts.last(), QStringLiteral("Processing page 2 of 2..."));
         QVERIFY(m_services->messages.messages.empty());
@@ -395,23 +420,22 @@ private slots:
 
     void exportPdf()
     {
-        TfrmMain w({QStringLiteral("Vispero"), m_two});
+        TfrmMain w({ QStringLiteral("Vispero"), m_two });
         QTemporaryDir out;
         auto* options = w.frmPDF();
         QStringList texts;
-        w.onProgressCreated = [&](TFPrgrs* p) {
-            QObject::connect(p, &TFPrgrs::exportFinished, p, [&, p] { texts = p->shownTexts; });
-        };
+        w.onProgressCreated
+            = [&](TFPrgrs* p) { QObject::connect(p, &TFPrgrs::exportFinished, p, [&, p] { texts = p->shownTexts; }); };
 
         // Landscape chosen once stays chosen for the next export.
         answerPdfOptions(options, 1);
         m_services->fileDialogs.answers.push_back(out.filePath(QStringLiteral("a")));
         QTest::mouseClick(button(&w, "btnPDF"), Qt::LeftButton);
         QCOMPARE(options->Result(), 1);
-        QCOMPARE(m_services->fileDialogs.asked, QStringList{QStringLiteral("Export as PDF")});
-        QCOMPARE(filesIn(out.path()), QStringList{QStringLiteral("a.pdf")});
-        QCOMPARE(texts, QStringList({"Processing page 1 of 2...", "Processing page 1 of 2...",
-                                     "Processing page 2 of 2..."}));
+        QCOMPARE(m_services->fileDialogs.asked, QStringList { QStringLiteral("Export as PDF") });
+        QCOMPARE(filesIn(out.path()), QStringList { QStringLiteral("a.pdf") });
+        QCOMPARE(texts,
+            QStringList({ "Processing page 1 of 2...", "Processing page 1 of 2...", "Processing page 2 of 2..." }));
         QFile a(out.filePath(QStringLiteral("a.pdf")));
         QVERIFY(a.open(QIODevice::ReadOnly));
         QCOMPARE(a.readAll().count("/MediaBox [ 0 0 792 612]"), 2);
@@ -440,11 +464,12 @@ private slots:
 
     void exportFailure()
     {
-        TfrmMain w({QStringLiteral("Vispero"), m_two});
+        TfrmMain w({ QStringLiteral("Vispero"), m_two });
         QTemporaryDir out;
         m_services->fileDialogs.answers.push_back(out.filePath(QStringLiteral("missing/r")));
         QTest::mouseClick(button(&w, "btnJPG"), Qt::LeftButton);
-        QVERIFY(m_services->messages.lastText().startsWith(QStringLiteral("Internal error occured!\nCannot export Report...")));
+        QVERIFY(m_services->messages.lastText().startsWith(
+            QStringLiteral("Internal error occured!\nCannot export Report...")));
         QVERIFY(filesIn(out.path()).isEmpty());
         QVERIFY(w.progressWindow() == nullptr);
     }

@@ -9,8 +9,6 @@ class QLabel;
 
 namespace agenda {
 
-class TForm1_plus;
-
 // What the appointment panel offers to the rest of the agenda: the reminder
 // engine, the pending list, the contact list and the printing all reach the
 // panel through this interface, never through its widgets.
@@ -20,9 +18,6 @@ public:
     enum class PeriodoImpressao { Dia, Semana, Mes };
 
     virtual ~CompromissosApi() = default;
-
-    // The installed panel of this desk, or nullptr when the feature is not installed.
-    static CompromissosApi* of(TForm1_plus& main);
 
     // Rebuilds the list for the calendar's date, the day/month view and the type filter.
     virtual void MonthCalendar1Click() = 0;

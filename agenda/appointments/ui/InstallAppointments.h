@@ -2,10 +2,10 @@
 
 namespace agenda {
 
-class TForm1_plus;
-class TForm_login;
+class AgendaShell;
 
-// Plugs the appointment panel, editor, calendar and their menu entries into the desk.
-void installAppointments(TForm1_plus& main, TForm_login& login);
+// Plugs the appointment panel, editor, calendar and their menu entries into
+// the desk, and offers the panel to other features as CompromissosApi.
+void installAppointments(AgendaShell& desk);
 
 } // namespace agenda

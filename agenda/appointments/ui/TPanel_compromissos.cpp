@@ -4,12 +4,13 @@
 #include "GradeCompromissos.h"
 #include "ListaCompromissos.h"
 #include "TForm_calendario.h"
-#include "agenda/appointments/ComemoracoesDb.h"
 #include "agenda/appointments/Comemoracoes.h"
+#include "agenda/appointments/ComemoracoesDb.h"
 #include "agenda/appointments/CompromissoDb.h"
 #include "agenda/appointments/RegrasCompromisso.h"
 #include "agenda/core/data/DataSet.h"
-#include "agenda/core/ui/TForm1_plus.h"
+#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/ui/kit/Modal.h"
 #include "platform/BrFormat.h"
 #include "platform/Services.h"
 
@@ -49,8 +50,8 @@ struct Ocupado
     ~Ocupado() { QApplication::restoreOverrideCursor(); }
 };
 
-QLabel* rotulo(QWidget* parent, const QString& texto, const QRect& r, bool negrito = false,
-               const QString& nome = QString())
+QLabel* rotulo(
+    QWidget* parent, const QString& texto, const QRect& r, bool negrito = false, const QString& nome = QString())
 {
     auto* l = new QLabel(texto, parent);
     if (!nome.isEmpty())
@@ -74,12 +75,7 @@ QPushButton* botao(QWidget* parent, const QString& nome, const QString& texto, c
 
 } // namespace
 
-CompromissosApi* CompromissosApi::of(TForm1_plus& main)
-{
-    return main.findChild<TPanel_compromissos*>(QStringLiteral("Panel_compromissos"));
-}
-
-TPanel_compromissos::TPanel_compromissos(TForm1_plus& main, QWidget* parent)
+TPanel_compromissos::TPanel_compromissos(AgendaShell& main, QWidget* parent)
     : QWidget(parent)
     , m_main(main)
 {
@@ -146,8 +142,8 @@ void TPanel_compromissos::montarLista()
 
     m_novo = botao(this, QStringLiteral("BTN_NOVO"), QStringLiteral("Novo"), QRect(10, 290, 270, 30));
     connect(m_novo, &QPushButton::clicked, this, [this] { BTN_NOVOClick(); });
-    m_imprimirBotao = botao(this, QStringLiteral("BTN_IMPRIMIR"), QStringLiteral("Imprimir Compromissos"),
-                            QRect(10, 326, 270, 30));
+    m_imprimirBotao
+        = botao(this, QStringLiteral("BTN_IMPRIMIR"), QStringLiteral("Imprimir Compromissos"), QRect(10, 326, 270, 30));
     m_imprimirBotao->setToolTip(QStringLiteral("Imprimir Compromissos"));
     m_menuImprimir = new QMenu(m_imprimirBotao);
     m_menuImprimir->setObjectName(QStringLiteral("PopupMenu_imprimir"));
@@ -157,9 +153,9 @@ void TPanel_compromissos::montarLista()
         QString texto;
         PeriodoImpressao periodo;
     } entradas[] = {
-        {"mnuImprimirDia", QStringLiteral("Imprimir Compromissos do Dia"), PeriodoImpressao::Dia},
-        {"mnuImprimirSemana", QStringLiteral("Imprimir Comprimissos da Semana"), PeriodoImpressao::Semana},
-        {"mnuImprimirMes", QStringLiteral("Imprimir Comprimissos do Mês"), PeriodoImpressao::Mes},
+        { "mnuImprimirDia", QStringLiteral("Imprimir Compromissos do Dia"), PeriodoImpressao::Dia },
+        { "mnuImprimirSemana", QStringLiteral("Imprimir Comprimissos da Semana"), PeriodoImpressao::Semana },
+        { "mnuImprimirMes", QStringLiteral("Imprimir Comprimissos do Mês"), PeriodoImpressao::Mes },
     };
     for (const auto& e : entradas) {
         QAction* a = m_menuImprimir->addAction(e.texto);
@@ -169,20 +165,20 @@ void TPanel_compromissos::montarLista()
     }
     m_imprimirBotao->setMenu(m_menuImprimir);
 
-    m_botaoCalendario = botao(this, QStringLiteral("img_calendario"), QStringLiteral("Calendário"),
-                              QRect(10, 362, 270, 30));
+    m_botaoCalendario
+        = botao(this, QStringLiteral("img_calendario"), QStringLiteral("Calendário"), QRect(10, 362, 270, 30));
     connect(m_botaoCalendario, &QPushButton::clicked, this, [this] { abrirCalendarioAnual(); });
 
     m_avisoPend = rotulo(this, QStringLiteral("Há compromissos pendentes !!"), QRect(10, 402, 270, 26), true,
-                         QStringLiteral("LBL_AVISO_PEND"));
+        QStringLiteral("LBL_AVISO_PEND"));
     m_avisoPend->setAlignment(Qt::AlignCenter);
     m_avisoPend->setStyleSheet(QStringLiteral("color:#c00000;background:rgba(255,255,255,170);border-radius:4px"));
     m_avisoPend->setCursor(Qt::PointingHandCursor);
     m_avisoPend->installEventFilter(this);
     m_avisoPend->hide();
 
-    m_legenda = rotulo(this, QStringLiteral("Compromissos do dia"), QRect(292, 8, 440, 26), true,
-                       QStringLiteral("LBL_COMP_DIA_MES"));
+    m_legenda = rotulo(
+        this, QStringLiteral("Compromissos do dia"), QRect(292, 8, 440, 26), true, QStringLiteral("LBL_COMP_DIA_MES"));
     QFont lf = m_legenda->font();
     lf.setPixelSize(16);
     m_legenda->setFont(lf);
@@ -205,7 +201,7 @@ void TPanel_compromissos::montarLista()
     aplicarColunas(false);
 
     // The day's commemorative dates, at the left edge of the desk's date label.
-    m_hojedia = new QListWidget(&m_main);
+    m_hojedia = new QListWidget(m_main.window());
     m_hojedia->setObjectName(QStringLiteral("List_hojedia"));
     m_hojedia->setFrameShape(QFrame::NoFrame);
     m_hojedia->setFocusPolicy(Qt::NoFocus);
@@ -233,8 +229,8 @@ void TPanel_compromissos::montarEditor()
     m_fundoEditor->setObjectName(QStringLiteral("Image_painel_criar"));
     m_fundoEditor->setGeometry(e->rect());
 
-    auto* cabecalho = rotulo(e, QStringLiteral("COMPROMISSO"), QRect(20, 8, 400, 24), true,
-                             QStringLiteral("LBL_CABECALHO"));
+    auto* cabecalho
+        = rotulo(e, QStringLiteral("COMPROMISSO"), QRect(20, 8, 400, 24), true, QStringLiteral("LBL_CABECALHO"));
     QFont hf = cabecalho->font();
     hf.setPixelSize(16);
     cabecalho->setFont(hf);
@@ -321,7 +317,8 @@ void TPanel_compromissos::montarEditor()
     m_salvar = botao(e, QStringLiteral("BTN_SALVAR"), QStringLiteral("&SALVAR"), QRect(20, y, 100, 34));
     m_cancelar = botao(e, QStringLiteral("BTN_CANCELAR"), QStringLiteral("C&ancelar"), QRect(126, y, 90, 34));
     m_excluir = botao(e, QStringLiteral("BTN_EXCLUIR"), QStringLiteral("&Excluir"), QRect(222, y, 90, 34));
-    m_pendencia = botao(e, QStringLiteral("BTN_PENDENCIA"), QStringLiteral("&PÔR EM PENDÊNCIA"), QRect(318, y, 140, 34));
+    m_pendencia
+        = botao(e, QStringLiteral("BTN_PENDENCIA"), QStringLiteral("&PÔR EM PENDÊNCIA"), QRect(318, y, 140, 34));
     m_cumprir = botao(e, QStringLiteral("BTN_CUMPRIR"), QStringLiteral("&CUMPRIR"), QRect(464, y, 100, 34));
     m_replicar = botao(e, QStringLiteral("BTN_REPLICAR"), QStringLiteral("&Replicar"), QRect(570, y, 90, 34));
     m_fechar = botao(e, QStringLiteral("BTN_FECHAR"), QStringLiteral("&Fechar"), QRect(666, y, 90, 34));
@@ -338,15 +335,15 @@ void TPanel_compromissos::montarEditor()
     connect(m_fechar, &QPushButton::clicked, this, [this] { BTN_FECHARClick(); });
 
     // The key chain of the editor.
-    for (QWidget* w : {static_cast<QWidget*>(m_tipo), static_cast<QWidget*>(m_titulo),
-                       static_cast<QWidget*>(m_durar->lineEdit()), static_cast<QWidget*>(m_conteudo),
-                       static_cast<QWidget*>(m_data), static_cast<QWidget*>(m_horario->lineEdit())})
+    for (QWidget* w : { static_cast<QWidget*>(m_tipo), static_cast<QWidget*>(m_titulo),
+             static_cast<QWidget*>(m_durar->lineEdit()), static_cast<QWidget*>(m_conteudo),
+             static_cast<QWidget*>(m_data), static_cast<QWidget*>(m_horario->lineEdit()) })
         w->installEventFilter(this);
 
     montarCompartilhar();
     montarReplica();
 
-    for (QPushButton* b : {m_salvar, m_cancelar, m_pendencia, m_replicar})
+    for (QPushButton* b : { m_salvar, m_cancelar, m_pendencia, m_replicar })
         b->setEnabled(false);
 }
 
@@ -357,10 +354,11 @@ void TPanel_compromissos::montarCompartilhar()
     m_painelCompart->setFrameShape(QFrame::Box);
     m_painelCompart->setAutoFillBackground(true);
     m_painelCompart->setGeometry(360, 40, 410, 300);
-    m_painelCompart->setStyleSheet(QStringLiteral("QFrame#Panel_compartilhar{background:#eef3fa;border:2px solid #12305a;"
-                                                  "border-radius:6px}"));
+    m_painelCompart->setStyleSheet(
+        QStringLiteral("QFrame#Panel_compartilhar{background:#eef3fa;border:2px solid #12305a;"
+                       "border-radius:6px}"));
     rotulo(m_painelCompart, QStringLiteral("Marque os usuários que receberão esse compromisso"), QRect(10, 8, 380, 20),
-           true);
+        true);
     m_checkList = new QListWidget(m_painelCompart);
     m_checkList->setObjectName(QStringLiteral("CheckList"));
     m_checkList->setGeometry(10, 32, 380, 150);
@@ -368,14 +366,14 @@ void TPanel_compromissos::montarCompartilhar()
     m_naoQuero->setObjectName(QStringLiteral("check_naoquero"));
     m_naoQuero->setGeometry(10, 190, 20, 40);
     auto* naoQueroTexto = rotulo(m_painelCompart,
-                                 QStringLiteral("Não quero esse  compromisso  pra  mim, mas somente para os escolhidos "
-                                                "da lista."),
-                                 QRect(32, 190, 358, 40));
+        QStringLiteral("Não quero esse  compromisso  pra  mim, mas somente para os escolhidos "
+                       "da lista."),
+        QRect(32, 190, 358, 40));
     naoQueroTexto->setWordWrap(true);
     naoQueroTexto->setObjectName(QStringLiteral("LBL_NAOQUERO"));
     naoQueroTexto->installEventFilter(this);
-    auto* obs = rotulo(m_painelCompart, QStringLiteral("Obs.: Réplicas não podem ser compartilhadas"),
-                       QRect(10, 236, 380, 20));
+    auto* obs = rotulo(
+        m_painelCompart, QStringLiteral("Obs.: Réplicas não podem ser compartilhadas"), QRect(10, 236, 380, 20));
     obs->setStyleSheet(QStringLiteral("color:#a00000"));
     auto* ok = botao(m_painelCompart, QStringLiteral("BTN_OK_COMPART"), QStringLiteral("&OK"), QRect(310, 260, 90, 30));
     connect(ok, &QPushButton::clicked, this, [this] { BTN_OK_COMPARTClick(); });
@@ -392,10 +390,10 @@ void TPanel_compromissos::montarReplica()
         "QGroupBox#Panel_replica{background:#eef3fa;border:2px solid #12305a;border-radius:6px;padding-top:20px}"
         "QGroupBox#Panel_replica::title{subcontrol-origin:padding;left:10px;top:6px;color:#12305a;font-weight:bold}"));
     auto* expl = rotulo(m_painelReplica,
-                        QStringLiteral("Sempre que optar por réplicas que ocorram somente em DIAS ÚTEIS, se a data "
-                                       "cair em Feriados ou Finais de Semana, o sistema o transferirá para o próximo "
-                                       "Dia Útil disponível."),
-                        QRect(10, 28, 390, 56));
+        QStringLiteral("Sempre que optar por réplicas que ocorram somente em DIAS ÚTEIS, se a data "
+                       "cair em Feriados ou Finais de Semana, o sistema o transferirá para o próximo "
+                       "Dia Útil disponível."),
+        QRect(10, 28, 390, 56));
     expl->setWordWrap(true);
     m_radiosReplica = new QButtonGroup(this);
     int y = 86;
@@ -424,15 +422,14 @@ void TPanel_compromissos::resizeEvent(QResizeEvent* event)
 void TPanel_compromissos::aplicarColunas(bool mensal)
 {
     using Col = data::GridModel::Column;
-    const Col segunda = mensal ? Col{QStringLiteral("DATAMAR"), QStringLiteral("DATA"), 67,
-                                     Qt::AlignCenter, QStringLiteral("dd/mm/yy")}
-                               : Col{QStringLiteral("HORAMAR"), QStringLiteral("HORA"), 57,
-                                     Qt::AlignCenter, QStringLiteral("hh:mm")};
+    const Col segunda = mensal
+        ? Col { QStringLiteral("DATAMAR"), QStringLiteral("DATA"), 67, Qt::AlignCenter, QStringLiteral("dd/mm/yy") }
+        : Col { QStringLiteral("HORAMAR"), QStringLiteral("HORA"), 57, Qt::AlignCenter, QStringLiteral("hh:mm") };
     m_modelo->setColumns({
-        Col{QStringLiteral("CODIGO"), QStringLiteral("COD"), 36, Qt::AlignRight | Qt::AlignVCenter, QString()},
+        Col { QStringLiteral("CODIGO"), QStringLiteral("COD"), 36, Qt::AlignRight | Qt::AlignVCenter, QString() },
         segunda,
-        Col{QStringLiteral("TITULO"), QStringLiteral("ASSUNTO"), 280, Qt::AlignLeft | Qt::AlignVCenter, QString()},
-        Col{QStringLiteral("TIPO"), QStringLiteral("TIPO"), 100, Qt::AlignLeft | Qt::AlignVCenter, QString()},
+        Col { QStringLiteral("TITULO"), QStringLiteral("ASSUNTO"), 280, Qt::AlignLeft | Qt::AlignVCenter, QString() },
+        Col { QStringLiteral("TIPO"), QStringLiteral("TIPO"), 100, Qt::AlignLeft | Qt::AlignVCenter, QString() },
     });
     const auto cols = m_modelo->columns();
     for (int i = 0; i < cols.size(); ++i)
@@ -526,10 +523,11 @@ void TPanel_compromissos::img_compromissosClick()
     m_main.showPanel(this);
     int pendentes = 0;
     try {
-        pendentes = m_main.connection()
-                        .scalar(QStringLiteral("SELECT COUNT(*) FROM COMPROMISSO WHERE CUMPRIDO='PEND' AND COD_USU=:USU"),
-                                {{QStringLiteral("USU"), m_main.user().code}})
-                        .toInt();
+        pendentes
+            = m_main.connection()
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM COMPROMISSO WHERE CUMPRIDO='PEND' AND COD_USU=:USU"),
+                      { { QStringLiteral("USU"), m_main.user().code } })
+                  .toInt();
     } catch (const data::DbError& e) {
         erroBanco(appointments::mensagemFalhaLista(), e.text());
     }
@@ -549,13 +547,13 @@ void TPanel_compromissos::imprimir(PeriodoImpressao periodo)
         m_imprimir(periodo, dataDoCalendario());
         return;
     }
-    platform::messages().notice(TForm1_plus::notAvailableText(), kTitulo);
+    platform::messages().notice(featureNotAvailableText(), kTitulo);
 }
 
 void TPanel_compromissos::abrirCalendarioAnual()
 {
-    TForm_calendario calendario(&m_main);
-    calendario.exec();
+    TForm_calendario calendario(m_main.window());
+    runModal(calendario);
 }
 
 void TPanel_compromissos::atualizarUsuario()
@@ -575,8 +573,8 @@ void TPanel_compromissos::reconstruirListaUsuarios()
         ds.setParam(QStringLiteral("USU"), m_main.user().code);
         ds.open();
         for (ds.first(); !ds.eof(); ds.next()) {
-            auto* item = new QListWidgetItem(
-                appointments::entradaUsuario(ds.asInteger(QStringLiteral("COD_USU")), ds.asString(QStringLiteral("USUARIO"))),
+            auto* item = new QListWidgetItem(appointments::entradaUsuario(ds.asInteger(QStringLiteral("COD_USU")),
+                                                 ds.asString(QStringLiteral("USUARIO"))),
                 m_checkList);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
@@ -611,7 +609,7 @@ void TPanel_compromissos::mnuExcluirCumpridosClick()
     }
     try {
         m_main.connection().execute(QStringLiteral("DELETE FROM COMPROMISSO WHERE CUMPRIDO='S' AND COD_USU=:USU"),
-                                    {{QStringLiteral("USU"), m_main.user().code}});
+            { { QStringLiteral("USU"), m_main.user().code } });
     } catch (const data::DbError& e) {
         erroBanco(QStringLiteral("Houve falha na exclusão!"), e.text());
         return;
@@ -634,7 +632,7 @@ bool TPanel_compromissos::eventFilter(QObject* watched, QEvent* event)
         if (m_abrirPendencias)
             m_abrirPendencias();
         else
-            platform::messages().notice(TForm1_plus::notAvailableText(), kTitulo);
+            platform::messages().notice(featureNotAvailableText(), kTitulo);
         return true;
     }
     if (watched == m_horario->lineEdit()
@@ -654,8 +652,7 @@ bool TPanel_compromissos::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (key == Qt::Key_Escape
-        && (watched == m_titulo || watched == m_durar->lineEdit() || watched == m_conteudo)) {
+    if (key == Qt::Key_Escape && (watched == m_titulo || watched == m_durar->lineEdit() || watched == m_conteudo)) {
         m_data->setFocus();
         return true;
     }
@@ -738,14 +735,14 @@ void TPanel_compromissos::DBGrid1Click(int row)
     m_data->setData(ds.asDate(QStringLiteral("DATAMAR")));
     m_horario->setEditText(br::shortTime(ds.asTime(QStringLiteral("HORAMAR"))));
     m_durar->setEditText(ds.isNull(QStringLiteral("DURACAO")) ? QStringLiteral("00:00")
-                                                               : br::shortTime(ds.asTime(QStringLiteral("DURACAO"))));
+                                                              : br::shortTime(ds.asTime(QStringLiteral("DURACAO"))));
     m_email->setChecked(ds.asInteger(QStringLiteral("ENVIO_EMAIL")) == 1);
     m_desbloq->setChecked(ds.asBoolean(QStringLiteral("DESBLOQ")));
     m_codigoEditado = ds.value(QStringLiteral("CODIGO_N")).toLongLong();
     m_codigo->setText(QString::number(*m_codigoEditado));
     m_item->setText(ds.asString(QStringLiteral("ITEM")));
     m_cumprir->setText(ds.asString(QStringLiteral("CUMPRIDO")) != QLatin1String("N") ? QStringLiteral("&Descumprir")
-                                                                                      : QStringLiteral("&CUMPRIR"));
+                                                                                     : QStringLiteral("&CUMPRIR"));
     m_carregando = false;
     m_modo = Modo::Editando;
     mostrarEditor();
@@ -844,7 +841,7 @@ void TPanel_compromissos::CK_EMAILClick(bool checked)
             // The notice goes out through the user's own account.
             contas = m_main.connection()
                          .scalar(QStringLiteral("SELECT COUNT(*) FROM REG_EMAIL WHERE COD_USU=:USU"),
-                                 {{QStringLiteral("USU"), m_main.user().code}})
+                             { { QStringLiteral("USU"), m_main.user().code } })
                          .toInt();
         } catch (const data::DbError& e) {
             erroBanco(appointments::mensagemFalhaLista(), e.text());
@@ -901,7 +898,7 @@ TipoReplica TPanel_compromissos::replicaEscolhida() const
 
 bool TPanel_compromissos::posicionar(qint64 codigo)
 {
-    const QVariantList chave{codigo};
+    const QVariantList chave { codigo };
     if (m_tabcomp->locate(QStringLiteral("CODIGO_N"), chave))
         return true;
     // The row may be outside the filter (opened from the persistence or pending lists).
@@ -926,10 +923,17 @@ bool TPanel_compromissos::gravar()
         else
             platform::messages().notice(recusa->texto);
         switch (recusa->campo) {
-        case appointments::CampoCompromisso::Titulo: m_titulo->setFocus(); break;
-        case appointments::CampoCompromisso::Data: m_data->setFocus(); break;
-        case appointments::CampoCompromisso::Horario: m_horario->setFocus(); break;
-        case appointments::CampoCompromisso::Nenhum: break;
+        case appointments::CampoCompromisso::Titulo:
+            m_titulo->setFocus();
+            break;
+        case appointments::CampoCompromisso::Data:
+            m_data->setFocus();
+            break;
+        case appointments::CampoCompromisso::Horario:
+            m_horario->setFocus();
+            break;
+        case appointments::CampoCompromisso::Nenhum:
+            break;
         }
         return false;
     }
@@ -946,8 +950,7 @@ bool TPanel_compromissos::gravar()
         const auto editado = m_modo == Modo::Editando ? m_codigoEditado : std::nullopt;
         if (auto conflito = appointments::primeiroConflito(doDia, *hora, editado)) {
             const bool continuar = platform::messages().askYesNo(appointments::textoConflito(*conflito),
-                                                                 appointments::tituloConflito(),
-                                                                 platform::MsgIcon::Error, platform::Answer::No);
+                appointments::tituloConflito(), platform::MsgIcon::Error, platform::Answer::No);
             if (!continuar)
                 return false;
         }
@@ -973,8 +976,8 @@ bool TPanel_compromissos::gravar()
                 throw data::DbError(QStringLiteral("O compromisso não foi encontrado; talvez tenha sido excluído."));
             m_tabcomp->edit();
             const QVariantMap v = appointments::valoresDaLinha(c, u.code, u.name);
-            for (const char* campo : {"MES", "TIPO", "DURACAO", "TITULO", "DETALHE", "HORAMAR", "DATAMAR", "DESBLOQ",
-                                      "ENVIO_EMAIL"})
+            for (const char* campo :
+                { "MES", "TIPO", "DURACAO", "TITULO", "DETALHE", "HORAMAR", "DATAMAR", "DESBLOQ", "ENVIO_EMAIL" })
                 m_tabcomp->setValue(QString::fromLatin1(campo), v.value(QString::fromLatin1(campo)));
             m_tabcomp->post();
         } catch (const data::DbError& e) {
@@ -1120,7 +1123,7 @@ void TPanel_compromissos::ocultarEditor()
     m_modo = Modo::Navegando;
     m_codigoEditado.reset();
     m_abertoDaPersistencia = false;
-    for (QPushButton* b : {m_salvar, m_cancelar, m_pendencia, m_replicar})
+    for (QPushButton* b : { m_salvar, m_cancelar, m_pendencia, m_replicar })
         b->setEnabled(false);
     m_compartilhar->setChecked(false);
     for (int r = 0; r < m_checkList->count(); ++r)
@@ -1143,7 +1146,7 @@ void TPanel_compromissos::fecharEditor()
     if (m_copiaNotada) {
         try {
             m_main.connection().execute(QStringLiteral("UPDATE SENHAS SET MSG='' WHERE COD_USU=:USU AND MSG='SIM'"),
-                                        {{QStringLiteral("USU"), m_main.user().code}});
+                { { QStringLiteral("USU"), m_main.user().code } });
             m_copiaNotada = false;
         } catch (const data::DbError& e) {
             erroBanco(appointments::mensagemFalhaLista(), e.text());

@@ -27,11 +27,11 @@ class QTableView;
 namespace data {
 class DataSet;
 class DbError;
-}
+} // namespace data
 
 namespace agenda {
 
-class TForm1_plus;
+class AgendaShell;
 class EntradaData;
 class GradeCompromissos;
 
@@ -47,7 +47,7 @@ class TPanel_compromissos : public QWidget, public CompromissosApi
 public:
     enum class Modo { Navegando, Inserindo, Editando };
 
-    explicit TPanel_compromissos(TForm1_plus& main, QWidget* parent = nullptr);
+    explicit TPanel_compromissos(AgendaShell& main, QWidget* parent = nullptr);
     ~TPanel_compromissos() override;
 
     // CompromissosApi
@@ -121,7 +121,7 @@ private:
     void erroBanco(const QString& explicacao, const QString& detalhe);
     int anoReferencia() const;
 
-    TForm1_plus& m_main;
+    AgendaShell& m_main;
     std::unique_ptr<data::DataSet> m_tabcomp; // ADO_TABCOMP
     GradeCompromissos* m_modelo = nullptr;
 

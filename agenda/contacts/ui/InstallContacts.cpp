@@ -5,26 +5,38 @@
 #include "Panel_contatos.h"
 #include "TForm_contato.h"
 #include "TForm_tiposContato.h"
-#include "agenda/core/ui/TForm1_plus.h"
-#include "agenda/core/ui/TForm_login.h"
+#include "agenda/appointments/ui/CompromissosApi.h"
+#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/ui/kit/UiKit.h"
 #include "platform/Services.h"
 
 namespace agenda {
 
-contacts::ListaContatos& installContacts(TForm1_plus& main)
+contacts::ListaContatos& installContacts(AgendaShell& main)
 {
-    auto* lista = new contacts::ListaContatos(main.connection(), &main);
-    auto* contatos = new contacts::Panel_contatos(main, *lista, &main);
+    auto* lista = new contacts::ListaContatos(main.connection(), main.window());
+    main.services().provide<contacts::ListaContatos>(lista);
+    // "Marcar compromisso com esse contato...": a new appointment titled after the contact.
+    lista->ganchos().marcarCompromisso = [&main](int, const QString& nome) {
+        CompromissosApi* compromissos = main.services().find<CompromissosApi>();
+        if (!compromissos) {
+            platform::messages().notice(featureNotAvailableText(), QStringLiteral("Tarvo Agenda 3.5"));
+            return;
+        }
+        compromissos->BTN_NOVOClick();
+        compromissos->setTitulo(QStringLiteral("Falar com ") + nome);
+    };
+    auto* contatos = new contacts::Panel_contatos(main, *lista, main.window());
     main.setPanel(QStringLiteral("img_contatos"), contatos);
     main.setIconAction(QStringLiteral("img_contatos"), [&main, contatos] {
         main.showPanel(contatos);
         contatos->abrir();
     });
 
-    auto* aviso = new contacts::AvisoAniversario(&main);
+    auto* aviso = new contacts::AvisoAniversario(main.window());
     // In the header, between the user's name and the date, clear of the clock.
     aviso->move(main.panelArea().left() + 250, 36);
-    auto* aniversario = new contacts::Panel_aniversario(main, *lista, aviso, &main);
+    auto* aniversario = new contacts::Panel_aniversario(main, *lista, aviso, main.window());
     main.setPanel(QStringLiteral("img_aniversariante"), aniversario);
     aniversario->setMostrarNoDesk([&main, aniversario] { main.showPanel(aniversario); });
     aniversario->setConfigurarAviso([&main] { main.runEntry(QStringLiteral("mnuDetalhesPessoais")); });
@@ -32,33 +44,26 @@ contacts::ListaContatos& installContacts(TForm1_plus& main)
 
     main.setMenuAction(QStringLiteral("mnuTiposContatos"), [&main, lista, contatos] {
         main.fechar_paineis();
-        contacts::TForm_tiposContato tipos(main, *lista, &main);
+        contacts::TForm_tiposContato tipos(main, *lista, main.window());
         tipos.executar();
         contatos->contato().montarTipos();
     });
 
-    auto& hooks = main.timerHooks();
+    auto& hooks = main.timerSteps();
     hooks.birthdaysToAnnounce = [aniversario] { return aniversario->estadoAviso() == contacts::EstadoAviso::Sim; };
     hooks.birthdayBlink = [aniversario] { aniversario->piscar(); };
 
-    main.addUserRefreshHook([&main, lista, contatos, aniversario] {
+    main.addUserChangedHook([&main, lista, contatos, aniversario] {
         try {
             lista->reabrir(main.user().code);
         } catch (const data::DbError& e) {
-            platform::messages().warning(
-                QStringLiteral("Houve falha no acesso a tabela de contatos.\r\rDetalhe do erro: ") + e.text(),
+            showDbFailure(e, QStringLiteral("Houve falha no acesso a tabela de contatos."),
                 QStringLiteral("Tarvo Agenda Devo 3.5 PLUS"));
         }
         contatos->resetar();
         aniversario->verificarAviso();
     });
     return *lista;
-}
-
-void installContacts(TForm1_plus& main, TForm_login& login)
-{
-    Q_UNUSED(login);
-    installContacts(main);
 }
 
 } // namespace agenda

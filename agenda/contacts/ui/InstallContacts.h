@@ -6,13 +6,11 @@ class ListaContatos;
 
 namespace agenda {
 
-class TForm1_plus;
-class TForm_login;
+class AgendaShell;
 
-// Plugs the contact window, the contact list panel and the birthdays into the desk.
-void installContacts(TForm1_plus& main, TForm_login& login);
-// The same, returning the contact list that other features reach through
-// contacts::ListaContatos::doDesk(&main).
-contacts::ListaContatos& installContacts(TForm1_plus& main);
+// Plugs the contact window, the contact list panel and the birthdays into the
+// desk, and offers the contact list (contacts::ListaContatos) to the features
+// that send things to contacts. Returns that list.
+contacts::ListaContatos& installContacts(AgendaShell& desk);
 
 } // namespace agenda

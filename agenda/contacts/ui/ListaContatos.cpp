@@ -30,31 +30,38 @@ QString filtroBusca(const QString& coluna, const QString& texto, bool iniciais)
 const QList<CampoPesquisa>& camposPesquisa()
 {
     static const QList<CampoPesquisa> campos = {
-        {QStringLiteral("Nome"), QStringLiteral("NomeAg")},        {QStringLiteral("Endereço"), QStringLiteral("Endereco")},
-        {QStringLiteral("Cidade"), QStringLiteral("Cidade")},      {QStringLiteral("UF"), QStringLiteral("UF")},
-        {QStringLiteral("Fone-Com"), QStringLiteral("Fone1")},     {QStringLiteral("Fone-Pes"), QStringLiteral("Fone2")},
-        {QStringLiteral("Onde Trabalha"), QStringLiteral("Trabalho")}, {QStringLiteral("Cargo"), QStringLiteral("Cargo")},
-        {QStringLiteral("Bairro"), QStringLiteral("Bairro")},      {QStringLiteral("1º e-mail"), QStringLiteral("Email")},
-        {QStringLiteral("Outro Fone"), QStringLiteral("[Fone3]")}, {QStringLiteral("2º e-mail"), QStringLiteral("Email2")},
-        {QStringLiteral("Site"), QStringLiteral("Site")},          {QStringLiteral("CPF"), QStringLiteral("CPF_CNPJ")},
-        {QStringLiteral("RG/INSC"), QStringLiteral("RG_INSC")},    {QStringLiteral("CEP"), QStringLiteral("CEP")},
+        { QStringLiteral("Nome"), QStringLiteral("NomeAg") },
+        { QStringLiteral("Endereço"), QStringLiteral("Endereco") },
+        { QStringLiteral("Cidade"), QStringLiteral("Cidade") },
+        { QStringLiteral("UF"), QStringLiteral("UF") },
+        { QStringLiteral("Fone-Com"), QStringLiteral("Fone1") },
+        { QStringLiteral("Fone-Pes"), QStringLiteral("Fone2") },
+        { QStringLiteral("Onde Trabalha"), QStringLiteral("Trabalho") },
+        { QStringLiteral("Cargo"), QStringLiteral("Cargo") },
+        { QStringLiteral("Bairro"), QStringLiteral("Bairro") },
+        { QStringLiteral("1º e-mail"), QStringLiteral("Email") },
+        { QStringLiteral("Outro Fone"), QStringLiteral("[Fone3]") },
+        { QStringLiteral("2º e-mail"), QStringLiteral("Email2") },
+        { QStringLiteral("Site"), QStringLiteral("Site") },
+        { QStringLiteral("CPF"), QStringLiteral("CPF_CNPJ") },
+        { QStringLiteral("RG/INSC"), QStringLiteral("RG_INSC") },
+        { QStringLiteral("CEP"), QStringLiteral("CEP") },
     };
     return campos;
 }
 
 ColunaTrocavel colunaTrocavel(int posicao)
 {
-    static const char* const colunas[] = {"Cidade",   "Fone4",     "Email",   "Email2",    "Site",
-                                          "Datanasc", "Bairro",    "Endereco", "Tipo",     "Cargo",
-                                          "Profissao", "CPF_CNPJ", "RG_INSC", "CEP",       "EST_CIVIL",
-                                          "CONJ",     "MAE",       "PAI",     "RENDA",     "TITULO"};
+    static const char* const colunas[]
+        = { "Cidade", "Fone4", "Email", "Email2", "Site", "Datanasc", "Bairro", "Endereco", "Tipo", "Cargo",
+              "Profissao", "CPF_CNPJ", "RG_INSC", "CEP", "EST_CIVIL", "CONJ", "MAE", "PAI", "RENDA", "TITULO" };
     const int p = std::clamp(posicao, 1, 20);
     const QString c = QString::fromLatin1(colunas[p - 1]);
     if (c == QLatin1String("EST_CIVIL"))
-        return {c, QStringLiteral("ESTADO CIVIL")};
+        return { c, QStringLiteral("ESTADO CIVIL") };
     if (c == QLatin1String("CONJ"))
-        return {c, QStringLiteral("CÔNJUGE")};
-    return {c, c};
+        return { c, QStringLiteral("CÔNJUGE") };
+    return { c, c };
 }
 
 QStringList gruposDoUsuario(data::Connection& connection, int codUsu)
@@ -71,7 +78,7 @@ QStringList gruposDoUsuario(data::Connection& connection, int codUsu)
 
 QStringList tiposDeContato(data::Connection& connection, int codUsu)
 {
-    QStringList tipos = {QStringLiteral("Pessoal"), QStringLiteral("Clientes"), QStringLiteral("Comercial")};
+    QStringList tipos = { QStringLiteral("Pessoal"), QStringLiteral("Clientes"), QStringLiteral("Comercial") };
     for (const QString& g : gruposDoUsuario(connection, codUsu))
         if (!g.trimmed().isEmpty() && !tipos.contains(g))
             tipos << g;
@@ -80,19 +87,15 @@ QStringList tiposDeContato(data::Connection& connection, int codUsu)
 }
 
 ListaContatos::ListaContatos(data::Connection& connection, QObject* parent)
-    : QObject(parent), m_connection(connection), m_ds(std::make_unique<data::DataSet>(connection))
+    : QObject(parent)
+    , m_connection(connection)
+    , m_ds(std::make_unique<data::DataSet>(connection))
 {
     setObjectName(QStringLiteral("ListaContatos"));
     m_ds->setObjectName(QStringLiteral("ADO_FONES"));
 }
 
 ListaContatos::~ListaContatos() = default;
-
-ListaContatos* ListaContatos::doDesk(QObject* mainWindow)
-{
-    return mainWindow ? mainWindow->findChild<ListaContatos*>(QStringLiteral("ListaContatos"), Qt::FindDirectChildrenOnly)
-                      : nullptr;
-}
 
 QString ListaContatos::consulta()
 {

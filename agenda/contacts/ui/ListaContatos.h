@@ -90,9 +90,6 @@ public:
     explicit ListaContatos(data::Connection& connection, QObject* parent = nullptr);
     ~ListaContatos() override;
 
-    // The list as a feature finds it on the desk (a child of the main window).
-    static ListaContatos* doDesk(QObject* mainWindow);
-
     data::Connection& connection() const { return m_connection; }
     // ADO_FONES: the list data set.
     data::DataSet& dataSet() { return *m_ds; }

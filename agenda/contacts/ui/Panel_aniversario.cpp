@@ -4,7 +4,6 @@
 #include "agenda/contacts/AniversariosDb.h"
 #include "agenda/core/data/GridModel.h"
 #include "agenda/core/ui/AgendaShell.h"
-#include "agenda/core/ui/TForm1_plus.h"
 #include "platform/BrFormat.h"
 #include "platform/Services.h"
 
@@ -36,25 +35,26 @@ const QString kFalhaDia = QStringLiteral(
 QList<data::GridModel::Column> colunasAniversario()
 {
     auto c = [](const char* f, const QString& t, int w) {
-        return data::GridModel::Column{QString::fromLatin1(f), t, w, Qt::AlignLeft | Qt::AlignVCenter, {}};
+        return data::GridModel::Column { QString::fromLatin1(f), t, w, Qt::AlignLeft | Qt::AlignVCenter, {} };
     };
-    return {c("NOMEAG", QStringLiteral("Nome"), 200),      c("DIANASC", QStringLiteral("Dia"), 32),
-            c("MESNASC", QStringLiteral("Mês"), 32),       c("FONE1", QStringLiteral("Comercial"), 95),
-            c("FONE2", QStringLiteral("Pessoal"), 95),     c("FONE3", QStringLiteral("Outro Fone"), 95),
-            c("EMAIL", QStringLiteral("E-mail"), 150),     c("ENDERECO", QStringLiteral("Endereço"), 180),
-            c("BAIRRO", QStringLiteral("Bairro"), 100),    c("CIDADE", QStringLiteral("Cidade"), 100),
-            c("UF", QStringLiteral("UF"), 30),             c("CEP", QStringLiteral("CEP"), 80),
-            c("AUTOCOD", QStringLiteral("AUTOCOD"), 0)};
+    return { c("NOMEAG", QStringLiteral("Nome"), 200), c("DIANASC", QStringLiteral("Dia"), 32),
+        c("MESNASC", QStringLiteral("Mês"), 32), c("FONE1", QStringLiteral("Comercial"), 95),
+        c("FONE2", QStringLiteral("Pessoal"), 95), c("FONE3", QStringLiteral("Outro Fone"), 95),
+        c("EMAIL", QStringLiteral("E-mail"), 150), c("ENDERECO", QStringLiteral("Endereço"), 180),
+        c("BAIRRO", QStringLiteral("Bairro"), 100), c("CIDADE", QStringLiteral("Cidade"), 100),
+        c("UF", QStringLiteral("UF"), 30), c("CEP", QStringLiteral("CEP"), 80),
+        c("AUTOCOD", QStringLiteral("AUTOCOD"), 0) };
 }
 
 void naoDisponivel()
 {
-    platform::messages().notice(agenda::TForm1_plus::notAvailableText(), QStringLiteral("Tarvo Agenda 3.5"));
+    platform::messages().notice(agenda::featureNotAvailableText(), QStringLiteral("Tarvo Agenda 3.5"));
 }
 
 } // namespace
 
-AvisoAniversario::AvisoAniversario(QWidget* parent) : QFrame(parent)
+AvisoAniversario::AvisoAniversario(QWidget* parent)
+    : QFrame(parent)
 {
     setObjectName(QStringLiteral("Panel_avisoAniv"));
     setFrameShape(QFrame::StyledPanel);
@@ -81,10 +81,13 @@ void AvisoAniversario::mousePressEvent(QMouseEvent* event)
         emit verClicado();
 }
 
-Panel_aniversario::Panel_aniversario(agenda::AgendaShell& shell, ListaContatos& lista, AvisoAniversario* aviso,
-                                     QWidget* parent)
-    : QWidget(parent), m_shell(shell), m_lista(lista), m_aviso(aviso),
-      m_periodo(std::make_unique<data::DataSet>(shell.connection()))
+Panel_aniversario::Panel_aniversario(
+    agenda::AgendaShell& shell, ListaContatos& lista, AvisoAniversario* aviso, QWidget* parent)
+    : QWidget(parent)
+    , m_shell(shell)
+    , m_lista(lista)
+    , m_aviso(aviso)
+    , m_periodo(std::make_unique<data::DataSet>(shell.connection()))
 {
     setObjectName(QStringLiteral("Panel_aniversario"));
     setAutoFillBackground(true);
@@ -140,7 +143,7 @@ Panel_aniversario::Panel_aniversario(agenda::AgendaShell& shell, ListaContatos& 
     m_de->setObjectName(QStringLiteral("EDT_PERIODO_DE"));
     m_ate = new QLineEdit(this);
     m_ate->setObjectName(QStringLiteral("EDT_PERIODO_ATE"));
-    for (QLineEdit* e : {m_de, m_ate}) {
+    for (QLineEdit* e : { m_de, m_ate }) {
         e->setInputMask(QStringLiteral("99/99;_"));
         e->setFixedWidth(52);
         e->setToolTip(QStringLiteral("Dia/Mês"));
@@ -171,7 +174,7 @@ Panel_aniversario::Panel_aniversario(agenda::AgendaShell& shell, ListaContatos& 
     m_grid->setObjectName(QStringLiteral("DBGrid_aniversario"));
     m_modelDia = new data::GridModel(lista.dataSet(), this);
     m_modelPeriodo = new data::GridModel(*m_periodo, this);
-    for (data::GridModel* m : {m_modelDia, m_modelPeriodo}) {
+    for (data::GridModel* m : { m_modelDia, m_modelPeriodo }) {
         m->setReadOnly(true);
         m->setColumns(colunasAniversario());
     }
@@ -232,8 +235,8 @@ void Panel_aniversario::verificarAviso()
         if (!ds.isOpen())
             m_lista.reabrir(user.code);
         ds.setFiltered(false);
-        const ResultadoAviso r = verificarAvisoAniversario(true, user.birthdayDaysAhead, platform::clock().today(),
-                                                           aniversariantesDe(ds));
+        const ResultadoAviso r
+            = verificarAvisoAniversario(true, user.birthdayDaysAhead, platform::clock().today(), aniversariantesDe(ds));
         m_estado = r.estado;
         m_alvo = r.alvo;
         if (m_aviso) {
@@ -297,7 +300,8 @@ void Panel_aniversario::abrir()
 void Panel_aniversario::preencherGrupos()
 {
     m_grupo->clear();
-    m_grupo->addItems({grupoTodos(), QStringLiteral("Pessoal"), QStringLiteral("Clientes"), QStringLiteral("Comercial")});
+    m_grupo->addItems(
+        { grupoTodos(), QStringLiteral("Pessoal"), QStringLiteral("Clientes"), QStringLiteral("Comercial") });
     m_grupo->addItems(gruposDoUsuario(m_shell.connection(), m_shell.user().code));
     m_grupo->setCurrentIndex(0);
 }
@@ -478,8 +482,7 @@ void Panel_aniversario::BTN_EMAILClick()
     for (const ContatoResumo& c : lista)
         if (!c.email.trimmed().isEmpty())
             g.adicionarDestinatario(c.email.trimmed().toLower());
-    platform::messages().show(
-        m_porPeriodo
+    platform::messages().show(m_porPeriodo
             ? QStringLiteral("O Programa acabou de lançar os e-mails de cada aniversariante QUE POSSUIA E-MAIL, caso "
                              "queira enviar e-mails a ele(s), acesse o item ENVIAR E-MAIL, confira os e-mails que "
                              "foram selecionados e envie o testo desejado.")

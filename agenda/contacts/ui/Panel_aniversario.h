@@ -19,7 +19,7 @@ class QTableView;
 namespace data {
 class DataSet;
 class GridModel;
-}
+} // namespace data
 
 namespace agenda {
 class AgendaShell;
@@ -57,8 +57,8 @@ class Panel_aniversario : public QWidget
 {
     Q_OBJECT
 public:
-    Panel_aniversario(agenda::AgendaShell& shell, ListaContatos& lista, AvisoAniversario* aviso,
-                      QWidget* parent = nullptr);
+    Panel_aniversario(
+        agenda::AgendaShell& shell, ListaContatos& lista, AvisoAniversario* aviso, QWidget* parent = nullptr);
     ~Panel_aniversario() override;
 
     // "Configurar Aviso automático de Aniversário" opens the personal settings.

@@ -4,10 +4,10 @@
 #include "TForm_contato.h"
 #include "agenda/core/data/GridModel.h"
 #include "agenda/core/ui/AgendaShell.h"
-#include "agenda/core/ui/TForm1_plus.h"
 #include "platform/Services.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QButtonGroup>
 #include <QSpinBox>
 #include <QTableView>
 
@@ -27,13 +26,15 @@ namespace {
 
 void naoDisponivel()
 {
-    platform::messages().notice(agenda::TForm1_plus::notAvailableText(), QStringLiteral("Tarvo Agenda 3.5"));
+    platform::messages().notice(agenda::featureNotAvailableText(), QStringLiteral("Tarvo Agenda 3.5"));
 }
 
 } // namespace
 
 Panel_contatos::Panel_contatos(agenda::AgendaShell& shell, ListaContatos& lista, QWidget* parent)
-    : QWidget(parent), m_shell(shell), m_lista(lista)
+    : QWidget(parent)
+    , m_shell(shell)
+    , m_lista(lista)
 {
     setObjectName(QStringLiteral("Panel_contatos"));
     setAutoFillBackground(true);
@@ -61,7 +62,7 @@ Panel_contatos::Panel_contatos(agenda::AgendaShell& shell, ListaContatos& lista,
     m_outros = new QRadioButton(QStringLiteral("Outros"), this);
     m_outros->setObjectName(QStringLiteral("RB_OUTROS"));
     auto* grupoTipos = new QButtonGroup(this);
-    for (QRadioButton* r : {m_todos, m_pessoal, m_clientes, m_comercial, m_outros}) {
+    for (QRadioButton* r : { m_todos, m_pessoal, m_clientes, m_comercial, m_outros }) {
         grupoTipos->addButton(r);
         tipos->addWidget(r);
         connect(r, &QRadioButton::clicked, this, [this, r] {
@@ -113,7 +114,7 @@ Panel_contatos::Panel_contatos(agenda::AgendaShell& shell, ListaContatos& lista,
     grupoBusca->addButton(m_qualquer);
     m_iniciais->setChecked(true);
     // A new search mode applies at once to the text already typed.
-    for (QRadioButton* r : {m_iniciais, m_qualquer})
+    for (QRadioButton* r : { m_iniciais, m_qualquer })
         connect(r, &QRadioButton::clicked, this, [this] {
             filtrar();
             m_pesquisa->setFocus();
@@ -129,7 +130,7 @@ Panel_contatos::Panel_contatos(agenda::AgendaShell& shell, ListaContatos& lista,
     auto* legendas = new QHBoxLayout;
     auto* comercial = new QLabel(QStringLiteral("(Comercial)"), this);
     auto* pessoal = new QLabel(QStringLiteral("(Pessoal)"), this);
-    for (QLabel* l : {comercial, pessoal})
+    for (QLabel* l : { comercial, pessoal })
         l->setStyleSheet(QStringLiteral("color: #003366; font-size: 10px;"));
     legendas->addSpacing(262);
     legendas->addWidget(comercial);
@@ -162,12 +163,11 @@ Panel_contatos::Panel_contatos(agenda::AgendaShell& shell, ListaContatos& lista,
         m_lista.dataSet().setRecNo(i.row());
         DBGrid1DblClick();
     });
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& i) {
-                data::DataSet& ds = m_lista.dataSet();
-                if (i.isValid() && ds.isOpen() && ds.recNo() != i.row())
-                    ds.setRecNo(i.row());
-            });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+        data::DataSet& ds = m_lista.dataSet();
+        if (i.isValid() && ds.isOpen() && ds.recNo() != i.row())
+            ds.setRecNo(i.row());
+    });
     connect(m_model, &data::GridModel::currentRowChanged, this, [this](int row) {
         if (row >= 0 && m_grid->currentIndex().row() != row)
             m_grid->setCurrentIndex(m_model->index(row, 0));
@@ -175,15 +175,15 @@ Panel_contatos::Panel_contatos(agenda::AgendaShell& shell, ListaContatos& lista,
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PopupMenu_contatos"));
-    m_menu->addAction(QStringLiteral("Marcar compromisso com esse contato..."), this,
-                      &Panel_contatos::marcarCompromissoClick);
+    m_menu->addAction(
+        QStringLiteral("Marcar compromisso com esse contato..."), this, &Panel_contatos::marcarCompromissoClick);
     m_menu->addAction(QStringLiteral("Enviar E-mail para esse contato"), this, &Panel_contatos::enviarEmailClick);
     m_menu->addAction(QStringLiteral("Acessar site do Contato"), this, &Panel_contatos::acessarSiteClick);
     m_menu->addSeparator();
-    m_menu->addAction(QStringLiteral("Exportar para o Excel Esses (Resumido)"), this,
-                      &Panel_contatos::exportarResumidoClick);
-    m_menu->addAction(QStringLiteral("Exportar para o Excel Todos os Contatos"), this,
-                      &Panel_contatos::exportarTodosClick);
+    m_menu->addAction(
+        QStringLiteral("Exportar para o Excel Esses (Resumido)"), this, &Panel_contatos::exportarResumidoClick);
+    m_menu->addAction(
+        QStringLiteral("Exportar para o Excel Todos os Contatos"), this, &Panel_contatos::exportarTodosClick);
     connect(m_grid, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
         const QModelIndex i = m_grid->indexAt(p);
         if (i.isValid())
@@ -217,11 +217,11 @@ Panel_contatos::Panel_contatos(agenda::AgendaShell& shell, ListaContatos& lista,
     root->addLayout(rodape);
 
     m_form = new TForm_contato(shell, lista, shell.window());
-    m_form->setLista({[this] { m_pesquisa->clear(); }, [this] { filtrar(); },
-                      [this] {
-                          atualizarTotal();
-                          m_pesquisa->setFocus();
-                      }});
+    m_form->setLista({ [this] { m_pesquisa->clear(); }, [this] { filtrar(); },
+        [this] {
+            atualizarTotal();
+            m_pesquisa->setFocus();
+        } });
     connect(&lista, &ListaContatos::reaberta, this, &Panel_contatos::atualizarTotal);
 }
 
@@ -367,12 +367,12 @@ void Panel_contatos::campoPesquisaEscolhido(int index)
 void Panel_contatos::trocarColuna(int posicao)
 {
     const ColunaTrocavel c = colunaTrocavel(posicao);
-    m_model->setColumns({{QStringLiteral("NOMEAG"), QStringLiteral("NOME"), 250, {}, {}},
-                         {QStringLiteral("FONE1"), QStringLiteral(" FONE 1"), 110, {}, {}},
-                         {QStringLiteral("FONE2"), QStringLiteral(" FONE 2"), 110, {}, {}},
-                         {QStringLiteral("FONE3"), QStringLiteral("FONE 3"), 110, {}, {}},
-                         {c.coluna.toUpper(), c.titulo, 0, {}, {}}});
-    const QList<int> larguras = {250, 110, 110, 110};
+    m_model->setColumns({ { QStringLiteral("NOMEAG"), QStringLiteral("NOME"), 250, {}, {} },
+        { QStringLiteral("FONE1"), QStringLiteral(" FONE 1"), 110, {}, {} },
+        { QStringLiteral("FONE2"), QStringLiteral(" FONE 2"), 110, {}, {} },
+        { QStringLiteral("FONE3"), QStringLiteral("FONE 3"), 110, {}, {} },
+        { c.coluna.toUpper(), c.titulo, 0, {}, {} } });
+    const QList<int> larguras = { 250, 110, 110, 110 };
     for (int i = 0; i < larguras.size(); ++i)
         m_grid->setColumnWidth(i, larguras.at(i));
 }
@@ -491,7 +491,7 @@ void Panel_contatos::acessarSiteClick()
         return;
     }
     const bool temEsquema = site.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-                            || site.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+        || site.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
     m_shell.ExecFile(temEsquema ? site : QStringLiteral("Http://") + site);
 }
 

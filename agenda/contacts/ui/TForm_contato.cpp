@@ -1,14 +1,13 @@
 #include "TForm_contato.h"
 
 #include "ListaContatos.h"
-#include "Modal.h"
 #include "TForm_tiposContato.h"
 #include "agenda/contacts/CpfCnpj.h"
 #include "agenda/contacts/RegrasContato.h"
 #include "agenda/core/Permissions.h"
 #include "agenda/core/data/GridModel.h"
 #include "agenda/core/ui/AgendaShell.h"
-#include "agenda/core/ui/TForm1_plus.h"
+#include "agenda/core/ui/kit/Modal.h"
 #include "platform/BrFormat.h"
 #include "platform/Services.h"
 
@@ -40,7 +39,8 @@ const QString kFalhaPost = QStringLiteral(
     "Houve falha na gravação dos dados, por favor, acesse o menu OPÇÕES e clique em COMPACTAR/ORGANIZAR DADOS, OU "
     "ENCERRE A AGENDA.\r\rFalha: ");
 const QString kFalhaGravacao = QStringLiteral(
-    "Houve falha na gravação dos dados, por favor, acesse o menu OPÇÕES e escolha COMPACTAR/ORGANIZAR DADOS.\r\rSe essa "
+    "Houve falha na gravação dos dados, por favor, acesse o menu OPÇÕES e escolha COMPACTAR/ORGANIZAR DADOS.\r\rSe "
+    "essa "
     "opção não funcionar, talvez seja preciso realizar a atualização de versões do banco de dados...(Menu "
     "Opções/Manutenção/Atualização de Banco de dados/Para versão 3.5 ou superior)");
 
@@ -66,8 +66,10 @@ bool soPontuacao(const QString& texto)
 } // namespace
 
 TForm_contato::TForm_contato(agenda::AgendaShell& shell, ListaContatos& lista, QWidget* parent)
-    : QDialog(parent), m_shell(shell), m_listaContatos(lista),
-      m_anexos(std::make_unique<data::DataSet>(shell.connection()))
+    : QDialog(parent)
+    , m_shell(shell)
+    , m_listaContatos(lista)
+    , m_anexos(std::make_unique<data::DataSet>(shell.connection()))
 {
     setObjectName(QStringLiteral("TForm_contato"));
     setWindowTitle(QStringLiteral("DADOS CADASTRAIS DO CONTATO"));
@@ -135,8 +137,8 @@ void TForm_contato::build()
     });
     m_estCivil = new QComboBox(this);
     m_estCivil->setObjectName(QStringLiteral("CMB_ESTCIVIL"));
-    m_estCivil->addItems({QStringLiteral("Casado"), QStringLiteral("Solteiro"), QStringLiteral("Viúvo"),
-                          QStringLiteral("Divorciado"), QStringLiteral("Outros")});
+    m_estCivil->addItems({ QStringLiteral("Casado"), QStringLiteral("Solteiro"), QStringLiteral("Viúvo"),
+        QStringLiteral("Divorciado"), QStringLiteral("Outros") });
     m_tipo = new QComboBox(this);
     m_tipo->setObjectName(QStringLiteral("CMB_TIPO"));
     m_tipo->setEditable(true);
@@ -161,11 +163,11 @@ void TForm_contato::build()
     m_dia = edit("EDT_DIA", 2);
     m_mes = edit("EDT_MES", 2);
     m_ano = edit("EDT_ANO", 4);
-    for (QLineEdit* e : {m_dia, m_mes, m_ano}) {
+    for (QLineEdit* e : { m_dia, m_mes, m_ano }) {
         e->setValidator(digitos);
         e->setFixedWidth(e == m_ano ? 48 : 30);
     }
-    for (QLineEdit* e : {m_dia, m_mes})
+    for (QLineEdit* e : { m_dia, m_mes })
         connect(e, &QLineEdit::textEdited, this, [this, e](const QString& t) {
             if (t.size() == 2)
                 focarProximo(e);
@@ -183,8 +185,7 @@ void TForm_contato::build()
     m_cep->setInputMask(QStringLiteral("99.999-999;_"));
     m_cep->setFixedWidth(90);
     m_cpf = edit("EDT_CPF", 18);
-    m_cpf->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Za-z./\\-]*")), this));
+    m_cpf->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Za-z./\\-]*")), this));
     m_rg = edit("EDT_RG", 40);
     m_titulo = edit("EDT_TITULO", 40);
     m_documento = edit("EDT_DOCUMENTO", 50);
@@ -207,15 +208,14 @@ void TForm_contato::build()
     m_refPes = edit("EDT_REFPESSOAL", 100);
     m_foneRefPes = edit("EDT_FONEREFPES", 0);
 
-    const QList<std::pair<QLineEdit*, QString>> colunas = {
-        {m_nome, "NOMEAG"},       {m_profissao, "PROFISSAO"}, {m_trabalho, "TRABALHO"}, {m_cargo, "CARGO"},
-        {m_endereco, "ENDERECO"}, {m_bairro, "BAIRRO"},       {m_cidade, "CIDADE"},     {m_uf, "UF"},
-        {m_cpf, "CPF_CNPJ"},      {m_rg, "RG_INSC"},          {m_titulo, "TITULO"},     {m_documento, "DOCUMENTO"},
-        {m_fone1, "FONE1"},       {m_fone2, "FONE2"},         {m_fone3, "FONE3"},       {m_fone4, "FONE4"},
-        {m_email, "EMAIL"},       {m_email2, "EMAIL2"},       {m_site, "SITE"},         {m_mae, "MAE"},
-        {m_pai, "PAI"},           {m_fonePais, "FONE_PAIS"},  {m_conj, "CONJ"},         {m_foneConj, "FONE_CONJ"},
-        {m_refCom, "REF_COMERCIAL"}, {m_foneRefCom, "FONE_REF_COM"}, {m_refPes, "REF_PESSOAL"},
-        {m_foneRefPes, "FONE_REF_PES"}};
+    const QList<std::pair<QLineEdit*, QString>> colunas = { { m_nome, "NOMEAG" }, { m_profissao, "PROFISSAO" },
+        { m_trabalho, "TRABALHO" }, { m_cargo, "CARGO" }, { m_endereco, "ENDERECO" }, { m_bairro, "BAIRRO" },
+        { m_cidade, "CIDADE" }, { m_uf, "UF" }, { m_cpf, "CPF_CNPJ" }, { m_rg, "RG_INSC" }, { m_titulo, "TITULO" },
+        { m_documento, "DOCUMENTO" }, { m_fone1, "FONE1" }, { m_fone2, "FONE2" }, { m_fone3, "FONE3" },
+        { m_fone4, "FONE4" }, { m_email, "EMAIL" }, { m_email2, "EMAIL2" }, { m_site, "SITE" }, { m_mae, "MAE" },
+        { m_pai, "PAI" }, { m_fonePais, "FONE_PAIS" }, { m_conj, "CONJ" }, { m_foneConj, "FONE_CONJ" },
+        { m_refCom, "REF_COMERCIAL" }, { m_foneRefCom, "FONE_REF_COM" }, { m_refPes, "REF_PESSOAL" },
+        { m_foneRefPes, "FONE_REF_PES" } };
     for (const auto& [box, coluna] : colunas)
         tamanhoMaximo(box, coluna, box->maxLength() == 32767 ? 0 : box->maxLength());
 
@@ -330,7 +330,7 @@ void TForm_contato::build()
     m_obs->setObjectName(QStringLiteral("MEMO_OBS"));
     m_obs2 = new QPlainTextEdit(this);
     m_obs2->setObjectName(QStringLiteral("MEMO_OBS2"));
-    for (QPlainTextEdit* m : {m_obs, m_obs2})
+    for (QPlainTextEdit* m : { m_obs, m_obs2 })
         connect(m, &QPlainTextEdit::textChanged, this, [this] { alterado(); });
     m_abas->addTab(m_obs, QStringLiteral("Informação Extra"));
     m_abas->addTab(m_obs2, QStringLiteral("Conversa com contato"));
@@ -343,7 +343,7 @@ void TForm_contato::build()
     m_anexosModel = new data::GridModel(*m_anexos, this);
     m_anexosModel->setReadOnly(true);
     m_anexosModel->setColumns(
-        {{QStringLiteral("CAMINHO"), QStringLiteral("LOCAL ONDE O ARQUIVO ANEXO ESTÁ GRAVADO..."), 0, {}, {}}});
+        { { QStringLiteral("CAMINHO"), QStringLiteral("LOCAL ONDE O ARQUIVO ANEXO ESTÁ GRAVADO..."), 0, {}, {} } });
     m_gridAnexos->setModel(m_anexosModel);
     m_gridAnexos->horizontalHeader()->setStretchLastSection(true);
     m_gridAnexos->verticalHeader()->hide();
@@ -370,7 +370,9 @@ void TForm_contato::build()
     connect(adicionar, &QPushButton::clicked, this, &TForm_contato::BTN_ADDANEXOClick);
     anexosRodape->addWidget(adicionar);
     anexosRodape->addWidget(
-        new QLabel(QStringLiteral("Um Duplo Click na Lista de Arquivos acima, o abrirá automaticamente!"), anexosPagina), 1);
+        new QLabel(
+            QStringLiteral("Um Duplo Click na Lista de Arquivos acima, o abrirá automaticamente!"), anexosPagina),
+        1);
     anexosRodape->addWidget(new QLabel(QStringLiteral("(Botão Direito: EXCLUIR )"), anexosPagina));
     anexosLayout->addWidget(m_gridAnexos);
     anexosLayout->addLayout(anexosRodape);
@@ -390,7 +392,7 @@ void TForm_contato::build()
     auto* rodape = new QHBoxLayout;
     auto* f7 = new QLabel(QStringLiteral("F7 - Excluir"), this);
     auto* f10 = new QLabel(QStringLiteral("F10 - Acessa o Contas a Receber"), this);
-    for (QLabel* l : {f7, f10})
+    for (QLabel* l : { f7, f10 })
         l->setStyleSheet(QStringLiteral("color: #000080; font-weight: bold;"));
     m_salvar = new QPushButton(QStringLiteral("&SALVAR"), this);
     m_salvar->setObjectName(QStringLiteral("BTN_SALVAR"));
@@ -408,14 +410,12 @@ void TForm_contato::build()
     rodape->addWidget(m_fechar);
     root->addLayout(rodape);
 
-    m_cadeia = {m_nome,    m_estCivil, m_tipo,     m_dia,      m_mes,       m_ano,      m_profissao, m_trabalho,
-                m_cargo,   m_endereco, m_bairro,   m_cidade,   m_uf,        m_cep,      m_cpf,       m_rg,
-                m_titulo,  m_documento, m_renda,   m_fone1,    m_fone2,     m_fone3,    m_fone4,     m_email,
-                m_email2,  m_site,     m_mae,      m_pai,      m_fonePais,  m_conj,     m_foneConj,  m_refCom,
-                m_foneRefCom, m_refPes, m_foneRefPes, m_salvar};
-    m_escSalva = {m_trabalho, m_cargo, m_cidade, m_endereco, m_bairro, m_uf,     m_cep,   m_cpf,
-                  m_rg,       m_documento, m_renda, m_fone1, m_fone2, m_fone3, m_email, m_email2,
-                  m_site,     m_mae,   m_pai,     m_fonePais, m_conj, m_foneConj};
+    m_cadeia = { m_nome, m_estCivil, m_tipo, m_dia, m_mes, m_ano, m_profissao, m_trabalho, m_cargo, m_endereco,
+        m_bairro, m_cidade, m_uf, m_cep, m_cpf, m_rg, m_titulo, m_documento, m_renda, m_fone1, m_fone2, m_fone3,
+        m_fone4, m_email, m_email2, m_site, m_mae, m_pai, m_fonePais, m_conj, m_foneConj, m_refCom, m_foneRefCom,
+        m_refPes, m_foneRefPes, m_salvar };
+    m_escSalva = { m_trabalho, m_cargo, m_cidade, m_endereco, m_bairro, m_uf, m_cep, m_cpf, m_rg, m_documento, m_renda,
+        m_fone1, m_fone2, m_fone3, m_email, m_email2, m_site, m_mae, m_pai, m_fonePais, m_conj, m_foneConj };
     setTabOrder(m_cadeia.first(), m_cadeia.at(1));
     for (qsizetype i = 1; i + 1 < m_cadeia.size(); ++i)
         setTabOrder(m_cadeia.at(i), m_cadeia.at(i + 1));
@@ -455,7 +455,7 @@ void TForm_contato::montarTipos()
     try {
         m_tipo->addItems(tiposDeContato(m_shell.connection(), m_shell.user().code));
     } catch (const data::DbError& e) {
-        m_tipo->addItems({QStringLiteral("Clientes"), QStringLiteral("Comercial"), QStringLiteral("Pessoal")});
+        m_tipo->addItems({ QStringLiteral("Clientes"), QStringLiteral("Comercial"), QStringLiteral("Pessoal") });
         platform::messages().error(e.text());
     }
     m_tipo->setCurrentIndex(m_tipo->findText(atual));
@@ -609,7 +609,7 @@ void TForm_contato::abrirAnexos()
 
 void TForm_contato::mostrarModal()
 {
-    exibirModal(*this);
+    agenda::runModal(*this);
 }
 
 void TForm_contato::abrirNovo()
@@ -653,8 +653,8 @@ bool TForm_contato::tratarTecla(QObject* watched, QKeyEvent* key)
         m_shell.AbrirHelp();
         return true;
     case Qt::Key_F7:
-        if (platform::messages().askYesNo(QStringLiteral("Deseja Excluir esse contato?"),
-                                          QStringLiteral("Exclusão de Contatos")))
+        if (platform::messages().askYesNo(
+                QStringLiteral("Deseja Excluir esse contato?"), QStringLiteral("Exclusão de Contatos")))
             exclui_contato();
         return true;
     case Qt::Key_F10:
@@ -799,14 +799,21 @@ bool TForm_contato::EDT_CPFExit()
 void TForm_contato::BTN_SALVARClick()
 {
     auto& msgs = platform::messages();
-    if (const auto recusa = verificarContato(m_nome->text(), m_tipo->currentText(), m_dia->text(), m_mes->text(),
-                                             m_ano->text())) {
+    if (const auto recusa
+        = verificarContato(m_nome->text(), m_tipo->currentText(), m_dia->text(), m_mes->text(), m_ano->text())) {
         msgs.show(recusa->texto);
         switch (recusa->campo) {
-        case CampoContato::Nome: m_nome->setFocus(); break;
-        case CampoContato::Tipo: m_tipo->setFocus(); break;
-        case CampoContato::Dia: m_dia->setFocus(); break;
-        case CampoContato::Nenhum: break;
+        case CampoContato::Nome:
+            m_nome->setFocus();
+            break;
+        case CampoContato::Tipo:
+            m_tipo->setFocus();
+            break;
+        case CampoContato::Dia:
+            m_dia->setFocus();
+            break;
+        case CampoContato::Nenhum:
+            break;
         }
         return;
     }
@@ -822,8 +829,8 @@ void TForm_contato::BTN_SALVARClick()
         cpf = c.armazenado;
     }
     const QString rendaTexto = m_renda->text().trimmed();
-    const std::optional<platform::Money> renda =
-        rendaTexto.isEmpty() ? std::optional<platform::Money>(platform::Money()) : platform::Money::parse(rendaTexto);
+    const std::optional<platform::Money> renda
+        = rendaTexto.isEmpty() ? std::optional<platform::Money>(platform::Money()) : platform::Money::parse(rendaTexto);
     if (!renda) {
         msgs.show(QStringLiteral("Informe a renda como um valor em reais, por exemplo 1.500,00."));
         m_renda->setFocus();
@@ -921,7 +928,7 @@ void TForm_contato::BTN_SALVARClick()
             const int novo = ds.asInteger(QStringLiteral("AUTOCOD"));
             for (const qint64 id : std::as_const(m_anexosIncluidos))
                 m_shell.connection().execute(QStringLiteral("UPDATE ANEXOS SET COD_CONTATO=:C WHERE [Código]=:ID"),
-                                             {{QStringLiteral("C"), novo}, {QStringLiteral("ID"), id}});
+                    { { QStringLiteral("C"), novo }, { QStringLiteral("ID"), id } });
             m_anexosIncluidos.clear();
         }
         m_salvar->setEnabled(false);
@@ -949,8 +956,8 @@ bool TForm_contato::fechar()
         // Files attached to a contact that was never saved.
         try {
             for (const qint64 id : std::as_const(m_anexosIncluidos))
-                m_shell.connection().execute(QStringLiteral("DELETE FROM ANEXOS WHERE [Código]=:ID"),
-                                             {{QStringLiteral("ID"), id}});
+                m_shell.connection().execute(
+                    QStringLiteral("DELETE FROM ANEXOS WHERE [Código]=:ID"), { { QStringLiteral("ID"), id } });
         } catch (const data::DbError& e) {
             platform::messages().error(e.text());
         }
@@ -1023,14 +1030,14 @@ void TForm_contato::Check_compartMouseUp()
         try {
             quem = m_shell.connection()
                        .scalar(QStringLiteral("SELECT USUARIO FROM SENHAS WHERE COD_USU=:C"),
-                               {{QStringLiteral("C"), m_compartPor}})
+                           { { QStringLiteral("C"), m_compartPor } })
                        .toString();
         } catch (const data::DbError&) {
         }
         platform::messages().warning(
             (QStringLiteral("Este contato foi criado e compartilhado pelo usuário: ") + quem
-             + QStringLiteral(", então você não poderá retirar o compartilhamento, o mesmo só poderá ser feito por "
-                              "quem o compartilhou ou pelo 1º Usuário criado na agenda"))
+                + QStringLiteral(", então você não poderá retirar o compartilhamento, o mesmo só poderá ser feito por "
+                                 "quem o compartilhou ou pelo 1º Usuário criado na agenda"))
                 .toUpper(),
             kTituloCompart);
         return;
@@ -1052,7 +1059,7 @@ void TForm_contato::BTN_ADDANEXOClick()
     }
     try {
         m_shell.connection().execute(QStringLiteral("INSERT INTO ANEXOS (COD_CONTATO, CAMINHO) VALUES (:C, :P)"),
-                                     {{QStringLiteral("C"), codigoMostrado()}, {QStringLiteral("P"), arquivo}});
+            { { QStringLiteral("C"), codigoMostrado() }, { QStringLiteral("P"), arquivo } });
         const qint64 id = m_shell.connection().lastInsertId();
         if (m_novo) {
             m_anexosIncluidos << id;
@@ -1088,8 +1095,7 @@ void TForm_contato::ExcluirAnexoClick()
     if (m_anexos->isEmpty())
         return;
     if (!platform::messages().askYesNo(QStringLiteral("Deseja Excluir esse Local de Documento Anexado?"),
-                                       QStringLiteral("Exclusão de Anexo"), platform::MsgIcon::Question,
-                                       platform::Answer::No))
+            QStringLiteral("Exclusão de Anexo"), platform::MsgIcon::Question, platform::Answer::No))
         return;
     try {
         const qint64 id = m_anexos->value(QStringLiteral("Código")).toLongLong();
@@ -1106,8 +1112,8 @@ void TForm_contato::IMG_HORAClick()
     const QDateTime agora = platform::clock().now();
     const QString linha(42, QLatin1Char('-'));
     m_obs2->appendPlainText(linha + QLatin1Char('\n') + br::formatDate(QStringLiteral("ddd, dd/mmm/yy"), agora.date())
-                            + QStringLiteral(" | ") + br::formatTime(QStringLiteral("hh:mm"), agora.time())
-                            + QLatin1Char('\n') + linha + QLatin1Char('\n'));
+        + QStringLiteral(" | ") + br::formatTime(QStringLiteral("hh:mm"), agora.time()) + QLatin1Char('\n') + linha
+        + QLatin1Char('\n'));
     m_obs2->setFocus();
 }
 
@@ -1133,7 +1139,7 @@ void TForm_contato::F10ContasReceber()
         receber(codigoFormatado(codigo), m_nome->text());
         return;
     }
-    platform::messages().notice(agenda::TForm1_plus::notAvailableText(), QStringLiteral("Tarvo Agenda 3.5"));
+    platform::messages().notice(agenda::featureNotAvailableText(), QStringLiteral("Tarvo Agenda 3.5"));
 }
 
 } // namespace contacts

@@ -19,7 +19,7 @@ class QToolButton;
 namespace data {
 class DataSet;
 class GridModel;
-}
+} // namespace data
 
 namespace agenda {
 class AgendaShell;
@@ -40,8 +40,8 @@ public:
     struct Lista
     {
         std::function<void()> limparPesquisa; // empties the search box
-        std::function<void()> filtrar;        // reapplies the panel's filter
-        std::function<void()> aposFechar;     // total, focus in the search box
+        std::function<void()> filtrar; // reapplies the panel's filter
+        std::function<void()> aposFechar; // total, focus in the search box
     };
 
     TForm_contato(agenda::AgendaShell& shell, ListaContatos& lista, QWidget* parent = nullptr);
@@ -158,8 +158,8 @@ private:
     QPushButton* m_salvar = nullptr;
     QPushButton* m_fechar = nullptr;
 
-    QList<QWidget*> m_cadeia;    // the Enter chain
-    QList<QWidget*> m_escSalva;  // boxes where Esc saves
+    QList<QWidget*> m_cadeia; // the Enter chain
+    QList<QWidget*> m_escSalva; // boxes where Esc saves
 };
 
 } // namespace contacts

@@ -1,8 +1,8 @@
 #include "TForm_tiposContato.h"
 
 #include "ListaContatos.h"
-#include "Modal.h"
 #include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/ui/kit/Modal.h"
 #include "platform/Services.h"
 
 #include <QHBoxLayout>
@@ -20,7 +20,9 @@ const QString kTitulo = QStringLiteral("Tarvo Agenda 3.5");
 }
 
 TForm_tiposContato::TForm_tiposContato(agenda::AgendaShell& shell, ListaContatos& lista, QWidget* parent)
-    : QDialog(parent), m_shell(shell), m_lista(lista)
+    : QDialog(parent)
+    , m_shell(shell)
+    , m_lista(lista)
 {
     setObjectName(QStringLiteral("TForm_tiposContato"));
     setWindowTitle(QStringLiteral("Tipos Extras de Contatos"));
@@ -30,7 +32,7 @@ TForm_tiposContato::TForm_tiposContato(agenda::AgendaShell& shell, ListaContatos
     root->addWidget(titulo);
     m_grid = new QTableWidget(0, 1, this);
     m_grid->setObjectName(QStringLiteral("DBGrid_tipos"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("GRUPO")});
+    m_grid->setHorizontalHeaderLabels({ QStringLiteral("GRUPO") });
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->verticalHeader()->hide();
     connect(m_grid, &QTableWidget::itemChanged, this, &TForm_tiposContato::gridEditado);
@@ -51,7 +53,7 @@ TForm_tiposContato::TForm_tiposContato(agenda::AgendaShell& shell, ListaContatos
     m_excluir->setObjectName(QStringLiteral("BTN_EXCLUIR"));
     auto* fechar = new QPushButton(QStringLiteral("&Fechar"), this);
     fechar->setObjectName(QStringLiteral("BTN_FECHAR"));
-    for (QPushButton* b : {m_novo, m_excluir, fechar}) {
+    for (QPushButton* b : { m_novo, m_excluir, fechar }) {
         b->setAutoDefault(false);
         botoes->addWidget(b);
     }
@@ -65,7 +67,7 @@ TForm_tiposContato::TForm_tiposContato(agenda::AgendaShell& shell, ListaContatos
 
 void TForm_tiposContato::executar()
 {
-    exibirModal(*this);
+    agenda::runModal(*this);
 }
 
 void TForm_tiposContato::carregar()
@@ -100,8 +102,8 @@ void TForm_tiposContato::gridEditado(QTableWidgetItem* item)
         // Contacts keep the old type text: only the type row is renamed.
         m_shell.connection().execute(
             QStringLiteral("UPDATE GRUPOS_CONTATO SET GRUPO=:NOVO WHERE COD_USU=:U AND GRUPO=:ANTIGO"),
-            {{QStringLiteral("NOVO"), novo}, {QStringLiteral("U"), m_shell.user().code},
-             {QStringLiteral("ANTIGO"), antigo}});
+            { { QStringLiteral("NOVO"), novo }, { QStringLiteral("U"), m_shell.user().code },
+                { QStringLiteral("ANTIGO"), antigo } });
         m_carregando = true;
         item->setData(Qt::UserRole, novo);
         m_carregando = false;
@@ -135,7 +137,7 @@ void TForm_tiposContato::BTN_NOVOClick()
                 return;
             }
         m_shell.connection().execute(QStringLiteral("INSERT INTO GRUPOS_CONTATO (COD_USU, GRUPO) VALUES (:U, :G)"),
-                                     {{QStringLiteral("U"), m_shell.user().code}, {QStringLiteral("G"), nome}});
+            { { QStringLiteral("U"), m_shell.user().code }, { QStringLiteral("G"), nome } });
     } catch (const data::DbError& e) {
         platform::messages().error(e.text());
         return;
@@ -164,17 +166,17 @@ void TForm_tiposContato::BTN_EXCLUIRClick()
     const int usuario = m_shell.user().code;
     try {
         con.execute(QStringLiteral("DELETE FROM GRUPOS_CONTATO WHERE COD_USU=:U AND GRUPO=:G"),
-                    {{QStringLiteral("U"), usuario}, {QStringLiteral("G"), grupo}});
+            { { QStringLiteral("U"), usuario }, { QStringLiteral("G"), grupo } });
         if (m_salvarContato)
             m_salvarContato();
         con.execute(QStringLiteral("DELETE FROM FONES WHERE TIPO=:G AND COD_USU=:U"),
-                    {{QStringLiteral("U"), usuario}, {QStringLiteral("G"), grupo}});
+            { { QStringLiteral("U"), usuario }, { QStringLiteral("G"), grupo } });
         m_lista.reabrir(usuario);
         carregar();
         platform::messages().show(QStringLiteral("Contato e os dados associados a ele, foram Excluídos com Sucesso!"));
     } catch (const data::DbError& e) {
-        platform::messages().show(
-            QStringLiteral("Houve falha nada Tentativa de Exclusão. Tipo da Falha: \r\r") + e.text()
+        platform::messages().show(QStringLiteral("Houve falha nada Tentativa de Exclusão. Tipo da Falha: \r\r")
+            + e.text()
             + QStringLiteral("  Verifique se os contatos desse grupo foram excluídos perfeitamente, caso não, tente "
                              "cadastrar o mesmo grupo e excluí-lo novamente."));
     }

@@ -49,8 +49,10 @@ void Connection::Private::ensureSchema() const
     SchemaCache fresh;
     fresh.cookie = cookie;
     {
-        detail::Statement st = self->prepare(QStringLiteral(
-            "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid"), false);
+        detail::Statement st = self->prepare(
+            QStringLiteral(
+                "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid"),
+            false);
         int rc;
         while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
             fresh.order << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
@@ -194,7 +196,8 @@ void Connection::Private::alterColumn(const jet::Translation& tr)
     QString createSql;
     QStringList indexSql;
     {
-        detail::Statement st = prepare(QStringLiteral("SELECT type, sql FROM sqlite_master WHERE tbl_name=?1 AND sql IS NOT NULL"), false);
+        detail::Statement st = prepare(
+            QStringLiteral("SELECT type, sql FROM sqlite_master WHERE tbl_name=?1 AND sql IS NOT NULL"), false);
         const QByteArray u = table.toUtf8();
         sqlite3_bind_text(st.get(), 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
         int rc;
@@ -227,12 +230,14 @@ void Connection::Private::alterColumn(const jet::Translation& tr)
         }
     }
     if (!replaced)
-        throw DbError(QStringLiteral("A coluna %1 não foi encontrada na definição da tabela %2.").arg(tr.columnName, table));
+        throw DbError(
+            QStringLiteral("A coluna %1 não foi encontrada na definição da tabela %2.").arg(tr.columnName, table));
 
     const QString temp = QStringLiteral("__jet_alter_") + table;
     qint64 seq = -1;
     {
-        detail::Statement st = prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE name='sqlite_sequence'"), false);
+        detail::Statement st
+            = prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE name='sqlite_sequence'"), false);
         if (sqlite3_step(st.get()) == SQLITE_ROW) {
             detail::Statement s2 = prepare(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name=?1"), false);
             const QByteArray u = table.toUtf8();
@@ -257,7 +262,8 @@ void Connection::Private::alterColumn(const jet::Translation& tr)
         if (seq >= 0)
             run(QStringLiteral("UPDATE sqlite_sequence SET seq=max(seq,%1) WHERE name=%2")
                     .arg(seq)
-                    .arg(QLatin1Char('\'') + QString(table).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'')));
+                    .arg(QLatin1Char('\'') + QString(table).replace(QLatin1Char('\''), QLatin1String("''"))
+                        + QLatin1Char('\'')));
         exec("RELEASE jet_alter_column");
     } catch (...) {
         sqlite3_exec(h, "ROLLBACK TO jet_alter_column; RELEASE jet_alter_column", nullptr, nullptr, nullptr);
@@ -266,7 +272,7 @@ void Connection::Private::alterColumn(const jet::Translation& tr)
 }
 
 Connection::Connection(const QString& folderOrFile)
-    : Connection(folderOrFile, Options{})
+    : Connection(folderOrFile, Options {})
 {
 }
 
@@ -293,7 +299,8 @@ Connection::Connection(const QString& folderOrFile, const Options& options)
     const bool exists = fi.exists();
     if (!exists && !options.createIfMissing) {
         delete d;
-        throw DbError(QStringLiteral("O banco de dados não foi encontrado: %1").arg(QDir::toNativeSeparators(fi.absoluteFilePath())));
+        throw DbError(QStringLiteral("O banco de dados não foi encontrado: %1")
+                          .arg(QDir::toNativeSeparators(fi.absoluteFilePath())));
     }
     if (exists) {
         // Look at the file before the engine touches it, so that a file that
@@ -302,39 +309,45 @@ Connection::Connection(const QString& folderOrFile, const Options& options)
         if (!f.open(QIODevice::ReadOnly)) {
             const QString path = d->path;
             delete d;
-            throw DbError(QStringLiteral("Não foi possível abrir o banco de dados %1: %2").arg(QDir::toNativeSeparators(path), f.errorString()));
+            throw DbError(QStringLiteral("Não foi possível abrir o banco de dados %1: %2")
+                              .arg(QDir::toNativeSeparators(path), f.errorString()));
         }
         const QByteArray head = f.read(100);
         f.close();
         if (!head.startsWith(QByteArrayLiteral("SQLite format 3\0")) || head.size() < 100) {
             const QString path = d->path;
-            const bool jet = head.mid(4, 15) == QByteArrayLiteral("Standard Jet DB") || head.mid(4, 15) == QByteArrayLiteral("Standard ACE DB");
+            const bool jet = head.mid(4, 15) == QByteArrayLiteral("Standard Jet DB")
+                || head.mid(4, 15) == QByteArrayLiteral("Standard ACE DB");
             delete d;
             if (jet)
-                throw DbError(QStringLiteral("O arquivo %1 é um banco de dados do formato antigo (Access/Jet) e precisa ser convertido antes de ser usado.")
+                throw DbError(QStringLiteral("O arquivo %1 é um banco de dados do formato antigo (Access/Jet) e "
+                                             "precisa ser convertido antes de ser usado.")
                                   .arg(QDir::toNativeSeparators(path)));
-            throw DbError(QStringLiteral("O arquivo %1 não é um banco de dados da agenda.").arg(QDir::toNativeSeparators(path)));
+            throw DbError(
+                QStringLiteral("O arquivo %1 não é um banco de dados da agenda.").arg(QDir::toNativeSeparators(path)));
         }
         // Header bytes 60..63: user_version (big-endian); 68..71: application id.
         auto be32 = [&](int at) {
-            return (quint32(quint8(head[at])) << 24) | (quint32(quint8(head[at + 1])) << 16) | (quint32(quint8(head[at + 2])) << 8)
-                | quint32(quint8(head[at + 3]));
+            return (quint32(quint8(head[at])) << 24) | (quint32(quint8(head[at + 1])) << 16)
+                | (quint32(quint8(head[at + 2])) << 8) | quint32(quint8(head[at + 3]));
         };
         const int version = int(be32(60));
         const int appId = int(be32(68));
         if (appId != 0 && appId != kApplicationId) {
             const QString path = d->path;
             delete d;
-            throw DbError(QStringLiteral("O arquivo %1 não é um banco de dados da agenda.").arg(QDir::toNativeSeparators(path)));
+            throw DbError(
+                QStringLiteral("O arquivo %1 não é um banco de dados da agenda.").arg(QDir::toNativeSeparators(path)));
         }
         if (version > kNewestVersion) {
             const QString path = d->path;
             delete d;
-            throw DbError(QStringLiteral("O banco de dados %1 é de uma versão mais nova (%2.%3) do que este programa (3.5). "
-                                         "Atualize o programa para abri-lo.")
-                              .arg(QDir::toNativeSeparators(path))
-                              .arg(version / 10)
-                              .arg(version % 10));
+            throw DbError(
+                QStringLiteral("O banco de dados %1 é de uma versão mais nova (%2.%3) do que este programa (3.5). "
+                               "Atualize o programa para abri-lo.")
+                    .arg(QDir::toNativeSeparators(path))
+                    .arg(version / 10)
+                    .arg(version % 10));
         }
     }
 
@@ -456,8 +469,7 @@ int Connection::execute(const QString& jetSql, const Params& params)
     detail::Statement st = d->prepare(tr.sql, !tr.isDdl());
     d->bindParams(st.get(), tr, params);
     int rc;
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    }
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) { }
     if (rc != SQLITE_DONE)
         d->fail(rc);
     if (tr.isDdl()) {
@@ -466,7 +478,8 @@ int Connection::execute(const QString& jetSql, const Params& params)
     }
     if (tr.kind == jet::StatementKind::Insert)
         d->lastId = sqlite3_last_insert_rowid(d->h);
-    if (tr.kind == jet::StatementKind::Insert || tr.kind == jet::StatementKind::Update || tr.kind == jet::StatementKind::Delete)
+    if (tr.kind == jet::StatementKind::Insert || tr.kind == jet::StatementKind::Update
+        || tr.kind == jet::StatementKind::Delete)
         return sqlite3_changes(d->h);
     return 0;
 }
@@ -492,10 +505,12 @@ QVariant Connection::scalar(const QString& jetSql, const Params& params)
         stored = sqlite3_column_double(st.get(), 0);
         break;
     case SQLITE_TEXT:
-        stored = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)), sqlite3_column_bytes(st.get(), 0));
+        stored = QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)), sqlite3_column_bytes(st.get(), 0));
         break;
     case SQLITE_BLOB:
-        stored = QByteArray(static_cast<const char*>(sqlite3_column_blob(st.get(), 0)), sqlite3_column_bytes(st.get(), 0));
+        stored
+            = QByteArray(static_cast<const char*>(sqlite3_column_blob(st.get(), 0)), sqlite3_column_bytes(st.get(), 0));
         break;
     default:
         return {};

@@ -131,7 +131,10 @@ QString numberText(double v)
 
 struct DataSet::Private
 {
-    explicit Private(Connection& c) : conn(c) {}
+    explicit Private(Connection& c)
+        : conn(c)
+    {
+    }
 
     Connection& conn;
     QString table;
@@ -201,12 +204,13 @@ namespace {
 class StoreRow : public jet::RowValues
 {
 public:
-    StoreRow(const RowStore& s, const std::vector<Col>& c) : m_s(s), m_c(c) {}
-    int row = 0;
-    jet::Value value(int column) const override
+    StoreRow(const RowStore& s, const std::vector<Col>& c)
+        : m_s(s)
+        , m_c(c)
     {
-        return cellValue(m_s.cell(row, column), m_c[size_t(column)].kind);
     }
+    int row = 0;
+    jet::Value value(int column) const override { return cellValue(m_s.cell(row, column), m_c[size_t(column)].kind); }
 
 private:
     const RowStore& m_s;
@@ -246,7 +250,11 @@ namespace {
 class ResetGuard
 {
 public:
-    explicit ResetGuard(DataSet* ds) : m_ds(ds) { emit m_ds->aboutToReset(); }
+    explicit ResetGuard(DataSet* ds)
+        : m_ds(ds)
+    {
+        emit m_ds->aboutToReset();
+    }
     ~ResetGuard() { emit m_ds->rowsReset(); }
     ResetGuard(const ResetGuard&) = delete;
     ResetGuard& operator=(const ResetGuard&) = delete;
@@ -254,7 +262,6 @@ public:
 private:
     DataSet* m_ds;
 };
-
 
 } // namespace
 
@@ -345,7 +352,8 @@ void DataSet::open()
             QString alias = tr.baseAlias;
             alias.replace(QLatin1Char('"'), QLatin1String("\"\""));
             QString withId = tr.sql;
-            withId.insert(tr.selectListPos, QStringLiteral("\"%1\".rowid AS %2, ").arg(alias, QLatin1String(kRowIdColumn)));
+            withId.insert(
+                tr.selectListPos, QStringLiteral("\"%1\".rowid AS %2, ").arg(alias, QLatin1String(kRowIdColumn)));
             try {
                 holder.emplace(c->prepare(withId));
                 m->runSql = withId;
@@ -886,7 +894,7 @@ bool DataSet::isUpdatable() const
 qint64 DataSet::memoryBytes() const
 {
     return qint64(d->store.bytes() + d->rowids.capacity() * sizeof(int64_t) + d->order.capacity() * sizeof(int)
-                  + d->view.capacity() * sizeof(int));
+        + d->view.capacity() * sizeof(int));
 }
 
 // ---------------------------------------------------------------- editing
@@ -956,7 +964,8 @@ void DataSet::post()
         if (!d->changed[size_t(c)])
             continue;
         const QVariant& v = d->buf[size_t(c)];
-        if (col.kind == ColumnKind::Text && col.size > 0 && v.userType() == QMetaType::QString && v.toString().size() > col.size)
+        if (col.kind == ColumnKind::Text && col.size > 0 && v.userType() == QMetaType::QString
+            && v.toString().size() > col.size)
             throw DbError(QStringLiteral("O texto do campo %1 tem %2 caracteres; o máximo é %3. Nada foi gravado.")
                               .arg(col.name)
                               .arg(v.toString().size())
@@ -966,9 +975,10 @@ void DataSet::post()
                               .arg(v.toLongLong())
                               .arg(col.name));
         if (col.kind == ColumnKind::SmallInt && v.isValid() && (v.toLongLong() < -32768 || v.toLongLong() > 32767))
-            throw DbError(QStringLiteral("O valor %1 do campo %2 está fora do intervalo de -32768 a 32767. Nada foi gravado.")
-                              .arg(v.toLongLong())
-                              .arg(col.name));
+            throw DbError(
+                QStringLiteral("O valor %1 do campo %2 está fora do intervalo de -32768 a 32767. Nada foi gravado.")
+                    .arg(v.toLongLong())
+                    .arg(col.name));
         if (col.kind == ColumnKind::Integer && v.isValid() && (v.toLongLong() < INT_MIN || v.toLongLong() > INT_MAX))
             throw DbError(QStringLiteral("O valor %1 do campo %2 não cabe num inteiro longo. Nada foi gravado.")
                               .arg(v.toLongLong())
@@ -1006,7 +1016,8 @@ void DataSet::post()
                     names << quote(d->cols[size_t(k)].origin);
                     marks << QStringLiteral("?");
                 }
-                sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+                sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
             }
         } else {
             QStringList sets;
@@ -1027,7 +1038,8 @@ void DataSet::post()
         if (rc != SQLITE_DONE)
             c->fail(rc);
         if (!inserting && sqlite3_changes(c->h) == 0)
-            throw DbError(QStringLiteral("O registro não foi encontrado para ser alterado; outro usuário pode tê-lo excluído."));
+            throw DbError(
+                QStringLiteral("O registro não foi encontrado para ser alterado; outro usuário pode tê-lo excluído."));
     }
     int64_t rowid = 0;
     if (inserting) {
@@ -1096,7 +1108,8 @@ void DataSet::post()
             ResetGuard guard(this);
             auto less = [&](int a, int b) {
                 for (auto [col, desc] : d->sortKeys) {
-                    const int cmp = compareCells(d->store.cell(a, col), d->store.cell(b, col), d->cols[size_t(col)].kind);
+                    const int cmp
+                        = compareCells(d->store.cell(a, col), d->store.cell(b, col), d->cols[size_t(col)].kind);
                     if (cmp != 0)
                         return desc ? cmp > 0 : cmp < 0;
                 }
@@ -1151,7 +1164,8 @@ void DataSet::remove()
         if (rc != SQLITE_DONE)
             c->fail(rc);
         if (sqlite3_changes(c->h) == 0)
-            throw DbError(QStringLiteral("O registro não foi encontrado para ser excluído; outro usuário pode tê-lo excluído."));
+            throw DbError(
+                QStringLiteral("O registro não foi encontrado para ser excluído; outro usuário pode tê-lo excluído."));
     }
     {
         ResetGuard guard(this);
@@ -1212,7 +1226,8 @@ bool DataSet::locate(const QString& fields, const QVariantList& values, LocateOp
             }
             if (w.type == jet::Value::Text && (have.type == jet::Value::Text)) {
                 if (options.partialKey) {
-                    all = options.caseInsensitive ? textfold::fold(have.s).startsWith(textfold::fold(w.s)) : have.s.startsWith(w.s);
+                    all = options.caseInsensitive ? textfold::fold(have.s).startsWith(textfold::fold(w.s))
+                                                  : have.s.startsWith(w.s);
                 } else {
                     all = options.caseInsensitive ? textfold::compare(have.s, w.s) == 0 : have.s == w.s;
                 }
@@ -1335,7 +1350,8 @@ void DataSet::Private::sortRows()
                 cells[size_t(r) * nk + k] = store.cell(r, sortKeys[k].first);
         std::stable_sort(live.begin(), live.end(), [&](int a, int b) {
             for (size_t k = 0; k < nk; ++k) {
-                const int cmp = compareCells(cells[size_t(a) * nk + k], cells[size_t(b) * nk + k], cols[size_t(sortKeys[k].first)].kind);
+                const int cmp = compareCells(
+                    cells[size_t(a) * nk + k], cells[size_t(b) * nk + k], cols[size_t(sortKeys[k].first)].kind);
                 if (cmp != 0)
                     return sortKeys[k].second ? cmp > 0 : cmp < 0;
             }

@@ -70,7 +70,8 @@ void GridModel::setRowColors(RowColors colors)
 {
     m_colors = std::move(colors);
     if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole, Qt::BackgroundRole});
+        emit dataChanged(
+            index(0, 0), index(rowCount() - 1, columnCount() - 1), { Qt::ForegroundRole, Qt::BackgroundRole });
 }
 
 void GridModel::setReadOnly(bool readOnly)
@@ -102,7 +103,8 @@ QString formatNumber(double v, const QString& pattern)
     qsizetype start = -1, end = -1;
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern.at(i);
-        if (c == QLatin1Char('#') || c == QLatin1Char('0') || ((c == QLatin1Char(',') || c == QLatin1Char('.')) && start >= 0)) {
+        if (c == QLatin1Char('#') || c == QLatin1Char('0')
+            || ((c == QLatin1Char(',') || c == QLatin1Char('.')) && start >= 0)) {
             if (start < 0)
                 start = i;
             end = i + 1;
@@ -250,7 +252,8 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     if (!m_readOnly && m_ds.isUpdatable()) {
         const QList<Column> cols = effectiveColumns();
-        if (index.column() < cols.size() && m_ds.hasField(cols[index.column()].field) && !m_ds.isReadOnly(cols[index.column()].field))
+        if (index.column() < cols.size() && m_ds.hasField(cols[index.column()].field)
+            && !m_ds.isReadOnly(cols[index.column()].field))
             f |= Qt::ItemIsEditable;
     }
     return f;

@@ -24,8 +24,8 @@ int expandYear(int y, int digits)
 QDateTime parseDateLiteral(const QString& innerRaw, bool monthFirst)
 {
     const QString inner = innerRaw.trimmed();
-    static const QRegularExpression reDate(
-        QStringLiteral("^(\\d{1,4})[/\\-.](\\d{1,2})[/\\-.](\\d{1,4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*([AaPp][Mm])?)?$"));
+    static const QRegularExpression reDate(QStringLiteral(
+        "^(\\d{1,4})[/\\-.](\\d{1,2})[/\\-.](\\d{1,4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*([AaPp][Mm])?)?$"));
     static const QRegularExpression reTime(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*([AaPp][Mm])?$"));
     int h = 0, mi = 0, s = 0;
     auto takeTime = [&](const QString& hh, const QString& mm, const QString& ss, const QString& ampm) {
@@ -367,7 +367,7 @@ std::vector<Tok> tokenize(const QString& s, const SchemaHints* hints, bool filte
             t.type = T::Semi;
             t.text = c;
         } else {
-            static const char* two[] = {"<=", ">=", "<>", "!=", "||", "=="};
+            static const char* two[] = { "<=", ">=", "<>", "!=", "||", "==" };
             QString op;
             for (const char* p : two) {
                 if (s.mid(i, 2) == QLatin1String(p)) {
@@ -470,19 +470,20 @@ QString translateColumnDef(const std::vector<Tok>& toks, size_t from, size_t to,
             continue;
         }
         QString piece = toks[k].type == T::String ? quoteString(toks[k].text)
-                      : toks[k].type == T::Quoted ? quoteIdent(toks[k].text)
+            : toks[k].type == T::Quoted           ? quoteIdent(toks[k].text)
                                                   : toks[k].text;
         rest += toks[k].lead + piece;
     }
     const QString qname = quoteIdent(name);
     QString def;
-    static const QSet<QString> textTypes = {QStringLiteral("TEXT"), QStringLiteral("VARCHAR"), QStringLiteral("CHAR"),
-                                            QStringLiteral("STRING"), QStringLiteral("NVARCHAR"), QStringLiteral("NCHAR"),
-                                            QStringLiteral("CHARACTER"), QStringLiteral("ALPHANUMERIC"), QStringLiteral("VARCHAR2")};
-    static const QSet<QString> memoTypes = {QStringLiteral("MEMO"), QStringLiteral("LONGTEXT"), QStringLiteral("LONGCHAR"),
-                                            QStringLiteral("NOTE"), QStringLiteral("NTEXT"), QStringLiteral("CLOB")};
+    static const QSet<QString> textTypes = { QStringLiteral("TEXT"), QStringLiteral("VARCHAR"), QStringLiteral("CHAR"),
+        QStringLiteral("STRING"), QStringLiteral("NVARCHAR"), QStringLiteral("NCHAR"), QStringLiteral("CHARACTER"),
+        QStringLiteral("ALPHANUMERIC"), QStringLiteral("VARCHAR2") };
+    static const QSet<QString> memoTypes = { QStringLiteral("MEMO"), QStringLiteral("LONGTEXT"),
+        QStringLiteral("LONGCHAR"), QStringLiteral("NOTE"), QStringLiteral("NTEXT"), QStringLiteral("CLOB") };
     const QString collate = QStringLiteral(" COLLATE ") + QLatin1String(kTextCollation);
-    if (type == QLatin1String("AUTOINCREMENT") || type == QLatin1String("COUNTER") || type == QLatin1String("IDENTITY")) {
+    if (type == QLatin1String("AUTOINCREMENT") || type == QLatin1String("COUNTER")
+        || type == QLatin1String("IDENTITY")) {
         def = qname + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
         primaryKey = false;
     } else if (textTypes.contains(type)) {
@@ -492,29 +493,32 @@ QString translateColumnDef(const std::vector<Tok>& toks, size_t from, size_t to,
         def = qname + QStringLiteral(" LONGTEXT") + collate;
     } else if (type == QLatin1String("BYTE") || type == QLatin1String("TINYINT") || type == QLatin1String("INTEGER1")) {
         def = QStringLiteral("%1 TINYINT CHECK(%1 BETWEEN 0 AND 255)").arg(qname);
-    } else if (type == QLatin1String("SHORT") || type == QLatin1String("SMALLINT") || type == QLatin1String("INTEGER2")) {
+    } else if (type == QLatin1String("SHORT") || type == QLatin1String("SMALLINT")
+        || type == QLatin1String("INTEGER2")) {
         def = QStringLiteral("%1 SMALLINT CHECK(%1 BETWEEN -32768 AND 32767)").arg(qname);
     } else if (type == QLatin1String("LONG") || type == QLatin1String("INT") || type == QLatin1String("INTEGER")
-               || type == QLatin1String("INTEGER4")) {
+        || type == QLatin1String("INTEGER4")) {
         def = qname + QStringLiteral(" INTEGER");
     } else if (type == QLatin1String("SINGLE") || type == QLatin1String("REAL") || type == QLatin1String("FLOAT4")
-               || type == QLatin1String("IEEESINGLE")) {
+        || type == QLatin1String("IEEESINGLE")) {
         def = qname + QStringLiteral(" REAL");
     } else if (type == QLatin1String("DOUBLE") || type == QLatin1String("FLOAT") || type == QLatin1String("FLOAT8")
-               || type == QLatin1String("NUMBER") || type == QLatin1String("IEEEDOUBLE")) {
+        || type == QLatin1String("NUMBER") || type == QLatin1String("IEEEDOUBLE")) {
         def = qname + QStringLiteral(" DOUBLE");
     } else if (type == QLatin1String("NUMERIC") || type == QLatin1String("DECIMAL")) {
-        def = qname + QStringLiteral(" DECIMAL") + (size.isEmpty() ? QString() : QLatin1Char('(') + size + QLatin1Char(')'));
+        def = qname + QStringLiteral(" DECIMAL")
+            + (size.isEmpty() ? QString() : QLatin1Char('(') + size + QLatin1Char(')'));
     } else if (type == QLatin1String("CURRENCY") || type == QLatin1String("MONEY")) {
         def = qname + QStringLiteral(" CURRENCY");
     } else if (type == QLatin1String("DATETIME") || type == QLatin1String("DATE") || type == QLatin1String("TIME")
-               || type == QLatin1String("TIMESTAMP")) {
+        || type == QLatin1String("TIMESTAMP")) {
         def = qname + QStringLiteral(" DATETIME");
     } else if (type == QLatin1String("BIT") || type == QLatin1String("YESNO") || type == QLatin1String("LOGICAL")
-               || type == QLatin1String("LOGICAL1") || type == QLatin1String("BOOLEAN")) {
+        || type == QLatin1String("LOGICAL1") || type == QLatin1String("BOOLEAN")) {
         def = qname + QStringLiteral(" BIT");
-    } else if (type == QLatin1String("BINARY") || type == QLatin1String("VARBINARY") || type == QLatin1String("LONGBINARY")
-               || type == QLatin1String("OLEOBJECT") || type == QLatin1String("IMAGE") || type == QLatin1String("GENERAL")) {
+    } else if (type == QLatin1String("BINARY") || type == QLatin1String("VARBINARY")
+        || type == QLatin1String("LONGBINARY") || type == QLatin1String("OLEOBJECT") || type == QLatin1String("IMAGE")
+        || type == QLatin1String("GENERAL")) {
         def = qname + QStringLiteral(" BLOB");
     } else if (type == QLatin1String("GUID") || type == QLatin1String("UNIQUEIDENTIFIER")) {
         def = qname + QStringLiteral(" GUID");
@@ -595,7 +599,9 @@ Translation translateDdl(std::vector<Tok>& toks, const SchemaHints* hints)
                 QString piece;
                 for (size_t k = a; k < b; ++k)
                     piece += (k == a ? QString() : toks[k].lead)
-                        + (isName(toks[k]) ? nameOut(toks[k], hints) : toks[k].type == T::String ? quoteString(toks[k].text) : toks[k].text);
+                        + (isName(toks[k])                  ? nameOut(toks[k], hints)
+                                : toks[k].type == T::String ? quoteString(toks[k].text)
+                                                            : toks[k].text);
                 defs << piece;
             } else {
                 defs << translateColumnDef(toks, a, b, nullptr);
@@ -638,7 +644,8 @@ Translation translateDdl(std::vector<Tok>& toks, const SchemaHints* hints)
                 ++i;
             tr.kind = StatementKind::AlterOther;
             tr.columnName = expectName(i);
-            tr.sql = QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoteIdent(tr.table), quoteIdent(tr.columnName));
+            tr.sql
+                = QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoteIdent(tr.table), quoteIdent(tr.columnName));
             return tr;
         }
         throw SyntaxError(QStringLiteral("Forma de ALTER TABLE não suportada."));
@@ -653,8 +660,8 @@ Translation translateDdl(std::vector<Tok>& toks, const SchemaHints* hints)
 
 const QSet<QString>& aggregateNames()
 {
-    static const QSet<QString> s = {QStringLiteral("SUM"), QStringLiteral("MIN"), QStringLiteral("MAX"),
-                                    QStringLiteral("AVG"), QStringLiteral("FIRST"), QStringLiteral("LAST")};
+    static const QSet<QString> s = { QStringLiteral("SUM"), QStringLiteral("MIN"), QStringLiteral("MAX"),
+        QStringLiteral("AVG"), QStringLiteral("FIRST"), QStringLiteral("LAST") };
     return s;
 }
 
@@ -726,16 +733,16 @@ Translation translate(const QString& jetSql, const SchemaHints* hints)
                 t.out = QStringLiteral("0");
             else if (up == QLatin1String("DISTINCTROW"))
                 t.out = QStringLiteral("DISTINCT");
-            else if (up == QLatin1String("TOP") && k >= 1 && (kw(toks[k - 1], "SELECT") || kw(toks[k - 1], "DISTINCT")
-                                                             || kw(toks[k - 1], "DISTINCTROW"))
-                     && toks[k + 1].type == T::Number) {
+            else if (up == QLatin1String("TOP") && k >= 1
+                && (kw(toks[k - 1], "SELECT") || kw(toks[k - 1], "DISTINCT") || kw(toks[k - 1], "DISTINCTROW"))
+                && toks[k + 1].type == T::Number) {
                 topLimit = toks[k + 1].text;
                 t.out.clear();
                 t.lead.clear();
                 skipUntil = k + 2;
             } else if (k == 1 && tr.kind == StatementKind::Delete && false) {
             } else if ((up == QLatin1String("NOW") || up == QLatin1String("DATE") || up == QLatin1String("TIME"))
-                       && toks[k + 1].type == T::LParen && toks[k + 2].type == T::RParen) {
+                && toks[k + 1].type == T::LParen && toks[k + 2].type == T::RParen) {
                 t.out = QStringLiteral("JET") + up;
             } else if (toks[k + 1].type == T::LParen) {
                 t.out = t.text; // a function name
@@ -764,8 +771,7 @@ Translation translate(const QString& jetSql, const SchemaHints* hints)
             else if (t.text == QLatin1String("*") && tr.kind == StatementKind::Delete && k == 1) {
                 t.out.clear(); // DELETE * FROM
                 t.lead.clear();
-            }
-            else
+            } else
                 t.out = t.text;
             break;
         case T::LParen:
@@ -802,8 +808,8 @@ Translation translate(const QString& jetSql, const SchemaHints* hints)
         for (size_t k = 0; k + 1 < toks.size(); ++k) {
             Tok& t = toks[k];
             if (t.type == T::Number) {
-                const bool neg = k >= 1 && toks[k - 1].type == T::Op && toks[k - 1].text == QLatin1String("-")
-                    && k >= 2 && (isComparison(toks[k - 2]) || kw(toks[k - 2], "BETWEEN") || kw(toks[k - 2], "AND"));
+                const bool neg = k >= 1 && toks[k - 1].type == T::Op && toks[k - 1].text == QLatin1String("-") && k >= 2
+                    && (isComparison(toks[k - 2]) || kw(toks[k - 2], "BETWEEN") || kw(toks[k - 2], "AND"));
                 const size_t start = neg ? k - 1 : k;
                 if (moneyNeighbour(start, k)) {
                     if (neg)
@@ -846,7 +852,8 @@ Translation translate(const QString& jetSql, const SchemaHints* hints)
                     auto [a, b] = vals[v];
                     if (b - a == 1 && toks[a].type == T::Number)
                         toks[a].out = rawMoneyText(toks[a].text, false);
-                    else if (b - a == 2 && toks[a].type == T::Op && toks[a].text == QLatin1String("-") && toks[a + 1].type == T::Number) {
+                    else if (b - a == 2 && toks[a].type == T::Op && toks[a].text == QLatin1String("-")
+                        && toks[a + 1].type == T::Number) {
                         toks[a].out.clear();
                         toks[a + 1].out = rawMoneyText(toks[a + 1].text, true);
                     } else if (b - a == 1 && toks[a].type == T::Param)
@@ -861,8 +868,8 @@ Translation translate(const QString& jetSql, const SchemaHints* hints)
     if (tr.kind == StatementKind::Select) {
         bool distinct = false;
         size_t k = 1;
-        while (k < toks.size() && (kw(toks[k], "DISTINCT") || kw(toks[k], "DISTINCTROW") || kw(toks[k], "ALL")
-                                   || (k < skipUntil))) {
+        while (k < toks.size()
+            && (kw(toks[k], "DISTINCT") || kw(toks[k], "DISTINCTROW") || kw(toks[k], "ALL") || (k < skipUntil))) {
             if (kw(toks[k], "DISTINCT") || kw(toks[k], "DISTINCTROW"))
                 distinct = true;
             ++k;
@@ -883,7 +890,8 @@ Translation translate(const QString& jetSql, const SchemaHints* hints)
             else if (kw(toks[q], "UNION"))
                 unioned = true;
             if (from == 0 && toks[q].type == T::Ident && toks[q + 1].type == T::LParen
-                && (aggregateNames().contains(toks[q].text.toUpper()) || toks[q].text.toUpper() == QLatin1String("COUNT")))
+                && (aggregateNames().contains(toks[q].text.toUpper())
+                    || toks[q].text.toUpper() == QLatin1String("COUNT")))
                 aggregate = true;
         }
         listEnd = from ? from : toks.size() - 1;
@@ -898,7 +906,8 @@ Translation translate(const QString& jetSql, const SchemaHints* hints)
                     size_t c = a + 2;
                     if (c + 2 < b && toks[c + 1].type == T::Dot)
                         c += 2;
-                    if (c + 1 < b + 1 && toks[c + 1].type == T::RParen && isName(toks[c]) && hints->isMoneyColumn(toks[c].text)) {
+                    if (c + 1 < b + 1 && toks[c + 1].type == T::RParen && isName(toks[c])
+                        && hints->isMoneyColumn(toks[c].text)) {
                         QString alias;
                         size_t e = c + 2;
                         if (e < b && kw(toks[e], "AS"))
@@ -996,8 +1005,10 @@ int compareValues(const Value& a, const Value& b, bool* ok)
         *ok = false;
         return 0;
     }
-    const bool aNum = a.type == Value::Int || a.type == Value::Double || a.type == Value::Money || a.type == Value::Bool;
-    const bool bNum = b.type == Value::Int || b.type == Value::Double || b.type == Value::Money || b.type == Value::Bool;
+    const bool aNum
+        = a.type == Value::Int || a.type == Value::Double || a.type == Value::Money || a.type == Value::Bool;
+    const bool bNum
+        = b.type == Value::Int || b.type == Value::Double || b.type == Value::Money || b.type == Value::Bool;
     if (aNum || bNum) {
         double da = 0, db = 0;
         qint64 ra = 0, rb = 0;
@@ -1058,7 +1069,11 @@ namespace {
 class FilterParser
 {
 public:
-    explicit FilterParser(std::vector<Tok> toks, QStringList& cols) : m_t(std::move(toks)), m_cols(cols) {}
+    explicit FilterParser(std::vector<Tok> toks, QStringList& cols)
+        : m_t(std::move(toks))
+        , m_cols(cols)
+    {
+    }
 
     using NodeP = std::unique_ptr<Filter::Node>;
 
@@ -1422,13 +1437,14 @@ QString sqlOf(const Filter::Node& n)
     case K::Cmp:
         return operand(*n.kids[0]) + n.op + operand(*n.kids[1]);
     case K::Like:
-        return operand(*n.kids[0]) + (n.negate ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) + operand(*n.kids[1]);
+        return operand(*n.kids[0]) + (n.negate ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE "))
+            + operand(*n.kids[1]);
     case K::In: {
         QStringList l;
         for (size_t k = 1; k < n.kids.size(); ++k)
             l << operand(*n.kids[k]);
-        return operand(*n.kids[0]) + (n.negate ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + l.join(QLatin1Char(','))
-            + QLatin1Char(')');
+        return operand(*n.kids[0]) + (n.negate ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
+            + l.join(QLatin1Char(',')) + QLatin1Char(')');
     }
     case K::Between:
         return operand(*n.kids[0]) + (n.negate ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN "))

@@ -41,7 +41,11 @@ namespace data::jet {
 class SyntaxError : public std::runtime_error
 {
 public:
-    explicit SyntaxError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    explicit SyntaxError(const QString& text)
+        : std::runtime_error(text.toStdString())
+        , m_text(text)
+    {
+    }
     QString text() const { return m_text; }
 
 private:
@@ -132,12 +136,48 @@ struct Value
     QString s; // Text, DateTime (ISO text)
 
     static Value null() { return {}; }
-    static Value ofInt(qint64 v) { Value x; x.type = Int; x.i = v; return x; }
-    static Value ofDouble(double v) { Value x; x.type = Double; x.d = v; return x; }
-    static Value ofMoney(qint64 raw) { Value x; x.type = Money; x.i = raw; return x; }
-    static Value ofText(QString v) { Value x; x.type = Text; x.s = std::move(v); return x; }
-    static Value ofDateTime(QString iso) { Value x; x.type = DateTime; x.s = std::move(iso); return x; }
-    static Value ofBool(bool v) { Value x; x.type = Bool; x.i = v ? 1 : 0; return x; }
+    static Value ofInt(qint64 v)
+    {
+        Value x;
+        x.type = Int;
+        x.i = v;
+        return x;
+    }
+    static Value ofDouble(double v)
+    {
+        Value x;
+        x.type = Double;
+        x.d = v;
+        return x;
+    }
+    static Value ofMoney(qint64 raw)
+    {
+        Value x;
+        x.type = Money;
+        x.i = raw;
+        return x;
+    }
+    static Value ofText(QString v)
+    {
+        Value x;
+        x.type = Text;
+        x.s = std::move(v);
+        return x;
+    }
+    static Value ofDateTime(QString iso)
+    {
+        Value x;
+        x.type = DateTime;
+        x.s = std::move(iso);
+        return x;
+    }
+    static Value ofBool(bool v)
+    {
+        Value x;
+        x.type = Bool;
+        x.i = v ? 1 : 0;
+        return x;
+    }
     bool isNull() const { return type == Null; }
 };
 

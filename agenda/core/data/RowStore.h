@@ -139,8 +139,7 @@ private:
         case Null:
             return p;
         case Int:
-            while (uint8_t(*p++) & 0x80) {
-            }
+            while (uint8_t(*p++) & 0x80) { }
             return p;
         case Double:
             return p + 8;

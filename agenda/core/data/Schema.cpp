@@ -20,17 +20,19 @@ QStringList Schema::tableStatements(Version version)
     const QString foneParent = v35 ? QStringLiteral("TEXT(50)") : QStringLiteral("TEXT(13)");
     QStringList s;
     s << QStringLiteral(
-             "CREATE TABLE SENHAS (COD_USU BYTE, USUARIO TEXT(50), SENHA_AG TEXT(50), PRIMARIO BIT, TIPO TEXT(50), "
-             "BLOQ_LOGIN BIT, ALERTA TEXT(255), AVISAR_ANIV BIT, DIAS_ANTES LONG, TEMPO_PERS LONG, MOSTRAR_INI BIT, "
-             "MODO TEXT(5), MSG TEXT(5), TP TEXT(6), NIVEL TEXT(15), CODF TEXT(50), PERM_FOLHA BIT, PERM_CAIXA BIT, "
-             "PERM_ORCA BIT)")
+        "CREATE TABLE SENHAS (COD_USU BYTE, USUARIO TEXT(50), SENHA_AG TEXT(50), PRIMARIO BIT, TIPO TEXT(50), "
+        "BLOQ_LOGIN BIT, ALERTA TEXT(255), AVISAR_ANIV BIT, DIAS_ANTES LONG, TEMPO_PERS LONG, MOSTRAR_INI BIT, "
+        "MODO TEXT(5), MSG TEXT(5), TP TEXT(6), NIVEL TEXT(15), CODF TEXT(50), PERM_FOLHA BIT, PERM_CAIXA BIT, "
+        "PERM_ORCA BIT)")
       << QStringLiteral(
-             "CREATE TABLE COMPROMISSO (CODIGO_N AUTOINCREMENT PRIMARY KEY, CODIGO LONG, TITULO TEXT(150), DETALHE MEMO, "
+             "CREATE TABLE COMPROMISSO (CODIGO_N AUTOINCREMENT PRIMARY KEY, CODIGO LONG, TITULO TEXT(150), DETALHE "
+             "MEMO, "
              "DATAMAR DATETIME, HORAMAR DATETIME, DURACAO DATETIME, ITEM LONG, CUMPRIDO TEXT(4), REPLICA TEXT(5), "
              "COD_USU BYTE, DESBLOQ BIT, GRAMPO TEXT(1), GRAMPO_IMG TEXT(5), TIPO TEXT(20), ENVIO_EMAIL LONG, "
              "AT TEXT(3), MES TEXT(20))")
       << QStringLiteral(
-             "CREATE TABLE FONES (AUTOCOD AUTOINCREMENT PRIMARY KEY, NOMEAG TEXT(80), ENDERECO TEXT(80), BAIRRO TEXT(50), "
+             "CREATE TABLE FONES (AUTOCOD AUTOINCREMENT PRIMARY KEY, NOMEAG TEXT(80), ENDERECO TEXT(80), BAIRRO "
+             "TEXT(50), "
              "CIDADE TEXT(50), UF TEXT(50), CEP TEXT(50), DATANASC DATETIME, DIANASC TEXT(2), MESNASC TEXT(2), "
              "DOCUMENTO TEXT(50), FONE1 TEXT(50), FONE2 TEXT(50), FONE3 TEXT(50), FONE4 TEXT(50), EMAIL TEXT(50), "
              "EMAIL2 TEXT(70), SITE TEXT(70), TIPO TEXT(50), TRABALHO TEXT(50), CARGO TEXT(50), CPF_CNPJ TEXT(50), "
@@ -59,9 +61,9 @@ QStringList Schema::tableStatements(Version version)
       << QStringLiteral(
              "CREATE TABLE EMAIL_ENVIADOS (SEQ LONG, EMAIL TEXT(255), ASSUNTO TEXT(255), DATAENVIO TEXT(10), "
              "HORA TEXT(8), ANEXO TEXT(255), COD_USU LONG)")
-      << QStringLiteral(
-             "CREATE TABLE CAIXA (SEQ AUTOINCREMENT PRIMARY KEY, DT_CAIXA DATETIME, DESCRICAO TEXT(100), VALOR CURRENCY, "
-             "ESPECIE TEXT(20), TIPO TEXT(1), COD_OPER LONG, DOC_ORIG TEXT(12))")
+      << QStringLiteral("CREATE TABLE CAIXA (SEQ AUTOINCREMENT PRIMARY KEY, DT_CAIXA DATETIME, DESCRICAO TEXT(100), "
+                        "VALOR CURRENCY, "
+                        "ESPECIE TEXT(20), TIPO TEXT(1), COD_OPER LONG, DOC_ORIG TEXT(12))")
       << QStringLiteral(
              "CREATE TABLE RECIBO (AUTOCOD AUTOINCREMENT PRIMARY KEY, TITULO TEXT(100), VALOR CURRENCY, DATA DATETIME, "
              "RECEBI TEXT(50), RECEBI_COMPL TEXT(100), CORRESP TEXT(75), CORRESP_COMPL1 TEXT(150), "
@@ -72,16 +74,19 @@ QStringList Schema::tableStatements(Version version)
              "INSCR_EM TEXT(15), FONE_EM TEXT(30), [E-MAIL_EM] TEXT(100), SITE_EM TEXT(100), LOGO_EM TEXT(200))")
       << QStringLiteral("CREATE TABLE ITENS (CODITEM AUTOINCREMENT PRIMARY KEY, DESCRICAO TEXT(100), VALOR CURRENCY)")
       << QStringLiteral(
-             "CREATE TABLE ORCAMENTO (NUM_ORC LONG, DATA_ORC DATETIME, ORCAPARA_ORC TEXT(120), TOTALGERAL_ORC CURRENCY, "
+             "CREATE TABLE ORCAMENTO (NUM_ORC LONG, DATA_ORC DATETIME, ORCAPARA_ORC TEXT(120), TOTALGERAL_ORC "
+             "CURRENCY, "
              "DESC_ORC DOUBLE, VLR_DESC_ORC CURRENCY, PRAZO_ORC TEXT(255), VALIDADE_ORC DATETIME, OBS_ORC MEMO)")
-      << QStringLiteral(
-             "CREATE TABLE ORCA_DET (AUTOCOD_IT AUTOINCREMENT PRIMARY KEY, NUMORC_IT LONG, CODIGO_IT LONG, QUT_IT LONG, "
-             "VALOR_IT CURRENCY, TOTAL_IT CURRENCY)")
+      << QStringLiteral("CREATE TABLE ORCA_DET (AUTOCOD_IT AUTOINCREMENT PRIMARY KEY, NUMORC_IT LONG, CODIGO_IT LONG, "
+                        "QUT_IT LONG, "
+                        "VALOR_IT CURRENCY, TOTAL_IT CURRENCY)")
       << QStringLiteral(
              "CREATE TABLE FUNCIONARIOS (CODIGO_FUN AUTOINCREMENT PRIMARY KEY, NOME_FUN TEXT(50), END_FUN TEXT(50), "
-             "BAIRRO_FUN TEXT(50), COMPL_FUN TEXT(50), CIDADE_FUN TEXT(50), ESTADO_FUN TEXT(50), EST_CIVIL_FUN TEXT(25), "
+             "BAIRRO_FUN TEXT(50), COMPL_FUN TEXT(50), CIDADE_FUN TEXT(50), ESTADO_FUN TEXT(50), EST_CIVIL_FUN "
+             "TEXT(25), "
              "DATANAS_FUN DATETIME, CEP_FUN TEXT(12), CPF_FUN TEXT(15), RG_FUN TEXT(20), N_CART_TRAB_FUN TEXT(25), "
-             "FONE1_FUN TEXT(15), FONE2_FUN TEXT(15), DATA_ADM_FUN DATETIME, DATA_DEM_FUN DATETIME, CARGO_FUN TEXT(255), "
+             "FONE1_FUN TEXT(15), FONE2_FUN TEXT(15), DATA_ADM_FUN DATETIME, DATA_DEM_FUN DATETIME, CARGO_FUN "
+             "TEXT(255), "
              "SALARIO_FUN CURRENCY, E_MAIL_FUN TEXT(150))")
       << QStringLiteral(
              "CREATE TABLE PAGTO_FUNC (AUTCOD_PG AUTOINCREMENT PRIMARY KEY, CODFUNC LONG, STATUSMOV TEXT(10), "
@@ -89,17 +94,15 @@ QStringList Schema::tableStatements(Version version)
       << QStringLiteral(
              "CREATE TABLE PAGTO_FUNC_DET (AUTCOD_PGD AUTOINCREMENT PRIMARY KEY, CODPG_PGD LONG, CODFUNC_PGD LONG, "
              "DATAMOV DATETIME, DESCRICAO TEXT(60), VALOR CURRENCY, CODUSUARIO LONG)")
-      << QStringLiteral(
-             "CREATE TABLE TAREFAS (CODIGO AUTOINCREMENT PRIMARY KEY, TAREFA TEXT(75), DATA DATETIME, "
-             "PORC_CONCLUSAO TEXT(255), COD_USU LONG)")
+      << QStringLiteral("CREATE TABLE TAREFAS (CODIGO AUTOINCREMENT PRIMARY KEY, TAREFA TEXT(75), DATA DATETIME, "
+                        "PORC_CONCLUSAO TEXT(255), COD_USU LONG)")
       << QStringLiteral(
              "CREATE TABLE TAREFAS_ATIV (CODIGO_ATIV AUTOINCREMENT PRIMARY KEY, COD_TAREFA LONG, ATIVIDADE TEXT(150), "
              "STATUS TEXT(5), STATUS_NUM LONG, DATA_CUMPRIDO TEXT(20))")
       << QStringLiteral("CREATE TABLE BKP (COD_BKP AUTOINCREMENT PRIMARY KEY, CAMINHO TEXT(200), STATUS TEXT(30))");
     if (v35) {
         // Where the upgrade puts them, so that a fresh file and an upgraded one agree.
-        s << receberStatement()
-          << QStringLiteral("ALTER TABLE REG_EMAIL ADD COLUMN PORTA INTEGER NULL")
+        s << receberStatement() << QStringLiteral("ALTER TABLE REG_EMAIL ADD COLUMN PORTA INTEGER NULL")
           << QStringLiteral("ALTER TABLE SENHAS ADD COLUMN PERM_REC BIT");
     }
     return s;
@@ -114,32 +117,32 @@ QStringList Schema::indexStatements(const Connection& connection)
         const char* columns;
     };
     static const Ix all[] = {
-        {"IND_CODUSU", "COMPROMISSO", "COD_USU"},
+        { "IND_CODUSU", "COMPROMISSO", "COD_USU" },
         // The minute check and the day list: one user, one date, one time.
-        {"IND_COMP_USU_DATA", "COMPROMISSO", "COD_USU, DATAMAR, HORAMAR"},
-        {"IND_COMP_MES", "COMPROMISSO", "MES"},
-        {"IND_FONES_CODUSU", "FONES", "COD_USU"},
-        {"IND_FONES_COMPART", "FONES", "COMPART"},
-        {"IND_FONES_NASC", "FONES", "MESNASC, DIANASC"},
-        {"IND_GRUPOS_USU", "GRUPOS_CONTATO", "COD_USU"},
-        {"IND_ANEXOS_CONTATO", "ANEXOS", "COD_CONTATO"},
-        {"IND_FIN_USU_DATA", "FINANCEIRO", "COD_USU, DATA"},
-        {"IND_FIN_MES", "FINANCEIRO", "MES, ANO"},
-        {"IND_SITES_USU", "SITES", "COD_USU"},
-        {"IND_NOTAS_USU", "NOTAS", "COD_USU"},
-        {"IND_DESPERT_USU", "DESPERTADOR", "COD_USU"},
-        {"IND_REGEMAIL_USU", "REG_EMAIL", "COD_USU"},
-        {"IND_ENVIADOS_USU", "EMAIL_ENVIADOS", "COD_USU"},
-        {"IND_CAIXA_DATA", "CAIXA", "DT_CAIXA"},
-        {"IND_RECIBO_TITULO", "RECIBO", "TITULO"},
-        {"IND_ORCADET_NUM", "ORCA_DET", "NUMORC_IT"},
-        {"IND_ORCA_NUM", "ORCAMENTO", "NUM_ORC"},
-        {"IND_PAGTO_FUNC", "PAGTO_FUNC", "CODFUNC"},
-        {"IND_PAGTODET_PG", "PAGTO_FUNC_DET", "CODPG_PGD"},
-        {"IND_TAREFAS_USU", "TAREFAS", "COD_USU"},
-        {"IND_ATIV_TAREFA", "TAREFAS_ATIV", "COD_TAREFA"},
-        {"IND_RECEBER_CONTATO", "RECEBER", "COD_CONTATO, COD_USU"},
-        {"IND_RECEBER_USU_VENC", "RECEBER", "COD_USU, VENC_REC"},
+        { "IND_COMP_USU_DATA", "COMPROMISSO", "COD_USU, DATAMAR, HORAMAR" },
+        { "IND_COMP_MES", "COMPROMISSO", "MES" },
+        { "IND_FONES_CODUSU", "FONES", "COD_USU" },
+        { "IND_FONES_COMPART", "FONES", "COMPART" },
+        { "IND_FONES_NASC", "FONES", "MESNASC, DIANASC" },
+        { "IND_GRUPOS_USU", "GRUPOS_CONTATO", "COD_USU" },
+        { "IND_ANEXOS_CONTATO", "ANEXOS", "COD_CONTATO" },
+        { "IND_FIN_USU_DATA", "FINANCEIRO", "COD_USU, DATA" },
+        { "IND_FIN_MES", "FINANCEIRO", "MES, ANO" },
+        { "IND_SITES_USU", "SITES", "COD_USU" },
+        { "IND_NOTAS_USU", "NOTAS", "COD_USU" },
+        { "IND_DESPERT_USU", "DESPERTADOR", "COD_USU" },
+        { "IND_REGEMAIL_USU", "REG_EMAIL", "COD_USU" },
+        { "IND_ENVIADOS_USU", "EMAIL_ENVIADOS", "COD_USU" },
+        { "IND_CAIXA_DATA", "CAIXA", "DT_CAIXA" },
+        { "IND_RECIBO_TITULO", "RECIBO", "TITULO" },
+        { "IND_ORCADET_NUM", "ORCA_DET", "NUMORC_IT" },
+        { "IND_ORCA_NUM", "ORCAMENTO", "NUM_ORC" },
+        { "IND_PAGTO_FUNC", "PAGTO_FUNC", "CODFUNC" },
+        { "IND_PAGTODET_PG", "PAGTO_FUNC_DET", "CODPG_PGD" },
+        { "IND_TAREFAS_USU", "TAREFAS", "COD_USU" },
+        { "IND_ATIV_TAREFA", "TAREFAS_ATIV", "COD_TAREFA" },
+        { "IND_RECEBER_CONTATO", "RECEBER", "COD_CONTATO, COD_USU" },
+        { "IND_RECEBER_USU_VENC", "RECEBER", "COD_USU, VENC_REC" },
     };
     QStringList s;
     for (const Ix& ix : all) {
@@ -178,9 +181,11 @@ void Schema::create(const QString& folderOrFile, Version version)
     if (fi.isDir())
         fi = QFileInfo(QDir(fi.absoluteFilePath()).filePath(Connection::fileName()));
     if (fi.exists())
-        throw DbError(QStringLiteral("O arquivo %1 já existe; ele não será substituído.").arg(QDir::toNativeSeparators(fi.absoluteFilePath())));
+        throw DbError(QStringLiteral("O arquivo %1 já existe; ele não será substituído.")
+                          .arg(QDir::toNativeSeparators(fi.absoluteFilePath())));
     if (!QDir().mkpath(fi.absolutePath()))
-        throw DbError(QStringLiteral("Não foi possível criar a pasta %1.").arg(QDir::toNativeSeparators(fi.absolutePath())));
+        throw DbError(
+            QStringLiteral("Não foi possível criar a pasta %1.").arg(QDir::toNativeSeparators(fi.absolutePath())));
     try {
         Connection::Options o;
         o.createIfMissing = true;
@@ -195,7 +200,8 @@ void Schema::create(const QString& folderOrFile, Version version)
 
 QString Schema::schemaVersion(const Connection& connection)
 {
-    if (connection.hasTable(QStringLiteral("RECEBER")) && connection.hasColumn(QStringLiteral("REG_EMAIL"), QStringLiteral("PORTA")))
+    if (connection.hasTable(QStringLiteral("RECEBER"))
+        && connection.hasColumn(QStringLiteral("REG_EMAIL"), QStringLiteral("PORTA")))
         return QStringLiteral("3.5");
     return QStringLiteral("3.0");
 }

@@ -137,21 +137,34 @@ QDateTime argDateTime(sqlite3_value* v)
     }
 }
 
-template<int Part>
-void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv)
+template <int Part> void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     const QDateTime dt = argDateTime(argv[0]);
     if (!dt.isValid())
         return sqlite3_result_null(ctx);
     int v = 0;
     switch (Part) {
-    case 0: v = dt.date().day(); break;
-    case 1: v = dt.date().month(); break;
-    case 2: v = dt.date().year(); break;
-    case 3: v = dt.time().hour(); break;
-    case 4: v = dt.time().minute(); break;
-    case 5: v = dt.time().second(); break;
-    case 6: v = dt.date().dayOfWeek() % 7 + 1; break; // Sunday = 1
+    case 0:
+        v = dt.date().day();
+        break;
+    case 1:
+        v = dt.date().month();
+        break;
+    case 2:
+        v = dt.date().year();
+        break;
+    case 3:
+        v = dt.time().hour();
+        break;
+    case 4:
+        v = dt.time().minute();
+        break;
+    case 5:
+        v = dt.time().second();
+        break;
+    case 6:
+        v = dt.date().dayOfWeek() % 7 + 1;
+        break; // Sunday = 1
     }
     sqlite3_result_int(ctx, v);
 }
@@ -224,7 +237,8 @@ void fnVal(sqlite3_context* ctx, int, sqlite3_value** argv)
     const QString s = argText(argv[0]).trimmed();
     // Leading number, as the original: "12abc" -> 12.
     qsizetype i = 0;
-    while (i < s.size() && (s.at(i).isDigit() || s.at(i) == QLatin1Char('.') || (i == 0 && s.at(i) == QLatin1Char('-'))))
+    while (
+        i < s.size() && (s.at(i).isDigit() || s.at(i) == QLatin1Char('.') || (i == 0 && s.at(i) == QLatin1Char('-'))))
         ++i;
     sqlite3_result_double(ctx, s.left(i).toDouble());
 }
@@ -257,13 +271,32 @@ void registerDialect(sqlite3* db)
     sqlite3_create_collation(db, jet::kTextCollation, SQLITE_UTF8, nullptr, collate);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     static const Fn fns[] = {
-        {"like", 2, fnLike},      {"like", 3, fnLike},      {"ucase", 1, fnUpper},   {"lcase", 1, fnLower},
-        {"upper", 1, fnUpper},    {"lower", 1, fnLower},    {"day", 1, fnDatePart<0>}, {"month", 1, fnDatePart<1>},
-        {"year", 1, fnDatePart<2>}, {"hour", 1, fnDatePart<3>}, {"minute", 1, fnDatePart<4>}, {"second", 1, fnDatePart<5>},
-        {"weekday", 1, fnDatePart<6>}, {"len", 1, fnLen},    {"left", 2, fnLeft},     {"right", 2, fnRight},
-        {"mid", 2, fnMid},        {"mid", 3, fnMid},        {"nz", 1, fnNz},         {"nz", 2, fnNz},
-        {"cstr", 1, fnCStr},      {"val", 1, fnVal},        {"clng", 1, fnCLng},     {"cint", 1, fnCLng},
-        {"cdbl", 1, fnCDbl},      {"ccur", 1, fnCDbl},
+        { "like", 2, fnLike },
+        { "like", 3, fnLike },
+        { "ucase", 1, fnUpper },
+        { "lcase", 1, fnLower },
+        { "upper", 1, fnUpper },
+        { "lower", 1, fnLower },
+        { "day", 1, fnDatePart<0> },
+        { "month", 1, fnDatePart<1> },
+        { "year", 1, fnDatePart<2> },
+        { "hour", 1, fnDatePart<3> },
+        { "minute", 1, fnDatePart<4> },
+        { "second", 1, fnDatePart<5> },
+        { "weekday", 1, fnDatePart<6> },
+        { "len", 1, fnLen },
+        { "left", 2, fnLeft },
+        { "right", 2, fnRight },
+        { "mid", 2, fnMid },
+        { "mid", 3, fnMid },
+        { "nz", 1, fnNz },
+        { "nz", 2, fnNz },
+        { "cstr", 1, fnCStr },
+        { "val", 1, fnVal },
+        { "clng", 1, fnCLng },
+        { "cint", 1, fnCLng },
+        { "cdbl", 1, fnCDbl },
+        { "ccur", 1, fnCDbl },
     };
     for (const Fn& f : fns)
         sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.f, nullptr, nullptr, nullptr);
@@ -278,8 +311,9 @@ QString engineError(sqlite3* db, int rc, int busyTimeoutMs)
     const QString text = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     const int primary = rc & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        return QStringLiteral("O banco de dados está em uso por outra cópia do programa e continuou bloqueado por %1 s. "
-                              "Tente novamente. (%2)")
+        return QStringLiteral(
+            "O banco de dados está em uso por outra cópia do programa e continuou bloqueado por %1 s. "
+            "Tente novamente. (%2)")
             .arg(busyTimeoutMs / 1000.0, 0, 'f', 1)
             .arg(text);
     if (primary == SQLITE_NOTADB)
@@ -358,8 +392,9 @@ namespace {
 
 [[noreturn]] void badValue(const QVariant& v, const QString& column, const QString& what)
 {
-    throw DbError(QStringLiteral("\"%1\" não é %2 válido%3.")
-                      .arg(v.toString(), what, column.isEmpty() ? QString() : QStringLiteral(" para o campo %1").arg(column)));
+    throw DbError(
+        QStringLiteral("\"%1\" não é %2 válido%3.")
+            .arg(v.toString(), what, column.isEmpty() ? QString() : QStringLiteral(" para o campo %1").arg(column)));
 }
 
 bool isIntegerType(int t)
@@ -487,11 +522,13 @@ QVariant toStorage(const QVariant& value, ColumnKind kind, const QString& column
         if (type == QMetaType::Bool || isIntegerType(type) || type == QMetaType::Double)
             return qlonglong(value.toDouble() != 0 ? 1 : 0);
         const QString s = value.toString().trimmed().toUpper();
-        if (s == QLatin1String("TRUE") || s == QLatin1String("S") || s == QLatin1String("SIM") || s == QLatin1String("1")
-            || s == QLatin1String("-1") || s == QLatin1String("YES") || s == QLatin1String("VERDADEIRO"))
+        if (s == QLatin1String("TRUE") || s == QLatin1String("S") || s == QLatin1String("SIM")
+            || s == QLatin1String("1") || s == QLatin1String("-1") || s == QLatin1String("YES")
+            || s == QLatin1String("VERDADEIRO"))
             return qlonglong(1);
-        if (s == QLatin1String("FALSE") || s == QLatin1String("N") || s == QLatin1String("NAO") || s == QStringLiteral("NÃO")
-            || s == QLatin1String("0") || s == QLatin1String("NO") || s == QLatin1String("FALSO"))
+        if (s == QLatin1String("FALSE") || s == QLatin1String("N") || s == QLatin1String("NAO")
+            || s == QStringLiteral("NÃO") || s == QLatin1String("0") || s == QLatin1String("NO")
+            || s == QLatin1String("FALSO"))
             return qlonglong(0);
         badValue(value, column, QStringLiteral("um valor sim/não"));
     }

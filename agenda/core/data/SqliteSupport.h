@@ -24,9 +24,19 @@ class Statement
 {
 public:
     Statement() = default;
-    Statement(sqlite3* db, sqlite3_stmt* st) : m_db(db), m_st(st) {}
+    Statement(sqlite3* db, sqlite3_stmt* st)
+        : m_db(db)
+        , m_st(st)
+    {
+    }
     ~Statement();
-    Statement(Statement&& o) noexcept : m_db(o.m_db), m_st(o.m_st), m_owned(o.m_owned) { o.m_st = nullptr; }
+    Statement(Statement&& o) noexcept
+        : m_db(o.m_db)
+        , m_st(o.m_st)
+        , m_owned(o.m_owned)
+    {
+        o.m_st = nullptr;
+    }
     Statement& operator=(Statement&&) = delete;
     Statement(const Statement&) = delete;
     sqlite3_stmt* get() const { return m_st; }

@@ -24,10 +24,10 @@ const QString kCaption = QStringLiteral("Tarvo Agenda 3.5 Devo");
 
 bool todayHasOpenAppointments(data::Connection& connection, int userCode)
 {
-    const QVariant n = connection.scalar(
-        QStringLiteral("SELECT COUNT(*) FROM COMPROMISSO WHERE DATAMAR=:HOJE AND COD_USU=:USU "
-                       "AND CUMPRIDO<>'PEND' AND CUMPRIDO<>'S'"),
-        {{QStringLiteral("HOJE"), platform::clock().today()}, {QStringLiteral("USU"), userCode}});
+    const QVariant n
+        = connection.scalar(QStringLiteral("SELECT COUNT(*) FROM COMPROMISSO WHERE DATAMAR=:HOJE AND COD_USU=:USU "
+                                           "AND CUMPRIDO<>'PEND' AND CUMPRIDO<>'S'"),
+            { { QStringLiteral("HOJE"), platform::clock().today() }, { QStringLiteral("USU"), userCode } });
     return n.toInt() > 0;
 }
 
@@ -102,20 +102,22 @@ std::unique_ptr<AgendaSession> startAgenda(const FeatureInstaller& installFeatur
                 && login.usersTable().asBoolean(QStringLiteral("MOSTRAR_INI"));
             // 12. The start user becomes the current user.
             if (!users::loadIntoState(login.usersTable(), s->user))
-                messages.show(users::permRecMissingText(), QStringLiteral("Tarvo Agenda"),
-                              platform::MsgIcon::Information);
+                messages.show(
+                    users::permRecMissingText(), QStringLiteral("Tarvo Agenda"), platform::MsgIcon::Information);
         }
 
         // 10. The main window and the features.
         s->main = std::make_unique<TForm1_plus>(*s->connection, s->user);
         TForm1_plus& main = *s->main;
         login.setMainWindow(&main);
+        main.setLoginAlerts(&login);
         applyVersionMarker(*s->connection);
         installCoreFeatures(main, login);
         if (installFeatures)
-            installFeatures(main, login);
+            installFeatures(main);
         if (s->user.networkFallback)
-            for (const char* entry : {"mnuRede", "mnuConectarServidor", "mnuConectarServidorBandeja", "mnuReconfigurarRede"})
+            for (const char* entry :
+                { "mnuRede", "mnuConectarServidor", "mnuConectarServidorBandeja", "mnuReconfigurarRede" })
                 if (QAction* a = main.menuEntry(QString::fromLatin1(entry)))
                     a->setVisible(true);
 
@@ -123,7 +125,7 @@ std::unique_ptr<AgendaSession> startAgenda(const FeatureInstaller& installFeatur
         s->instance->listen(main.windowTitle());
         SingleInstance* instance = s->instance.get();
         QObject::connect(&main, &TForm1_plus::captionChanged, instance,
-                         [instance](const QString& caption) { instance->listen(caption); });
+            [instance](const QString& caption) { instance->listen(caption); });
         QObject::connect(instance, &SingleInstance::contacted, &login, &TForm_login::bringBack);
         QObject::connect(&main, &TForm1_plus::restoreRequested, &login, &TForm_login::bringBack);
         CurrentUser* user = &s->user;
@@ -173,7 +175,7 @@ int runAgenda(QApplication& app, const FeatureInstaller& installFeatures)
     platform::SystemSoundPlayer sound;
     platform::SystemShell shell;
     platform::SystemFileDialogs dialogs;
-    platform::setServices({&settings, &messages, &clock, &sound, &shell, &dialogs});
+    platform::setServices({ &settings, &messages, &clock, &sound, &shell, &dialogs });
 
     app.setApplicationName(QStringLiteral("TarvoAgendaPlus3_5"));
     app.setApplicationDisplayName(kCaption);

@@ -17,8 +17,10 @@ class SingleInstance;
 class TForm1_plus;
 class TForm_login;
 
+class AgendaShell;
+
 // Plugs the features into the desk once the main window exists.
-using FeatureInstaller = std::function<void(TForm1_plus& main, TForm_login& login)>;
+using FeatureInstaller = std::function<void(AgendaShell& desk)>;
 
 // Everything the start-up builds and the run keeps.
 struct AgendaSession

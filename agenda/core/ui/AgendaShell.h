@@ -1,8 +1,12 @@
 #pragma once
 
 #include "agenda/core/CurrentUser.h"
+#include "agenda/core/FeatureServices.h"
 
+#include <QRect>
 #include <QString>
+
+#include <functional>
 
 class QLabel;
 class QWidget;
@@ -13,25 +17,50 @@ class Connection;
 
 namespace agenda {
 
-// What the main window offers to every feature window and panel: the shared
-// connection, the current user, and the small helpers of the desk. Feature
-// code depends on this interface, never on the main window class, so each
-// feature can be tested with a small stand-in.
+class LoginAlerts;
+
+// The steps of the desk's one-second timer, run in this fixed order on every
+// tick. Each feature fills the steps it owns while installing; empty steps are
+// skipped.
+struct TimerSteps
+{
+    // True when the birthday notice must blink (then birthdayBlink runs).
+    std::function<bool()> birthdaysToAnnounce;
+    std::function<void()> birthdayBlink;
+    std::function<void()> emailNotice;
+    std::function<void()> persistence;
+    std::function<void()> alarm;
+    std::function<void()> billsDue;
+    std::function<void()> minuteCheck;
+};
+
+// The feature contract: everything a feature may use of the desk. Feature code
+// (windows, panels and the one install function of each feature folder)
+// depends on this interface only, never on the main window or the login
+// window, so every feature is tested with the stand-in of the test kit.
+//
+// A feature folder installs itself with one function:
+//
+//     void installCaixa(AgendaShell& desk);
+//
+// registering its panels, icons, menu entries, timer steps and services there
+// and nowhere else. See docs/ARCHITECTURE.md for a whole example.
 class AgendaShell
 {
 public:
     virtual ~AgendaShell() = default;
 
+    // ---- What every window uses
+
     virtual data::Connection& connection() = 0;
     virtual CurrentUser& user() = 0;
     // The main window, as parent of modal windows.
     virtual QWidget* window() = 0;
-
     // Loads the panel picture ("Telaformulario" + ".jpg" of the program folder) into the label,
     // stretched over its parent. Leaves the label as it was when the file is missing.
     virtual void image_painel(QLabel* picture) = 0;
-    // Hides the open feature panel, if any.
-    virtual void fechar_paineis() = 0;
+    // The panel picture name ("telaform2" ...), from the appearance settings.
+    virtual QString panelPictureName() const = 0;
     // Opens the help manual; F1 in feature windows calls it.
     virtual void AbrirHelp() = 0;
     // Opens a file or address with its associated program, showing the shell's failure.
@@ -40,8 +69,58 @@ public:
     virtual void refreshUserDisplay() = 0;
     // True while the alarm clock rings: features refuse with "Desligue o Despertador".
     virtual bool alarmRinging() const = 0;
-    // The panel picture name ("telaform2" ...), from the appearance settings.
-    virtual QString panelPictureName() const = 0;
+    // Services that features offer each other (see FeatureServices.h).
+    virtual FeatureServices& services() = 0;
+
+    // ---- Panels: one feature panel at a time, right of the cover
+
+    virtual QRect panelArea() const = 0;
+    virtual QWidget* openPanel() const = 0;
+    virtual void showPanel(QWidget* panel) = 0;
+    // Hides the open feature panel, if any.
+    virtual void fechar_paineis() = 0;
+    // The desk's date label (features place notices beside it).
+    virtual QLabel* dateLabel() const = 0;
+    // Blinks a notice label on the half-second timer until it is hidden.
+    virtual void startPendingBlink(QLabel* label) = 0;
+
+    // ---- Desk state
+
+    // Brings the desk into use (after a password or an alert).
+    virtual void showDesk() = 0;
+    virtual void hideToTray() = 0;
+    virtual bool inTrayMode() const = 0;
+    // Runs a menu entry as if chosen; entries of features not installed say so.
+    virtual void runEntry(const QString& entryName) = 0;
+    // The login window's alert uses (the reminder engine's locked alert).
+    virtual LoginAlerts* loginAlerts() = 0;
+
+    // ---- Registration (while installing)
+
+    // The panel opened by a desk icon ("img_compromissos" ...).
+    virtual void setPanel(const QString& iconName, QWidget* panel) = 0;
+    // What a click on a desk icon does.
+    virtual void setIconAction(const QString& iconName, std::function<void()> open) = 0;
+    // What an options-menu entry does ("mnuCaixa" ...).
+    virtual void setMenuAction(const QString& entryName, std::function<void()> run) = 0;
+    virtual TimerSteps& timerSteps() = 0;
+    // The alarm feature answers alarmRinging().
+    virtual void setAlarmRingingCheck(std::function<bool()> check) = 0;
+
+    // ---- Notifications (each hook runs once per event, in the order added)
+
+    // The current user changed, or its settings did: reread the user's data.
+    // Runs before the desk shows the new user.
+    virtual void addUserChangedHook(std::function<void()> hook) = 0;
+    // The desk was shown (firstShow: the first time in this run).
+    virtual void addShownHook(std::function<void(bool firstShow)> hook) = 0;
+    // A password was accepted in the login window and the desk shown.
+    virtual void addLoginAcceptedHook(std::function<void()> hook) = 0;
+    // The open panel was hidden through the desk's close button.
+    virtual void addPanelHiddenHook(std::function<void(QWidget* panel)> hook) = 0;
 };
+
+// The message for an entry whose feature is not installed.
+QString featureNotAvailableText();
 
 } // namespace agenda

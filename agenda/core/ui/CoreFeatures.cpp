@@ -32,8 +32,8 @@ void applyVersionMarker(data::Connection& connection)
 
 void installCoreFeatures(TForm1_plus& main, TForm_login& login)
 {
-    main.setMenuAction(QStringLiteral("mnuAtualizarBanco"),
-                       [&main] { AtualizarBanco30para351Click(main.connection()); });
+    main.setMenuAction(
+        QStringLiteral("mnuAtualizarBanco"), [&main] { AtualizarBanco30para351Click(main.connection()); });
     auto openUsers = [&main, &login] {
         main.fechar_paineis();
         if (TForm_cadsenha::abrirCadastro(main)) {
@@ -48,8 +48,7 @@ void installCoreFeatures(TForm1_plus& main, TForm_login& login)
             openUsers();
     });
     main.setFirstUserHook(openUsers);
-    main.setMenuAction(QStringLiteral("mnuDetalhesPessoais"),
-                       [&main] { TForm_cadsenha::abrirAjustesPessoais(main); });
+    main.setMenuAction(QStringLiteral("mnuDetalhesPessoais"), [&main] { TForm_cadsenha::abrirAjustesPessoais(main); });
 }
 
 } // namespace agenda

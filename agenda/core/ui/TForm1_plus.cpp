@@ -63,7 +63,11 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int
 class StretchToParent : public QObject
 {
 public:
-    explicit StretchToParent(QLabel* picture) : QObject(picture), m_picture(picture) {}
+    explicit StretchToParent(QLabel* picture)
+        : QObject(picture)
+        , m_picture(picture)
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -159,9 +163,11 @@ void TForm1_plus::buildDesk()
     m_backgroundLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     const QColor light(0xf4, 0xf7, 0xfb);
-    m_userCaption = makeLabel(this, QStringLiteral("Label_usuario"), QStringLiteral("Agenda Particular de:"), 12, false, light);
+    m_userCaption
+        = makeLabel(this, QStringLiteral("Label_usuario"), QStringLiteral("Agenda Particular de:"), 12, false, light);
     m_userCaption->setGeometry(28, 16, 360, 18);
-    m_userName = makeLabel(this, QStringLiteral("LBL_NOMEUSUARIO"), QStringLiteral("Não definido"), 15, true, Qt::white);
+    m_userName
+        = makeLabel(this, QStringLiteral("LBL_NOMEUSUARIO"), QStringLiteral("Não definido"), 15, true, Qt::white);
     m_userName->setGeometry(28, 36, 380, 26);
     m_userName->setWordWrap(true);
     m_date = makeLabel(this, QStringLiteral("LABEL_DATA1"), QString(), 12, false, light);
@@ -183,17 +189,17 @@ void TForm1_plus::buildDesk()
         return b;
     };
     connect(fixedButton(QStringLiteral("img_calc"), QStringLiteral("Calculadora"), 20), &QPushButton::clicked, this,
-            &TForm1_plus::ativarCalculadora);
+        &TForm1_plus::ativarCalculadora);
     connect(fixedButton(QStringLiteral("img_trocar_usuario"), QStringLiteral("Trocar de Usuário"), 180),
-            &QPushButton::clicked, this, [this] {
-                if (alarmRinging()) {
-                    platform::messages().error(kAlarmRinging);
-                    return;
-                }
-                emit changeUserRequested(false);
-            });
+        &QPushButton::clicked, this, [this] {
+            if (alarmRinging()) {
+                platform::messages().error(kAlarmRinging);
+                return;
+            }
+            emit changeUserRequested(false);
+        });
     connect(fixedButton(QStringLiteral("img_sair"), QStringLiteral("Sair"), kWidth - 170), &QPushButton::clicked, this,
-            &TForm1_plus::hideToTray);
+        &TForm1_plus::hideToTray);
 
     auto topLabel = [this](const QString& name, const QString& text, int x) {
         auto* b = new QPushButton(text, this);
@@ -207,17 +213,17 @@ void TForm1_plus::buildDesk()
                                         "background:rgba(0,0,0,40)}"));
         return b;
     };
-    connect(topLabel(QStringLiteral("lbl_opcoes"), QStringLiteral("Opções"), kWidth - 180), &QPushButton::clicked,
-            this, [this] {
-                if (alarmRinging()) {
-                    platform::messages().error(kAlarmRinging);
-                    return;
-                }
-                auto* b = findChild<QPushButton*>(QStringLiteral("lbl_opcoes"));
-                m_options->popup(b->mapToGlobal(QPoint(0, b->height())));
-            });
+    connect(topLabel(QStringLiteral("lbl_opcoes"), QStringLiteral("Opções"), kWidth - 180), &QPushButton::clicked, this,
+        [this] {
+            if (alarmRinging()) {
+                platform::messages().error(kAlarmRinging);
+                return;
+            }
+            auto* b = findChild<QPushButton*>(QStringLiteral("lbl_opcoes"));
+            m_options->popup(b->mapToGlobal(QPoint(0, b->height())));
+        });
     connect(topLabel(QStringLiteral("lbl_sair"), QStringLiteral("Sair"), kWidth - 92), &QPushButton::clicked, this,
-            &TForm1_plus::hideToTray);
+        &TForm1_plus::hideToTray);
 
     m_closePanel = new QPushButton(QStringLiteral("X"), this);
     m_closePanel->setObjectName(QStringLiteral("Painel_fechar"));
@@ -277,7 +283,8 @@ void TForm1_plus::buildOptionsMenu()
     addEntry(maint, QStringLiteral("mnuImportar27"), QStringLiteral("Importar meus Dados da Versão 2.7 Devo..."));
     addEntry(maint, QStringLiteral("mnuAtualizarBanco"), QStringLiteral("Atualizar Banco de dados da 3.0 para 3.5"));
     addEntry(maint, QStringLiteral("mnuImportarFree"), QStringLiteral("Importar da Free --> Devo"))->setVisible(false);
-    auto* connect_ = addEntry(m_options, QStringLiteral("mnuConectarServidor"), QStringLiteral("Conectar-se ao Servidor..."));
+    auto* connect_
+        = addEntry(m_options, QStringLiteral("mnuConectarServidor"), QStringLiteral("Conectar-se ao Servidor..."));
     connect_->setVisible(false);
     addEntry(m_options, QStringLiteral("mnuEncerrar"), QStringLiteral("Encerrar Agenda..."));
     addEntry(m_options, QStringLiteral("mnuSobre"), QStringLiteral("Sobre..."));
@@ -340,8 +347,8 @@ void TForm1_plus::buildBackgroundMenu()
     stretchGroup->addAction(stretched);
     stretchGroup->addAction(normal);
     setMenuAction(QStringLiteral("mnuObterImagem"), [this] {
-        const QString file = platform::fileDialogs().openFile(QStringLiteral("Obter Imagem"), QString(),
-                                                              QStringLiteral("Imagens (*.jpg *.jpeg *.png *.bmp *.gif)"));
+        const QString file = platform::fileDialogs().openFile(
+            QStringLiteral("Obter Imagem"), QString(), QStringLiteral("Imagens (*.jpg *.jpeg *.png *.bmp *.gif)"));
         if (!file.isEmpty())
             chooseBackgroundPicture(file);
     });
@@ -364,8 +371,8 @@ void TForm1_plus::buildBackgroundMenu()
     }
 
     QMenu* icons = m_background->addMenu(QStringLiteral("Fundo Icones"));
-    const QStringList sets = {QStringLiteral("Padrao Vizazar"), QStringLiteral("Padrão Active"),
-                              QStringLiteral("Padrão 3D"), QStringLiteral("Padrão sem borda")};
+    const QStringList sets = { QStringLiteral("Padrao Vizazar"), QStringLiteral("Padrão Active"),
+        QStringLiteral("Padrão 3D"), QStringLiteral("Padrão sem borda") };
     for (int s = 1; s <= 4; ++s) {
         const QString name = QStringLiteral("mnuIcones%1").arg(s);
         addEntry(icons, name, sets[s - 1]);
@@ -463,10 +470,9 @@ void TForm1_plus::iconClicked(const QString& iconName)
         platform::messages().error(kAlarmRinging);
         return;
     }
-    static const QHash<QString, Guard> guards = {{QStringLiteral("img_caixa"), Guard::Caixa},
-                                                 {QStringLiteral("img_pagtofuncionario"), Guard::Folha},
-                                                 {QStringLiteral("img_orca"), Guard::Orca},
-                                                 {QStringLiteral("img_receber"), Guard::Rec}};
+    static const QHash<QString, Guard> guards
+        = { { QStringLiteral("img_caixa"), Guard::Caixa }, { QStringLiteral("img_pagtofuncionario"), Guard::Folha },
+              { QStringLiteral("img_orca"), Guard::Orca }, { QStringLiteral("img_receber"), Guard::Rec } };
     const auto guard = guards.constFind(iconName);
     if (guard != guards.constEnd() && !checkPermission(*guard, m_user, platform::messages()))
         return;
@@ -512,8 +518,8 @@ void TForm1_plus::OcultarItemAtivo()
     QWidget* panel = m_openPanel;
     if (panel) {
         panel->hide();
-        if (m_panelHiddenHook)
-            m_panelHiddenHook(panel);
+        for (const auto& hook : m_panelHiddenHooks)
+            hook(panel);
     }
     m_openPanel = nullptr;
     m_closePanel->hide();
@@ -563,8 +569,8 @@ void TForm1_plus::AbrirHelp()
 void TForm1_plus::ativarCalculadora()
 {
     const QString program = platform::programPath(QStringLiteral("Numora"));
-    const bool started = QFileInfo(program).isExecutable()
-        && platform::shell().startDetached(program, {}, platform::programFolder());
+    const bool started
+        = QFileInfo(program).isExecutable() && platform::shell().startDetached(program, {}, platform::programFolder());
     if (!started)
         platform::messages().show(QStringLiteral("Falha na localização do arquivo executável da Calculadora. Talvez "
                                                  "você precisará reinstalar o Programa"));
@@ -584,7 +590,7 @@ void TForm1_plus::showAbout()
     layout->addWidget(name);
     layout->addWidget(new QLabel(QStringLiteral("Agenda de compromissos, contatos e finanças para pessoas e "
                                                 "pequenos escritórios.\nVários usuários, um só banco de dados."),
-                                 &about));
+        &about));
     auto* ok = new QPushButton(QStringLiteral("&OK"), &about);
     connect(ok, &QPushButton::clicked, &about, &QDialog::accept);
     layout->addWidget(ok, 0, Qt::AlignRight);
@@ -825,6 +831,17 @@ void TForm1_plus::Chama_sistema()
 // ---------------------------------------------------------------------------
 // Showing, hiding, ending
 
+QString featureNotAvailableText()
+{
+    return QStringLiteral("Este recurso ainda não está disponível nesta versão da agenda.");
+}
+
+void TForm1_plus::loginAccepted()
+{
+    for (const auto& hook : m_loginAccepted)
+        hook();
+}
+
 void TForm1_plus::refreshUserDisplay()
 {
     m_userName->setText(m_user.name.isEmpty() ? QStringLiteral("Não Definido") : m_user.name.toUpper());
@@ -1019,8 +1036,7 @@ bool TForm1_plus::eventFilter(QObject* watched, QEvent* event)
                 m_dragMoved = true;
                 try {
                     platform::settings().setValue(icon->objectName(),
-                                                  QStringLiteral("%1,%2").arg(target.x()).arg(target.y()),
-                                                  QStringLiteral("pos_icn"));
+                        QStringLiteral("%1,%2").arg(target.x()).arg(target.y()), QStringLiteral("pos_icn"));
                 } catch (const std::exception&) {
                     // The icon moves for this run even when the position cannot be kept.
                 }

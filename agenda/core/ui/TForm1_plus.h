@@ -33,22 +33,7 @@ class TForm1_plus : public QWidget, public AgendaShell
     Q_OBJECT
 public:
     static QString caption() { return QStringLiteral("Tarvo Agenda 3.5 Devo"); }
-    static QString notAvailableText()
-    {
-        return QStringLiteral("Este recurso ainda não está disponível nesta versão da agenda.");
-    }
-
-    // The steps of the one-second timer, in their fixed order, filled by the features.
-    struct TimerHooks
-    {
-        std::function<bool()> birthdaysToAnnounce;
-        std::function<void()> birthdayBlink;
-        std::function<void()> emailNotice;
-        std::function<void()> persistence;
-        std::function<void()> alarm;
-        std::function<void()> billsDue;
-        std::function<void()> minuteCheck;
-    };
+    static QString notAvailableText() { return featureNotAvailableText(); }
 
     TForm1_plus(data::Connection& connection, CurrentUser& user, QWidget* parent = nullptr);
     ~TForm1_plus() override;
@@ -64,32 +49,41 @@ public:
     void refreshUserDisplay() override;
     bool alarmRinging() const override;
     QString panelPictureName() const override { return m_panelPicture; }
+    FeatureServices& services() override { return m_services; }
+    QRect panelArea() const override;
+    QWidget* openPanel() const override { return m_openPanel; }
+    void showPanel(QWidget* panel) override;
+    QLabel* dateLabel() const override { return m_date; }
+    void startPendingBlink(QLabel* label) override;
+    void showDesk() override;
+    void hideToTray() override;
+    bool inTrayMode() const override { return m_hiddenToTray; }
+    void runEntry(const QString& name) override;
+    LoginAlerts* loginAlerts() override { return m_loginAlerts; }
+    void setPanel(const QString& iconName, QWidget* panel) override;
+    void setIconAction(const QString& iconName, std::function<void()> open) override;
+    void setMenuAction(const QString& entryName, std::function<void()> run) override;
+    TimerSteps& timerSteps() override { return m_hooks; }
+    void setAlarmRingingCheck(std::function<bool()> check) override { m_alarmRinging = std::move(check); }
+    void addUserChangedHook(std::function<void()> hook) override { m_userRefreshHooks.push_back(std::move(hook)); }
+    void addShownHook(std::function<void(bool firstShow)> hook) override { m_showHooks.push_back(std::move(hook)); }
+    void addLoginAcceptedHook(std::function<void()> hook) override { m_loginAccepted.push_back(std::move(hook)); }
+    void addPanelHiddenHook(std::function<void(QWidget*)> hook) override
+    {
+        m_panelHiddenHooks.push_back(std::move(hook));
+    }
 
-    // Feature registration.
-    void setPanel(const QString& iconName, QWidget* panel);
-    void setIconAction(const QString& iconName, std::function<void()> open);
-    void setMenuAction(const QString& entryName, std::function<void()> run);
-    void setAlarmRingingCheck(std::function<bool()> check) { m_alarmRinging = std::move(check); }
-    TimerHooks& timerHooks() { return m_hooks; }
-    // Where panels live: the area right of the cover.
-    QRect panelArea() const;
+    // The login window, once both exist.
+    void setLoginAlerts(LoginAlerts* alerts) { m_loginAlerts = alerts; }
+    // The login window accepted a password and showed the desk.
+    void loginAccepted();
 
-    // Panels.
-    QWidget* openPanel() const { return m_openPanel; }
-    void showPanel(QWidget* panel);
     void AtivaIconeFechar(int top, int left);
     void OcultarItemAtivo();
-    // Runs when the open panel is hidden through the close button (birthdays, alarm).
-    void setPanelHiddenHook(std::function<void(QWidget*)> hook) { m_panelHiddenHook = std::move(hook); }
-    // Features' parts of the per-user refresh and of each showing of the window.
-    void addUserRefreshHook(std::function<void()> hook) { m_userRefreshHooks.push_back(std::move(hook)); }
-    void addShowHook(std::function<void(bool firstShow)> hook) { m_showHooks.push_back(std::move(hook)); }
 
     // Icons and menus, as the user would use them.
     void clickIcon(const QString& iconName);
     QAction* menuEntry(const QString& entryName) const;
-    // Runs a menu entry as if chosen; entries of features not installed say so.
-    void runEntry(const QString& name);
     // First run: the user window for the first user, installed by the users feature.
     void setFirstUserHook(std::function<void()> hook) { m_firstUserHook = std::move(hook); }
     void runEntryForFirstUser();
@@ -112,21 +106,15 @@ public:
     // Timers.
     void Timer1Timer();
     void Timer2Timer();
-    void startPendingBlink(QLabel* label);
     void Chama_sistema();
 
     // Tray and lifetime.
-    void hideToTray();
-    // Brings the desk into use (after a password or from the notification area).
-    void showDesk();
     void encerrarAgenda();
-    bool inTrayMode() const { return m_hiddenToTray; }
     void perUserRefresh(bool force = false);
     // The calculator button.
     void ativarCalculadora();
     void showAbout();
 
-    QLabel* dateLabel() const { return m_date; }
     QLabel* clockLabel() const { return m_clock; }
     QLabel* userLabel() const { return m_userName; }
     void setStartDate(const QDate& d) { m_startDate = d; }
@@ -169,10 +157,13 @@ private:
 
     data::Connection& m_connection;
     CurrentUser& m_user;
-    TimerHooks m_hooks;
+    TimerSteps m_hooks;
+    FeatureServices m_services;
+    LoginAlerts* m_loginAlerts = nullptr;
     std::function<bool()> m_alarmRinging;
-    std::function<void(QWidget*)> m_panelHiddenHook;
+    std::vector<std::function<void(QWidget*)>> m_panelHiddenHooks;
     std::vector<std::function<void()>> m_userRefreshHooks;
+    std::vector<std::function<void()>> m_loginAccepted;
     std::function<void()> m_firstUserHook;
     std::vector<std::function<void(bool)>> m_showHooks;
 

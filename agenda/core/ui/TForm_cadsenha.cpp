@@ -38,10 +38,14 @@ enum Where { First, Prior, Next, Last };
 FocusField toFocus(users::Field field)
 {
     switch (field) {
-    case users::Field::Name: return FocusName;
-    case users::Field::Password: return FocusPassword;
-    case users::Field::Level: return FocusLevel;
-    case users::Field::None: break;
+    case users::Field::Name:
+        return FocusName;
+    case users::Field::Password:
+        return FocusPassword;
+    case users::Field::Level:
+        return FocusLevel;
+    case users::Field::None:
+        break;
     }
     return FocusNone;
 }
@@ -182,7 +186,7 @@ void TForm_cadsenha::buildMaintenance()
     ED_REPETE->setMaxLength(50);
     DBC_NIVEL = new QComboBox(content);
     DBC_NIVEL->setObjectName(QStringLiteral("DBC_NIVEL"));
-    DBC_NIVEL->addItems({kAdministrador, kUsuarioComum});
+    DBC_NIVEL->addItems({ kAdministrador, kUsuarioComum });
     DBC_NIVEL->setCurrentIndex(-1);
     form->addWidget(makeLabel(QStringLiteral("LBL_USUARIO"), QStringLiteral("Nome do Usuário:"), content), 0, 0);
     form->addWidget(DBE_USUARIO, 0, 1);
@@ -190,19 +194,20 @@ void TForm_cadsenha::buildMaintenance()
     form->addWidget(DBE_SENHA, 1, 1);
     form->addWidget(LBL_REPETE, 2, 0);
     form->addWidget(ED_REPETE, 2, 1);
-    form->addWidget(makeLabel(QStringLiteral("LBL_NIVEL"), QStringLiteral("Defina o Nível do Usuário:"), content), 3, 0);
+    form->addWidget(
+        makeLabel(QStringLiteral("LBL_NIVEL"), QStringLiteral("Defina o Nível do Usuário:"), content), 3, 0);
     form->addWidget(DBC_NIVEL, 3, 1);
     v->addLayout(form);
     LBL_REPETE->hide();
     ED_REPETE->hide();
 
     DBCK_PRIMARIO = makeCheck(QStringLiteral("DBCK_PRIMARIO"),
-                              QStringLiteral("Serei o primeiro o usuário a está ativo, ao inicializar a agenda na 1ª "
-                                             "vez do Dia."),
-                              content);
+        QStringLiteral("Serei o primeiro o usuário a está ativo, ao inicializar a agenda na 1ª "
+                       "vez do Dia."),
+        content);
     RB_INICIAL = new QRadioButton(QStringLiteral("Pedir Senha apenas na 1ª Vez do Dia que a agenda for aberta e na "
                                                  "troca de usuário. "),
-                                  content);
+        content);
     RB_INICIAL->setObjectName(QStringLiteral("RB_INICIAL"));
     RB_SEMPRE = new QRadioButton(
         QStringLiteral("Pedir Senha Sempre ( Nos alertas, Troca de Usuário, 1ª Vez do Dia,  etc )"), content);
@@ -212,22 +217,21 @@ void TForm_cadsenha::buildMaintenance()
     m_tipo->addButton(RB_SEMPRE);
     RB_SEMPRE->setChecked(true);
     DBCK_BLOQ_LOGIN = makeCheck(QStringLiteral("DBCK_BLOQ_LOGIN"),
-                                QStringLiteral("Bloquear também com essa senha, os LOGINs no Guia SITES."), content);
+        QStringLiteral("Bloquear também com essa senha, os LOGINs no Guia SITES."), content);
     DBCK_MOSTRAR_INI = makeCheck(QStringLiteral("DBCK_MOSTRAR_INI"),
-                                 QStringLiteral("Se houver compromissos, mostre-me logo ao inicializar a agenda na 1ª "
-                                                "vez do Dia."),
-                                 content);
+        QStringLiteral("Se houver compromissos, mostre-me logo ao inicializar a agenda na 1ª "
+                       "vez do Dia."),
+        content);
     DBCK_PERM_FOLHA = makeCheck(QStringLiteral("DBCK_PERM_FOLHA"),
-                                QStringLiteral("Permitir Acesso ao Controle Básico de Folha de Pagamento"), content);
-    DBCK_PERM_CAIXA = makeCheck(QStringLiteral("DBCK_PERM_CAIXA"), QStringLiteral("Permitir Acesso ao Controle de Caixa"),
-                                content);
-    DBCK_PERM_ORCA = makeCheck(QStringLiteral("DBCK_PERM_ORCA"),
-                               QStringLiteral("Permitir Acesso ao Sistema de Orçamento"), content);
-    DBCK_PERM_REC = makeCheck(QStringLiteral("DBCK_PERM_REC"),
-                              QStringLiteral("Permitir Acesso ao Contas a Receber dos Contatos"), content);
-    for (QWidget* w : std::initializer_list<QWidget*>{DBCK_PRIMARIO, RB_INICIAL, RB_SEMPRE, DBCK_BLOQ_LOGIN,
-                                                      DBCK_MOSTRAR_INI, DBCK_PERM_FOLHA, DBCK_PERM_CAIXA,
-                                                      DBCK_PERM_ORCA, DBCK_PERM_REC})
+        QStringLiteral("Permitir Acesso ao Controle Básico de Folha de Pagamento"), content);
+    DBCK_PERM_CAIXA
+        = makeCheck(QStringLiteral("DBCK_PERM_CAIXA"), QStringLiteral("Permitir Acesso ao Controle de Caixa"), content);
+    DBCK_PERM_ORCA = makeCheck(
+        QStringLiteral("DBCK_PERM_ORCA"), QStringLiteral("Permitir Acesso ao Sistema de Orçamento"), content);
+    DBCK_PERM_REC = makeCheck(
+        QStringLiteral("DBCK_PERM_REC"), QStringLiteral("Permitir Acesso ao Contas a Receber dos Contatos"), content);
+    for (QWidget* w : std::initializer_list<QWidget*> { DBCK_PRIMARIO, RB_INICIAL, RB_SEMPRE, DBCK_BLOQ_LOGIN,
+             DBCK_MOSTRAR_INI, DBCK_PERM_FOLHA, DBCK_PERM_CAIXA, DBCK_PERM_ORCA, DBCK_PERM_REC })
         v->addWidget(w);
     v->addStretch(1);
 
@@ -236,7 +240,7 @@ void TForm_cadsenha::buildMaintenance()
     BTN_SALVAR = makeButton(QStringLiteral("BTN_SALVAR"), QStringLiteral("&SALVAR"), content);
     BTN_EXCLUIR = makeButton(QStringLiteral("BTN_EXCLUIR"), QStringLiteral("&EXCLUIR"), content);
     BTN_CANCELAR = makeButton(QStringLiteral("BTN_CANCELAR"), QStringLiteral("&CANCELAR"), content);
-    for (QPushButton* b : {BTN_NOVO, BTN_SALVAR, BTN_EXCLUIR, BTN_CANCELAR})
+    for (QPushButton* b : { BTN_NOVO, BTN_SALVAR, BTN_EXCLUIR, BTN_CANCELAR })
         buttons->addWidget(b);
     buttons->addStretch(1);
 
@@ -245,10 +249,10 @@ void TForm_cadsenha::buildMaintenance()
     auto* nav = new QHBoxLayout(DBNavigator1);
     nav->setContentsMargins(0, 0, 0, 0);
     nav->setSpacing(0);
-    const char* navNames[] = {"NAV_PRIMEIRO", "NAV_ANTERIOR", "NAV_PROXIMO", "NAV_ULTIMO"};
-    const QString navTexts[] = {QStringLiteral("|<"), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral(">|")};
-    const QString navHints[] = {QStringLiteral("Primeiro"), QStringLiteral("Anterior"), QStringLiteral("Próximo"),
-                                QStringLiteral("Último")};
+    const char* navNames[] = { "NAV_PRIMEIRO", "NAV_ANTERIOR", "NAV_PROXIMO", "NAV_ULTIMO" };
+    const QString navTexts[] = { QStringLiteral("|<"), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral(">|") };
+    const QString navHints[] = { QStringLiteral("Primeiro"), QStringLiteral("Anterior"), QStringLiteral("Próximo"),
+        QStringLiteral("Último") };
     for (int i = 0; i < 4; ++i) {
         m_nav[i] = new QToolButton(DBNavigator1);
         m_nav[i]->setObjectName(QString::fromLatin1(navNames[i]));
@@ -301,10 +305,10 @@ void TForm_cadsenha::buildMaintenance()
     connect(ED_REPETE, &QLineEdit::textEdited, this, [this] { entrarEdicao(); });
     connect(DBC_NIVEL, &QComboBox::activated, this, [this] { entrarEdicao(); });
     connect(DBCK_PRIMARIO, &QCheckBox::clicked, this, &TForm_cadsenha::DBCK_PRIMARIOClick);
-    for (QCheckBox* c : {DBCK_BLOQ_LOGIN, DBCK_MOSTRAR_INI, DBCK_PERM_FOLHA, DBCK_PERM_CAIXA, DBCK_PERM_ORCA,
-                         DBCK_PERM_REC})
+    for (QCheckBox* c :
+        { DBCK_BLOQ_LOGIN, DBCK_MOSTRAR_INI, DBCK_PERM_FOLHA, DBCK_PERM_CAIXA, DBCK_PERM_ORCA, DBCK_PERM_REC })
         connect(c, &QCheckBox::clicked, this, [this] { entrarEdicao(); });
-    for (QRadioButton* r : {RB_INICIAL, RB_SEMPRE})
+    for (QRadioButton* r : { RB_INICIAL, RB_SEMPRE })
         connect(r, &QRadioButton::clicked, this, [this] { entrarEdicao(); });
 }
 
@@ -315,8 +319,8 @@ void TForm_cadsenha::buildPersonal()
     auto* v = new QVBoxLayout(PaneL_Config);
     v->setContentsMargins(6, 6, 6, 6);
 
-    auto* title = makeLabel(QStringLiteral("LBL_TITULO_CONFIG"), QStringLiteral("Ajustes pessoais na agenda"),
-                            PaneL_Config);
+    auto* title
+        = makeLabel(QStringLiteral("LBL_TITULO_CONFIG"), QStringLiteral("Ajustes pessoais na agenda"), PaneL_Config);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
@@ -327,8 +331,8 @@ void TForm_cadsenha::buildPersonal()
     v->addWidget(LBL_USUARIO_CONFIG);
 
     auto* soundRow = new QHBoxLayout;
-    soundRow->addWidget(makeLabel(QStringLiteral("LBL_ALERTA"), QStringLiteral("Som do alerta de compromissos:"),
-                                  PaneL_Config));
+    soundRow->addWidget(
+        makeLabel(QStringLiteral("LBL_ALERTA"), QStringLiteral("Som do alerta de compromissos:"), PaneL_Config));
     CMB_ALERTA = new QComboBox(PaneL_Config);
     CMB_ALERTA->setObjectName(QStringLiteral("CMB_ALERTA"));
     soundRow->addWidget(CMB_ALERTA, 1);
@@ -336,8 +340,8 @@ void TForm_cadsenha::buildPersonal()
     soundRow->addWidget(BTN_TESTAR);
     v->addLayout(soundRow);
 
-    RB_AVISAR_SIM = new QRadioButton(QStringLiteral("Mostre-me avisos de aniversariantes quando eu abrir a agenda."),
-                                     PaneL_Config);
+    RB_AVISAR_SIM = new QRadioButton(
+        QStringLiteral("Mostre-me avisos de aniversariantes quando eu abrir a agenda."), PaneL_Config);
     RB_AVISAR_SIM->setObjectName(QStringLiteral("RB_AVISAR_SIM"));
     RB_AVISAR_NAO = new QRadioButton(
         QStringLiteral("Não preciso de avisos de aniversariantes, eu consultarei quando desejar."), PaneL_Config);
@@ -355,8 +359,8 @@ void TForm_cadsenha::buildPersonal()
     v->addWidget(RB_AVISAR_NAO);
 
     auto* daysRow = new QHBoxLayout;
-    LBL_ANTECIPAR = makeLabel(QStringLiteral("LBL_ANTECIPAR"), QStringLiteral("Antecipar aviso de aniversário:"),
-                              PaneL_Config);
+    LBL_ANTECIPAR
+        = makeLabel(QStringLiteral("LBL_ANTECIPAR"), QStringLiteral("Antecipar aviso de aniversário:"), PaneL_Config);
     CMB_DIAS = new QComboBox(PaneL_Config);
     CMB_DIAS->setObjectName(QStringLiteral("CMB_DIAS"));
     CMB_DIAS->addItems(users::birthdayDayItems());
@@ -464,15 +468,15 @@ void TForm_cadsenha::mostrarRegistro()
         DBCK_PERM_FOLHA->setChecked(m_ds->asBoolean(QStringLiteral("PERM_FOLHA")));
         DBCK_PERM_CAIXA->setChecked(m_ds->asBoolean(QStringLiteral("PERM_CAIXA")));
         DBCK_PERM_ORCA->setChecked(m_ds->asBoolean(QStringLiteral("PERM_ORCA")));
-        DBCK_PERM_REC->setChecked(m_ds->hasField(QStringLiteral("PERM_REC"))
-                                  && m_ds->asBoolean(QStringLiteral("PERM_REC")));
+        DBCK_PERM_REC->setChecked(
+            m_ds->hasField(QStringLiteral("PERM_REC")) && m_ds->asBoolean(QStringLiteral("PERM_REC")));
         const bool inicial = m_ds->asString(QStringLiteral("TIPO")) == kInicial;
         (inicial ? RB_INICIAL : RB_SEMPRE)->setChecked(true);
     } else {
         DBE_USUARIO->clear();
         DBC_NIVEL->setCurrentIndex(-1);
-        for (QCheckBox* c : {DBCK_PRIMARIO, DBCK_BLOQ_LOGIN, DBCK_MOSTRAR_INI, DBCK_PERM_FOLHA, DBCK_PERM_CAIXA,
-                             DBCK_PERM_ORCA, DBCK_PERM_REC})
+        for (QCheckBox* c : { DBCK_PRIMARIO, DBCK_BLOQ_LOGIN, DBCK_MOSTRAR_INI, DBCK_PERM_FOLHA, DBCK_PERM_CAIXA,
+                 DBCK_PERM_ORCA, DBCK_PERM_REC })
             c->setChecked(false);
         RB_SEMPRE->setChecked(true);
     }
@@ -483,9 +487,9 @@ void TForm_cadsenha::mostrarRegistro()
 
 void TForm_cadsenha::habilitarCampos(bool on)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{DBE_USUARIO, DBE_SENHA, ED_REPETE, DBC_NIVEL, DBCK_PRIMARIO,
-                                                      RB_INICIAL, RB_SEMPRE, DBCK_BLOQ_LOGIN, DBCK_MOSTRAR_INI,
-                                                      DBCK_PERM_FOLHA, DBCK_PERM_CAIXA, DBCK_PERM_ORCA})
+    for (QWidget* w :
+        std::initializer_list<QWidget*> { DBE_USUARIO, DBE_SENHA, ED_REPETE, DBC_NIVEL, DBCK_PRIMARIO, RB_INICIAL,
+            RB_SEMPRE, DBCK_BLOQ_LOGIN, DBCK_MOSTRAR_INI, DBCK_PERM_FOLHA, DBCK_PERM_CAIXA, DBCK_PERM_ORCA })
         w->setEnabled(on);
     // A database of the older layout has no PERM_REC column to write.
     DBCK_PERM_REC->setEnabled(on && m_ds->isOpen() && m_ds->hasField(QStringLiteral("PERM_REC")));
@@ -529,10 +533,17 @@ void TForm_cadsenha::mostrarRepeticao(bool on)
 void TForm_cadsenha::focar(int field)
 {
     switch (field) {
-    case FocusName: DBE_USUARIO->setFocus(); break;
-    case FocusPassword: DBE_SENHA->setFocus(); break;
-    case FocusLevel: DBC_NIVEL->setFocus(); break;
-    default: break;
+    case FocusName:
+        DBE_USUARIO->setFocus();
+        break;
+    case FocusPassword:
+        DBE_SENHA->setFocus();
+        break;
+    case FocusLevel:
+        DBC_NIVEL->setFocus();
+        break;
+    default:
+        break;
     }
 }
 
@@ -547,10 +558,18 @@ void TForm_cadsenha::navegar(int where)
         return;
     try {
         switch (where) {
-        case First: m_ds->first(); break;
-        case Prior: m_ds->prior(); break;
-        case Next: m_ds->next(); break;
-        default: m_ds->last(); break;
+        case First:
+            m_ds->first();
+            break;
+        case Prior:
+            m_ds->prior();
+            break;
+        case Next:
+            m_ds->next();
+            break;
+        default:
+            m_ds->last();
+            break;
         }
     } catch (const data::DbError& e) {
         erroBanco(e.text());
@@ -595,8 +614,8 @@ void TForm_cadsenha::DBCK_PRIMARIOClick(bool checked)
         try {
             const bool inserting = m_ds->state() == data::DataSet::State::Insert;
             const int stored = m_shell.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM SENHAS")).toInt();
-            const int code = inserting ? users::nextUserCode(m_shell.connection())
-                                       : m_ds->asInteger(QStringLiteral("COD_USU"));
+            const int code
+                = inserting ? users::nextUserCode(m_shell.connection()) : m_ds->asInteger(QStringLiteral("COD_USU"));
             refusal = users::primaryRefusal(platform::settings(), code, stored + (inserting ? 1 : 0));
         } catch (const platform::SettingsError&) {
             platform::messages().show(users::primaryReadFailureText());
@@ -637,7 +656,7 @@ void TForm_cadsenha::BTN_NOVOClick()
         DBCK_PRIMARIO->setChecked(emptyTable);
         DBCK_BLOQ_LOGIN->setChecked(true);
         DBCK_MOSTRAR_INI->setChecked(true);
-        for (QCheckBox* c : {DBCK_PERM_FOLHA, DBCK_PERM_CAIXA, DBCK_PERM_ORCA, DBCK_PERM_REC})
+        for (QCheckBox* c : { DBCK_PERM_FOLHA, DBCK_PERM_CAIXA, DBCK_PERM_ORCA, DBCK_PERM_REC })
             c->setChecked(false);
         m_loading = false;
     } catch (const data::DbError& e) {
@@ -668,8 +687,8 @@ void TForm_cadsenha::BTN_SALVARClick()
     request.firstUser = m_firstUser;
     request.code = isNew ? 0 : m_ds->asInteger(QStringLiteral("COD_USU"));
     request.storedLevel = isNew ? QString() : m_ds->asString(QStringLiteral("NIVEL"));
-    request.keepPassword = !isNew && request.password.isEmpty() && request.repeat.isEmpty()
-        && !storedPassword.isEmpty();
+    request.keepPassword
+        = !isNew && request.password.isEmpty() && request.repeat.isEmpty() && !storedPassword.isEmpty();
 
     const QString failure = QStringLiteral(", Falha na gravação do usuário. Saia dessa tela e volte pra verificar se "
                                            "houve inclusão, caso não tenha havido, insira-o novamente.");
@@ -863,9 +882,9 @@ void TForm_cadsenha::BTN_CANCELARCONFIGClick()
 void TForm_cadsenha::reject()
 {
     if (editing()) {
-        const bool leave = platform::messages().askYesNo(
-            QStringLiteral("Você fez alterções e NÃO SALVOU... Deseja sair Realmente?"), QStringLiteral("Tarvo Agenda"),
-            platform::MsgIcon::Error, platform::Answer::No);
+        const bool leave
+            = platform::messages().askYesNo(QStringLiteral("Você fez alterções e NÃO SALVOU... Deseja sair Realmente?"),
+                QStringLiteral("Tarvo Agenda"), platform::MsgIcon::Error, platform::Answer::No);
         if (!leave)
             return;
         try {
@@ -890,10 +909,10 @@ void TForm_cadsenha::reject()
                 QStringLiteral("Cadastro de Usuários"), platform::MsgIcon::Question, platform::Answer::No);
             if (!leave)
                 return;
-            platform::messages().show(
-                QStringLiteral("Atenção. A Agenda será fechada e você poderá abrí-la através de seu ícone na bandeja do "
-                               "Sistema, próximo ao relógio do windows, lá embaixo, na barra de tarefas, para "
-                               "reativá-la, click no ícone dela"));
+            platform::messages().show(QStringLiteral(
+                "Atenção. A Agenda será fechada e você poderá abrí-la através de seu ícone na bandeja do "
+                "Sistema, próximo ao relógio do windows, lá embaixo, na barra de tarefas, para "
+                "reativá-la, click no ícone dela"));
             m_leftWithoutUsers = true;
         }
     }

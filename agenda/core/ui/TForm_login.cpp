@@ -75,12 +75,13 @@ void TForm_login::build()
     m_panel1->setObjectName(QStringLiteral("Panel1"));
     m_panel1->setGeometry(10, 10, kFullWidth - 20, kFullHeight - 20);
     m_panel1->setStyleSheet(panelStyle.arg(QStringLiteral("Panel1")));
-    m_heading = label(m_panel1, QStringLiteral("LBL_TIT_LOGIN"), QStringLiteral("Senha de Acesso"), {10, 8, 229, 22}, true);
-    m_message = label(m_panel1, QStringLiteral("Lbl_vejacompro"), QString(), {10, 32, 229, 34});
+    m_heading
+        = label(m_panel1, QStringLiteral("LBL_TIT_LOGIN"), QStringLiteral("Senha de Acesso"), { 10, 8, 229, 22 }, true);
+    m_message = label(m_panel1, QStringLiteral("Lbl_vejacompro"), QString(), { 10, 32, 229, 34 });
     m_message->setWordWrap(true);
-    label(m_panel1, QStringLiteral("Label_usuario"), QStringLiteral("Usuário:"), {10, 72, 60, 20});
-    m_userLabel = label(m_panel1, QStringLiteral("lbl_usu_atual"), QString(), {72, 72, 167, 20}, true);
-    label(m_panel1, QStringLiteral("Label_senha"), QStringLiteral("Senha...:"), {10, 102, 60, 20});
+    label(m_panel1, QStringLiteral("Label_usuario"), QStringLiteral("Usuário:"), { 10, 72, 60, 20 });
+    m_userLabel = label(m_panel1, QStringLiteral("lbl_usu_atual"), QString(), { 72, 72, 167, 20 }, true);
+    label(m_panel1, QStringLiteral("Label_senha"), QStringLiteral("Senha...:"), { 10, 102, 60, 20 });
     m_password = new QLineEdit(m_panel1);
     m_password->setObjectName(QStringLiteral("MaskEdit1"));
     m_password->setEchoMode(QLineEdit::Password);
@@ -108,14 +109,14 @@ void TForm_login::build()
     m_panel2->setObjectName(QStringLiteral("Panel2"));
     m_panel2->setGeometry(10, 10, kFullWidth - 20, kFullHeight - 20);
     m_panel2->setStyleSheet(panelStyle.arg(QStringLiteral("Panel2")));
-    label(m_panel2, QStringLiteral("Label_troca"), QStringLiteral("Troca de usuário"), {10, 8, 229, 22}, true);
-    label(m_panel2, QStringLiteral("Label_cadastrados"), QStringLiteral("Usuários cadastrados:"), {10, 40, 229, 20});
+    label(m_panel2, QStringLiteral("Label_troca"), QStringLiteral("Troca de usuário"), { 10, 8, 229, 22 }, true);
+    label(m_panel2, QStringLiteral("Label_cadastrados"), QStringLiteral("Usuários cadastrados:"), { 10, 40, 229, 20 });
     m_userList = new QComboBox(m_panel2);
     m_userList->setObjectName(QStringLiteral("cmb_usuario"));
     m_userList->setGeometry(10, 62, 229, 26);
     m_userList->setEditable(false);
     m_userList->installEventFilter(this);
-    label(m_panel2, QStringLiteral("Label_senha2"), QStringLiteral("Senha:"), {10, 100, 60, 20});
+    label(m_panel2, QStringLiteral("Label_senha2"), QStringLiteral("Senha:"), { 10, 100, 60, 20 });
     m_changePassword = new QLineEdit(m_panel2);
     m_changePassword->setObjectName(QStringLiteral("MaskEdit2"));
     m_changePassword->setEchoMode(QLineEdit::Password);
@@ -188,7 +189,7 @@ bool TForm_login::positionOnUser(int code)
         m_users->open();
     if (m_users->isEmpty())
         return false;
-    if (!m_users->locate(QStringLiteral("COD_USU"), {code}))
+    if (!m_users->locate(QStringLiteral("COD_USU"), { code }))
         m_users->first();
     m_userLabel->setText(m_users->asString(QStringLiteral("USUARIO")));
     return true;
@@ -255,7 +256,7 @@ void TForm_login::checkPassword()
         const QString hashed = password::hash(typed);
         try {
             m_connection.execute(QStringLiteral("UPDATE SENHAS SET SENHA_AG=:S WHERE COD_USU=:C"),
-                                 {{QStringLiteral("S"), hashed}, {QStringLiteral("C"), m_user.code}});
+                { { QStringLiteral("S"), hashed }, { QStringLiteral("C"), m_user.code } });
             m_user.passwordHash = hashed;
         } catch (const data::DbError&) {
             // The plain password keeps working; the hash is written at the next login.
@@ -278,8 +279,7 @@ void TForm_login::showMain()
     m_main->showDesk();
     m_user.mainWindowAllowed = allowed;
     m_mainShownOnce = true;
-    for (const auto& hook : m_accepted)
-        hook();
+    m_main->loginAccepted();
 }
 
 void TForm_login::bringBack()
@@ -350,7 +350,7 @@ void TForm_login::acceptChange()
     }
     const QString chosen = m_userList->currentText();
     try {
-        if (!m_users->locate(QStringLiteral("USUARIO"), {chosen}, {false, false})) {
+        if (!m_users->locate(QStringLiteral("USUARIO"), { chosen }, { false, false })) {
             cancelChange();
             return;
         }
@@ -366,14 +366,14 @@ void TForm_login::acceptChange()
         if (!password::isHashed(stored)) {
             const QString hashed = password::hash(typed);
             m_connection.execute(QStringLiteral("UPDATE SENHAS SET SENHA_AG=:S WHERE COD_USU=:C"),
-                                 {{QStringLiteral("S"), hashed}, {QStringLiteral("C"), m_user.code}});
+                { { QStringLiteral("S"), hashed }, { QStringLiteral("C"), m_user.code } });
             m_user.passwordHash = hashed;
         }
     } catch (const data::DbError& e) {
         platform::messages().show(QStringLiteral("Houve falha ao acessar o Banco de Dados. Se estiver em rede, possa "
                                                  "que o servidor tenha sido desligado, então você terá que encerrar a "
                                                  "agenda pelo Menu OPÇÕES/Encerrar. Em seguida, reabra.\r\r")
-                                  + e.text());
+            + e.text());
         return;
     }
     m_userLabel->setText(m_user.name);
@@ -381,10 +381,9 @@ void TForm_login::acceptChange()
     m_loggedIn = true;
     m_panel2->hide();
     accept();
+    // Every feature rereads the new user's data once; showing the desk then finds nothing to refresh.
     if (m_main)
-        m_main->refreshUserDisplay();
-    for (const auto& hook : m_userChanged)
-        hook();
+        m_main->perUserRefresh();
     showMain();
     m_user.mainWindowAllowed = false;
 }

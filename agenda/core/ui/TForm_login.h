@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LoginAlerts.h"
 #include "agenda/core/CurrentUser.h"
 
 #include <QDialog>
@@ -18,7 +19,7 @@ class QWidget;
 namespace data {
 class Connection;
 class DataSet;
-}
+} // namespace data
 
 namespace agenda {
 
@@ -27,7 +28,7 @@ class TForm1_plus;
 // The login window: asks the current user's password when the agenda is
 // opened, and lets the user change to another registered user. The reminder
 // engine also uses it to lock the agenda during an alert.
-class TForm_login : public QDialog
+class TForm_login : public QDialog, public LoginAlerts
 {
     Q_OBJECT
 public:
@@ -46,11 +47,13 @@ public:
     bool isCompact() const { return m_compact; }
     void setLoggedIn(bool v) { m_loggedIn = v; }
     bool loggedIn() const { return m_loggedIn; }
-    void setMessage(const QString& text);
-    void setHeading(const QString& text);
-
+    // LoginAlerts
+    QWidget* loginWindow() override { return this; }
+    void setMessage(const QString& text) override;
+    void setHeading(const QString& text) override;
     // Shows the password panel for the current user.
-    void showForPassword(const QString& message = QStringLiteral("ABRINDO TARVO AGENDA DIÁRIA"));
+    void showForPassword(const QString& message) override;
+    void showForPassword() { showForPassword(QStringLiteral("ABRINDO TARVO AGENDA DIÁRIA")); }
     // Enter in the password entry.
     void checkPassword();
     // Brings the agenda back from the notification area.
@@ -63,12 +66,6 @@ public:
     int failedAttempts() const { return m_attempts; }
     bool mainWindowShownThisRun() const { return m_mainShownOnce; }
     void noteMainWindowShown() { m_mainShownOnce = true; }
-
-    // Called after a user change was accepted (rebuild sharing choices etc.).
-    // Every feature that asks is called, in the order they asked.
-    void setUserChangedHook(std::function<void()> hook) { m_userChanged.push_back(std::move(hook)); }
-    // Called after a password was accepted to refresh the appointment list.
-    void setAcceptedHook(std::function<void()> hook) { m_accepted.push_back(std::move(hook)); }
 
     static QString invalidPasswordText() { return QStringLiteral("Senha Inválida"); }
     static QString invalidUserPasswordText() { return QStringLiteral("Senha inválida para esse usuário."); }
@@ -91,8 +88,6 @@ private:
     CurrentUser& m_user;
     std::unique_ptr<data::DataSet> m_users;
     QPointer<TForm1_plus> m_main;
-    std::vector<std::function<void()>> m_userChanged;
-    std::vector<std::function<void()>> m_accepted;
 
     QLabel* m_background = nullptr;
     QLabel* m_startPicture = nullptr;

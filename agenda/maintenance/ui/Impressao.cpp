@@ -1,7 +1,8 @@
 #include "Impressao.h"
 
-#include "ModalImpressao.h"
 #include "TForm_impressao.h"
+#include "agenda/core/ui/kit/Modal.h"
+#include "agenda/core/ui/kit/UiKit.h"
 
 #include "agenda/core/ui/AgendaShell.h"
 #include "agenda/maintenance/TForm_impress.h"
@@ -15,7 +16,7 @@ void Impressao(AgendaShell& shell, report::Report& relatorio, const QString& sub
 {
     TForm_impressao dialogo(shell.window());
     dialogo.setRelatorio(&relatorio, subtitulo);
-    exibirModalImpressao(dialogo);
+    runModal(dialogo);
 }
 
 void imprimirCompromissos(AgendaShell& shell, maintenance::PeriodoRelatorio periodo, const QDate& data)
@@ -25,8 +26,8 @@ void imprimirCompromissos(AgendaShell& shell, maintenance::PeriodoRelatorio peri
         QStringLiteral("Favor, aguarde o processo de montagem do relatório...isso pode demorar alguns minutos!"));
     TForm_impress host(shell.connection());
     try {
-        host.prepararCompromissos(maintenance::consultaCompromissos(periodo, data, shell.user().code),
-                                  shell.user().name);
+        host.prepararCompromissos(
+            maintenance::consultaCompromissos(periodo, data, shell.user().code), shell.user().name);
     } catch (const data::DbError& e) {
         cursorNormal();
         platform::messages().error(e.text());
@@ -36,8 +37,8 @@ void imprimirCompromissos(AgendaShell& shell, maintenance::PeriodoRelatorio peri
     Impressao(shell, host.QR_COMPROMISSO(), QStringLiteral("Relatório de Compromissos"));
 }
 
-void imprimirContatos(AgendaShell& shell, maintenance::ModeloContatos modelo, const QString& sql,
-                      const data::Params& params)
+void imprimirContatos(
+    AgendaShell& shell, maintenance::ModeloContatos modelo, const QString& sql, const data::Params& params)
 {
     TForm_impress host(shell.connection());
     report::Report* relatorio = nullptr;

@@ -27,7 +27,7 @@ void imprimirCompromissos(AgendaShell& shell, maintenance::PeriodoRelatorio peri
 // A contact list in one of its three layouts, over a selection of FONES (all
 // contacts ordered by type and name when sql is empty). The contact reports
 // window calls it with its own selection.
-void imprimirContatos(AgendaShell& shell, maintenance::ModeloContatos modelo, const QString& sql = {},
-                      const data::Params& params = {});
+void imprimirContatos(
+    AgendaShell& shell, maintenance::ModeloContatos modelo, const QString& sql = {}, const data::Params& params = {});
 
 } // namespace agenda

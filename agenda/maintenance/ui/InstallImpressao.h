@@ -2,10 +2,10 @@
 
 namespace agenda {
 
-class TForm1_plus;
+class AgendaShell;
 
 // Plugs the print path into the desk: the appointment panel's three print
 // entries. Call after the appointments are installed.
-void installImpressao(TForm1_plus& main);
+void installImpressao(AgendaShell& desk);
 
 } // namespace agenda

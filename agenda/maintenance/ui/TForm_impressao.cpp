@@ -1,7 +1,8 @@
 #include "TForm_impressao.h"
 
-#include "ModalImpressao.h"
 #include "TForm_impressao_pers.h"
+#include "agenda/core/ui/kit/Modal.h"
+#include "agenda/core/ui/kit/UiKit.h"
 
 #include "platform/Services.h"
 #include "platform/widgets/PrinterTarget.h"
@@ -18,7 +19,8 @@
 
 namespace agenda {
 
-TForm_impressao::TForm_impressao(QWidget* parent) : QDialog(parent)
+TForm_impressao::TForm_impressao(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("TForm_impressao"));
     setWindowTitle(caption());
@@ -77,9 +79,8 @@ void TForm_impressao::btnIniciarClick()
         pers.lbl_Titulo()->setText(TForm_impressao_pers::titulo());
         pers.Lbl_SubTitulo()->setText(m_subtitulo);
         if (m_visualizar->isChecked()) {
-            m_relatorio->setPreviewHandler([&pers](std::shared_ptr<report::PageSet> paginas) {
-                pers.mostrar(std::move(paginas));
-            });
+            m_relatorio->setPreviewHandler(
+                [&pers](std::shared_ptr<report::PageSet> paginas) { pers.mostrar(std::move(paginas)); });
             m_relatorio->preview();
             m_relatorio->setPreviewHandler({});
             cursorNormal();

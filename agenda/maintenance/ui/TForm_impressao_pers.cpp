@@ -1,6 +1,7 @@
 #include "TForm_impressao_pers.h"
 
-#include "ModalImpressao.h"
+#include "agenda/core/ui/kit/Modal.h"
+#include "agenda/core/ui/kit/UiKit.h"
 
 #include "agenda/maintenance/ExportacaoRelatorio.h"
 #include "platform/Services.h"
@@ -34,7 +35,8 @@ QToolButton* botao(QWidget* pai, QHBoxLayout* barra, const QString& nome, const 
 
 } // namespace
 
-TForm_impressao_pers::TForm_impressao_pers(QWidget* parent) : QDialog(parent)
+TForm_impressao_pers::TForm_impressao_pers(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("TForm_impressao_pers"));
     setWindowTitle(caption());
@@ -45,27 +47,27 @@ TForm_impressao_pers::TForm_impressao_pers(QWidget* parent) : QDialog(parent)
     auto* barra = new QHBoxLayout;
     layout->addLayout(barra);
 
-    auto* imprimir = botao(this, barra, QStringLiteral("btnImprimir"), QStringLiteral("&Imprimir"),
-                           QStringLiteral("Imprimir"));
-    auto* setup = botao(this, barra, QStringLiteral("btnSetup"), QStringLiteral("Configurar"),
-                        QStringLiteral("Configurar"));
+    auto* imprimir
+        = botao(this, barra, QStringLiteral("btnImprimir"), QStringLiteral("&Imprimir"), QStringLiteral("Imprimir"));
+    auto* setup
+        = botao(this, barra, QStringLiteral("btnSetup"), QStringLiteral("Configurar"), QStringLiteral("Configurar"));
     barra->addSpacing(8);
-    auto* primeira = botao(this, barra, QStringLiteral("btnPrimeira"), QStringLiteral("|◀"),
-                           QStringLiteral("Primeira Página"));
-    auto* anterior = botao(this, barra, QStringLiteral("btnAnterior"), QStringLiteral("◀"),
-                           QStringLiteral("Página Anterior"));
+    auto* primeira
+        = botao(this, barra, QStringLiteral("btnPrimeira"), QStringLiteral("|◀"), QStringLiteral("Primeira Página"));
+    auto* anterior
+        = botao(this, barra, QStringLiteral("btnAnterior"), QStringLiteral("◀"), QStringLiteral("Página Anterior"));
     m_pagina = new QLabel(QStringLiteral("0 / 0"), this);
     m_pagina->setObjectName(QStringLiteral("txtPagina"));
     m_pagina->setMinimumWidth(60);
     m_pagina->setAlignment(Qt::AlignCenter);
     barra->addWidget(m_pagina);
-    auto* proxima = botao(this, barra, QStringLiteral("btnProxima"), QStringLiteral("▶"),
-                          QStringLiteral("Próxima Página"));
-    auto* ultima = botao(this, barra, QStringLiteral("btnUltima"), QStringLiteral("▶|"),
-                         QStringLiteral("Última Página"));
+    auto* proxima
+        = botao(this, barra, QStringLiteral("btnProxima"), QStringLiteral("▶"), QStringLiteral("Próxima Página"));
+    auto* ultima
+        = botao(this, barra, QStringLiteral("btnUltima"), QStringLiteral("▶|"), QStringLiteral("Última Página"));
     barra->addStretch(1);
     auto* exportar = botao(this, barra, QStringLiteral("btnExportar"), QStringLiteral("Exportar"),
-                           QStringLiteral("Exporte em PDF, BMP, JPG e outros..."));
+        QStringLiteral("Exporte em PDF, BMP, JPG e outros..."));
     auto* sair = botao(this, barra, QStringLiteral("btnSair"), QStringLiteral("&Fechar"), QStringLiteral("Sair"));
 
     // The title line, with the zoom controls at its right.
@@ -79,12 +81,12 @@ TForm_impressao_pers::TForm_impressao_pers(QWidget* parent) : QDialog(parent)
     m_titulo->setFont(f);
     linhaTitulo->addWidget(m_titulo);
     linhaTitulo->addStretch(1);
-    auto* zoom100 = botao(this, linhaTitulo, QStringLiteral("btnZoom100"), QStringLiteral("100%"),
-                          QStringLiteral("Zoom 100%"));
-    auto* zoomPage = botao(this, linhaTitulo, QStringLiteral("btnZoomPage"), QStringLiteral("Página"),
-                           QStringLiteral("Página inteira"));
+    auto* zoom100
+        = botao(this, linhaTitulo, QStringLiteral("btnZoom100"), QStringLiteral("100%"), QStringLiteral("Zoom 100%"));
+    auto* zoomPage = botao(
+        this, linhaTitulo, QStringLiteral("btnZoomPage"), QStringLiteral("Página"), QStringLiteral("Página inteira"));
     auto* zoomFit = botao(this, linhaTitulo, QStringLiteral("btnZoomFit"), QStringLiteral("Largura"),
-                          QStringLiteral("Largura da página"));
+        QStringLiteral("Largura da página"));
     m_slider = new QSlider(Qt::Horizontal, this);
     m_slider->setObjectName(QStringLiteral("TrackBar1"));
     m_slider->setToolTip(QStringLiteral("zoom"));
@@ -130,7 +132,7 @@ void TForm_impressao_pers::mostrar(std::shared_ptr<report::PageSet> paginas)
     m_preview->setPageSet(std::move(paginas));
     atualizarPagina();
     setWindowState(windowState() | Qt::WindowMaximized);
-    exibirModalImpressao(*this);
+    runModal(*this);
     cursorNormal();
 }
 
@@ -212,8 +214,8 @@ void TForm_impressao_pers::btnUltimaClick()
 
 void TForm_impressao_pers::atualizarPagina()
 {
-    m_pagina->setText(QString::number(m_preview->pageNumber()) + QStringLiteral(" / ")
-                      + QString::number(m_preview->pageCount()));
+    m_pagina->setText(
+        QString::number(m_preview->pageNumber()) + QStringLiteral(" / ") + QString::number(m_preview->pageCount()));
 }
 
 QPrinter* TForm_impressao_pers::impressora()

@@ -1,5 +1,5 @@
-#include "agenda/appointments/ComemoracoesDb.h"
 #include "agenda/appointments/Comemoracoes.h"
+#include "agenda/appointments/ComemoracoesDb.h"
 #include "agenda/appointments/CompromissoDb.h"
 #include "agenda/core/data/Connection.h"
 #include "agenda/core/data/DataSet.h"
@@ -79,12 +79,13 @@ void TstBanco::descricoesDoDia_data()
 {
     QTest::addColumn<QDate>("data");
     QTest::addColumn<QStringList>("textos");
-    QTest::newRow("two, in order") << QDate(2031, 10, 12) << QStringList{"Nossa Senhora Aparecida", "Dia das Crianças"};
-    QTest::newRow("one, other year") << QDate(1999, 4, 21) << QStringList{"Tiradentes"};
-    QTest::newRow("first of january") << QDate(2027, 1, 1) << QStringList{"Confraternização Universal"};
-    QTest::newRow("last of december") << QDate(2026, 12, 31) << QStringList{"Véspera de Ano-Novo"};
-    QTest::newRow("same day number, other month") << QDate(2026, 11, 12) << QStringList{};
-    QTest::newRow("none") << QDate(2026, 2, 3) << QStringList{};
+    QTest::newRow("two, in order") << QDate(2031, 10, 12)
+                                   << QStringList { "Nossa Senhora Aparecida", "Dia das Crianças" };
+    QTest::newRow("one, other year") << QDate(1999, 4, 21) << QStringList { "Tiradentes" };
+    QTest::newRow("first of january") << QDate(2027, 1, 1) << QStringList { "Confraternização Universal" };
+    QTest::newRow("last of december") << QDate(2026, 12, 31) << QStringList { "Véspera de Ano-Novo" };
+    QTest::newRow("same day number, other month") << QDate(2026, 11, 12) << QStringList {};
+    QTest::newRow("none") << QDate(2026, 2, 3) << QStringList {};
 }
 
 void TstBanco::descricoesDoDia()
@@ -155,9 +156,9 @@ void TstBanco::replicasGravadas()
     const NovoCompromisso c = compromisso("Plantão", QDate(2026, 11, 27), QTime(8, 0), QTime(0, 30));
     DadosDeInserir(*m_con, c, 1, "MARIA");
     const ResultadoReplica r = inserirReplicas(*m_con, c, TipoReplica::RB3, 1, "MARIA");
-    QCOMPARE(r.datas, QList<QDate>({QDate(2026, 11, 30)}));
+    QCOMPARE(r.datas, QList<QDate>({ QDate(2026, 11, 30) }));
     const ResultadoReplica r2 = inserirReplicas(*m_con, c, TipoReplica::RB2, 1, "MARIA");
-    QCOMPARE(r2.datas, QList<QDate>({QDate(2026, 12, 27)}));
+    QCOMPARE(r2.datas, QList<QDate>({ QDate(2026, 12, 27) }));
 
     data::DataSet ds(*m_con);
     ds.setSql(QStringLiteral("SELECT * FROM COMPROMISSO ORDER BY DATAMAR"));
@@ -166,12 +167,13 @@ void TstBanco::replicasGravadas()
     QStringList linhas;
     for (ds.first(); !ds.eof(); ds.next())
         linhas << ds.asString("REPLICA") + u' ' + ds.asString("MES") + u' ' + ds.asDate("DATAMAR").toString(Qt::ISODate)
-                      + u' ' + ds.asString("TITULO");
-    QCOMPARE(linhas, QStringList({" nov/2026 2026-11-27 Plantão", "RB3 nov/2026 2026-11-30 Plantão",
-                                  "RB2 dez/2026 2026-12-27 Plantão"}));
+                + u' ' + ds.asString("TITULO");
+    QCOMPARE(linhas,
+        QStringList(
+            { " nov/2026 2026-11-27 Plantão", "RB3 nov/2026 2026-11-30 Plantão", "RB2 dez/2026 2026-12-27 Plantão" }));
 
-    const ResultadoReplica recusa =
-        inserirReplicas(*m_con, compromisso("X", QDate(2026, 6, 12), QTime(8, 0), QTime()), TipoReplica::RB5, 1, "M");
+    const ResultadoReplica recusa
+        = inserirReplicas(*m_con, compromisso("X", QDate(2026, 6, 12), QTime(8, 0), QTime()), TipoReplica::RB5, 1, "M");
     QVERIFY(!recusa.recusa.isEmpty());
     QCOMPARE(m_con->scalar(QStringLiteral("SELECT COUNT(*) FROM COMPROMISSO")).toInt(), 3);
 }
@@ -181,10 +183,10 @@ void TstBanco::listaDoDiaEDoMes_data()
     QTest::addColumn<bool>("mensal");
     QTest::addColumn<QString>("tipo");
     QTest::addColumn<QStringList>("titulos");
-    QTest::newRow("day, all types") << false << "Todos" << QStringList{"A", "C"};
-    QTest::newRow("day, one type") << false << "VISITA" << QStringList{"C"};
-    QTest::newRow("month") << true << "Todos" << QStringList{"A", "C", "D"};
-    QTest::newRow("month, type with no rows") << true << "OUTROS" << QStringList{};
+    QTest::newRow("day, all types") << false << "Todos" << QStringList { "A", "C" };
+    QTest::newRow("day, one type") << false << "VISITA" << QStringList { "C" };
+    QTest::newRow("month") << true << "Todos" << QStringList { "A", "C", "D" };
+    QTest::newRow("month, type with no rows") << true << "OUTROS" << QStringList {};
 }
 
 void TstBanco::listaDoDiaEDoMes()

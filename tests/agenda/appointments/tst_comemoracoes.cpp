@@ -28,9 +28,9 @@ void TstComemoracoes::tabela()
         vistas.insert(l.descricao);
     }
     // The national holidays of fixed date are all there.
-    for (const char* feriado : {"Confraternização Universal", "Tiradentes", "Dia do Trabalho", "Independência do Brasil",
-                                "Nossa Senhora Aparecida", "Finados", "Proclamação da República",
-                                "Dia Nacional de Zumbi e da Consciência Negra", "Natal"})
+    for (const char* feriado : { "Confraternização Universal", "Tiradentes", "Dia do Trabalho",
+             "Independência do Brasil", "Nossa Senhora Aparecida", "Finados", "Proclamação da República",
+             "Dia Nacional de Zumbi e da Consciência Negra", "Natal" })
         QVERIFY2(vistas.contains(QString::fromUtf8(feriado)), feriado);
 }
 
@@ -39,14 +39,14 @@ void TstComemoracoes::doDia_data()
     QTest::addColumn<QDate>("data");
     QTest::addColumn<QStringList>("linhas");
     QTest::newRow("two on one day") << QDate(2026, 10, 12)
-                                    << QStringList{"Nossa Senhora Aparecida", "Dia das Crianças"};
-    QTest::newRow("one: an empty line follows") << QDate(2026, 4, 21) << QStringList{"Tiradentes", ""};
-    QTest::newRow("any year matches") << QDate(1950, 9, 7) << QStringList{"Independência do Brasil", ""};
-    QTest::newRow("black consciousness day") << QDate(2026, 11, 20)
-                                             << QStringList{"Dia Nacional de Zumbi e da Consciência Negra", ""};
-    QTest::newRow("none: hidden") << QDate(2026, 2, 3) << QStringList{};
-    QTest::newRow("leap day: none") << QDate(2024, 2, 29) << QStringList{};
-    QTest::newRow("same day, other month") << QDate(2026, 4, 12) << QStringList{};
+                                    << QStringList { "Nossa Senhora Aparecida", "Dia das Crianças" };
+    QTest::newRow("one: an empty line follows") << QDate(2026, 4, 21) << QStringList { "Tiradentes", "" };
+    QTest::newRow("any year matches") << QDate(1950, 9, 7) << QStringList { "Independência do Brasil", "" };
+    QTest::newRow("black consciousness day")
+        << QDate(2026, 11, 20) << QStringList { "Dia Nacional de Zumbi e da Consciência Negra", "" };
+    QTest::newRow("none: hidden") << QDate(2026, 2, 3) << QStringList {};
+    QTest::newRow("leap day: none") << QDate(2024, 2, 29) << QStringList {};
+    QTest::newRow("same day, other month") << QDate(2026, 4, 12) << QStringList {};
 }
 
 void TstComemoracoes::doDia()

@@ -47,8 +47,8 @@ void TstRegras::valoresDaColuna()
     QCOMPARE(tiposDeCompromisso().first(), QStringLiteral("LEMBRETE"));
     QVERIFY(tiposDeCompromisso().contains(QStringLiteral("AUDIÊNCIA")));
     QCOMPARE(mensagemDuracaoInvalida(),
-             QStringLiteral("Hora Inválida. Digite o horário no formato HH:MM ( Hora:Minuto )... e não esqueça de "
-                            "digitar os \":\" ( 2 pontos ) entre hora e Minuto"));
+        QStringLiteral("Hora Inválida. Digite o horário no formato HH:MM ( Hora:Minuto )... e não esqueça de "
+                       "digitar os \":\" ( 2 pontos ) entre hora e Minuto"));
 }
 
 void TstRegras::mascaraVazia_data()
@@ -115,7 +115,8 @@ void TstRegras::verificar_data()
         "Não é permitido informar compromisso para Data atual (Hoje) com horário igual ou inferior a Atual!");
     using C = CampoCompromisso;
 
-    QTest::newRow("title first, even with nothing else") << "" << QDate() << QTime() << agora << semTitulo << C::Titulo << false;
+    QTest::newRow("title first, even with nothing else")
+        << "" << QDate() << QTime() << agora << semTitulo << C::Titulo << false;
     QTest::newRow("blank title") << "   " << hoje << QTime(11, 0) << agora << semTitulo << C::Titulo << false;
     QTest::newRow("no date") << titulo << QDate() << QTime(11, 0) << agora << semData << C::Data << false;
     QTest::newRow("no time") << titulo << hoje << QTime() << agora << semHora << C::Horario << false;
@@ -124,10 +125,10 @@ void TstRegras::verificar_data()
         << titulo << hoje << QTime(10, 15) << QDateTime(hoje, QTime(10, 15)) << passado << C::Nenhum << true;
     QTest::newRow("today, earlier") << titulo << hoje << QTime(7, 0) << agora << passado << C::Nenhum << true;
     QTest::newRow("today, next minute") << titulo << hoje << QTime(10, 16) << agora << QString() << C::Nenhum << false;
-    QTest::newRow("yesterday, earlier time") << titulo << hoje.addDays(-1) << QTime(7, 0) << agora << QString() << C::Nenhum
-                                             << false;
-    QTest::newRow("tomorrow at midnight") << titulo << hoje.addDays(1) << QTime(0, 0) << agora << QString() << C::Nenhum
-                                          << false;
+    QTest::newRow("yesterday, earlier time")
+        << titulo << hoje.addDays(-1) << QTime(7, 0) << agora << QString() << C::Nenhum << false;
+    QTest::newRow("tomorrow at midnight")
+        << titulo << hoje.addDays(1) << QTime(0, 0) << agora << QString() << C::Nenhum << false;
 }
 
 void TstRegras::verificar()
@@ -140,7 +141,7 @@ void TstRegras::verificar()
     QFETCH(CampoCompromisso, campo);
     QFETCH(bool, erro);
     const auto r = verificarCompromisso(titulo, data.isValid() ? std::optional<QDate>(data) : std::nullopt,
-                                        hora.isValid() ? std::optional<QTime>(hora) : std::nullopt, agora);
+        hora.isValid() ? std::optional<QTime>(hora) : std::nullopt, agora);
     QCOMPARE(r.has_value(), !mensagem.isEmpty());
     if (!r)
         return;
@@ -175,10 +176,10 @@ void TstRegras::conflito()
     QFETCH(qint64, esperado);
     const QDate dia(2026, 12, 14);
     const QList<CompromissoMarcado> doDia = {
-        {1, "REUNIÃO", "Diretoria", dia, QTime(9, 0), QTime(1, 0)},
-        {4, "VISITA", "Obra", dia, QTime(9, 30), QTime(0, 30)},
-        {2, "TELEFONAR", "Banco", dia, QTime(14, 0), QTime(0, 0)},
-        {3, "EVENTO", "Virada", dia, QTime(23, 30), QTime(1, 0)},
+        { 1, "REUNIÃO", "Diretoria", dia, QTime(9, 0), QTime(1, 0) },
+        { 4, "VISITA", "Obra", dia, QTime(9, 30), QTime(0, 30) },
+        { 2, "TELEFONAR", "Banco", dia, QTime(14, 0), QTime(0, 0) },
+        { 3, "EVENTO", "Virada", dia, QTime(23, 30), QTime(1, 0) },
     };
     const auto c = primeiroConflito(doDia, nova, editado ? std::optional<qint64>(editado) : std::nullopt);
     QCOMPARE(c ? c->codigo : qint64(0), esperado);
@@ -186,11 +187,11 @@ void TstRegras::conflito()
 
 void TstRegras::textoDoConflito()
 {
-    const CompromissoMarcado c{7, "REUNIÃO", "Diretoria", QDate(2026, 12, 14), QTime(9, 5), QTime(1, 30)};
-    const QString esperado =
-        "EXISTE UM COMPROMISSO QUE TERÁ DURAÇÃO PREVISTA PARA TERMINAR\r DENTRO DA MESMA DATA E HORA QUE VOCÊ ESTÁ "
-        "MARCANDO AGORA:\r\rTIPO: REUNIÃO\rCOMPROMISSOS: Diretoria\rDATA: 14/12/26\rHORA: 09:05 --> PREVISÃO PARA "
-        "DURAR POR [01:30]\r\rDESEJA CONTINUAR A MARCAÇÃO NESTA MESMA DATA E HORA?";
+    const CompromissoMarcado c { 7, "REUNIÃO", "Diretoria", QDate(2026, 12, 14), QTime(9, 5), QTime(1, 30) };
+    const QString esperado
+        = "EXISTE UM COMPROMISSO QUE TERÁ DURAÇÃO PREVISTA PARA TERMINAR\r DENTRO DA MESMA DATA E HORA QUE VOCÊ ESTÁ "
+          "MARCANDO AGORA:\r\rTIPO: REUNIÃO\rCOMPROMISSOS: Diretoria\rDATA: 14/12/26\rHORA: 09:05 --> PREVISÃO PARA "
+          "DURAR POR [01:30]\r\rDESEJA CONTINUAR A MARCAÇÃO NESTA MESMA DATA E HORA?";
     QCOMPARE(textoConflito(c), esperado);
     QCOMPARE(tituloConflito(), QStringLiteral("[ AVISO IMPORTANTE ]"));
 }
@@ -200,7 +201,7 @@ void TstRegras::consultaDoDia()
     const QString sql = sqlCompromissosDoDia();
     const QVariantMap p = parametrosCompromissosDoDia(7, QDate(2026, 12, 14));
     // Every value the user chose travels as a parameter, none inside the text.
-    QCOMPARE(nomesDeParametros(sql), QSet<QString>({"USUARIO", "DATA"}));
+    QCOMPARE(nomesDeParametros(sql), QSet<QString>({ "USUARIO", "DATA" }));
     QCOMPARE(p.value("USUARIO").toInt(), 7);
     QCOMPARE(p.value("DATA").toDate(), QDate(2026, 12, 14));
     QVERIFY(sql.contains(QStringLiteral("CUMPRIDO='N'")));
@@ -210,11 +211,11 @@ void TstRegras::consultaDoDia()
 void TstRegras::filtrosDaLista()
 {
     QCOMPARE(filtroCompromissosDoDia(QDate(2026, 3, 5), 1, QStringLiteral("Todos")),
-             QStringLiteral("DATAMAR=#05/03/2026# AND COD_USU='1' AND CUMPRIDO<>'PEND'"));
+        QStringLiteral("DATAMAR=#05/03/2026# AND COD_USU='1' AND CUMPRIDO<>'PEND'"));
     QCOMPARE(filtroCompromissosDoMes(QDate(2026, 3, 5), 12, QStringLiteral("REUNIÃO")),
-             QStringLiteral("MES='mar/2026' AND COD_USU='12' AND CUMPRIDO<>'PEND' AND TIPO='REUNIÃO'"));
+        QStringLiteral("MES='mar/2026' AND COD_USU='12' AND CUMPRIDO<>'PEND' AND TIPO='REUNIÃO'"));
     QCOMPARE(filtroCompromissosDoDia(QDate(2026, 12, 31), 2, QStringLiteral("D'X")),
-             QStringLiteral("DATAMAR=#31/12/2026# AND COD_USU='2' AND CUMPRIDO<>'PEND' AND TIPO='D''X'"));
+        QStringLiteral("DATAMAR=#31/12/2026# AND COD_USU='2' AND CUMPRIDO<>'PEND' AND TIPO='D''X'"));
 }
 
 void TstRegras::linhaInserida_data()
@@ -222,9 +223,12 @@ void TstRegras::linhaInserida_data()
     QTest::addColumn<int>("dono");
     QTest::addColumn<QString>("nomeCriador");
     QTest::addColumn<QString>("titulo");
-    QTest::newRow("own row keeps its title") << 1 << "Maria Aparecida" << "Reunião";
-    QTest::newRow("copy for another user, long name cut at ten") << 2 << "Maria Aparecida" << "Reunião(Maria Apar)";
-    QTest::newRow("copy, short name") << 3 << "Zé" << "Reunião(Zé)";
+    QTest::newRow("own row keeps its title") << 1 << "Maria Aparecida"
+                                             << "Reunião";
+    QTest::newRow("copy for another user, long name cut at ten") << 2 << "Maria Aparecida"
+                                                                 << "Reunião(Maria Apar)";
+    QTest::newRow("copy, short name") << 3 << "Zé"
+                                      << "Reunião(Zé)";
 }
 
 void TstRegras::linhaInserida()

@@ -71,7 +71,7 @@ void TstRepeticoes::menorDataValida()
 void TstRepeticoes::feriadosEDiasUteis_data()
 {
     QTest::addColumn<int>("ano");
-    for (int ano : {2023, 2024, 2026, 2027, 2100})
+    for (int ano : { 2023, 2024, 2026, 2027, 2100 })
         QTest::newRow(qPrintable(QString::number(ano))) << ano;
 }
 
@@ -79,7 +79,7 @@ void TstRepeticoes::feriadosEDiasUteis()
 {
     // Every day of the year: only the nine fixed holidays move, one day on.
     QFETCH(int, ano);
-    const QSet<QString> feriados = {"01/01", "21/04", "01/05", "10/06", "07/09", "12/10", "02/11", "15/11", "25/12"};
+    const QSet<QString> feriados = { "01/01", "21/04", "01/05", "10/06", "07/09", "12/10", "02/11", "15/11", "25/12" };
     int movidos = 0;
     for (QDate d(ano, 1, 1); d.year() == ano; d = d.addDays(1)) {
         const bool feriado = feriados.contains(d.toString(QStringLiteral("dd/MM")));
@@ -187,16 +187,16 @@ void TstRepeticoes::replicas_data()
     QTest::newRow("RB3_1 leap february") << dt("27/02/2024") << T::RB3_1 << "28/02/2024 29/02/2024" << false;
     QTest::newRow("RB3_1 common february") << dt("27/02/2023") << T::RB3_1 << "28/02/2023" << false;
     QTest::newRow("RB3_1 holidays and weekends kept")
-        << dt("24/12/2026") << T::RB3_1 << "25/12/2026 26/12/2026 27/12/2026 28/12/2026 29/12/2026 30/12/2026 31/12/2026"
-        << false;
+        << dt("24/12/2026") << T::RB3_1
+        << "25/12/2026 26/12/2026 27/12/2026 28/12/2026 29/12/2026 30/12/2026 31/12/2026" << false;
     QTest::newRow("RB3_1 last day of year") << dt("31/12/2026") << T::RB3_1 << "" << false;
 
     // Week of 07/06/2026 (Sunday) to 13/06/2026 (Saturday); 10/06 is a fixed holiday.
     QTest::newRow("RB4 from sunday") << dt("07/06/2026") << T::RB4 << "08/06/2026 09/06/2026 11/06/2026 12/06/2026"
                                      << false;
     QTest::newRow("RB4 from monday") << dt("08/06/2026") << T::RB4 << "09/06/2026 11/06/2026 12/06/2026" << false;
-    QTest::newRow("RB4 from tuesday, next day a holiday") << dt("09/06/2026") << T::RB4 << "11/06/2026 12/06/2026"
-                                                          << false;
+    QTest::newRow("RB4 from tuesday, next day a holiday")
+        << dt("09/06/2026") << T::RB4 << "11/06/2026 12/06/2026" << false;
     QTest::newRow("RB4 from wednesday") << dt("10/06/2026") << T::RB4 << "11/06/2026 12/06/2026" << false;
     QTest::newRow("RB4 from thursday") << dt("11/06/2026") << T::RB4 << "12/06/2026" << false;
     QTest::newRow("RB4 from friday: next week")
@@ -225,16 +225,17 @@ void TstRepeticoes::replicas()
     QFETCH(bool, recusa);
     const ResultadoReplica r = datasDaReplica(d, tipo);
     QCOMPARE(texto(r.datas), esperado);
-    QCOMPARE(r.recusa, recusa ? QStringLiteral("Não foi possível criar réplica para o restante dos dias da semana, "
-                                               "pois você já está no Sábado, e o sistema considera sábado o último dia "
-                                               "da semana.")
-                              : QString());
+    QCOMPARE(r.recusa,
+        recusa ? QStringLiteral("Não foi possível criar réplica para o restante dos dias da semana, "
+                                "pois você já está no Sábado, e o sistema considera sábado o último dia "
+                                "da semana.")
+               : QString());
 }
 
 void TstRepeticoes::anoInteiro_data()
 {
     QTest::addColumn<int>("ano");
-    for (int ano : {2023, 2024, 2026, 2028, 2100})
+    for (int ano : { 2023, 2024, 2026, 2028, 2100 })
         QTest::newRow(qPrintable(QString::number(ano))) << ano;
 }
 
@@ -311,7 +312,7 @@ void TstRepeticoes::codigosETextos()
         codigos << codigoReplica(t);
         QCOMPARE(replicaDoCodigo(codigoReplica(t)), std::optional<TipoReplica>(t));
     }
-    QCOMPARE(codigos, QStringList({"", "RB1", "RB2", "RB3", "RB3_1", "RB4", "RB5"}));
+    QCOMPARE(codigos, QStringList({ "", "RB1", "RB2", "RB3", "RB3_1", "RB4", "RB5" }));
     QCOMPARE(replicaDoCodigo(QStringLiteral("RB9")), std::nullopt);
     QCOMPARE(textoDaOpcao(TipoReplica::Nenhuma), QStringLiteral("Sem Replicar."));
     QCOMPARE(textoDaOpcao(TipoReplica::RB1), QStringLiteral("P/ Todos os Meses, Sempre neste dia - Úteis."));

@@ -25,16 +25,16 @@ struct Linha
 
 // Contacts of user 1 unless stated; user 2's private contact must never show.
 const Linha kContatos[] = {
-    {"ANA", "01", "01", "Pessoal", 1, "N"},
-    {"BRUNO", "29", "02", "Clientes", 1, "N"},
-    {"CARLA", "01", "03", "Pessoal", 1, "N"},
-    {"DAVI", "13", "12", "Comercial", 1, "N"},
-    {"EDU", "5", "3", "Pessoal", 1, "N"},       // typed with one digit
-    {"FABI", "", "", "Pessoal", 1, "N"},        // no birthday
-    {"GIL", "15", "12", "D'Ávila", 1, "N"},
-    {"HELO", "14", "12", "Clientes", 2, "S"},  // shared by user 2
-    {"IVO", "13", "12", "Pessoal", 2, "N"},    // user 2's own
-    {"JOCA", "10", "03", "clientes", 1, "N"},
+    { "ANA", "01", "01", "Pessoal", 1, "N" },
+    { "BRUNO", "29", "02", "Clientes", 1, "N" },
+    { "CARLA", "01", "03", "Pessoal", 1, "N" },
+    { "DAVI", "13", "12", "Comercial", 1, "N" },
+    { "EDU", "5", "3", "Pessoal", 1, "N" }, // typed with one digit
+    { "FABI", "", "", "Pessoal", 1, "N" }, // no birthday
+    { "GIL", "15", "12", "D'Ávila", 1, "N" },
+    { "HELO", "14", "12", "Clientes", 2, "S" }, // shared by user 2
+    { "IVO", "13", "12", "Pessoal", 2, "N" }, // user 2's own
+    { "JOCA", "10", "03", "clientes", 1, "N" },
 };
 
 QList<Aniversariante> visiveisDoUsuario1()
@@ -42,7 +42,7 @@ QList<Aniversariante> visiveisDoUsuario1()
     QList<Aniversariante> l;
     for (const Linha& c : kContatos)
         if (c.codUsu == 1 || QLatin1String(c.compart) == QLatin1String("S"))
-            l.append({QString::fromUtf8(c.dia), QString::fromUtf8(c.mes), QString::fromUtf8(c.tipo)});
+            l.append({ QString::fromUtf8(c.dia), QString::fromUtf8(c.mes), QString::fromUtf8(c.tipo) });
     return l;
 }
 
@@ -110,14 +110,14 @@ QStringList TstAniversarios::executar(const ConsultaSql& c)
     const QSet<QString> nomes = nomesDeParametros(c.sql);
     const QStringList chaves = c.parametros.keys();
     if (nomes != QSet<QString>(chaves.begin(), chaves.end()))
-        return {QStringLiteral("parameters do not match the text")};
+        return { QStringLiteral("parameters do not match the text") };
     QSqlQuery q(m_db);
     if (!q.prepare(c.sql))
-        return {q.lastError().text()};
+        return { q.lastError().text() };
     for (auto it = c.parametros.cbegin(); it != c.parametros.cend(); ++it)
         q.bindValue(u':' + it.key(), it.value());
     if (!q.exec())
-        return {q.lastError().text()};
+        return { q.lastError().text() };
     QStringList nomesLidos;
     while (q.next())
         nomesLidos << q.value(QStringLiteral("NOMEAG")).toString();
@@ -134,30 +134,29 @@ void TstAniversarios::aviso_data()
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QStringList>("nomes");
 
-    QTest::newRow("notices off") << false << 0 << QDate(2026, 12, 13) << "" << QDate() << "" << QStringList{};
+    QTest::newRow("notices off") << false << 0 << QDate(2026, 12, 13) << "" << QDate() << "" << QStringList {};
     QTest::newRow("today") << true << 0 << QDate(2026, 12, 13) << "SIM" << QDate(2026, 12, 13)
-                           << "Tem Aniversariante hoje" << QStringList{"DAVI"};
+                           << "Tem Aniversariante hoje" << QStringList { "DAVI" };
     QTest::newRow("tomorrow, a contact shared by another user")
         << true << 1 << QDate(2026, 12, 13) << "SIM" << QDate(2026, 12, 14) << "Tem Aniversariante Amanhã"
-        << QStringList{"HELO"};
+        << QStringList { "HELO" };
     QTest::newRow("two days ahead") << true << 2 << QDate(2026, 12, 13) << "SIM" << QDate(2026, 12, 15)
-                                    << "Tem Aniversariante em:15/12/26" << QStringList{"GIL"};
+                                    << "Tem Aniversariante em:15/12/26" << QStringList { "GIL" };
     QTest::newRow("across the year end") << true << 2 << QDate(2026, 12, 30) << "SIM" << QDate(2027, 1, 1)
-                                         << "Tem Aniversariante em:01/01/27" << QStringList{"ANA"};
+                                         << "Tem Aniversariante em:01/01/27" << QStringList { "ANA" };
     QTest::newRow("across february, common year") << true << 2 << QDate(2027, 2, 27) << "SIM" << QDate(2027, 3, 1)
-                                                  << "Tem Aniversariante em:01/03/27" << QStringList{"CARLA"};
+                                                  << "Tem Aniversariante em:01/03/27" << QStringList { "CARLA" };
     QTest::newRow("across february, leap year: 29th") << true << 2 << QDate(2028, 2, 27) << "SIM" << QDate(2028, 2, 29)
-                                                      << "Tem Aniversariante em:29/02/28" << QStringList{"BRUNO"};
+                                                      << "Tem Aniversariante em:29/02/28" << QStringList { "BRUNO" };
     QTest::newRow("29/02 not moved to 28/02 in common years")
-        << true << 0 << QDate(2027, 2, 28) << "NÃO" << QDate(2027, 2, 28) << "" << QStringList{};
+        << true << 0 << QDate(2027, 2, 28) << "NÃO" << QDate(2027, 2, 28) << "" << QStringList {};
     QTest::newRow("month end, a month ahead") << true << 30 << QDate(2026, 1, 30) << "SIM" << QDate(2026, 3, 1)
-                                              << "Tem Aniversariante em:01/03/26" << QStringList{"CARLA"};
+                                              << "Tem Aniversariante em:01/03/26" << QStringList { "CARLA" };
     QTest::newRow("one-digit day and month") << true << 0 << QDate(2026, 3, 5) << "SIM" << QDate(2026, 3, 5)
-                                             << "Tem Aniversariante hoje" << QStringList{"EDU"};
-    QTest::newRow("nobody") << true << 1 << QDate(2026, 6, 1) << "NÃO" << QDate(2026, 6, 2) << "" << QStringList{};
-    QTest::newRow("user 2's private contact unseen")
-        << true << 0 << QDate(2027, 12, 13) << "SIM" << QDate(2027, 12, 13) << "Tem Aniversariante hoje"
-        << QStringList{"DAVI"};
+                                             << "Tem Aniversariante hoje" << QStringList { "EDU" };
+    QTest::newRow("nobody") << true << 1 << QDate(2026, 6, 1) << "NÃO" << QDate(2026, 6, 2) << "" << QStringList {};
+    QTest::newRow("user 2's private contact unseen") << true << 0 << QDate(2027, 12, 13) << "SIM" << QDate(2027, 12, 13)
+                                                     << "Tem Aniversariante hoje" << QStringList { "DAVI" };
 }
 
 void TstAniversarios::aviso()
@@ -183,11 +182,16 @@ void TstAniversarios::normalizar_data()
 {
     QTest::addColumn<QString>("digitado");
     QTest::addColumn<QString>("gravado");
-    QTest::newRow("one digit") << "5" << "05";
-    QTest::newRow("two digits") << "12" << "12";
-    QTest::newRow("blanks") << " 7 " << "07";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("not a number") << "x1" << "x1";
+    QTest::newRow("one digit") << "5"
+                               << "05";
+    QTest::newRow("two digits") << "12"
+                                << "12";
+    QTest::newRow("blanks") << " 7 "
+                            << "07";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("not a number") << "x1"
+                                  << "x1";
 }
 
 void TstAniversarios::normalizar()
@@ -208,15 +212,24 @@ void TstAniversarios::periodo_data()
                                          "mas, a pesquisa pode ser feita em qualquer mês, desde que os dias da "
                                          "pesquisa sejam do mesmo mês.");
     const QString falha = QStringLiteral("Falha na pesquisa, confira os dados informados.");
-    QTest::newRow("first empty") << "" << "05/03" << 2026 << vazio;
-    QTest::newRow("second an untouched mask") << "01/03" << "  /  " << 2026 << vazio;
-    QTest::newRow("two months") << "25/02" << "05/03" << 2026 << meses;
-    QTest::newRow("29/02 in a common year") << "01/02" << "29/02" << 2027 << falha;
-    QTest::newRow("29/02 in a leap year") << "01/02" << "29/02" << 2028 << "";
-    QTest::newRow("day 32") << "32/03" << "05/03" << 2026 << falha;
-    QTest::newRow("half typed") << "1_/03" << "05/03" << 2026 << falha;
-    QTest::newRow("reversed days are accepted") << "10/03" << "05/03" << 2026 << "";
-    QTest::newRow("one month") << "01/03" << "31/03" << 2026 << "";
+    QTest::newRow("first empty") << ""
+                                 << "05/03" << 2026 << vazio;
+    QTest::newRow("second an untouched mask") << "01/03"
+                                              << "  /  " << 2026 << vazio;
+    QTest::newRow("two months") << "25/02"
+                                << "05/03" << 2026 << meses;
+    QTest::newRow("29/02 in a common year") << "01/02"
+                                            << "29/02" << 2027 << falha;
+    QTest::newRow("29/02 in a leap year") << "01/02"
+                                          << "29/02" << 2028 << "";
+    QTest::newRow("day 32") << "32/03"
+                            << "05/03" << 2026 << falha;
+    QTest::newRow("half typed") << "1_/03"
+                                << "05/03" << 2026 << falha;
+    QTest::newRow("reversed days are accepted") << "10/03"
+                                                << "05/03" << 2026 << "";
+    QTest::newRow("one month") << "01/03"
+                               << "31/03" << 2026 << "";
 }
 
 void TstAniversarios::periodo()
@@ -235,15 +248,15 @@ void TstAniversarios::buscaDoDia_data()
     QTest::addColumn<QDate>("data");
     QTest::addColumn<QString>("grupo");
     QTest::addColumn<QStringList>("nomes");
-    QTest::newRow("own contact, not user 2's private one") << QDate(2026, 12, 13) << "TODOS" << QStringList{"DAVI"};
-    QTest::newRow("shared by user 2") << QDate(2026, 12, 14) << "TODOS" << QStringList{"HELO"};
-    QTest::newRow("one-digit texts") << QDate(2026, 3, 5) << "TODOS" << QStringList{"EDU"};
-    QTest::newRow("group matches") << QDate(2026, 3, 1) << "Pessoal" << QStringList{"CARLA"};
-    QTest::newRow("group does not match") << QDate(2026, 3, 1) << "Clientes" << QStringList{};
-    QTest::newRow("group with a quote") << QDate(2026, 12, 15) << "D'Ávila" << QStringList{"GIL"};
-    QTest::newRow("group in other case") << QDate(2026, 3, 10) << "Clientes" << QStringList{"JOCA"};
-    QTest::newRow("29/02 in a leap year") << QDate(2028, 2, 29) << "TODOS" << QStringList{"BRUNO"};
-    QTest::newRow("28/02 in a common year") << QDate(2027, 2, 28) << "TODOS" << QStringList{};
+    QTest::newRow("own contact, not user 2's private one") << QDate(2026, 12, 13) << "TODOS" << QStringList { "DAVI" };
+    QTest::newRow("shared by user 2") << QDate(2026, 12, 14) << "TODOS" << QStringList { "HELO" };
+    QTest::newRow("one-digit texts") << QDate(2026, 3, 5) << "TODOS" << QStringList { "EDU" };
+    QTest::newRow("group matches") << QDate(2026, 3, 1) << "Pessoal" << QStringList { "CARLA" };
+    QTest::newRow("group does not match") << QDate(2026, 3, 1) << "Clientes" << QStringList {};
+    QTest::newRow("group with a quote") << QDate(2026, 12, 15) << "D'Ávila" << QStringList { "GIL" };
+    QTest::newRow("group in other case") << QDate(2026, 3, 10) << "Clientes" << QStringList { "JOCA" };
+    QTest::newRow("29/02 in a leap year") << QDate(2028, 2, 29) << "TODOS" << QStringList { "BRUNO" };
+    QTest::newRow("28/02 in a common year") << QDate(2027, 2, 28) << "TODOS" << QStringList {};
 }
 
 void TstAniversarios::buscaDoDia()
@@ -267,15 +280,25 @@ void TstAniversarios::buscaDoPeriodo_data()
     QTest::addColumn<QString>("grupo");
     QTest::addColumn<QStringList>("nomes");
     QTest::addColumn<bool>("emOrdem"); // stored two-digit texts come in day order; "5" sorts as text
-    QTest::newRow("first days of march, one-digit day included")
-        << "01/03" << "05/03" << "TODOS" << QStringList{"CARLA", "EDU"} << false;
-    QTest::newRow("whole march")
-        << "01/03" << "31/03" << "TODOS" << QStringList{"CARLA", "EDU", "JOCA"} << false;
-    QTest::newRow("reversed range finds nothing") << "10/03" << "05/03" << "TODOS" << QStringList{} << true;
-    QTest::newRow("group") << "01/03" << "31/03" << "Clientes" << QStringList{"JOCA"} << true;
+    QTest::newRow("first days of march, one-digit day included") << "01/03"
+                                                                 << "05/03"
+                                                                 << "TODOS" << QStringList { "CARLA", "EDU" } << false;
+    QTest::newRow("whole march") << "01/03"
+                                 << "31/03"
+                                 << "TODOS" << QStringList { "CARLA", "EDU", "JOCA" } << false;
+    QTest::newRow("reversed range finds nothing") << "10/03"
+                                                  << "05/03"
+                                                  << "TODOS" << QStringList {} << true;
+    QTest::newRow("group") << "01/03"
+                           << "31/03"
+                           << "Clientes" << QStringList { "JOCA" } << true;
     QTest::newRow("december: shared yes, private of another user no")
-        << "10/12" << "20/12" << "TODOS" << QStringList{"DAVI", "HELO", "GIL"} << true;
-    QTest::newRow("single day") << "29/02" << "29/02" << "TODOS" << QStringList{"BRUNO"} << true;
+        << "10/12"
+        << "20/12"
+        << "TODOS" << QStringList { "DAVI", "HELO", "GIL" } << true;
+    QTest::newRow("single day") << "29/02"
+                                << "29/02"
+                                << "TODOS" << QStringList { "BRUNO" } << true;
 }
 
 void TstAniversarios::buscaDoPeriodo()
@@ -308,9 +331,9 @@ void TstAniversarios::buscaDoPeriodo()
 void TstAniversarios::filtroDoDia()
 {
     QCOMPARE(filtroAniversariantesDoDia(QDate(2026, 3, 5), QStringLiteral("TODOS")),
-             QStringLiteral("(DIANASC='05' OR DIANASC='5') AND (MESNASC='03' OR MESNASC='3')"));
+        QStringLiteral("(DIANASC='05' OR DIANASC='5') AND (MESNASC='03' OR MESNASC='3')"));
     QCOMPARE(filtroAniversariantesDoDia(QDate(2026, 12, 15), QStringLiteral("D'Ávila")),
-             QStringLiteral("(DIANASC='15' OR DIANASC='15') AND (MESNASC='12' OR MESNASC='12') AND TIPO='D''Ávila'"));
+        QStringLiteral("(DIANASC='15' OR DIANASC='15') AND (MESNASC='12' OR MESNASC='12') AND TIPO='D''Ávila'"));
 }
 
 QTEST_GUILESS_MAIN(TstAniversarios)

@@ -46,20 +46,20 @@ void TstAniversariosBanco::initTestCase()
         const char* compart;
     };
     const L linhas[] = {
-        {"ANA", "13", "12", "Pessoal", 1, "N"},   {"BIA", "5", "3", "Pessoal", 1, "N"},
-        {"CAIO", "05", "03", "Clientes", 1, "N"}, {"DORA", "13", "12", "D'Ávila", 1, "N"},
-        {"EVA", "13", "12", "Pessoal", 2, "S"},   {"FLOR", "13", "12", "Pessoal", 2, "N"},
-        {"GUI", "29", "02", "Pessoal", 1, "N"},   {"HUGO", "20", "03", "clientes", 1, "N"},
+        { "ANA", "13", "12", "Pessoal", 1, "N" },
+        { "BIA", "5", "3", "Pessoal", 1, "N" },
+        { "CAIO", "05", "03", "Clientes", 1, "N" },
+        { "DORA", "13", "12", "D'Ávila", 1, "N" },
+        { "EVA", "13", "12", "Pessoal", 2, "S" },
+        { "FLOR", "13", "12", "Pessoal", 2, "N" },
+        { "GUI", "29", "02", "Pessoal", 1, "N" },
+        { "HUGO", "20", "03", "clientes", 1, "N" },
     };
     for (const L& l : linhas)
         m_con->execute(QStringLiteral("INSERT INTO FONES (NOMEAG, DIANASC, MESNASC, TIPO, COD_USU, COMPART) "
                                       "VALUES (:N, :D, :M, :T, :U, :C)"),
-                       {{"N", QString::fromUtf8(l.nome)},
-                        {"D", QString::fromUtf8(l.dia)},
-                        {"M", QString::fromUtf8(l.mes)},
-                        {"T", QString::fromUtf8(l.tipo)},
-                        {"U", l.usu},
-                        {"C", QString::fromUtf8(l.compart)}});
+            { { "N", QString::fromUtf8(l.nome) }, { "D", QString::fromUtf8(l.dia) }, { "M", QString::fromUtf8(l.mes) },
+                { "T", QString::fromUtf8(l.tipo) }, { "U", l.usu }, { "C", QString::fromUtf8(l.compart) } });
 }
 
 void TstAniversariosBanco::cleanupTestCase()
@@ -82,11 +82,11 @@ void TstAniversariosBanco::buscaDoDia_data()
     QTest::addColumn<QString>("grupo");
     QTest::addColumn<QStringList>("esperados");
     QTest::newRow("own and shared, not another user's private")
-        << QDate(2026, 12, 13) << "TODOS" << QStringList{"ANA", "DORA", "EVA"};
-    QTest::newRow("group with a quote") << QDate(2026, 12, 13) << "D'Ávila" << QStringList{"DORA"};
-    QTest::newRow("one and two digits") << QDate(2026, 3, 5) << "TODOS" << QStringList{"BIA", "CAIO"};
-    QTest::newRow("group, other case") << QDate(2026, 3, 20) << "CLIENTES" << QStringList{"HUGO"};
-    QTest::newRow("29/02 in a common year finds nothing") << QDate(2027, 2, 28) << "TODOS" << QStringList{};
+        << QDate(2026, 12, 13) << "TODOS" << QStringList { "ANA", "DORA", "EVA" };
+    QTest::newRow("group with a quote") << QDate(2026, 12, 13) << "D'Ávila" << QStringList { "DORA" };
+    QTest::newRow("one and two digits") << QDate(2026, 3, 5) << "TODOS" << QStringList { "BIA", "CAIO" };
+    QTest::newRow("group, other case") << QDate(2026, 3, 20) << "CLIENTES" << QStringList { "HUGO" };
+    QTest::newRow("29/02 in a common year finds nothing") << QDate(2027, 2, 28) << "TODOS" << QStringList {};
 }
 
 void TstAniversariosBanco::buscaDoDia()
@@ -106,10 +106,18 @@ void TstAniversariosBanco::buscaDoPeriodo_data()
     QTest::addColumn<QString>("ate");
     QTest::addColumn<QString>("grupo");
     QTest::addColumn<QStringList>("esperados");
-    QTest::newRow("march") << "01/03" << "31/03" << "TODOS" << QStringList{"BIA", "CAIO", "HUGO"};
-    QTest::newRow("march, group") << "01/03" << "31/03" << "Clientes" << QStringList{"CAIO", "HUGO"};
-    QTest::newRow("reversed") << "10/03" << "05/03" << "TODOS" << QStringList{};
-    QTest::newRow("december") << "10/12" << "20/12" << "TODOS" << QStringList{"ANA", "DORA", "EVA"};
+    QTest::newRow("march") << "01/03"
+                           << "31/03"
+                           << "TODOS" << QStringList { "BIA", "CAIO", "HUGO" };
+    QTest::newRow("march, group") << "01/03"
+                                  << "31/03"
+                                  << "Clientes" << QStringList { "CAIO", "HUGO" };
+    QTest::newRow("reversed") << "10/03"
+                              << "05/03"
+                              << "TODOS" << QStringList {};
+    QTest::newRow("december") << "10/12"
+                              << "20/12"
+                              << "TODOS" << QStringList { "ANA", "DORA", "EVA" };
 }
 
 void TstAniversariosBanco::buscaDoPeriodo()
@@ -131,9 +139,9 @@ void TstAniversariosBanco::filtroEAvisoSobreALista_data()
     QTest::addColumn<QDate>("data");
     QTest::addColumn<QString>("grupo");
     QTest::addColumn<QStringList>("esperados");
-    QTest::newRow("all") << QDate(2026, 12, 13) << "TODOS" << QStringList{"ANA", "DORA", "EVA"};
-    QTest::newRow("quoted group") << QDate(2026, 12, 13) << "D'Ávila" << QStringList{"DORA"};
-    QTest::newRow("one-digit texts") << QDate(2026, 3, 5) << "TODOS" << QStringList{"BIA", "CAIO"};
+    QTest::newRow("all") << QDate(2026, 12, 13) << "TODOS" << QStringList { "ANA", "DORA", "EVA" };
+    QTest::newRow("quoted group") << QDate(2026, 12, 13) << "D'Ávila" << QStringList { "DORA" };
+    QTest::newRow("one-digit texts") << QDate(2026, 3, 5) << "TODOS" << QStringList { "BIA", "CAIO" };
 }
 
 void TstAniversariosBanco::filtroEAvisoSobreALista()

@@ -74,15 +74,42 @@ void TstCpfCnpj::campo_data()
     QTest::addColumn<QString>("armazenado");
     QTest::addColumn<QString>("exibido");
     QTest::addColumn<QString>("mensagem");
-    QTest::newRow("empty box") << "" << "" << "" << "";
-    QTest::newRow("valid cpf") << "52998224725" << "52998224725" << "529.982.247-25" << "";
-    QTest::newRow("valid cpf typed with mask") << "529.982.247-25" << "52998224725" << "529.982.247-25" << "";
-    QTest::newRow("cpf last digit changed") << "52998224724" << "52998224724" << "52998224724" << "CPF inválido";
-    QTest::newRow("short text is a cpf") << "123" << "123" << "123" << "CPF inválido";
-    QTest::newRow("12 characters is a cnpj") << "529982247250" << "529982247250" << "529982247250" << "CNPJ inválido";
-    QTest::newRow("13 characters") << "1122233300018" << "1122233300018" << "1122233300018" << "CNPJ inválido";
-    QTest::newRow("valid cnpj") << "11222333000181" << "11222333000181" << "11.222.333/0001-81" << "";
-    QTest::newRow("valid alnum cnpj") << "12abc34501de35" << "12ABC34501DE35" << "12.ABC.345/01DE-35" << "";
+    QTest::newRow("empty box") << ""
+                               << ""
+                               << ""
+                               << "";
+    QTest::newRow("valid cpf") << "52998224725"
+                               << "52998224725"
+                               << "529.982.247-25"
+                               << "";
+    QTest::newRow("valid cpf typed with mask") << "529.982.247-25"
+                                               << "52998224725"
+                                               << "529.982.247-25"
+                                               << "";
+    QTest::newRow("cpf last digit changed") << "52998224724"
+                                            << "52998224724"
+                                            << "52998224724"
+                                            << "CPF inválido";
+    QTest::newRow("short text is a cpf") << "123"
+                                         << "123"
+                                         << "123"
+                                         << "CPF inválido";
+    QTest::newRow("12 characters is a cnpj") << "529982247250"
+                                             << "529982247250"
+                                             << "529982247250"
+                                             << "CNPJ inválido";
+    QTest::newRow("13 characters") << "1122233300018"
+                                   << "1122233300018"
+                                   << "1122233300018"
+                                   << "CNPJ inválido";
+    QTest::newRow("valid cnpj") << "11222333000181"
+                                << "11222333000181"
+                                << "11.222.333/0001-81"
+                                << "";
+    QTest::newRow("valid alnum cnpj") << "12abc34501de35"
+                                      << "12ABC34501DE35"
+                                      << "12.ABC.345/01DE-35"
+                                      << "";
 }
 
 void TstCpfCnpj::campo()

@@ -60,14 +60,30 @@ void TstRegrasContato::emailESite_data()
     QTest::addColumn<QString>("digitado");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("mensagem");
-    QTest::newRow("e-mail in capitals") << false << "Ana@Exemplo.COM.br" << "ana@exemplo.com.br" << "";
-    QTest::newRow("e-mail without @") << false << "ana.exemplo.com" << "ana.exemplo.com" << "E-mail inválido!";
-    QTest::newRow("e-mail without dot") << false << "ANA@exemplo" << "ana@exemplo" << "E-mail inválido!";
-    QTest::newRow("e-mail empty") << false << "" << "" << "";
-    QTest::newRow("site") << true << "WWW.Exemplo.com.br" << "www.exemplo.com.br" << "";
-    QTest::newRow("site without ww") << true << "exemplo.com.br" << "exemplo.com.br" << "Site inválido!";
-    QTest::newRow("site without dot") << true << "www" << "www" << "Site inválido!";
-    QTest::newRow("site empty") << true << "" << "" << "";
+    QTest::newRow("e-mail in capitals") << false << "Ana@Exemplo.COM.br"
+                                        << "ana@exemplo.com.br"
+                                        << "";
+    QTest::newRow("e-mail without @") << false << "ana.exemplo.com"
+                                      << "ana.exemplo.com"
+                                      << "E-mail inválido!";
+    QTest::newRow("e-mail without dot") << false << "ANA@exemplo"
+                                        << "ana@exemplo"
+                                        << "E-mail inválido!";
+    QTest::newRow("e-mail empty") << false << ""
+                                  << ""
+                                  << "";
+    QTest::newRow("site") << true << "WWW.Exemplo.com.br"
+                          << "www.exemplo.com.br"
+                          << "";
+    QTest::newRow("site without ww") << true << "exemplo.com.br"
+                                     << "exemplo.com.br"
+                                     << "Site inválido!";
+    QTest::newRow("site without dot") << true << "www"
+                                      << "www"
+                                      << "Site inválido!";
+    QTest::newRow("site empty") << true << ""
+                                << ""
+                                << "";
 }
 
 void TstRegrasContato::emailESite()
@@ -93,16 +109,58 @@ void TstRegrasContato::salvar_data()
     using C = CampoContato;
     const QString diaMesInvalido = QStringLiteral("Informe um Dia e Mês válidos para Data de Aniversário!");
     const QString dataInvalida = QStringLiteral("Informe uma Data válida de Aniversário ou Nascimento!");
-    QTest::newRow("blank name first") << "  " << "" << "" << "" << "" << "Favor, informe o nome do contato!" << C::Nome;
-    QTest::newRow("no type") << "ANA" << "" << "" << "" << "" << "Informe o tipo de contato..." << C::Tipo;
-    QTest::newRow("day without month") << "ANA" << "Pessoal" << "5" << "" << "1980"
+    QTest::newRow("blank name first") << "  "
+                                      << ""
+                                      << ""
+                                      << ""
+                                      << ""
+                                      << "Favor, informe o nome do contato!" << C::Nome;
+    QTest::newRow("no type") << "ANA"
+                             << ""
+                             << ""
+                             << ""
+                             << ""
+                             << "Informe o tipo de contato..." << C::Tipo;
+    QTest::newRow("day without month") << "ANA"
+                                       << "Pessoal"
+                                       << "5"
+                                       << ""
+                                       << "1980"
                                        << "Informe um mês para a data de aniversário!" << C::Dia;
-    QTest::newRow("29/02 without year") << "ANA" << "Pessoal" << "29" << "02" << "" << "" << C::Nenhum;
-    QTest::newRow("31/04 without year") << "ANA" << "Pessoal" << "31" << "04" << "" << diaMesInvalido << C::Dia;
-    QTest::newRow("29/02/1981") << "ANA" << "Pessoal" << "29" << "02" << "1981" << dataInvalida << C::Dia;
-    QTest::newRow("29/02/1980") << "ANA" << "Pessoal" << "29" << "02" << "1980" << "" << C::Nenhum;
-    QTest::newRow("month alone passes") << "ANA" << "Pessoal" << "" << "07" << "" << "" << C::Nenhum;
-    QTest::newRow("nothing typed") << "ANA" << "Pessoal" << "" << "" << "" << "" << C::Nenhum;
+    QTest::newRow("29/02 without year") << "ANA"
+                                        << "Pessoal"
+                                        << "29"
+                                        << "02"
+                                        << ""
+                                        << "" << C::Nenhum;
+    QTest::newRow("31/04 without year") << "ANA"
+                                        << "Pessoal"
+                                        << "31"
+                                        << "04"
+                                        << "" << diaMesInvalido << C::Dia;
+    QTest::newRow("29/02/1981") << "ANA"
+                                << "Pessoal"
+                                << "29"
+                                << "02"
+                                << "1981" << dataInvalida << C::Dia;
+    QTest::newRow("29/02/1980") << "ANA"
+                                << "Pessoal"
+                                << "29"
+                                << "02"
+                                << "1980"
+                                << "" << C::Nenhum;
+    QTest::newRow("month alone passes") << "ANA"
+                                        << "Pessoal"
+                                        << ""
+                                        << "07"
+                                        << ""
+                                        << "" << C::Nenhum;
+    QTest::newRow("nothing typed") << "ANA"
+                                   << "Pessoal"
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << "" << C::Nenhum;
 }
 
 void TstRegrasContato::salvar()
@@ -129,11 +187,26 @@ void TstRegrasContato::aniversarioGravado_data()
     QTest::addColumn<QString>("mesNasc");
     QTest::addColumn<QDate>("dataNasc");
     using A = GravacaoAniversario::Acao;
-    QTest::newRow("full date") << "5" << "3" << "1980" << A::Gravar << "05" << "03" << QDate(1980, 3, 5);
-    QTest::newRow("day and month only") << "29" << "02" << "" << A::Gravar << "29" << "02" << QDate();
-    QTest::newRow("all empty") << "" << "" << "" << A::Limpar << "" << "" << QDate();
-    QTest::newRow("month alone") << "" << "07" << "" << A::Manter << "" << "" << QDate();
-    QTest::newRow("year alone") << "" << "" << "1980" << A::Manter << "" << "" << QDate();
+    QTest::newRow("full date") << "5"
+                               << "3"
+                               << "1980" << A::Gravar << "05"
+                               << "03" << QDate(1980, 3, 5);
+    QTest::newRow("day and month only") << "29"
+                                        << "02"
+                                        << "" << A::Gravar << "29"
+                                        << "02" << QDate();
+    QTest::newRow("all empty") << ""
+                               << ""
+                               << "" << A::Limpar << ""
+                               << "" << QDate();
+    QTest::newRow("month alone") << ""
+                                 << "07"
+                                 << "" << A::Manter << ""
+                                 << "" << QDate();
+    QTest::newRow("year alone") << ""
+                                << ""
+                                << "1980" << A::Manter << ""
+                                << "" << QDate();
 }
 
 void TstRegrasContato::aniversarioGravado()
@@ -158,10 +231,18 @@ void TstRegrasContato::aniversarioLido_data()
     QTest::addColumn<QString>("diaNasc");
     QTest::addColumn<QString>("mesNasc");
     QTest::addColumn<QString>("boxes"); // day|month|year
-    QTest::newRow("date of birth wins") << QDate(1980, 3, 5) << "07" << "08" << "05|03|1980";
-    QTest::newRow("day and month only") << QDate() << "29" << "02" << "29|02|";
-    QTest::newRow("nothing") << QDate() << "" << "" << "||";
-    QTest::newRow("a month alone is not shown") << QDate() << "" << "07" << "||";
+    QTest::newRow("date of birth wins") << QDate(1980, 3, 5) << "07"
+                                        << "08"
+                                        << "05|03|1980";
+    QTest::newRow("day and month only") << QDate() << "29"
+                                        << "02"
+                                        << "29|02|";
+    QTest::newRow("nothing") << QDate() << ""
+                             << ""
+                             << "||";
+    QTest::newRow("a month alone is not shown") << QDate() << ""
+                                                << "07"
+                                                << "||";
 }
 
 void TstRegrasContato::aniversarioLido()

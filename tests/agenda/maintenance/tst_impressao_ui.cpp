@@ -5,10 +5,10 @@
 #include "agenda/core/ui/AgendaShell.h"
 #include "agenda/core/ui/TForm1_plus.h"
 #include "agenda/core/ui/TForm_login.h"
+#include "agenda/core/ui/kit/Modal.h"
 #include "agenda/maintenance/ExportacaoRelatorio.h"
 #include "agenda/maintenance/ui/Impressao.h"
 #include "agenda/maintenance/ui/InstallImpressao.h"
-#include "agenda/maintenance/ui/ModalImpressao.h"
 #include "agenda/maintenance/ui/TForm_impressao.h"
 #include "agenda/maintenance/ui/TForm_impressao_pers.h"
 #include "platform/BrFormat.h"
@@ -33,31 +33,25 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "support/ShellStub.h"
+
 #include <functional>
 #include <memory>
 
 namespace {
 
-class ShellDeTeste : public agenda::AgendaShell
+// The desk's stand-in, under the names these tests use.
+class ShellDeTeste : public testkit::ShellStub
 {
 public:
-    explicit ShellDeTeste(data::Connection& c) : m_con(c) {}
-    data::Connection& connection() override { return m_con; }
-    agenda::CurrentUser& user() override { return usuario; }
-    QWidget* window() override { return &janela; }
-    void image_painel(QLabel*) override {}
-    void fechar_paineis() override {}
-    void AbrirHelp() override {}
-    void ExecFile(const QString&) override {}
-    void refreshUserDisplay() override {}
-    bool alarmRinging() const override { return false; }
-    QString panelPictureName() const override { return {}; }
-
-    agenda::CurrentUser usuario;
-    QWidget janela;
-
-private:
-    data::Connection& m_con;
+    explicit ShellDeTeste(data::Connection& c)
+        : testkit::ShellStub(c)
+        , usuario(current)
+        , janela(*main)
+    {
+    }
+    agenda::CurrentUser& usuario;
+    QWidget& janela;
 };
 
 // A printer target without any printer.
@@ -95,7 +89,7 @@ private:
     // Runs Impressao on the test report; the dialog and the preview are
     // driven by the given steps instead of waiting in a modal loop.
     void imprimir(report::Report& r, std::function<void(agenda::TForm_impressao&)> noDialogo,
-                  std::function<void(agenda::TForm_impressao_pers&)> naPrevia);
+        std::function<void(agenda::TForm_impressao_pers&)> naPrevia);
     void relatorioDeLinhas(int linhas);
     QToolButton* botao(QWidget& w, const char* nome);
 
@@ -131,7 +125,7 @@ void TstImpressaoUi::init()
 
 void TstImpressaoUi::cleanup()
 {
-    agenda::setModalImpressaoRunner({});
+    agenda::setModalRunner({});
     platform::PrinterTarget::setInstance(nullptr);
     m_relatorio.reset();
     m_shell.reset();
@@ -143,12 +137,13 @@ void TstImpressaoUi::cleanup()
 
 void TstImpressaoUi::relatorioDeLinhas(int linhas)
 {
-    m_linhas = report::TableDataSource(QStringLiteral("LINHAS"), {QStringLiteral("N")});
+    m_linhas = report::TableDataSource(QStringLiteral("LINHAS"), { QStringLiteral("N") });
     for (int i = 1; i <= linhas; ++i)
-        m_linhas.addRow({i});
+        m_linhas.addRow({ i });
     m_relatorio = std::make_unique<report::Report>();
     m_relatorio->setDataSource(&m_linhas);
-    m_relatorio->addBand(report::BandType::Detail, 8)->addDataText(QStringLiteral("LINHAS"), QStringLiteral("N"), {0, 0, 40, 6});
+    m_relatorio->addBand(report::BandType::Detail, 8)
+        ->addDataText(QStringLiteral("LINHAS"), QStringLiteral("N"), { 0, 0, 40, 6 });
 }
 
 QToolButton* TstImpressaoUi::botao(QWidget& w, const char* nome)
@@ -160,9 +155,9 @@ QToolButton* TstImpressaoUi::botao(QWidget& w, const char* nome)
 }
 
 void TstImpressaoUi::imprimir(report::Report& r, std::function<void(agenda::TForm_impressao&)> noDialogo,
-                              std::function<void(agenda::TForm_impressao_pers&)> naPrevia)
+    std::function<void(agenda::TForm_impressao_pers&)> naPrevia)
 {
-    agenda::setModalImpressaoRunner([&](QDialog& d) {
+    agenda::setModalRunner([&](QDialog& d) {
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         if (auto* dialogo = qobject_cast<agenda::TForm_impressao*>(&d)) {
@@ -182,11 +177,11 @@ void TstImpressaoUi::imprimir(report::Report& r, std::function<void(agenda::TFor
 void TstImpressaoUi::iniciaUmaVez_data()
 {
     QTest::addColumn<QStringList>("passos");
-    QTest::newRow("F3 duas vezes") << QStringList{"F3", "F3"};
-    QTest::newRow("F3 e o botao") << QStringList{"F3", "botao"};
-    QTest::newRow("botao e F3") << QStringList{"botao", "F3"};
-    QTest::newRow("F3 sobre a escolha") << QStringList{"F3 radio"};
-    QTest::newRow("F3 de novo durante a previa") << QStringList{"F3", "F3 na previa"};
+    QTest::newRow("F3 duas vezes") << QStringList { "F3", "F3" };
+    QTest::newRow("F3 e o botao") << QStringList { "F3", "botao" };
+    QTest::newRow("botao e F3") << QStringList { "botao", "F3" };
+    QTest::newRow("F3 sobre a escolha") << QStringList { "F3 radio" };
+    QTest::newRow("F3 de novo durante a previa") << QStringList { "F3", "F3 na previa" };
 }
 
 void TstImpressaoUi::iniciaUmaVez()
@@ -224,8 +219,7 @@ void TstImpressaoUi::iniciaUmaVez()
 void TstImpressaoUi::cancelar()
 {
     int resultado = -1;
-    imprimir(
-        *m_relatorio,
+    imprimir(*m_relatorio,
         [&](agenda::TForm_impressao& d) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             d.findChild<QPushButton*>(QStringLiteral("btnCancelar"))->click();
@@ -243,8 +237,7 @@ void TstImpressaoUi::imprimirDireto()
     const QString pdf = m_dir->filePath(QStringLiteral("direto.pdf"));
     platform::PdfPrinterTarget alvo(pdf);
     platform::PrinterTarget::setInstance(&alvo);
-    imprimir(
-        *m_relatorio,
+    imprimir(*m_relatorio,
         [&](agenda::TForm_impressao& d) {
             d.findChild<QRadioButton*>(QStringLiteral("RB_imprimir"))->setChecked(true);
             QTest::keyClick(&d, Qt::Key_F3);
@@ -260,14 +253,14 @@ void TstImpressaoUi::imprimirSemImpressora()
     SemImpressora alvo;
     platform::PrinterTarget::setInstance(&alvo);
     // Directly from the dialog, and from the preview's print button.
-    imprimir(
-        *m_relatorio,
+    imprimir(*m_relatorio,
         [&](agenda::TForm_impressao& d) {
             d.findChild<QRadioButton*>(QStringLiteral("RB_imprimir"))->setChecked(true);
             QTest::keyClick(&d, Qt::Key_F3);
         },
         {});
-    QCOMPARE(m_services->messages.lastText(), platform::MessageService::toDisplay(platform::PrinterTarget::noPrinterText()));
+    QCOMPARE(
+        m_services->messages.lastText(), platform::MessageService::toDisplay(platform::PrinterTarget::noPrinterText()));
     m_services->messages.clear();
     imprimir(
         *m_relatorio, [&](agenda::TForm_impressao& d) { QTest::keyClick(&d, Qt::Key_F3); },
@@ -275,7 +268,8 @@ void TstImpressaoUi::imprimirSemImpressora()
             botao(p, "btnImprimir")->click();
             QVERIFY(p.isVisible());
         });
-    QCOMPARE(m_services->messages.lastText(), platform::MessageService::toDisplay(platform::PrinterTarget::noPrinterText()));
+    QCOMPARE(
+        m_services->messages.lastText(), platform::MessageService::toDisplay(platform::PrinterTarget::noPrinterText()));
 }
 
 void TstImpressaoUi::previaAbre()
@@ -314,9 +308,18 @@ void TstImpressaoUi::paginas()
             auto* indicador = p.findChild<QLabel*>(QStringLiteral("txtPagina"));
             auto total = [n](int pagina) { return QStringLiteral("%1 / %2").arg(pagina).arg(n); };
             QCOMPARE(indicador->text(), total(1));
-            const struct { const char* botao; int pagina; } passos[] = {
-                {"btnAnterior", 1}, {"btnProxima", 2}, {"btnProxima", 3}, {"btnUltima", n},
-                {"btnProxima", n},  {"btnAnterior", n - 1}, {"btnPrimeira", 1},
+            const struct
+            {
+                const char* botao;
+                int pagina;
+            } passos[] = {
+                { "btnAnterior", 1 },
+                { "btnProxima", 2 },
+                { "btnProxima", 3 },
+                { "btnUltima", n },
+                { "btnProxima", n },
+                { "btnAnterior", n - 1 },
+                { "btnPrimeira", 1 },
             };
             for (const auto& passo : passos) {
                 botao(p, passo.botao)->click();
@@ -389,7 +392,7 @@ void TstImpressaoUi::exportarAbreVisualizador()
         QCOMPARE(int(m_services->shell.started.size()), vez);
         const auto& inicio = m_services->shell.started.back();
         QCOMPARE(inicio.program, maintenance::programaVisualizador());
-        QCOMPARE(inicio.arguments, QStringList{QDir::toNativeSeparators(arquivo)});
+        QCOMPARE(inicio.arguments, QStringList { QDir::toNativeSeparators(arquivo) });
         report::PageSet lido;
         QVERIFY2(lido.loadFromFile(arquivo), qPrintable(lido.errorString()));
         QCOMPARE(lido.pageCount(), m_relatorio->pageCount());
@@ -397,7 +400,7 @@ void TstImpressaoUi::exportarAbreVisualizador()
         if (vez == 1) {
             QCOMPARE(int(m_services->messages.messages.size()), 1);
             QCOMPARE(m_services->messages.messages.front().text,
-                     platform::MessageService::toDisplay(maintenance::textoDicaExportacao()));
+                platform::MessageService::toDisplay(maintenance::textoDicaExportacao()));
         } else {
             QVERIFY(m_services->messages.messages.empty());
         }
@@ -426,12 +429,11 @@ void TstImpressaoUi::compromissosDoDia()
 {
     m_con->execute(QStringLiteral("INSERT INTO COMPROMISSO (TITULO, DATAMAR, HORAMAR, COD_USU, MES) "
                                   "VALUES ('Dentista', :D, :H, 3, :M)"),
-                   {{QStringLiteral("D"), QDate(2026, 3, 5)},
-                    {QStringLiteral("H"), QTime(14, 0)},
-                    {QStringLiteral("M"), br::monthKey(QDate(2026, 3, 5))}});
+        { { QStringLiteral("D"), QDate(2026, 3, 5) }, { QStringLiteral("H"), QTime(14, 0) },
+            { QStringLiteral("M"), br::monthKey(QDate(2026, 3, 5)) } });
     QString subtitulo;
     int paginas = 0;
-    agenda::setModalImpressaoRunner([&](QDialog& d) {
+    agenda::setModalRunner([&](QDialog& d) {
         if (auto* dialogo = qobject_cast<agenda::TForm_impressao*>(&d)) {
             subtitulo = dialogo->subtitulo();
             dialogo->btnIniciarClick();
@@ -441,7 +443,7 @@ void TstImpressaoUi::compromissosDoDia()
     });
     agenda::imprimirCompromissos(*m_shell, maintenance::PeriodoRelatorio::Dia, QDate(2026, 3, 5));
     QCOMPARE(m_services->messages.lastText(),
-             QStringLiteral("Favor, aguarde o processo de montagem do relatório...isso pode demorar alguns minutos!"));
+        QStringLiteral("Favor, aguarde o processo de montagem do relatório...isso pode demorar alguns minutos!"));
     QCOMPARE(subtitulo, QStringLiteral("Relatório de Compromissos"));
     QCOMPARE(paginas, 1);
 
@@ -455,7 +457,7 @@ void TstImpressaoUi::compromissosComErroNoBanco()
 {
     m_con->execute(QStringLiteral("DROP TABLE COMPROMISSO"));
     bool dialogo = false;
-    agenda::setModalImpressaoRunner([&](QDialog&) { dialogo = true; });
+    agenda::setModalRunner([&](QDialog&) { dialogo = true; });
     agenda::imprimirCompromissos(*m_shell, maintenance::PeriodoRelatorio::Semana, QDate(2026, 3, 11));
     QVERIFY(!dialogo);
     QCOMPARE(m_services->messages.messages.back().icon, platform::MsgIcon::Error);
@@ -479,28 +481,35 @@ void TstImpressaoUi::entradasDoPainel()
     // The desk with the appointment panel and the print path, as the program installs them.
     data::Schema::create(m_dir->filePath(QStringLiteral("desk")));
     data::Connection con(m_dir->filePath(QStringLiteral("desk")));
-    const struct { QDate data; int usuario; } linhasDoBanco[] = {
-        {QDate(2026, 3, 11), 3}, {QDate(2026, 3, 9), 3}, {QDate(2026, 3, 2), 3}, {QDate(2026, 3, 11), 1},
+    const struct
+    {
+        QDate data;
+        int usuario;
+    } linhasDoBanco[] = {
+        { QDate(2026, 3, 11), 3 },
+        { QDate(2026, 3, 9), 3 },
+        { QDate(2026, 3, 2), 3 },
+        { QDate(2026, 3, 11), 1 },
     };
     for (const auto& l : linhasDoBanco)
         con.execute(QStringLiteral("INSERT INTO COMPROMISSO (TITULO, DATAMAR, HORAMAR, COD_USU, MES) "
                                    "VALUES ('x', :D, :H, :U, :M)"),
-                    {{QStringLiteral("D"), l.data}, {QStringLiteral("H"), QTime(10, 0)},
-                     {QStringLiteral("U"), l.usuario}, {QStringLiteral("M"), br::monthKey(l.data)}});
+            { { QStringLiteral("D"), l.data }, { QStringLiteral("H"), QTime(10, 0) },
+                { QStringLiteral("U"), l.usuario }, { QStringLiteral("M"), br::monthKey(l.data) } });
     agenda::CurrentUser usuario;
     usuario.code = 3;
     usuario.name = QStringLiteral("CARLA");
     agenda::TForm1_plus desk(con, usuario);
     agenda::TForm_login login(con, usuario);
-    agenda::installAppointments(desk, login);
+    agenda::installAppointments(desk);
     agenda::installImpressao(desk);
-    agenda::CompromissosApi::of(desk)->setDataDoCalendario(QDate(2026, 3, 11));
+    desk.services().find<agenda::CompromissosApi>()->setDataDoCalendario(QDate(2026, 3, 11));
     m_services->messages.clear();
 
     QString rotulo;
     QString usuarioImpresso;
     int total = -1;
-    agenda::setModalImpressaoRunner([&](QDialog& d) {
+    agenda::setModalRunner([&](QDialog& d) {
         if (auto* dialogo = qobject_cast<agenda::TForm_impressao*>(&d)) {
             report::Report* r = dialogo->relatorio();
             rotulo = r->find<report::Label>(QStringLiteral("QRLbl_comp_mes"))->caption();

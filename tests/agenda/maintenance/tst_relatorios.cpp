@@ -87,18 +87,16 @@ void TstRelatorios::compromisso(const QString& titulo, const QDate& data, const 
 {
     m_con->execute(QStringLiteral("INSERT INTO COMPROMISSO (TITULO, DETALHE, DATAMAR, HORAMAR, COD_USU, MES) "
                                   "VALUES (:T, :DET, :D, :H, :U, :M)"),
-                   {{QStringLiteral("T"), titulo},
-                    {QStringLiteral("DET"), QStringLiteral("detalhe de ") + titulo},
-                    {QStringLiteral("D"), data},
-                    {QStringLiteral("H"), hora},
-                    {QStringLiteral("U"), usuario},
-                    {QStringLiteral("M"), br::monthKey(data)}});
+        { { QStringLiteral("T"), titulo }, { QStringLiteral("DET"), QStringLiteral("detalhe de ") + titulo },
+            { QStringLiteral("D"), data }, { QStringLiteral("H"), hora }, { QStringLiteral("U"), usuario },
+            { QStringLiteral("M"), br::monthKey(data) } });
 }
 
 void TstRelatorios::contato(const QString& nome, const QString& tipo)
 {
-    m_con->execute(QStringLiteral("INSERT INTO FONES (NOMEAG, TIPO, FONE1, COD_USU) VALUES (:N, :T, '(11) 5555-0000', 1)"),
-                   {{QStringLiteral("N"), nome}, {QStringLiteral("T"), tipo}});
+    m_con->execute(
+        QStringLiteral("INSERT INTO FONES (NOMEAG, TIPO, FONE1, COD_USU) VALUES (:N, :T, '(11) 5555-0000', 1)"),
+        { { QStringLiteral("N"), nome }, { QStringLiteral("T"), tipo } });
 }
 
 QStringList TstRelatorios::titulos(data::DataSet& ds)
@@ -135,18 +133,19 @@ void TstRelatorios::consultaSeleciona_data()
     QTest::addColumn<int>("usuario");
     QTest::addColumn<QStringList>("esperados");
     QTest::newRow("dia 05/03 usuario 3") << PeriodoRelatorio::Dia << QDate(2026, 3, 5) << 3
-                                         << QStringList{"dia 5 manha", "dia 5 tarde"};
-    QTest::newRow("dia 05/03 usuario 1") << PeriodoRelatorio::Dia << QDate(2026, 3, 5) << 1 << QStringList{"outro 5"};
-    QTest::newRow("dia sem nada") << PeriodoRelatorio::Dia << QDate(2026, 3, 6) << 3 << QStringList{};
-    QTest::newRow("semana de quarta 11/03") << PeriodoRelatorio::Semana << QDate(2026, 3, 11) << 3
-                                            << QStringList{"dia 8", "dia 11", "dia 14"};
-    QTest::newRow("semana de domingo 08/03") << PeriodoRelatorio::Semana << QDate(2026, 3, 8) << 3
-                                             << QStringList{"dia 8", "dia 11", "dia 14"};
+                                         << QStringList { "dia 5 manha", "dia 5 tarde" };
+    QTest::newRow("dia 05/03 usuario 1") << PeriodoRelatorio::Dia << QDate(2026, 3, 5) << 1
+                                         << QStringList { "outro 5" };
+    QTest::newRow("dia sem nada") << PeriodoRelatorio::Dia << QDate(2026, 3, 6) << 3 << QStringList {};
+    QTest::newRow("semana de quarta 11/03")
+        << PeriodoRelatorio::Semana << QDate(2026, 3, 11) << 3 << QStringList { "dia 8", "dia 11", "dia 14" };
+    QTest::newRow("semana de domingo 08/03")
+        << PeriodoRelatorio::Semana << QDate(2026, 3, 8) << 3 << QStringList { "dia 8", "dia 11", "dia 14" };
     QTest::newRow("semana de sabado 07/03") << PeriodoRelatorio::Semana << QDate(2026, 3, 7) << 3
-                                            << QStringList{"dia 4", "dia 5 manha", "dia 5 tarde", "dia 7"};
+                                            << QStringList { "dia 4", "dia 5 manha", "dia 5 tarde", "dia 7" };
     QTest::newRow("mes de marco") << PeriodoRelatorio::Mes << QDate(2026, 3, 20) << 3
-                                  << QStringList{"dia 4", "dia 5 manha", "dia 5 tarde", "dia 7", "dia 8",
-                                                 "dia 11", "dia 14", "dia 15"};
+                                  << QStringList { "dia 4", "dia 5 manha", "dia 5 tarde", "dia 7", "dia 8", "dia 11",
+                                         "dia 14", "dia 15" };
 }
 
 void TstRelatorios::consultaSeleciona()
@@ -165,9 +164,12 @@ void TstRelatorios::rotulosDoCabecalho_data()
     QTest::addColumn<PeriodoRelatorio>("periodo");
     QTest::addColumn<QString>("rotulo");
     QTest::addColumn<QString>("texto");
-    QTest::newRow("dia") << PeriodoRelatorio::Dia << "MOVIMENTO DO DIA:" << "quinta-feira 05 março/2026";
-    QTest::newRow("semana") << PeriodoRelatorio::Semana << "MOVIMENTO SEMANAL:" << "março/2026";
-    QTest::newRow("mes") << PeriodoRelatorio::Mes << "MOVIMENTO DO MÊS:" << "MAR/2026";
+    QTest::newRow("dia") << PeriodoRelatorio::Dia << "MOVIMENTO DO DIA:"
+                         << "quinta-feira 05 março/2026";
+    QTest::newRow("semana") << PeriodoRelatorio::Semana << "MOVIMENTO SEMANAL:"
+                            << "março/2026";
+    QTest::newRow("mes") << PeriodoRelatorio::Mes << "MOVIMENTO DO MÊS:"
+                         << "MAR/2026";
 }
 
 void TstRelatorios::rotulosDoCabecalho()
@@ -176,15 +178,15 @@ void TstRelatorios::rotulosDoCabecalho()
     QFETCH(QString, rotulo);
     QFETCH(QString, texto);
     agenda::TForm_impress host(*m_con);
-    report::Report& r = host.prepararCompromissos(maintenance::consultaCompromissos(periodo, QDate(2026, 3, 5), 3),
-                                                  QStringLiteral("ZE DA SILVA"));
+    report::Report& r = host.prepararCompromissos(
+        maintenance::consultaCompromissos(periodo, QDate(2026, 3, 5), 3), QStringLiteral("ZE DA SILVA"));
     QCOMPARE(r.find<report::Label>(QStringLiteral("QRLabel19"))->caption(), rotulo);
     QCOMPARE(r.find<report::Label>(QStringLiteral("QRLbl_comp_mes"))->caption(), texto);
     QCOMPARE(r.find<report::Label>(QStringLiteral("QRLBL_USUARIO_COMP"))->caption(), QStringLiteral("ZE DA SILVA"));
     // The report renders the rows it selected and counts them in its summary.
     QVERIFY(r.prepare()->pageCount() >= 1);
     QCOMPARE(r.find<report::ExpressionItem>(QStringLiteral("QRExpr_total"))->value().toInt(),
-             host.ADO_REL_COMP().recordCount());
+        host.ADO_REL_COMP().recordCount());
     QVERIFY2(r.errors().isEmpty(), qPrintable(r.errors().join(u'\n')));
 }
 
@@ -215,7 +217,7 @@ void TstRelatorios::layoutsDeContatos()
     QFETCH(QString, nome);
     for (int i = 0; i < 70; ++i)
         contato(QStringLiteral("Contato %1").arg(i, 2, 10, QLatin1Char('0')),
-                i % 3 == 0 ? QStringLiteral("Clientes") : QStringLiteral("Pessoal"));
+            i % 3 == 0 ? QStringLiteral("Clientes") : QStringLiteral("Pessoal"));
     agenda::TForm_impress host(*m_con);
     report::Report& r = host.prepararContatos(modelo, QStringLiteral("MARIA"));
     QCOMPARE(r.name(), nome);

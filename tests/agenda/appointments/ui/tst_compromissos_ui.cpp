@@ -17,12 +17,12 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -70,20 +70,19 @@ struct Fixture
         platform::setProgramFolder(dir.path());
         data::Schema::create(dir.path());
         con = std::make_unique<data::Connection>(dir.path());
-        const QList<QPair<int, QString>> users = {{1, QStringLiteral("ANA CAROLINA SOUZA")},
-                                                  {2, QStringLiteral("BRUNO")},
-                                                  {3, QStringLiteral("CARLA")}};
+        const QList<QPair<int, QString>> users = { { 1, QStringLiteral("ANA CAROLINA SOUZA") },
+            { 2, QStringLiteral("BRUNO") }, { 3, QStringLiteral("CARLA") } };
         for (const auto& [code, name] : users)
             con->execute(QStringLiteral("INSERT INTO SENHAS (COD_USU, USUARIO, TIPO) VALUES (:C, :U, 'SEMPRE')"),
-                         {{QStringLiteral("C"), code}, {QStringLiteral("U"), name}});
+                { { QStringLiteral("C"), code }, { QStringLiteral("U"), name } });
         services.clock.set(QDateTime(kHoje, QTime(9, 30, 15)));
         user.code = 1;
         user.name = QStringLiteral("ANA CAROLINA SOUZA");
         user.lockMode = QStringLiteral("SEMPRE");
         main = std::make_unique<TForm1_plus>(*con, user);
         login = std::make_unique<TForm_login>(*con, user);
-        installAppointments(*main, *login);
-        painel = dynamic_cast<TPanel_compromissos*>(CompromissosApi::of(*main));
+        installAppointments(*main);
+        painel = dynamic_cast<TPanel_compromissos*>(main->services().find<CompromissosApi>());
         services.messages.clear(); // the desk's own notices about missing pictures
     }
     ~Fixture()
@@ -95,8 +94,8 @@ struct Fixture
     }
 
     qint64 inserir(int dono, const QDate& data, const QTime& hora, const QString& titulo,
-                   const QString& cumprido = QStringLiteral("N"), const QTime& duracao = QTime(0, 0),
-                   const QString& tipo = QStringLiteral("LEMBRETE"))
+        const QString& cumprido = QStringLiteral("N"), const QTime& duracao = QTime(0, 0),
+        const QString& tipo = QStringLiteral("LEMBRETE"))
     {
         appointments::NovoCompromisso c;
         c.titulo = titulo;
@@ -132,7 +131,8 @@ struct Fixture
     }
 
     // Fills the editor of a new appointment as the user types it.
-    void novo(const QString& titulo, const QString& data, const QString& hora, const QString& durar = QStringLiteral("00:00"))
+    void novo(
+        const QString& titulo, const QString& data, const QString& hora, const QString& durar = QStringLiteral("00:00"))
     {
         w<QPushButton>("BTN_NOVO")->click();
         auto* t = w<QLineEdit>("T_TITULO");
@@ -186,7 +186,7 @@ void TstCompromissosUi::listaDoDiaEDoMes()
 {
     Fixture f;
     f.inserir(1, kHoje, QTime(10, 0), QStringLiteral("Dentista"), QStringLiteral("N"), QTime(0, 0),
-              QStringLiteral("CONSULTA"));
+        QStringLiteral("CONSULTA"));
     f.inserir(1, kHoje, QTime(8, 0), QStringLiteral("Café"), QStringLiteral("S"));
     f.inserir(1, kHoje, QTime(11, 0), QStringLiteral("Pendente"), QStringLiteral("PEND"));
     f.inserir(2, kHoje, QTime(9, 0), QStringLiteral("Do Bruno"));
@@ -196,12 +196,12 @@ void TstCompromissosUi::listaDoDiaEDoMes()
     f.main->show();
     f.main->clickIcon(QStringLiteral("img_compromissos"));
     QVERIFY(f.painel->isVisible());
-    QAbstractItemModelTester tester(f.w<QTableView>("DBGrid1")->model(),
-                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tester(
+        f.w<QTableView>("DBGrid1")->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 
     // The day: the user's own rows of that date, by time, pending ones left out.
-    QCOMPARE(f.colunaDaGrade(2), (QStringList{"Café", "Dentista"}));
-    QCOMPARE(f.colunaDaGrade(1), (QStringList{"08:00", "10:00"}));
+    QCOMPARE(f.colunaDaGrade(2), (QStringList { "Café", "Dentista" }));
+    QCOMPARE(f.colunaDaGrade(1), (QStringList { "08:00", "10:00" }));
     QCOMPARE(f.w<QTableView>("DBGrid1")->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("HORA"));
     QCOMPARE(f.w<QLabel>("LBL_COMP_DIA_MES")->text(), QStringLiteral("Compromissos do dia"));
     QCOMPARE(f.main->dateLabel()->text(), QStringLiteral("segunda-feira, 14 de dezembro de 2026"));
@@ -213,33 +213,33 @@ void TstCompromissosUi::listaDoDiaEDoMes()
     QCOMPARE(tipo->itemText(0), QStringLiteral("Todos"));
     tipo->setCurrentIndex(tipo->findText(QStringLiteral("CONSULTA")));
     f.painel->MonthCalendar1Click();
-    QCOMPARE(f.colunaDaGrade(2), QStringList{"Dentista"});
+    QCOMPARE(f.colunaDaGrade(2), QStringList { "Dentista" });
     tipo->setCurrentIndex(0);
 
     // The month: every row of December, dated.
     f.w<QRadioButton>("RB_MENSAIS")->click();
-    QCOMPARE(f.colunaDaGrade(2), (QStringList{"Café", "Dentista", "Dia 20"}));
-    QCOMPARE(f.colunaDaGrade(1), (QStringList{"14/12/26", "14/12/26", "20/12/26"}));
+    QCOMPARE(f.colunaDaGrade(2), (QStringList { "Café", "Dentista", "Dia 20" }));
+    QCOMPARE(f.colunaDaGrade(1), (QStringList { "14/12/26", "14/12/26", "20/12/26" }));
     QCOMPARE(f.w<QTableView>("DBGrid1")->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("DATA"));
     QCOMPARE(f.w<QTableView>("DBGrid1")->columnWidth(1), 67);
     QCOMPARE(f.w<QLabel>("LBL_COMP_DIA_MES")->text(), QStringLiteral("Compromissos do mês"));
     f.painel->setDataDoCalendario(QDate(2027, 1, 10));
     f.painel->MonthCalendar1Click();
-    QCOMPARE(f.colunaDaGrade(2), QStringList{"Janeiro"});
+    QCOMPARE(f.colunaDaGrade(2), QStringList { "Janeiro" });
     QCOMPARE(f.w<QLabel>("LBL_COMP_DIA_MES")->text(), QStringLiteral("Compromissos do Mês"));
 
     // Back to the day view; a click on the calendar rebuilds the list.
     f.w<QRadioButton>("RB_DIARIOS")->click();
     QCOMPARE(f.w<QTableView>("DBGrid1")->columnWidth(1), 57);
     f.w<QCalendarWidget>("MonthCalendar1")->setSelectedDate(QDate(2026, 12, 20));
-    QCOMPARE(f.colunaDaGrade(2), QStringList{"Dia 20"});
+    QCOMPARE(f.colunaDaGrade(2), QStringList { "Dia 20" });
 
     // Another user sees only his own.
     f.user.code = 2;
     f.user.name = QStringLiteral("BRUNO");
     f.main->perUserRefresh();
     f.painel->MonthCalendar1Click();
-    QCOMPARE(f.colunaDaGrade(2), QStringList{"Do Bruno"});
+    QCOMPARE(f.colunaDaGrade(2), QStringList { "Do Bruno" });
     auto* lista = f.w<QListWidget>("CheckList");
     QCOMPARE(lista->count(), 2);
     QCOMPARE(lista->item(0)->text(), QStringLiteral("1-ANA CAROLINA SOUZA"));
@@ -285,11 +285,24 @@ void TstCompromissosUi::verificacoesDoSalvar_data()
     const QString passado = QStringLiteral("Não é permitido informar compromisso para Data atual (Hoje) com horário "
                                            "igual ou inferior a Atual!");
     // The title is checked first, then the date, then the time.
-    QTest::newRow("sem título") << "" << "" << "" << "Preencha o campo Título do Compromisso" << info;
-    QTest::newRow("sem data") << "Reunião" << "" << "10:00" << "Preencha o campo Data do Compromisso" << info;
-    QTest::newRow("sem hora") << "Reunião" << "15/12/26" << "" << "Preencha o campo Horário do Compromisso" << info;
-    QTest::newRow("hoje, minuto atual") << "Reunião" << "14/12/26" << "09:30" << passado << erro;
-    QTest::newRow("hoje, mais cedo") << "Reunião" << "14/12/26" << "08:00" << passado << erro;
+    QTest::newRow("sem título") << ""
+                                << ""
+                                << ""
+                                << "Preencha o campo Título do Compromisso" << info;
+    QTest::newRow("sem data") << "Reunião"
+                              << ""
+                              << "10:00"
+                              << "Preencha o campo Data do Compromisso" << info;
+    QTest::newRow("sem hora") << "Reunião"
+                              << "15/12/26"
+                              << ""
+                              << "Preencha o campo Horário do Compromisso" << info;
+    QTest::newRow("hoje, minuto atual") << "Reunião"
+                                        << "14/12/26"
+                                        << "09:30" << passado << erro;
+    QTest::newRow("hoje, mais cedo") << "Reunião"
+                                     << "14/12/26"
+                                     << "08:00" << passado << erro;
 }
 
 void TstCompromissosUi::verificacoesDoSalvar()
@@ -363,7 +376,7 @@ void TstCompromissosUi::novoChamadoDeOutroPainel()
     f.main->show();
     f.main->clickIcon(QStringLiteral("img_contatos"));
     // The contact list marks an appointment with a contact through the panel's interface.
-    CompromissosApi* api = CompromissosApi::of(*f.main);
+    CompromissosApi* api = f.main->services().find<CompromissosApi>();
     QVERIFY(api);
     api->BTN_NOVOClick();
     api->setTitulo(QStringLiteral("Falar com Maria"));
@@ -391,7 +404,7 @@ void TstCompromissosUi::conflitoNasDuasPontas()
     QFETCH(bool, pergunta);
     Fixture f;
     f.inserir(1, QDate(2026, 12, 15), QTime(10, 0), QStringLiteral("Reunião de pauta"), QStringLiteral("N"),
-              QTime(0, 30), QStringLiteral("REUNIÃO"));
+        QTime(0, 30), QStringLiteral("REUNIÃO"));
     f.inserir(2, QDate(2026, 12, 15), QTime(9, 0), QStringLiteral("Do Bruno"), QStringLiteral("N"), QTime(4, 0));
     f.main->clickIcon(QStringLiteral("img_compromissos"));
     f.novo(QStringLiteral("Novo"), QStringLiteral("15/12/26"), hora);
@@ -422,8 +435,8 @@ void TstCompromissosUi::conflitoNasDuasPontas()
 void TstCompromissosUi::edicaoNaoConflitaConsigo()
 {
     Fixture f;
-    const qint64 codigo = f.inserir(1, QDate(2026, 12, 15), QTime(10, 0), QStringLiteral("Original"),
-                                    QStringLiteral("N"), QTime(1, 0));
+    const qint64 codigo
+        = f.inserir(1, QDate(2026, 12, 15), QTime(10, 0), QStringLiteral("Original"), QStringLiteral("N"), QTime(1, 0));
     f.main->clickIcon(QStringLiteral("img_compromissos"));
     f.painel->setDataDoCalendario(QDate(2026, 12, 15));
     f.painel->MonthCalendar1Click();
@@ -444,10 +457,10 @@ void TstCompromissosUi::edicaoNaoConflitaConsigo()
     QCOMPARE(f.services.messages.messages.size(), size_t(1));
     QCOMPARE(f.ultima(), QStringLiteral("Compromisso Alterado com Sucesso!"));
     QCOMPARE(f.contar(QStringLiteral("CODIGO_N=:C AND TITULO='Original revisto' AND COD_USU=1"),
-                      {{QStringLiteral("C"), codigo}}),
-             1);
+                 { { QStringLiteral("C"), codigo } }),
+        1);
     QCOMPARE(f.con->scalar(QStringLiteral("SELECT HORAMAR FROM COMPROMISSO")).toDateTime(),
-             QDateTime(QDate(1899, 12, 30), QTime(10, 30)));
+        QDateTime(QDate(1899, 12, 30), QTime(10, 30)));
 }
 
 void TstCompromissosUi::compartilhamento_data()
@@ -487,10 +500,11 @@ void TstCompromissosUi::compartilhamento()
 
     QCOMPARE(f.contar(QStringLiteral("1=1")), linhas);
     QCOMPARE(f.contar(QStringLiteral("COD_USU=1 AND TITULO='Almoço'")), naoQuero ? 0 : 1);
-    for (int dono : {2, 3})
-        QCOMPARE(f.contar(QStringLiteral("COD_USU=:U AND TITULO='Almoço(ANA CAROLI)' AND (REPLICA IS NULL OR REPLICA='')"),
-                          {{QStringLiteral("U"), dono}}),
-                 1);
+    for (int dono : { 2, 3 })
+        QCOMPARE(
+            f.contar(QStringLiteral("COD_USU=:U AND TITULO='Almoço(ANA CAROLI)' AND (REPLICA IS NULL OR REPLICA='')"),
+                { { QStringLiteral("U"), dono } }),
+            1);
     // The receiver is told of the copy unless a notice was already there.
     QCOMPARE(f.con->scalar(QStringLiteral("SELECT MSG FROM SENHAS WHERE COD_USU=2")).toString(), QStringLiteral("SIM"));
     QCOMPARE(f.con->scalar(QStringLiteral("SELECT MSG FROM SENHAS WHERE COD_USU=3")).toString(), QStringLiteral("NAO"));
@@ -518,7 +532,8 @@ void TstCompromissosUi::replicasNoSalvar()
     QCOMPARE(f.contar(QStringLiteral("COD_USU=1 AND REPLICA=''")), 1);
     QCOMPARE(f.contar(QStringLiteral("COD_USU=2")), 1);
     data::DataSet ds(*f.con);
-    ds.setSql(QStringLiteral("SELECT DATAMAR, MES, COD_USU, TITULO FROM COMPROMISSO WHERE REPLICA='RB3_1' ORDER BY DATAMAR"));
+    ds.setSql(
+        QStringLiteral("SELECT DATAMAR, MES, COD_USU, TITULO FROM COMPROMISSO WHERE REPLICA='RB3_1' ORDER BY DATAMAR"));
     ds.open();
     QCOMPARE(ds.recordCount(), 2);
     QCOMPARE(ds.asDate(QStringLiteral("DATAMAR")), QDate(2026, 12, 30));
@@ -538,7 +553,7 @@ void TstCompromissosUi::replicasNoSalvar()
     f.w<QRadioButton>("RB_MENSAIS")->click();
     f.painel->setDataDoCalendario(QDate(2026, 11, 1));
     f.painel->MonthCalendar1Click();
-    QCOMPARE(f.colunaDaGrade(2), QStringList{"Aluguel"});
+    QCOMPARE(f.colunaDaGrade(2), QStringList { "Aluguel" });
 
     // Week copies from a Friday are refused with their message, and nothing is copied.
     f.novo(QStringLiteral("Sexta"), QStringLiteral("18/12/26"), QStringLiteral("09:00"));
@@ -557,7 +572,7 @@ void TstCompromissosUi::cumprirDescumprirPendenciaExcluir()
     Fixture f;
     const qint64 a = f.inserir(1, QDate(2026, 12, 15), QTime(10, 0), QStringLiteral("A"));
     const qint64 b = f.inserir(1, QDate(2026, 12, 15), QTime(11, 0), QStringLiteral("B"));
-    const data::Params pa{{QStringLiteral("C"), a}};
+    const data::Params pa { { QStringLiteral("C"), a } };
     f.main->clickIcon(QStringLiteral("img_compromissos"));
     f.painel->setDataDoCalendario(QDate(2026, 12, 15));
     f.painel->MonthCalendar1Click();
@@ -568,7 +583,7 @@ void TstCompromissosUi::cumprirDescumprirPendenciaExcluir()
     f.w<QPushButton>("BTN_CUMPRIR")->click();
     QCOMPARE(f.ultima(), QStringLiteral("Compromisso cumprido com Sucesso!"));
     QCOMPARE(f.con->scalar(QStringLiteral("SELECT CUMPRIDO FROM COMPROMISSO WHERE CODIGO_N=:C"), pa).toString(),
-             QStringLiteral("S"));
+        QStringLiteral("S"));
     QVERIFY(!f.painel->editorAberto());
     QCOMPARE(persistencia, 0); // not opened from the persistence panel
 
@@ -579,7 +594,7 @@ void TstCompromissosUi::cumprirDescumprirPendenciaExcluir()
     f.w<QPushButton>("BTN_CUMPRIR")->click();
     QCOMPARE(f.ultima(), QStringLiteral("Seu compromisso voltou à ativa e foi Descumprido!"));
     QCOMPARE(f.con->scalar(QStringLiteral("SELECT CUMPRIDO FROM COMPROMISSO WHERE CODIGO_N=:C"), pa).toString(),
-             QStringLiteral("N"));
+        QStringLiteral("N"));
     QCOMPARE(persistencia, 1);
 
     // Pending: out of the list.
@@ -587,8 +602,8 @@ void TstCompromissosUi::cumprirDescumprirPendenciaExcluir()
     f.w<QPushButton>("BTN_PENDENCIA")->click();
     QCOMPARE(f.ultima(), QStringLiteral("Compromisso retirado e Lançado na Lista de pendências!"));
     QCOMPARE(f.con->scalar(QStringLiteral("SELECT CUMPRIDO FROM COMPROMISSO WHERE CODIGO_N=:C"), pa).toString(),
-             QStringLiteral("PEND"));
-    QCOMPARE(f.colunaDaGrade(2), QStringList{"B"});
+        QStringLiteral("PEND"));
+    QCOMPARE(f.colunaDaGrade(2), QStringList { "B" });
     QVERIFY(!f.painel->editorAberto());
 
     // Delete: at once, no question.
@@ -597,7 +612,7 @@ void TstCompromissosUi::cumprirDescumprirPendenciaExcluir()
     f.w<QPushButton>("BTN_EXCLUIR")->click();
     QCOMPARE(f.services.messages.messages.size(), size_t(1));
     QCOMPARE(f.ultima(), QStringLiteral("Compromisso Excluído com sucesso!"));
-    QCOMPARE(f.contar(QStringLiteral("CODIGO_N=:C"), {{QStringLiteral("C"), b}}), 0);
+    QCOMPARE(f.contar(QStringLiteral("CODIGO_N=:C"), { { QStringLiteral("C"), b } }), 0);
     QCOMPARE(f.colunaDaGrade(2), QStringList());
     QVERIFY(!f.painel->Chamar_dados_compromisso(b));
 }
@@ -657,7 +672,8 @@ void TstCompromissosUi::excluirCumpridos()
     f.services.messages.queueAnswer(Answer::No);
     f.main->runEntry(QStringLiteral("mnuExcluirCumpridos"));
     QCOMPARE(f.services.messages.messages.front().title, QStringLiteral("Tarvo Agenda 3.5"));
-    QVERIFY(f.services.messages.messages.front().text.startsWith(QStringLiteral("Você deseja excluir os compromissos já cumpridos?")));
+    QVERIFY(f.services.messages.messages.front().text.startsWith(
+        QStringLiteral("Você deseja excluir os compromissos já cumpridos?")));
     QCOMPARE(f.ultima(), QStringLiteral("Exclusão cancelada."));
     QCOMPARE(f.contar(QStringLiteral("CUMPRIDO='S'")), 3);
 
@@ -666,7 +682,7 @@ void TstCompromissosUi::excluirCumpridos()
     QVERIFY(f.ultima().startsWith(QStringLiteral("Exclusão efetuada com sucesso.")));
     QCOMPARE(f.contar(QStringLiteral("COD_USU=1")), 1);
     QCOMPARE(f.contar(QStringLiteral("COD_USU=2 AND CUMPRIDO='S'")), 1);
-    QCOMPARE(f.colunaDaGrade(2), QStringList{"Aberto"});
+    QCOMPARE(f.colunaDaGrade(2), QStringList { "Aberto" });
 }
 
 void TstCompromissosUi::caixaDeEmailExigeConta()
@@ -701,10 +717,10 @@ void TstCompromissosUi::impressaoSemRecursoAvisa()
     QCOMPARE(acoes[1]->text(), QStringLiteral("Imprimir Comprimissos da Semana"));
     QCOMPARE(acoes[2]->text(), QStringLiteral("Imprimir Comprimissos do Mês"));
     acoes[1]->trigger();
-    QCOMPARE(f.ultima(), TForm1_plus::notAvailableText());
+    QCOMPARE(f.ultima(), featureNotAvailableText());
 
     QList<QPair<int, QDate>> pedidos;
-    f.painel->setImpressao([&](CompromissosApi::PeriodoImpressao p, const QDate& d) { pedidos.append({int(p), d}); });
+    f.painel->setImpressao([&](CompromissosApi::PeriodoImpressao p, const QDate& d) { pedidos.append({ int(p), d }); });
     f.painel->setDataDoCalendario(QDate(2026, 12, 20));
     acoes[2]->trigger();
     QCOMPARE(pedidos.size(), 1);
@@ -828,7 +844,7 @@ void TstCompromissosUi::deskAbrePainelEAvisoDePendencias()
     f.main->show();
     QVERIFY(f.painel->isVisible());
     QCOMPARE(f.main->openPanel(), static_cast<QWidget*>(f.painel));
-    QCOMPARE(f.colunaDaGrade(2), QStringList{"Hoje"});
+    QCOMPARE(f.colunaDaGrade(2), QStringList { "Hoje" });
     QVERIFY(!f.painel->avisoPendencias()->isHidden());
     QCOMPARE(f.painel->avisoPendencias()->text(), QStringLiteral("Há compromissos pendentes !!"));
     // The blink ends with the notice visible.

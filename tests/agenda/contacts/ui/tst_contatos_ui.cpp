@@ -1,13 +1,13 @@
 #include "agenda/contacts/ui/ListaContatos.h"
-#include "agenda/contacts/ui/Modal.h"
 #include "agenda/contacts/ui/Panel_aniversario.h"
 #include "agenda/contacts/ui/Panel_contatos.h"
 #include "agenda/contacts/ui/TForm_contato.h"
 #include "agenda/core/data/Schema.h"
 #include "agenda/core/ui/AgendaShell.h"
-#include "agenda/core/ui/TForm1_plus.h"
+#include "agenda/core/ui/kit/Modal.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"
+#include "support/ShellStub.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,29 +27,7 @@ using platform::Answer;
 
 namespace {
 
-// What the desk offers to the contact windows, without the desk.
-class StubShell : public agenda::AgendaShell
-{
-public:
-    explicit StubShell(data::Connection& c) : m_con(c) {}
-    data::Connection& connection() override { return m_con; }
-    agenda::CurrentUser& user() override { return current; }
-    QWidget* window() override { return &main; }
-    void image_painel(QLabel*) override {}
-    void fechar_paineis() override {}
-    void AbrirHelp() override { ++helps; }
-    void ExecFile(const QString& target) override { platform::shell().open(target); }
-    void refreshUserDisplay() override {}
-    bool alarmRinging() const override { return false; }
-    QString panelPictureName() const override { return QStringLiteral("telaform2"); }
-
-    agenda::CurrentUser current;
-    QWidget main;
-    int helps = 0;
-
-private:
-    data::Connection& m_con;
-};
+using StubShell = testkit::ShellStub;
 
 struct Contato
 {
@@ -77,33 +55,32 @@ struct Fixture
         platform::setProgramFolder(dir.path());
         data::Schema::create(dir.path());
         con = std::make_unique<data::Connection>(dir.path());
-        const QStringList nomes = {QStringLiteral("ana"), QStringLiteral("bruno"), QStringLiteral("carla")};
+        const QStringList nomes = { QStringLiteral("ana"), QStringLiteral("bruno"), QStringLiteral("carla") };
         for (int i = 0; i < nomes.size(); ++i)
             con->execute(QStringLiteral("INSERT INTO SENHAS (COD_USU, USUARIO) VALUES (:C, :U)"),
-                         {{QStringLiteral("C"), i + 1}, {QStringLiteral("U"), nomes.at(i)}});
+                { { QStringLiteral("C"), i + 1 }, { QStringLiteral("U"), nomes.at(i) } });
         for (const Contato& c : contatos)
             con->execute(QStringLiteral("INSERT INTO FONES (NOMEAG, COD_USU, COMPART, COMPART_POR, TIPO, DIANASC, "
                                         "MESNASC, EMAIL) VALUES (:N, :U, :C, :P, :T, :D, :M, :E)"),
-                         {{QStringLiteral("N"), c.nome},
-                          {QStringLiteral("U"), c.usuario},
-                          {QStringLiteral("C"), c.compart},
-                          {QStringLiteral("P"), c.compart == QLatin1String("S") ? QVariant(c.usuario) : QVariant()},
-                          {QStringLiteral("T"), c.tipo},
-                          {QStringLiteral("D"), c.dia.isEmpty() ? QVariant() : QVariant(c.dia)},
-                          {QStringLiteral("M"), c.mes.isEmpty() ? QVariant() : QVariant(c.mes)},
-                          {QStringLiteral("E"), c.email}});
+                { { QStringLiteral("N"), c.nome }, { QStringLiteral("U"), c.usuario },
+                    { QStringLiteral("C"), c.compart },
+                    { QStringLiteral("P"), c.compart == QLatin1String("S") ? QVariant(c.usuario) : QVariant() },
+                    { QStringLiteral("T"), c.tipo },
+                    { QStringLiteral("D"), c.dia.isEmpty() ? QVariant() : QVariant(c.dia) },
+                    { QStringLiteral("M"), c.mes.isEmpty() ? QVariant() : QVariant(c.mes) },
+                    { QStringLiteral("E"), c.email } });
         shell = std::make_unique<StubShell>(*con);
         shell->current.code = usuario;
         lista = std::make_unique<ListaContatos>(*con);
         lista->reabrir(usuario);
         panel = std::make_unique<Panel_contatos>(*shell, *lista);
         services.clock.set(QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
-        setModalRunner([](QDialog& d) { d.show(); });
+        agenda::setModalRunner([](QDialog& d) { d.show(); });
     }
     ~Fixture()
     {
         panel.reset();
-        setModalRunner(nullptr);
+        agenda::setModalRunner(nullptr);
         platform::setProgramFolder(QString());
     }
 
@@ -121,24 +98,24 @@ struct Fixture
     // Opens the contact window on the list row of that name.
     void abrir(const QString& nome)
     {
-        QVERIFY(lista->dataSet().locate(QStringLiteral("NOMEAG"), {nome}));
+        QVERIFY(lista->dataSet().locate(QStringLiteral("NOMEAG"), { nome }));
         panel->DBGrid1DblClick();
         QVERIFY(form().isVisible());
     }
     QVariant coluna(const QString& nome, const QString& coluna)
     {
-        return con->scalar(QStringLiteral("SELECT %1 FROM FONES WHERE NOMEAG=:N").arg(coluna),
-                           {{QStringLiteral("N"), nome}});
+        return con->scalar(
+            QStringLiteral("SELECT %1 FROM FONES WHERE NOMEAG=:N").arg(coluna), { { QStringLiteral("N"), nome } });
     }
 };
 
 const QList<Contato> kContatos = {
-    {QStringLiteral("ANA SILVA"), 1, QStringLiteral("N")},
-    {QStringLiteral("DA SILVA JOSE"), 1, QStringLiteral("N"), QStringLiteral("Clientes")},
-    {QStringLiteral("O'BRIEN"), 1, QStringLiteral("N")},
-    {QStringLiteral("LOJA 50% OFF"), 1, QStringLiteral("N"), QStringLiteral("Comercial")},
-    {QStringLiteral("BRUNO PRIVADO"), 2, QStringLiteral("N")},
-    {QStringLiteral("BRUNO COMPARTILHADO"), 2, QStringLiteral("S")},
+    { QStringLiteral("ANA SILVA"), 1, QStringLiteral("N") },
+    { QStringLiteral("DA SILVA JOSE"), 1, QStringLiteral("N"), QStringLiteral("Clientes") },
+    { QStringLiteral("O'BRIEN"), 1, QStringLiteral("N") },
+    { QStringLiteral("LOJA 50% OFF"), 1, QStringLiteral("N"), QStringLiteral("Comercial") },
+    { QStringLiteral("BRUNO PRIVADO"), 2, QStringLiteral("N") },
+    { QStringLiteral("BRUNO COMPARTILHADO"), 2, QStringLiteral("S") },
 };
 
 } // namespace
@@ -171,9 +148,10 @@ void TstContatosUi::visibilidade_data()
     QTest::addColumn<int>("usuario");
     QTest::addColumn<QStringList>("esperados");
     QTest::newRow("ana") << 1
-                         << QStringList{"ANA SILVA", "BRUNO COMPARTILHADO", "DA SILVA JOSE", "LOJA 50% OFF", "O'BRIEN"};
-    QTest::newRow("bruno") << 2 << QStringList{"BRUNO COMPARTILHADO", "BRUNO PRIVADO"};
-    QTest::newRow("carla") << 3 << QStringList{"BRUNO COMPARTILHADO"};
+                         << QStringList { "ANA SILVA", "BRUNO COMPARTILHADO", "DA SILVA JOSE", "LOJA 50% OFF",
+                                "O'BRIEN" };
+    QTest::newRow("bruno") << 2 << QStringList { "BRUNO COMPARTILHADO", "BRUNO PRIVADO" };
+    QTest::newRow("carla") << 3 << QStringList { "BRUNO COMPARTILHADO" };
 }
 
 void TstContatosUi::visibilidade()
@@ -197,16 +175,41 @@ void TstContatosUi::recusasDoSalvar_data()
     QTest::addColumn<QString>("ano");
     QTest::addColumn<QString>("mensagem");
     QTest::addColumn<QString>("foco");
-    QTest::newRow("nome vazio vem antes do tipo") << "  " << "" << "" << "" << ""
-                                                  << "Favor, informe o nome do contato!" << "EDT_NOME";
-    QTest::newRow("tipo vazio") << "ANA SILVA" << "" << "31" << "" << "" << "Informe o tipo de contato..."
+    QTest::newRow("nome vazio vem antes do tipo") << "  "
+                                                  << ""
+                                                  << ""
+                                                  << ""
+                                                  << ""
+                                                  << "Favor, informe o nome do contato!"
+                                                  << "EDT_NOME";
+    QTest::newRow("tipo vazio") << "ANA SILVA"
+                                << ""
+                                << "31"
+                                << ""
+                                << ""
+                                << "Informe o tipo de contato..."
                                 << "CMB_TIPO";
-    QTest::newRow("dia sem mes") << "ANA SILVA" << "Pessoal" << "12" << "" << ""
-                                 << "Informe um mês para a data de aniversário!" << "EDT_DIA";
-    QTest::newRow("31/04 sem ano") << "ANA SILVA" << "Pessoal" << "31" << "04" << ""
-                                   << "Informe um Dia e Mês válidos para Data de Aniversário!" << "EDT_DIA";
-    QTest::newRow("29/02/2023") << "ANA SILVA" << "Pessoal" << "29" << "02" << "2023"
-                                << "Informe uma Data válida de Aniversário ou Nascimento!" << "EDT_DIA";
+    QTest::newRow("dia sem mes") << "ANA SILVA"
+                                 << "Pessoal"
+                                 << "12"
+                                 << ""
+                                 << ""
+                                 << "Informe um mês para a data de aniversário!"
+                                 << "EDT_DIA";
+    QTest::newRow("31/04 sem ano") << "ANA SILVA"
+                                   << "Pessoal"
+                                   << "31"
+                                   << "04"
+                                   << ""
+                                   << "Informe um Dia e Mês válidos para Data de Aniversário!"
+                                   << "EDT_DIA";
+    QTest::newRow("29/02/2023") << "ANA SILVA"
+                                << "Pessoal"
+                                << "29"
+                                << "02"
+                                << "2023"
+                                << "Informe uma Data válida de Aniversário ou Nascimento!"
+                                << "EDT_DIA";
 }
 
 void TstContatosUi::recusasDoSalvar()
@@ -238,9 +241,9 @@ void TstContatosUi::recusasDoSalvar()
     QVERIFY(f.coluna(QStringLiteral("ANA SILVA"), QStringLiteral("CIDADE")).isNull());
     if (QApplication::focusWidget())
         QCOMPARE(QApplication::focusWidget()->objectName().isEmpty()
-                     ? QApplication::focusWidget()->parentWidget()->objectName()
-                     : QApplication::focusWidget()->objectName(),
-                 foco);
+                ? QApplication::focusWidget()->parentWidget()->objectName()
+                : QApplication::focusWidget()->objectName(),
+            foco);
 }
 
 void TstContatosUi::novoContatoGravaTudo()
@@ -289,10 +292,22 @@ void TstContatosUi::cpfCnpj_data()
     QTest::addColumn<QString>("mensagem");
     QTest::addColumn<QString>("exibido");
     QTest::addColumn<QString>("gravado");
-    QTest::newRow("cpf valido") << "52998224725" << "" << "529.982.247-25" << "52998224725";
-    QTest::newRow("cpf com digito errado") << "52998224724" << "CPF inválido" << "" << "";
-    QTest::newRow("12 caracteres") << "529982247251" << "CNPJ inválido" << "" << "";
-    QTest::newRow("cnpj valido") << "11222333000181" << "" << "11.222.333/0001-81" << "11222333000181";
+    QTest::newRow("cpf valido") << "52998224725"
+                                << ""
+                                << "529.982.247-25"
+                                << "52998224725";
+    QTest::newRow("cpf com digito errado") << "52998224724"
+                                           << "CPF inválido"
+                                           << ""
+                                           << "";
+    QTest::newRow("12 caracteres") << "529982247251"
+                                   << "CNPJ inválido"
+                                   << ""
+                                   << "";
+    QTest::newRow("cnpj valido") << "11222333000181"
+                                 << ""
+                                 << "11.222.333/0001-81"
+                                 << "11222333000181";
 }
 
 void TstContatosUi::cpfCnpj()
@@ -353,7 +368,7 @@ void TstContatosUi::compartilhamento()
 
     // The first user may untick anyone's sharing.
     f.con->execute(QStringLiteral("UPDATE FONES SET COMPART='S', COMPART_POR=2 WHERE NOMEAG=:N"),
-                   {{QStringLiteral("N"), nome}});
+        { { QStringLiteral("N"), nome } });
     f.shell->current.code = 1;
     f.lista->reabrir(1);
     f.abrir(nome);
@@ -371,8 +386,10 @@ void TstContatosUi::anexos()
         file.write("pdf");
     }
     auto contarAnexos = [&](int codigo) {
-        return f.con->scalar(QStringLiteral("SELECT COUNT(*) FROM ANEXOS WHERE COD_CONTATO=:C"),
-                             {{QStringLiteral("C"), codigo}}).toInt();
+        return f.con
+            ->scalar(
+                QStringLiteral("SELECT COUNT(*) FROM ANEXOS WHERE COD_CONTATO=:C"), { { QStringLiteral("C"), codigo } })
+            .toInt();
     };
 
     // A name that does not exist is refused.
@@ -408,7 +425,7 @@ void TstContatosUi::anexos()
     f.abrir(QStringLiteral("COM ANEXO"));
     QCOMPARE(f.form().anexos().recordCount(), 1);
     f.form().GRID_ANEXOSDblClick();
-    QCOMPARE(f.services.shell.opened, QStringList{arquivo});
+    QCOMPARE(f.services.shell.opened, QStringList { arquivo });
     QVERIFY(QFile::remove(arquivo));
     f.form().GRID_ANEXOSDblClick();
     QCOMPARE(f.services.messages.lastText(), platform::Shell::errorText(2));
@@ -437,13 +454,13 @@ void TstContatosUi::f10ContasReceber()
     QVERIFY(f.services.messages.lastText().startsWith(QStringLiteral("Você não está com a permissão")));
     f.shell->current.permRec = true;
     f.form().F10ContasReceber();
-    QCOMPARE(f.services.messages.lastText(), agenda::TForm1_plus::notAvailableText());
+    QCOMPARE(f.services.messages.lastText(), agenda::featureNotAvailableText());
     QString recebido;
     f.lista->ganchos().contasAReceber = [&](const QString& codigo, const QString& nome) { recebido = codigo + nome; };
     QTest::keyClick(f.w<QLineEdit>("EDT_NOME"), Qt::Key_F10);
-    QCOMPARE(recebido, QStringLiteral("%1ANA SILVA")
-                           .arg(f.coluna(QStringLiteral("ANA SILVA"), QStringLiteral("AUTOCOD")).toInt(), 3, 10,
-                                QLatin1Char('0')));
+    QCOMPARE(recebido,
+        QStringLiteral("%1ANA SILVA")
+            .arg(f.coluna(QStringLiteral("ANA SILVA"), QStringLiteral("AUTOCOD")).toInt(), 3, 10, QLatin1Char('0')));
 }
 
 void TstContatosUi::teclas()
@@ -480,13 +497,20 @@ void TstContatosUi::pesquisa_data()
     QTest::addColumn<QString>("texto");
     QTest::addColumn<bool>("iniciais");
     QTest::addColumn<QStringList>("esperados");
-    QTest::newRow("iniciais") << "Nome" << "SIL" << true << QStringList{};
-    QTest::newRow("qualquer parte") << "Nome" << "SIL" << false << QStringList{"ANA SILVA", "DA SILVA JOSE"};
-    QTest::newRow("aspas") << "Nome" << "O'B" << true << QStringList{"O'BRIEN"};
-    QTest::newRow("so aspas") << "Nome" << "'" << false << QStringList{"O'BRIEN"};
-    QTest::newRow("aspas que fechariam a expressao") << "Nome" << "x' OR NOMEAG LIKE '%" << false << QStringList{};
-    QTest::newRow("porcentagem") << "Nome" << "50%" << false << QStringList{"LOJA 50% OFF"};
-    QTest::newRow("outra coluna") << "Cidade" << "REC" << true << QStringList{"DA SILVA JOSE"};
+    QTest::newRow("iniciais") << "Nome"
+                              << "SIL" << true << QStringList {};
+    QTest::newRow("qualquer parte") << "Nome"
+                                    << "SIL" << false << QStringList { "ANA SILVA", "DA SILVA JOSE" };
+    QTest::newRow("aspas") << "Nome"
+                           << "O'B" << true << QStringList { "O'BRIEN" };
+    QTest::newRow("so aspas") << "Nome"
+                              << "'" << false << QStringList { "O'BRIEN" };
+    QTest::newRow("aspas que fechariam a expressao") << "Nome"
+                                                     << "x' OR NOMEAG LIKE '%" << false << QStringList {};
+    QTest::newRow("porcentagem") << "Nome"
+                                 << "50%" << false << QStringList { "LOJA 50% OFF" };
+    QTest::newRow("outra coluna") << "Cidade"
+                                  << "REC" << true << QStringList { "DA SILVA JOSE" };
 }
 
 void TstContatosUi::pesquisa()
@@ -510,7 +534,7 @@ void TstContatosUi::pesquisa()
     QCOMPARE(f.nomes(), esperados);
     QCOMPARE(f.p<QLabel>("LBL_TOTAL")->text(), QString::number(esperados.size()));
     f.p<QLineEdit>("EDT_PESQUISA")->clear();
-    QCOMPARE(f.nomes(), (QStringList{"ANA SILVA", "BRUNO COMPARTILHADO", "O'BRIEN"}));
+    QCOMPARE(f.nomes(), (QStringList { "ANA SILVA", "BRUNO COMPARTILHADO", "O'BRIEN" }));
     QCOMPARE(f.p<QLabel>("LBL_TOTAL")->text(), QStringLiteral("3"));
 }
 
@@ -535,21 +559,21 @@ void TstContatosUi::avisoDeAniversario()
     QFETCH(int, diasAntes);
     QFETCH(bool, avisar);
     QFETCH(QString, texto);
-    Fixture f({{QStringLiteral("ANO NOVO"), 1, QStringLiteral("N"), QStringLiteral("Pessoal"), "01", "01"},
-               {QStringLiteral("MARÇO"), 1, QStringLiteral("N"), QStringLiteral("Pessoal"), "1", "3"},
-               {QStringLiteral("PRIVADO DO BRUNO"), 2, QStringLiteral("N"), QStringLiteral("Pessoal"), "10", "03"}});
+    Fixture f({ { QStringLiteral("ANO NOVO"), 1, QStringLiteral("N"), QStringLiteral("Pessoal"), "01", "01" },
+        { QStringLiteral("MARÇO"), 1, QStringLiteral("N"), QStringLiteral("Pessoal"), "1", "3" },
+        { QStringLiteral("PRIVADO DO BRUNO"), 2, QStringLiteral("N"), QStringLiteral("Pessoal"), "10", "03" } });
     f.services.clock.set(QDateTime(hoje, QTime(8, 0)));
     f.shell->current.birthdayNotice = avisar;
     f.shell->current.birthdayDaysAhead = diasAntes;
-    AvisoAniversario aviso(&f.shell->main);
+    AvisoAniversario aviso(f.shell->main.get());
     Panel_aniversario panel(*f.shell, *f.lista, &aviso);
-    f.shell->main.show();
+    f.shell->main->show();
     // A filter of the contact panel does not hide birthdays of other types.
     f.p<QRadioButton>("RB_CLIENTES")->click();
     panel.verificarAviso();
     QCOMPARE(aviso.isVisible(), !texto.isEmpty());
-    QCOMPARE(panel.estadoAviso(),
-             !avisar ? EstadoAviso::Vazio : (texto.isEmpty() ? EstadoAviso::Nao : EstadoAviso::Sim));
+    QCOMPARE(
+        panel.estadoAviso(), !avisar ? EstadoAviso::Vazio : (texto.isEmpty() ? EstadoAviso::Nao : EstadoAviso::Sim));
     if (!texto.isEmpty()) {
         QCOMPARE(aviso.texto()->text(), texto);
         // The desk's timer blinks it; opening the panel marks it seen and hides it.
@@ -574,16 +598,24 @@ void TstContatosUi::aniversariantesPorPeriodo_data()
     QTest::addColumn<QString>("ate");
     QTest::addColumn<QString>("mensagem");
     QTest::addColumn<QStringList>("esperados");
-    QTest::newRow("dentro do mes") << "01/03" << "15/03" << "" << QStringList{"BIA", "CAIO"};
-    QTest::newRow("dias ao contrario") << "10/03" << "05/03" << "" << QStringList{};
-    QTest::newRow("dois meses") << "25/02" << "05/03"
+    QTest::newRow("dentro do mes") << "01/03"
+                                   << "15/03"
+                                   << "" << QStringList { "BIA", "CAIO" };
+    QTest::newRow("dias ao contrario") << "10/03"
+                                       << "05/03"
+                                       << "" << QStringList {};
+    QTest::newRow("dois meses") << "25/02"
+                                << "05/03"
                                 << "MESES DIFERENTES...\n\nNão é permitido fazer pesquisas de meses diferentes, mas, "
                                    "a pesquisa pode ser feita em qualquer mês, desde que os dias da pesquisa sejam do "
                                    "mesmo mês."
-                                << QStringList{};
-    QTest::newRow("29/02 fora de ano bissexto") << "29/02" << "29/02"
-                                                << "Falha na pesquisa, confira os dados informados." << QStringList{};
-    QTest::newRow("vazio") << "" << "15/03" << "Informe o período..." << QStringList{};
+                                << QStringList {};
+    QTest::newRow("29/02 fora de ano bissexto") << "29/02"
+                                                << "29/02"
+                                                << "Falha na pesquisa, confira os dados informados." << QStringList {};
+    QTest::newRow("vazio") << ""
+                           << "15/03"
+                           << "Informe o período..." << QStringList {};
 }
 
 void TstContatosUi::aniversariantesPorPeriodo()
@@ -592,11 +624,11 @@ void TstContatosUi::aniversariantesPorPeriodo()
     QFETCH(QString, ate);
     QFETCH(QString, mensagem);
     QFETCH(QStringList, esperados);
-    Fixture f({{QStringLiteral("CAIO"), 1, QStringLiteral("N"), QStringLiteral("Clientes"), "12", "03",
-                QStringLiteral("Caio@X.com")},
-               {QStringLiteral("BIA"), 1, QStringLiteral("N"), QStringLiteral("Pessoal"), "05", "03"},
-               {QStringLiteral("EVA"), 1, QStringLiteral("N"), QStringLiteral("Pessoal"), "20", "03"},
-               {QStringLiteral("OUTRO"), 2, QStringLiteral("N"), QStringLiteral("Pessoal"), "06", "03"}});
+    Fixture f({ { QStringLiteral("CAIO"), 1, QStringLiteral("N"), QStringLiteral("Clientes"), "12", "03",
+                    QStringLiteral("Caio@X.com") },
+        { QStringLiteral("BIA"), 1, QStringLiteral("N"), QStringLiteral("Pessoal"), "05", "03" },
+        { QStringLiteral("EVA"), 1, QStringLiteral("N"), QStringLiteral("Pessoal"), "20", "03" },
+        { QStringLiteral("OUTRO"), 2, QStringLiteral("N"), QStringLiteral("Pessoal"), "06", "03" } });
     f.services.clock.set(QDateTime(QDate(2027, 3, 1), QTime(8, 0)));
     Panel_aniversario panel(*f.shell, *f.lista, nullptr);
     panel.abrir();
@@ -619,7 +651,7 @@ void TstContatosUi::aniversariantesPorPeriodo()
     f.lista->ganchos().limparDestinatarios = [&] { para.clear(); };
     f.lista->ganchos().adicionarDestinatario = [&](const QString& e) { para << e; };
     panel.BTN_EMAILClick();
-    QCOMPARE(para, esperados.contains(QStringLiteral("CAIO")) ? QStringList{"caio@x.com"} : QStringList{});
+    QCOMPARE(para, esperados.contains(QStringLiteral("CAIO")) ? QStringList { "caio@x.com" } : QStringList {});
 }
 
 QTEST_MAIN(TstContatosUi)

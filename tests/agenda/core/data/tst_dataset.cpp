@@ -61,7 +61,7 @@ void TestDataSet::openQueryWithNamedParameters()
     for (ds.first(); !ds.eof(); ds.next())
         titles << ds.asString("TITULO");
     titles.sort();
-    QCOMPARE(titles, QStringList({"Pagar luz", "Reunião"}));
+    QCOMPARE(titles, QStringList({ "Pagar luz", "Reunião" }));
 }
 
 void TestDataSet::navigation()
@@ -113,13 +113,20 @@ void TestDataSet::typedAccessors_data()
     QTest::addColumn<double>("asFloat");
     QTest::addColumn<bool>("isNull");
 
-    QTest::newRow("text") << "NOMEAG" << "Ana Souza" << 0 << 0.0 << false;
-    QTest::newRow("byte") << "COD_USU" << "1" << 1 << 1.0 << false;
-    QTest::newRow("money") << "RENDA" << "1500,5" << 1501 << 1500.5 << false;
-    QTest::newRow("date") << "DATANASC" << "05/03/1980" << 0 << 0.0 << false;
-    QTest::newRow("null text") << "ENDERECO" << "" << 0 << 0.0 << true;
-    QTest::newRow("null money") << "FONE4" << "" << 0 << 0.0 << true;
-    QTest::newRow("text digits") << "DIANASC" << "05" << 5 << 5.0 << false;
+    QTest::newRow("text") << "NOMEAG"
+                          << "Ana Souza" << 0 << 0.0 << false;
+    QTest::newRow("byte") << "COD_USU"
+                          << "1" << 1 << 1.0 << false;
+    QTest::newRow("money") << "RENDA"
+                           << "1500,5" << 1501 << 1500.5 << false;
+    QTest::newRow("date") << "DATANASC"
+                          << "05/03/1980" << 0 << 0.0 << false;
+    QTest::newRow("null text") << "ENDERECO"
+                               << "" << 0 << 0.0 << true;
+    QTest::newRow("null money") << "FONE4"
+                                << "" << 0 << 0.0 << true;
+    QTest::newRow("text digits") << "DIANASC"
+                                 << "05" << 5 << 5.0 << false;
 }
 
 void TestDataSet::typedAccessors()
@@ -174,10 +181,12 @@ void TestDataSet::appendPostReadsAutoNumber()
     const int code = ds.asInteger("AUTOCOD");
     QVERIFY(code > 7);
     QCOMPARE(f.conn().lastInsertId(), qint64(code));
-    QCOMPARE(f.conn().scalar("SELECT NOMEAG FROM FONES WHERE AUTOCOD=:C", {{"C", code}}).toString(), QString("Novo Contato"));
-    QCOMPARE(f.conn().scalar("SELECT RENDA FROM FONES WHERE AUTOCOD=:C", {{"C", code}}).value<Money>(), Money::fromCents(12345));
-    QCOMPARE(f.conn().scalar("SELECT DATANASC FROM FONES WHERE AUTOCOD=:C", {{"C", code}}).toDateTime(),
-             QDateTime(QDate(2026, 12, 13), QTime(0, 0)));
+    QCOMPARE(f.conn().scalar("SELECT NOMEAG FROM FONES WHERE AUTOCOD=:C", { { "C", code } }).toString(),
+        QString("Novo Contato"));
+    QCOMPARE(f.conn().scalar("SELECT RENDA FROM FONES WHERE AUTOCOD=:C", { { "C", code } }).value<Money>(),
+        Money::fromCents(12345));
+    QCOMPARE(f.conn().scalar("SELECT DATANASC FROM FONES WHERE AUTOCOD=:C", { { "C", code } }).toDateTime(),
+        QDateTime(QDate(2026, 12, 13), QTime(0, 0)));
     // The auto-number is read-only.
     ds.edit();
     QVERIFY_THROWS_EXCEPTION(DbError, ds.setValue("AUTOCOD", 5));
@@ -200,7 +209,7 @@ void TestDataSet::editPostCancelDelete()
     DataSet ds(f.conn());
     ds.setSql("SELECT * FROM FONES WHERE COD_USU=1");
     ds.open();
-    QVERIFY(ds.locate("NOMEAG", {"Carla Dias"}));
+    QVERIFY(ds.locate("NOMEAG", { "Carla Dias" }));
     ds.edit();
     ds.setValue("CIDADE", "Londrina");
     QCOMPARE(ds.asString("CIDADE"), QString("Londrina"));
@@ -215,7 +224,7 @@ void TestDataSet::editPostCancelDelete()
     QCOMPARE(ds.asString("CIDADE"), QString("Londrina"));
     QCOMPARE(f.conn().scalar("SELECT CIDADE FROM FONES WHERE NOMEAG='Carla Dias'").toString(), QString("Londrina"));
     QVERIFY(!f.conn().scalar("SELECT UF FROM FONES WHERE NOMEAG='Carla Dias'").isValid()
-            || f.conn().scalar("SELECT UF FROM FONES WHERE NOMEAG='Carla Dias'").isNull());
+        || f.conn().scalar("SELECT UF FROM FONES WHERE NOMEAG='Carla Dias'").isNull());
 
     const int before = f.count("FONES");
     const int pos = ds.recNo();
@@ -223,7 +232,7 @@ void TestDataSet::editPostCancelDelete()
     QCOMPARE(f.count("FONES"), before - 1);
     QCOMPARE(ds.recordCount(), 3);
     QVERIFY(ds.recNo() <= pos);
-    QVERIFY(!ds.locate("NOMEAG", {"Carla Dias"}));
+    QVERIFY(!ds.locate("NOMEAG", { "Carla Dias" }));
 
     // Moving while editing posts, as the original component did.
     ds.first();
@@ -255,7 +264,8 @@ void TestDataSet::textLongerThanColumnIsRefused()
     ds.post();
     QCOMPARE(f.count("FONES"), before + 1);
     // The engine refuses it too, for statements.
-    QVERIFY_THROWS_EXCEPTION(DbError, f.conn().execute("INSERT INTO FONES (UF) VALUES (:U)", {{"U", QString(51, 'u')}}));
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, f.conn().execute("INSERT INTO FONES (UF) VALUES (:U)", { { "U", QString(51, 'u') } }));
     QCOMPARE(f.count("FONES"), before + 1);
     // Byte range.
     ds.append();
@@ -323,8 +333,9 @@ void TestDataSet::userTextIsBoundNotExecuted()
     ds.requery();
     QCOMPARE(ds.recordCount(), 1);
     QCOMPARE(ds.asString("NOMEAG"), text);
-    QCOMPARE(f.conn().execute("UPDATE FONES SET CIDADE=:C WHERE NOMEAG=:N", {{"C", text.left(50)}, {"N", text}}), 1);
-    QCOMPARE(f.conn().scalar("SELECT CIDADE FROM FONES WHERE NOMEAG=:N", {{"N", text}}).toString(), text.left(50));
+    QCOMPARE(
+        f.conn().execute("UPDATE FONES SET CIDADE=:C WHERE NOMEAG=:N", { { "C", text.left(50) }, { "N", text } }), 1);
+    QCOMPARE(f.conn().scalar("SELECT CIDADE FROM FONES WHERE NOMEAG=:N", { { "N", text } }).toString(), text.left(50));
 }
 
 void TestDataSet::transactionRollsBackEveryWrite()
@@ -378,33 +389,34 @@ void TestDataSet::filterOnAndOff_data()
     QTest::addColumn<QStringList>("expected"); // first column values, in order
     const QString comp = "SELECT * FROM COMPROMISSO ORDER BY CODIGO_N";
     const QString fones = "SELECT * From FONES WHERE COD_USU=1 OR COMPART='S' ORDER BY AUTOCOD";
-    QTest::newRow("day view") << comp
-                              << "DATAMAR=#13/12/2026# AND COD_USU='1' AND CUMPRIDO<>'PEND' and CUMPRIDO<>'S'"
-                              << QStringList{"Reunião"};
-    QTest::newRow("day view with type") << comp
-                                        << "DATAMAR=#13/12/2026# AND COD_USU='1' AND CUMPRIDO<>'PEND' AND TIPO='reunião'"
-                                        << QStringList{"Reunião"};
+    QTest::newRow("day view") << comp << "DATAMAR=#13/12/2026# AND COD_USU='1' AND CUMPRIDO<>'PEND' and CUMPRIDO<>'S'"
+                              << QStringList { "Reunião" };
+    QTest::newRow("day view with type")
+        << comp << "DATAMAR=#13/12/2026# AND COD_USU='1' AND CUMPRIDO<>'PEND' AND TIPO='reunião'"
+        << QStringList { "Reunião" };
     QTest::newRow("month view") << comp << "MES='dez/2026' AND COD_USU='1' AND CUMPRIDO<>'PEND'"
-                                << QStringList{"Reunião", "Dentista", "Pagar luz"};
-    QTest::newRow("two-digit year") << comp << "DATAMAR=#13/12/26# AND COD_USU=2" << QStringList{"Visita"};
-    QTest::newRow("persistence double click") << comp << "DATAMAR=#10/12/2026# AND COD_USU='1' AND CUMPRIDO='N'"
-                                              << QStringList{"Pagar luz"};
-    QTest::newRow("shared notice") << "SELECT * FROM SENHAS ORDER BY COD_USU" << "COD_USU='2' AND MSG='SIM'"
-                                   << QStringList{"2"};
-    QTest::newRow("type") << fones << "Tipo='Pessoal'" << QStringList{"1"};
-    QTest::newRow("other type") << fones << "Tipo='Amigos'and COD_USU='1'" << QStringList{"4"};
-    QTest::newRow("initials") << fones << "NOMEAG LIKE 'jo%'" << QStringList{"2"};
-    QTest::newRow("contains accent") << fones << "CIDADE LIKE '%SÃO%'" << QStringList{"1", "6"};
-    QTest::newRow("accent matters") << fones << "CIDADE LIKE '%SAO%'" << QStringList{};
-    QTest::newRow("star wildcard") << fones << "NOMEAG LIKE 'b*'" << QStringList{"3"};
-    QTest::newRow("birthday") << fones << "DiaNasc='13' AND MesNasc='12'" << QStringList{"4"};
-    QTest::newRow("seq") << "SELECT * FROM NOTAS" << "SEQ=1" << QStringList{"1"};
-    QTest::newRow("is null") << fones << "DATANASC IS NULL AND RENDA IS NULL" << QStringList{"4", "6"};
-    QTest::newRow("or and parens") << fones << "(UF='PR' OR UF='sp') AND NOT CIDADE='Santos'" << QStringList{"1", "2", "4", "6"};
-    QTest::newRow("money") << fones << "RENDA>=1000 AND RENDA<=2000.5" << QStringList{"1"};
-    QTest::newRow("in") << fones << "UF IN ('PR','SP') AND RENDA > 1000" << QStringList{"1", "2"};
-    QTest::newRow("none") << fones << "UF='XX'" << QStringList{};
-    QTest::newRow("bracketed") << fones << "[NOMEAG]='ANA SOUZA'" << QStringList{"1"};
+                                << QStringList { "Reunião", "Dentista", "Pagar luz" };
+    QTest::newRow("two-digit year") << comp << "DATAMAR=#13/12/26# AND COD_USU=2" << QStringList { "Visita" };
+    QTest::newRow("persistence double click")
+        << comp << "DATAMAR=#10/12/2026# AND COD_USU='1' AND CUMPRIDO='N'" << QStringList { "Pagar luz" };
+    QTest::newRow("shared notice") << "SELECT * FROM SENHAS ORDER BY COD_USU"
+                                   << "COD_USU='2' AND MSG='SIM'" << QStringList { "2" };
+    QTest::newRow("type") << fones << "Tipo='Pessoal'" << QStringList { "1" };
+    QTest::newRow("other type") << fones << "Tipo='Amigos'and COD_USU='1'" << QStringList { "4" };
+    QTest::newRow("initials") << fones << "NOMEAG LIKE 'jo%'" << QStringList { "2" };
+    QTest::newRow("contains accent") << fones << "CIDADE LIKE '%SÃO%'" << QStringList { "1", "6" };
+    QTest::newRow("accent matters") << fones << "CIDADE LIKE '%SAO%'" << QStringList {};
+    QTest::newRow("star wildcard") << fones << "NOMEAG LIKE 'b*'" << QStringList { "3" };
+    QTest::newRow("birthday") << fones << "DiaNasc='13' AND MesNasc='12'" << QStringList { "4" };
+    QTest::newRow("seq") << "SELECT * FROM NOTAS"
+                         << "SEQ=1" << QStringList { "1" };
+    QTest::newRow("is null") << fones << "DATANASC IS NULL AND RENDA IS NULL" << QStringList { "4", "6" };
+    QTest::newRow("or and parens") << fones << "(UF='PR' OR UF='sp') AND NOT CIDADE='Santos'"
+                                   << QStringList { "1", "2", "4", "6" };
+    QTest::newRow("money") << fones << "RENDA>=1000 AND RENDA<=2000.5" << QStringList { "1" };
+    QTest::newRow("in") << fones << "UF IN ('PR','SP') AND RENDA > 1000" << QStringList { "1", "2" };
+    QTest::newRow("none") << fones << "UF='XX'" << QStringList {};
+    QTest::newRow("bracketed") << fones << "[NOMEAG]='ANA SOUZA'" << QStringList { "1" };
 }
 
 void TestDataSet::filterOnAndOff()
@@ -465,13 +477,17 @@ void TestDataSet::sortByNamedColumns_data()
     QTest::addColumn<QString>("sort");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("name") << "NomeAg ASC"
-                          << QStringList{"Ana Souza", "Bruno Álvares", "Carla Dias", "Davi Lima", "Eva Rocha", "Fábio Nunes", "joão pereira"};
+                          << QStringList { "Ana Souza", "Bruno Álvares", "Carla Dias", "Davi Lima", "Eva Rocha",
+                                 "Fábio Nunes", "joão pereira" };
     QTest::newRow("desc") << "NOMEAG DESC"
-                          << QStringList{"joão pereira", "Fábio Nunes", "Eva Rocha", "Davi Lima", "Carla Dias", "Bruno Álvares", "Ana Souza"};
+                          << QStringList { "joão pereira", "Fábio Nunes", "Eva Rocha", "Davi Lima", "Carla Dias",
+                                 "Bruno Álvares", "Ana Souza" };
     QTest::newRow("birthday") << "MesNasc,DiaNasc,NomeAg"
-                              << QStringList{"Eva Rocha", "Fábio Nunes", "Ana Souza", "joão pereira", "Carla Dias", "Davi Lima", "Bruno Álvares"};
+                              << QStringList { "Eva Rocha", "Fábio Nunes", "Ana Souza", "joão pereira", "Carla Dias",
+                                     "Davi Lima", "Bruno Álvares" };
     QTest::newRow("money then name") << "RENDA DESC, NOMEAG"
-                                     << QStringList{"joão pereira", "Ana Souza", "Bruno Álvares", "Carla Dias", "Davi Lima", "Eva Rocha", "Fábio Nunes"};
+                                     << QStringList { "joão pereira", "Ana Souza", "Bruno Álvares", "Carla Dias",
+                                            "Davi Lima", "Eva Rocha", "Fábio Nunes" };
 }
 
 void TestDataSet::sortByNamedColumns()
@@ -500,17 +516,19 @@ void TestDataSet::locateByColumnValues_data()
     QTest::addColumn<QVariantList>("values");
     QTest::addColumn<bool>("partial");
     QTest::addColumn<QString>("found"); // NOMEAG, empty when not found
-    QTest::newRow("code") << "AUTOCOD" << QVariantList{3} << false << "Bruno Álvares";
-    QTest::newRow("code as text") << "AUTOCOD" << QVariantList{"3"} << false << "Bruno Álvares";
-    QTest::newRow("name, case of accented letters") << "NOMEAG" << QVariantList{"JOÃO PEREIRA"} << false << "joão pereira";
-    QTest::newRow("accent matters") << "NOMEAG" << QVariantList{"JOAO PEREIRA"} << false << "";
-    QTest::newRow("two columns") << "COD_USU;CIDADE" << QVariantList{2, "SÃO paulo"} << false << "Eva Rocha";
-    QTest::newRow("prefix") << "NOMEAG" << QVariantList{"FÁB"} << true << "Fábio Nunes";
-    QTest::newRow("prefix off") << "NOMEAG" << QVariantList{"FÁB"} << false << "";
-    QTest::newRow("missing") << "NOMEAG" << QVariantList{"Zeca"} << false << "";
-    QTest::newRow("date") << "DATANASC" << QVariantList{QDate(1975, 3, 10)} << false << "joão pereira";
-    QTest::newRow("money") << "RENDA" << QVariantList{QVariant::fromValue(Money::fromCents(99999))} << false << "Bruno Álvares";
-    QTest::newRow("null") << "RENDA;COD_USU" << QVariantList{QVariant(), 3} << false << "Fábio Nunes";
+    QTest::newRow("code") << "AUTOCOD" << QVariantList { 3 } << false << "Bruno Álvares";
+    QTest::newRow("code as text") << "AUTOCOD" << QVariantList { "3" } << false << "Bruno Álvares";
+    QTest::newRow("name, case of accented letters")
+        << "NOMEAG" << QVariantList { "JOÃO PEREIRA" } << false << "joão pereira";
+    QTest::newRow("accent matters") << "NOMEAG" << QVariantList { "JOAO PEREIRA" } << false << "";
+    QTest::newRow("two columns") << "COD_USU;CIDADE" << QVariantList { 2, "SÃO paulo" } << false << "Eva Rocha";
+    QTest::newRow("prefix") << "NOMEAG" << QVariantList { "FÁB" } << true << "Fábio Nunes";
+    QTest::newRow("prefix off") << "NOMEAG" << QVariantList { "FÁB" } << false << "";
+    QTest::newRow("missing") << "NOMEAG" << QVariantList { "Zeca" } << false << "";
+    QTest::newRow("date") << "DATANASC" << QVariantList { QDate(1975, 3, 10) } << false << "joão pereira";
+    QTest::newRow("money") << "RENDA" << QVariantList { QVariant::fromValue(Money::fromCents(99999)) } << false
+                           << "Bruno Álvares";
+    QTest::newRow("null") << "RENDA;COD_USU" << QVariantList { QVariant(), 3 } << false << "Fábio Nunes";
 }
 
 void TestDataSet::locateByColumnValues()
@@ -538,7 +556,8 @@ void TestDataSet::calculatedFields()
 {
     DbFixture f;
     DataSet ds(f.conn());
-    ds.addCalculatedField("LOGIN_HIDE", [](const DataSet& s) { return QVariant(QString(s.asString("SITE").size(), '*')); });
+    ds.addCalculatedField(
+        "LOGIN_HIDE", [](const DataSet& s) { return QVariant(QString(s.asString("SITE").size(), '*')); });
     ds.setSql("SELECT * FROM SITES");
     ds.open();
     QVERIFY(ds.fieldNames().contains("LOGIN_HIDE"));
@@ -645,7 +664,7 @@ void TestDataSet::tableByName()
     QCOMPARE(ds.asTime("HORAMAR"), QTime(8, 30));
     QCOMPARE(ds.asString("HORAMAR"), QString("08:30:00"));
     QCOMPARE(f.conn().scalar("SELECT HORAMAR FROM COMPROMISSO WHERE TITULO='Novo'").toDateTime(),
-             QDateTime(QDate(1899, 12, 30), QTime(8, 30)));
+        QDateTime(QDate(1899, 12, 30), QTime(8, 30)));
 }
 
 void TestDataSet::readOnlyQueries()
@@ -659,7 +678,8 @@ void TestDataSet::readOnlyQueries()
     QVERIFY_THROWS_EXCEPTION(DbError, ds.append());
     // A join writes to its first table only.
     DataSet j(f.conn());
-    j.setSql("SELECT OD.*, I.DESCRICAO FROM ORCA_DET OD LEFT JOIN  ITENS I ON OD.CODIGO_IT=I.CODITEM where OD.NUMORC_IT=:NUM_ORC");
+    j.setSql("SELECT OD.*, I.DESCRICAO FROM ORCA_DET OD LEFT JOIN  ITENS I ON OD.CODIGO_IT=I.CODITEM where "
+             "OD.NUMORC_IT=:NUM_ORC");
     j.setParam("NUM_ORC", 1);
     j.open();
     QCOMPARE(j.valueAt(0, int(j.fieldNames().indexOf("DESCRICAO"))).toString(), QString("Parafuso"));
@@ -675,9 +695,11 @@ void TestDataSet::moneyIsExact()
 {
     DbFixture f;
     // 0.1 + 0.2 and a third are exact in ten-thousandths.
-    QCOMPARE(f.conn().scalar("SELECT SUM(VALOR) AS TOTAL_CRED FROM CAIXA WHERE DT_CAIXA=#12/13/2026# AND TIPO='C' AND ESPECIE<>'Permuta' AND DOC_ORIG<>'SLD_ANT'")
+    QCOMPARE(f.conn()
+                 .scalar("SELECT SUM(VALOR) AS TOTAL_CRED FROM CAIXA WHERE DT_CAIXA=#12/13/2026# AND TIPO='C' AND "
+                         "ESPECIE<>'Permuta' AND DOC_ORIG<>'SLD_ANT'")
                  .value<Money>(),
-             Money::fromRaw(3000));
+        Money::fromRaw(3000));
     DataSet ds(f.conn());
     ds.setTableName("CAIXA");
     ds.open();
@@ -689,13 +711,18 @@ void TestDataSet::moneyIsExact()
         ds.post();
     }
     f.conn().commitTrans();
-    QCOMPARE(f.conn().scalar("SELECT SUM(VALOR) AS T FROM CAIXA WHERE DT_CAIXA=#01/01/2030#").value<Money>(), Money::fromUnits(100));
+    QCOMPARE(f.conn().scalar("SELECT SUM(VALOR) AS T FROM CAIXA WHERE DT_CAIXA=#01/01/2030#").value<Money>(),
+        Money::fromUnits(100));
     QCOMPARE(f.conn().scalar("SELECT MAX(VALOR) FROM CAIXA").value<Money>(), Money::fromRaw(1002500));
     // A money value compared with a number written in the statement.
     QCOMPARE(f.conn().scalar("SELECT COUNT(*) FROM CAIXA WHERE VALOR=0.1").toInt(), 1001);
     QCOMPARE(f.conn().scalar("SELECT COUNT(*) FROM CAIXA WHERE VALOR BETWEEN 30 AND 30.3333").toInt(), 1);
-    QCOMPARE(f.conn().scalar("SELECT COUNT(*) FROM CAIXA WHERE VALOR>:V", {{"V", 50.0}}).toInt(), 2);
-    QCOMPARE(f.conn().scalar("SELECT COUNT(*) FROM CAIXA WHERE VALOR>:V", {{"V", QVariant::fromValue(Money::fromUnits(50))}}).toInt(), 2);
+    QCOMPARE(f.conn().scalar("SELECT COUNT(*) FROM CAIXA WHERE VALOR>:V", { { "V", 50.0 } }).toInt(), 2);
+    QCOMPARE(
+        f.conn()
+            .scalar("SELECT COUNT(*) FROM CAIXA WHERE VALOR>:V", { { "V", QVariant::fromValue(Money::fromUnits(50)) } })
+            .toInt(),
+        2);
 }
 
 void TestDataSet::dateAndTimeColumns()
@@ -720,7 +747,9 @@ void TestDataSet::dateAndTimeColumns()
     QVERIFY(ds.isNull("DATAMAR"));
     ds.setValue("DATAMAR", "14/12/2026");
     ds.post();
-    QCOMPARE(f.conn().scalar("SELECT COUNT(*) FROM COMPROMISSO WHERE DATAMAR=#12/14/2026# AND HORAMAR=#11:15:00#").toInt(), 1);
+    QCOMPARE(
+        f.conn().scalar("SELECT COUNT(*) FROM COMPROMISSO WHERE DATAMAR=#12/14/2026# AND HORAMAR=#11:15:00#").toInt(),
+        1);
 }
 
 void TestDataSet::errorsCarryEngineText()

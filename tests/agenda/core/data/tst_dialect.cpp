@@ -16,7 +16,7 @@ class Hints : public SchemaHints
 public:
     QString canonicalName(const QString& name) const override
     {
-        static const QStringList known = {"E-MAIL_EM", "Código", "FONES", "VALOR", "RENDA"};
+        static const QStringList known = { "E-MAIL_EM", "Código", "FONES", "VALOR", "RENDA" };
         for (const QString& k : known)
             if (tf::compare(k, name) == 0)
                 return k;
@@ -31,7 +31,10 @@ public:
 class Row : public RowValues
 {
 public:
-    explicit Row(std::vector<Value> v) : m_v(std::move(v)) {}
+    explicit Row(std::vector<Value> v)
+        : m_v(std::move(v))
+    {
+    }
     Value value(int c) const override { return m_v[size_t(c)]; }
 
 private:
@@ -71,35 +74,58 @@ void TestDialect::translation_data()
 {
     QTest::addColumn<QString>("jet");
     QTest::addColumn<QString>("sql");
-    QTest::newRow("plain") << "SELECT * From FONES WHERE COD_USU=1 OR COMPART='S'" << "SELECT * From FONES WHERE COD_USU=1 OR COMPART='S'";
+    QTest::newRow("plain") << "SELECT * From FONES WHERE COD_USU=1 OR COMPART='S'"
+                           << "SELECT * From FONES WHERE COD_USU=1 OR COMPART='S'";
     QTest::newRow("date month first") << "select * from compromisso where datamar=#03/05/2026#and Cod_usu=3"
                                       << "select * from compromisso where datamar='2026-03-05 00:00:00'and Cod_usu=3";
-    QTest::newRow("two-digit year") << "SELECT * FROM CAIXA WHERE DT_CAIXA=#12/13/26#" << "SELECT * FROM CAIXA WHERE DT_CAIXA='2026-12-13 00:00:00'";
-    QTest::newRow("date and time") << "SELECT 1 FROM T WHERE D<#12/13/2026 10:30:15#" << "SELECT 1 FROM T WHERE D<'2026-12-13 10:30:15'";
-    QTest::newRow("time") << "SELECT 1 FROM T WHERE H=#10:30#" << "SELECT 1 FROM T WHERE H='1899-12-30 10:30:00'";
+    QTest::newRow("two-digit year") << "SELECT * FROM CAIXA WHERE DT_CAIXA=#12/13/26#"
+                                    << "SELECT * FROM CAIXA WHERE DT_CAIXA='2026-12-13 00:00:00'";
+    QTest::newRow("date and time") << "SELECT 1 FROM T WHERE D<#12/13/2026 10:30:15#"
+                                   << "SELECT 1 FROM T WHERE D<'2026-12-13 10:30:15'";
+    QTest::newRow("time") << "SELECT 1 FROM T WHERE H=#10:30#"
+                          << "SELECT 1 FROM T WHERE H='1899-12-30 10:30:00'";
     QTest::newRow("quotes kept") << "SELECT * FROM T WHERE A='it''s' AND B=\"say \"\"hi\"\"\""
                                  << "SELECT * FROM T WHERE A='it''s' AND B='say \"hi\"'";
     QTest::newRow("brackets") << "SELECT [E-MAIL_EM], [Nome Completo] FROM [EMITENTE]"
                               << "SELECT \"E-MAIL_EM\", \"Nome Completo\" FROM \"EMITENTE\"";
-    QTest::newRow("hyphen name known") << "SELECT E-MAIL_EM FROM EMITENTE" << "SELECT \"E-MAIL_EM\" FROM EMITENTE";
-    QTest::newRow("minus kept") << "SELECT A-B FROM T" << "SELECT A-B FROM T";
-    QTest::newRow("accented name") << "SELECT CÓDIGO FROM ANEXOS" << "SELECT \"Código\" FROM ANEXOS";
-    QTest::newRow("ampersand") << "SELECT A & 'x' FROM T" << "SELECT A || 'x' FROM T";
-    QTest::newRow("true false") << "SELECT * FROM T WHERE A=True AND B=false" << "SELECT * FROM T WHERE A=1 AND B=0";
-    QTest::newRow("top") << "SELECT TOP 5 * FROM T ORDER BY A" << "SELECT * FROM T ORDER BY A LIMIT 5";
-    QTest::newRow("distinctrow") << "SELECT DISTINCTROW A FROM T" << "SELECT DISTINCT A FROM T";
-    QTest::newRow("delete star") << "DELETE * FROM T WHERE A=1" << "DELETE FROM T WHERE A=1";
-    QTest::newRow("now") << "SELECT * FROM T WHERE D<Now() AND E=Date()" << "SELECT * FROM T WHERE D<JETNOW() AND E=JETDATE()";
-    QTest::newRow("params") << "SELECT * FROM T WHERE A<:DATA OR (A<=:DATA AND B<:HORA)" << "SELECT * FROM T WHERE A<:DATA OR (A<=:DATA AND B<:HORA)";
-    QTest::newRow("semicolon") << "SELECT 1 FROM T;" << "SELECT 1 FROM T";
-    QTest::newRow("money literal") << "Select * from fones where RENDA>=1000.5 AND RENDA<=2000" << "Select * from fones where RENDA>=10005000 AND RENDA<=20000000";
-    QTest::newRow("money reversed") << "SELECT * FROM CAIXA WHERE 10 < VALOR" << "SELECT * FROM CAIXA WHERE 100000 < VALOR";
-    QTest::newRow("money negative") << "UPDATE CAIXA SET VALOR=-2.5 WHERE SEQ=1" << "UPDATE CAIXA SET VALOR=-25000 WHERE SEQ=1";
-    QTest::newRow("money between") << "SELECT * FROM CAIXA WHERE VALOR BETWEEN 1 AND 2.25" << "SELECT * FROM CAIXA WHERE VALOR BETWEEN 10000 AND 22500";
-    QTest::newRow("money qualified") << "SELECT * FROM CAIXA C WHERE C.VALOR>0.01" << "SELECT * FROM CAIXA C WHERE C.VALOR>100";
-    QTest::newRow("money insert") << "INSERT INTO CAIXA (DESCRICAO, VALOR) VALUES ('a', 1.5)" << "INSERT INTO CAIXA (DESCRICAO, VALOR) VALUES ('a', 15000)";
-    QTest::newRow("not money") << "SELECT * FROM T WHERE SEQ>1.5" << "SELECT * FROM T WHERE SEQ>1.5";
-    QTest::newRow("drop index on") << "DROP INDEX IND_CODUSU ON COMPROMISSO" << "DROP INDEX \"IND_CODUSU\"";
+    QTest::newRow("hyphen name known") << "SELECT E-MAIL_EM FROM EMITENTE"
+                                       << "SELECT \"E-MAIL_EM\" FROM EMITENTE";
+    QTest::newRow("minus kept") << "SELECT A-B FROM T"
+                                << "SELECT A-B FROM T";
+    QTest::newRow("accented name") << "SELECT CÓDIGO FROM ANEXOS"
+                                   << "SELECT \"Código\" FROM ANEXOS";
+    QTest::newRow("ampersand") << "SELECT A & 'x' FROM T"
+                               << "SELECT A || 'x' FROM T";
+    QTest::newRow("true false") << "SELECT * FROM T WHERE A=True AND B=false"
+                                << "SELECT * FROM T WHERE A=1 AND B=0";
+    QTest::newRow("top") << "SELECT TOP 5 * FROM T ORDER BY A"
+                         << "SELECT * FROM T ORDER BY A LIMIT 5";
+    QTest::newRow("distinctrow") << "SELECT DISTINCTROW A FROM T"
+                                 << "SELECT DISTINCT A FROM T";
+    QTest::newRow("delete star") << "DELETE * FROM T WHERE A=1"
+                                 << "DELETE FROM T WHERE A=1";
+    QTest::newRow("now") << "SELECT * FROM T WHERE D<Now() AND E=Date()"
+                         << "SELECT * FROM T WHERE D<JETNOW() AND E=JETDATE()";
+    QTest::newRow("params") << "SELECT * FROM T WHERE A<:DATA OR (A<=:DATA AND B<:HORA)"
+                            << "SELECT * FROM T WHERE A<:DATA OR (A<=:DATA AND B<:HORA)";
+    QTest::newRow("semicolon") << "SELECT 1 FROM T;"
+                               << "SELECT 1 FROM T";
+    QTest::newRow("money literal") << "Select * from fones where RENDA>=1000.5 AND RENDA<=2000"
+                                   << "Select * from fones where RENDA>=10005000 AND RENDA<=20000000";
+    QTest::newRow("money reversed") << "SELECT * FROM CAIXA WHERE 10 < VALOR"
+                                    << "SELECT * FROM CAIXA WHERE 100000 < VALOR";
+    QTest::newRow("money negative") << "UPDATE CAIXA SET VALOR=-2.5 WHERE SEQ=1"
+                                    << "UPDATE CAIXA SET VALOR=-25000 WHERE SEQ=1";
+    QTest::newRow("money between") << "SELECT * FROM CAIXA WHERE VALOR BETWEEN 1 AND 2.25"
+                                   << "SELECT * FROM CAIXA WHERE VALOR BETWEEN 10000 AND 22500";
+    QTest::newRow("money qualified") << "SELECT * FROM CAIXA C WHERE C.VALOR>0.01"
+                                     << "SELECT * FROM CAIXA C WHERE C.VALOR>100";
+    QTest::newRow("money insert") << "INSERT INTO CAIXA (DESCRICAO, VALOR) VALUES ('a', 1.5)"
+                                  << "INSERT INTO CAIXA (DESCRICAO, VALOR) VALUES ('a', 15000)";
+    QTest::newRow("not money") << "SELECT * FROM T WHERE SEQ>1.5"
+                               << "SELECT * FROM T WHERE SEQ>1.5";
+    QTest::newRow("drop index on") << "DROP INDEX IND_CODUSU ON COMPROMISSO"
+                                   << "DROP INDEX \"IND_CODUSU\"";
 }
 
 void TestDialect::translation()
@@ -117,17 +143,31 @@ void TestDialect::selectShape_data()
     QTest::addColumn<QString>("alias");
     QTest::addColumn<bool>("updatable");
     QTest::addColumn<QString>("hint"); // "NAME=TYPE" or empty
-    QTest::newRow("table") << "SELECT * FROM FONES" << "FONES" << "FONES" << true << "";
-    QTest::newRow("join alias") << "SELECT OD.*, I.DESCRICAO FROM ORCA_DET OD LEFT JOIN  ITENS I ON OD.CODIGO_IT=I.CODITEM"
-                                << "ORCA_DET" << "OD" << true << "";
-    QTest::newRow("comma join") << "SELECT PD.* FROM PAGTO_FUNC_DET PD, PAGTO_FUNC PM WHERE PD.CODPG_PGD=PM.AUTCOD_PG" << "PAGTO_FUNC_DET" << "PD"
-                                << true << "";
-    QTest::newRow("aggregate") << "SELECT SUM(VALOR) AS TOTAL_CRED FROM CAIXA" << "CAIXA" << "CAIXA" << false << "TOTAL_CRED=CURRENCY";
-    QTest::newRow("aggregate no alias") << "SELECT MAX(VALOR) FROM CAIXA" << "CAIXA" << "CAIXA" << false << "MAX(VALOR)=CURRENCY";
-    QTest::newRow("group") << "Select Categoria, SUM(despesas) as Total from financeiro GROUP BY Categoria" << "financeiro" << "financeiro"
-                           << false << "";
-    QTest::newRow("distinct") << "SELECT DISTINCT UF FROM FONES" << "FONES" << "FONES" << false << "";
-    QTest::newRow("where first") << "SELECT * FROM FONES WHERE A=1" << "FONES" << "FONES" << true << "";
+    QTest::newRow("table") << "SELECT * FROM FONES"
+                           << "FONES"
+                           << "FONES" << true << "";
+    QTest::newRow("join alias")
+        << "SELECT OD.*, I.DESCRICAO FROM ORCA_DET OD LEFT JOIN  ITENS I ON OD.CODIGO_IT=I.CODITEM"
+        << "ORCA_DET"
+        << "OD" << true << "";
+    QTest::newRow("comma join") << "SELECT PD.* FROM PAGTO_FUNC_DET PD, PAGTO_FUNC PM WHERE PD.CODPG_PGD=PM.AUTCOD_PG"
+                                << "PAGTO_FUNC_DET"
+                                << "PD" << true << "";
+    QTest::newRow("aggregate") << "SELECT SUM(VALOR) AS TOTAL_CRED FROM CAIXA"
+                               << "CAIXA"
+                               << "CAIXA" << false << "TOTAL_CRED=CURRENCY";
+    QTest::newRow("aggregate no alias") << "SELECT MAX(VALOR) FROM CAIXA"
+                                        << "CAIXA"
+                                        << "CAIXA" << false << "MAX(VALOR)=CURRENCY";
+    QTest::newRow("group") << "Select Categoria, SUM(despesas) as Total from financeiro GROUP BY Categoria"
+                           << "financeiro"
+                           << "financeiro" << false << "";
+    QTest::newRow("distinct") << "SELECT DISTINCT UF FROM FONES"
+                              << "FONES"
+                              << "FONES" << false << "";
+    QTest::newRow("where first") << "SELECT * FROM FONES WHERE A=1"
+                                 << "FONES"
+                                 << "FONES" << true << "";
 }
 
 void TestDialect::selectShape()
@@ -153,26 +193,34 @@ void TestDialect::ddl_data()
     QTest::addColumn<QString>("jet");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("contains");
-    QTest::newRow("receber") << "CREATE TABLE RECEBER ( AUTOCOD_REC AUTOINCREMENT PRIMARY KEY,COD_CONTATO INTEGER, COD_USU INTEGER, DESCR_REC VARCHAR(200), "
-                                "VLR_REC CURRENCY,NPAR_REC VARCHAR(3),VENC_REC DATETIME,MEIO_REC VARCHAR(20),NUMPED_REC STRING(20),DESC_REC CURRENCY,"
+    QTest::newRow("receber") << "CREATE TABLE RECEBER ( AUTOCOD_REC AUTOINCREMENT PRIMARY KEY,COD_CONTATO INTEGER, "
+                                "COD_USU INTEGER, DESCR_REC VARCHAR(200), "
+                                "VLR_REC CURRENCY,NPAR_REC VARCHAR(3),VENC_REC DATETIME,MEIO_REC "
+                                "VARCHAR(20),NUMPED_REC STRING(20),DESC_REC CURRENCY,"
                                 "JUROS_REC CURRENCY,DATAPAG_REC DATETIME, TOTAL_RECEBIDO CURRENCY)"
                              << int(StatementKind::CreateTable)
-                             << QStringList{"\"AUTOCOD_REC\" INTEGER PRIMARY KEY AUTOINCREMENT", "\"COD_CONTATO\" INTEGER,",
-                                            "\"DESCR_REC\" VARCHAR(200) COLLATE JETTEXT CHECK(length(\"DESCR_REC\")<=200)", "\"VLR_REC\" CURRENCY",
-                                            "\"VENC_REC\" DATETIME", "\"NUMPED_REC\" VARCHAR(20) COLLATE JETTEXT"};
-    QTest::newRow("all types") << "CREATE TABLE T (A COUNTER, B BYTE, C LONG, D MEMO, E BIT, F DOUBLE, G TEXT, H YESNO, [I-J] TEXT(5) NOT NULL)"
+                             << QStringList { "\"AUTOCOD_REC\" INTEGER PRIMARY KEY AUTOINCREMENT",
+                                    "\"COD_CONTATO\" INTEGER,",
+                                    "\"DESCR_REC\" VARCHAR(200) COLLATE JETTEXT CHECK(length(\"DESCR_REC\")<=200)",
+                                    "\"VLR_REC\" CURRENCY", "\"VENC_REC\" DATETIME",
+                                    "\"NUMPED_REC\" VARCHAR(20) COLLATE JETTEXT" };
+    QTest::newRow("all types") << "CREATE TABLE T (A COUNTER, B BYTE, C LONG, D MEMO, E BIT, F DOUBLE, G TEXT, H "
+                                  "YESNO, [I-J] TEXT(5) NOT NULL)"
                                << int(StatementKind::CreateTable)
-                               << QStringList{"\"A\" INTEGER PRIMARY KEY AUTOINCREMENT", "\"B\" TINYINT CHECK(\"B\" BETWEEN 0 AND 255)",
-                                              "\"C\" INTEGER", "\"D\" LONGTEXT COLLATE JETTEXT", "\"E\" BIT", "\"F\" DOUBLE",
-                                              "\"G\" VARCHAR(255)", "\"H\" BIT", "\"I-J\" VARCHAR(5) COLLATE JETTEXT CHECK(length(\"I-J\")<=5) NOT NULL"};
-    QTest::newRow("add column") << "ALTER TABLE REG_EMAIL ADD COLUMN PORTA INTEGER NULL" << int(StatementKind::AlterAddColumn)
-                                << QStringList{"ALTER TABLE \"REG_EMAIL\" ADD COLUMN \"PORTA\" INTEGER NULL"};
+                               << QStringList { "\"A\" INTEGER PRIMARY KEY AUTOINCREMENT",
+                                      "\"B\" TINYINT CHECK(\"B\" BETWEEN 0 AND 255)", "\"C\" INTEGER",
+                                      "\"D\" LONGTEXT COLLATE JETTEXT", "\"E\" BIT", "\"F\" DOUBLE",
+                                      "\"G\" VARCHAR(255)", "\"H\" BIT",
+                                      "\"I-J\" VARCHAR(5) COLLATE JETTEXT CHECK(length(\"I-J\")<=5) NOT NULL" };
+    QTest::newRow("add column") << "ALTER TABLE REG_EMAIL ADD COLUMN PORTA INTEGER NULL"
+                                << int(StatementKind::AlterAddColumn)
+                                << QStringList { "ALTER TABLE \"REG_EMAIL\" ADD COLUMN \"PORTA\" INTEGER NULL" };
     QTest::newRow("add bit") << "ALTER TABLE SENHAS ADD COLUMN PERM_REC BIT" << int(StatementKind::AlterAddColumn)
-                             << QStringList{"ADD COLUMN \"PERM_REC\" BIT"};
+                             << QStringList { "ADD COLUMN \"PERM_REC\" BIT" };
     QTest::newRow("add without column") << "ALTER TABLE SENHAS ADD X TEXT(3)" << int(StatementKind::AlterAddColumn)
-                                        << QStringList{"ADD COLUMN \"X\" VARCHAR(3)"};
+                                        << QStringList { "ADD COLUMN \"X\" VARCHAR(3)" };
     QTest::newRow("drop column") << "ALTER TABLE SENHAS DROP COLUMN X" << int(StatementKind::AlterOther)
-                                 << QStringList{"ALTER TABLE \"SENHAS\" DROP COLUMN \"X\""};
+                                 << QStringList { "ALTER TABLE \"SENHAS\" DROP COLUMN \"X\"" };
 }
 
 void TestDialect::ddl()
@@ -275,7 +323,8 @@ void TestDialect::filterEvaluation_data()
     QTest::newRow("date day first") << "DATAMAR=#13/12/2026#" << true;
     QTest::newRow("date other day") << "DATAMAR=#12/12/2026#" << false;
     QTest::newRow("date range") << "DATAMAR>=#01/12/2026# AND DATAMAR<#01/01/2027#" << true;
-    QTest::newRow("the login filter") << "DATAMAR=#13/12/2026# AND COD_USU='1' AND CUMPRIDO<>'PEND' and CUMPRIDO<>'S'" << true;
+    QTest::newRow("the login filter") << "DATAMAR=#13/12/2026# AND COD_USU='1' AND CUMPRIDO<>'PEND' and CUMPRIDO<>'S'"
+                                      << true;
     QTest::newRow("case") << "CUMPRIDO='n'" << true;
     QTest::newRow("accents keep their case rule") << "NOME='JOÃO'" << true;
     QTest::newRow("accents matter") << "NOME='JOAO'" << false;
@@ -303,14 +352,15 @@ void TestDialect::filterEvaluation()
     QFETCH(QString, filter);
     QFETCH(bool, matches);
     Filter f = Filter::parse(filter);
-    const QStringList names = {"COD_USU", "DATAMAR", "CUMPRIDO", "RENDA", "NOME", "OBS"};
+    const QStringList names = { "COD_USU", "DATAMAR", "CUMPRIDO", "RENDA", "NOME", "OBS" };
     f.bind([&](const QString& n) { return int(names.indexOf(n.toUpper())); });
-    const Row row({Value::ofInt(1), Value::ofDateTime("2026-12-13 00:00:00"), Value::ofText("N"), Value::ofMoney(15005000),
-                   Value::ofText("João"), Value::null()});
+    const Row row({ Value::ofInt(1), Value::ofDateTime("2026-12-13 00:00:00"), Value::ofText("N"),
+        Value::ofMoney(15005000), Value::ofText("João"), Value::null() });
     QCOMPARE(f.matches(row), matches);
     // The translated condition reads back as the same filter.
     if (!filter.isEmpty()) {
-        Filter again = Filter::parse(f.toSql().replace(QRegularExpression("#(\\d\\d)/(\\d\\d)/(\\d{4}) [^#]*#"), "#\\2/\\1/\\3#"));
+        Filter again = Filter::parse(
+            f.toSql().replace(QRegularExpression("#(\\d\\d)/(\\d\\d)/(\\d{4}) [^#]*#"), "#\\2/\\1/\\3#"));
         again.bind([&](const QString& n) { return int(names.indexOf(n.toUpper())); });
         QCOMPARE(again.matches(row), matches);
     }
@@ -341,15 +391,24 @@ void TestDialect::textComparison_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("sign");
-    QTest::newRow("case") << "joão" << "JOÃO" << 0;
-    QTest::newRow("cedilla case") << "ação" << "AÇÃO" << 0;
-    QTest::newRow("accent differs") << "joao" << "joão" << -1;
-    QTest::newRow("accent after plain") << "Álvares" << "Alvares" << 1;
-    QTest::newRow("accent before next letter") << "Álvares" << "Amanda" << -1;
-    QTest::newRow("plain order") << "abc" << "abd" << -1;
-    QTest::newRow("prefix") << "Ana" << "Ana Souza" << -1;
-    QTest::newRow("digits") << "10" << "9" << -1;
-    QTest::newRow("empty") << "" << "a" << -1;
+    QTest::newRow("case") << "joão"
+                          << "JOÃO" << 0;
+    QTest::newRow("cedilla case") << "ação"
+                                  << "AÇÃO" << 0;
+    QTest::newRow("accent differs") << "joao"
+                                    << "joão" << -1;
+    QTest::newRow("accent after plain") << "Álvares"
+                                        << "Alvares" << 1;
+    QTest::newRow("accent before next letter") << "Álvares"
+                                               << "Amanda" << -1;
+    QTest::newRow("plain order") << "abc"
+                                 << "abd" << -1;
+    QTest::newRow("prefix") << "Ana"
+                            << "Ana Souza" << -1;
+    QTest::newRow("digits") << "10"
+                            << "9" << -1;
+    QTest::newRow("empty") << ""
+                           << "a" << -1;
 }
 
 void TestDialect::textComparison()
@@ -370,16 +429,26 @@ void TestDialect::likePatterns_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<bool>("matches");
-    QTest::newRow("prefix") << "São Paulo" << "são%" << true;
-    QTest::newRow("accent needed") << "São Paulo" << "sao%" << false;
-    QTest::newRow("contains") << "São Paulo" << "%PAUL%" << true;
-    QTest::newRow("star") << "São Paulo" << "S*o" << true;
-    QTest::newRow("question") << "abc" << "a?c" << true;
-    QTest::newRow("underscore") << "abc" << "a_c" << true;
-    QTest::newRow("exact") << "abc" << "ABC" << true;
-    QTest::newRow("longer") << "abc" << "abcd" << false;
-    QTest::newRow("percent only") << "" << "%" << true;
-    QTest::newRow("backtrack") << "aXbXc" << "%X%c" << true;
+    QTest::newRow("prefix") << "São Paulo"
+                            << "são%" << true;
+    QTest::newRow("accent needed") << "São Paulo"
+                                   << "sao%" << false;
+    QTest::newRow("contains") << "São Paulo"
+                              << "%PAUL%" << true;
+    QTest::newRow("star") << "São Paulo"
+                          << "S*o" << true;
+    QTest::newRow("question") << "abc"
+                              << "a?c" << true;
+    QTest::newRow("underscore") << "abc"
+                                << "a_c" << true;
+    QTest::newRow("exact") << "abc"
+                           << "ABC" << true;
+    QTest::newRow("longer") << "abc"
+                            << "abcd" << false;
+    QTest::newRow("percent only") << ""
+                                  << "%" << true;
+    QTest::newRow("backtrack") << "aXbXc"
+                               << "%X%c" << true;
 }
 
 void TestDialect::likePatterns()

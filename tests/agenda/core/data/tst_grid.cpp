@@ -71,10 +71,10 @@ void TestGrid::columnsTitlesWidthsAlignment()
     ds.setSql("SELECT * FROM COMPROMISSO WHERE COD_USU=1");
     GridModel model(ds);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.setColumns({{"CODIGO", "COD", 10, Qt::AlignRight | Qt::AlignVCenter, {}},
-                      {"HORAMAR", "HORA", 40, Qt::AlignCenter, "hh:mm"},
-                      {"TITULO", "ASSUNTO", 250, Qt::AlignLeft | Qt::AlignVCenter, {}},
-                      {"TIPO", {}, 0, Qt::AlignLeft | Qt::AlignVCenter, {}}});
+    model.setColumns({ { "CODIGO", "COD", 10, Qt::AlignRight | Qt::AlignVCenter, {} },
+        { "HORAMAR", "HORA", 40, Qt::AlignCenter, "hh:mm" },
+        { "TITULO", "ASSUNTO", 250, Qt::AlignLeft | Qt::AlignVCenter, {} },
+        { "TIPO", {}, 0, Qt::AlignLeft | Qt::AlignVCenter, {} } });
     ds.open();
     ds.setSort("HORAMAR ASC");
     QCOMPARE(model.columnCount(), 4);
@@ -92,21 +92,35 @@ void TestGrid::displayFormats_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("text");
-    QTest::newRow("date short") << QVariant(QDateTime(QDate(2026, 12, 13), QTime(0, 0))) << "DD/MM/YY" << "13/12/26";
-    QTest::newRow("date default") << QVariant(QDateTime(QDate(2026, 12, 13), QTime(0, 0))) << "" << "13/12/2026";
-    QTest::newRow("time default") << QVariant(QDateTime(QDate(1899, 12, 30), QTime(14, 30))) << "" << "14:30";
-    QTest::newRow("long date") << QVariant(QDateTime(QDate(2026, 12, 13), QTime(0, 0))) << "dddd, dd' de 'mmmm' de 'yyyy"
+    QTest::newRow("date short") << QVariant(QDateTime(QDate(2026, 12, 13), QTime(0, 0))) << "DD/MM/YY"
+                                << "13/12/26";
+    QTest::newRow("date default") << QVariant(QDateTime(QDate(2026, 12, 13), QTime(0, 0))) << ""
+                                  << "13/12/2026";
+    QTest::newRow("time default") << QVariant(QDateTime(QDate(1899, 12, 30), QTime(14, 30))) << ""
+                                  << "14:30";
+    QTest::newRow("long date") << QVariant(QDateTime(QDate(2026, 12, 13), QTime(0, 0)))
+                               << "dddd, dd' de 'mmmm' de 'yyyy"
                                << "domingo, 13 de dezembro de 2026";
-    QTest::newRow("money default") << QVariant::fromValue(platform::Money::fromCents(123456)) << "" << "1.234,56";
-    QTest::newRow("money with symbol") << QVariant::fromValue(platform::Money::fromCents(123456)) << "R$ #,##0.00" << "R$ 1.234,56";
-    QTest::newRow("negative money") << QVariant::fromValue(platform::Money::fromCents(-50)) << "#,##0.00" << "-0,50";
-    QTest::newRow("code") << QVariant(7) << "#000" << "007";
-    QTest::newRow("code four") << QVariant(12) << "#0000" << "0012";
-    QTest::newRow("percent") << QVariant(12.5) << "0.00" << "12,50";
-    QTest::newRow("float default") << QVariant(12.5) << "" << "12,5";
-    QTest::newRow("null") << QVariant() << "#000" << "";
-    QTest::newRow("text") << QVariant(QString("abc")) << "" << "abc";
-    QTest::newRow("bool") << QVariant(true) << "" << "Sim";
+    QTest::newRow("money default") << QVariant::fromValue(platform::Money::fromCents(123456)) << ""
+                                   << "1.234,56";
+    QTest::newRow("money with symbol") << QVariant::fromValue(platform::Money::fromCents(123456)) << "R$ #,##0.00"
+                                       << "R$ 1.234,56";
+    QTest::newRow("negative money") << QVariant::fromValue(platform::Money::fromCents(-50)) << "#,##0.00"
+                                    << "-0,50";
+    QTest::newRow("code") << QVariant(7) << "#000"
+                          << "007";
+    QTest::newRow("code four") << QVariant(12) << "#0000"
+                               << "0012";
+    QTest::newRow("percent") << QVariant(12.5) << "0.00"
+                             << "12,50";
+    QTest::newRow("float default") << QVariant(12.5) << ""
+                                   << "12,5";
+    QTest::newRow("null") << QVariant() << "#000"
+                          << "";
+    QTest::newRow("text") << QVariant(QString("abc")) << ""
+                          << "abc";
+    QTest::newRow("bool") << QVariant(true) << ""
+                          << "Sim";
 }
 
 void TestGrid::displayFormats()
@@ -129,7 +143,10 @@ void TestGrid::rowColours()
     model.setRowColors([today](const DataSet& s, int row, QColor& fg, QColor& bg) {
         const QDate due = s.valueAt(row, "VENC_REC").toDateTime().date();
         const bool paid = !s.valueAt(row, "DATAPAG_REC").isNull();
-        fg = paid ? QColor(Qt::blue) : due < today ? QColor(Qt::red) : due == today ? QColor(Qt::darkGreen) : QColor(Qt::black);
+        fg = paid          ? QColor(Qt::blue)
+            : due < today  ? QColor(Qt::red)
+            : due == today ? QColor(Qt::darkGreen)
+                           : QColor(Qt::black);
         if (row == s.recNo())
             bg = QColor(255, 255, 204);
     });
@@ -148,7 +165,7 @@ void TestGrid::editingThroughTheModel()
     ds.open();
     GridModel model(ds);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.setColumns({{"GRUPO", "Tipo", 0, Qt::AlignLeft, {}}});
+    model.setColumns({ { "GRUPO", "Tipo", 0, Qt::AlignLeft, {} } });
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QVERIFY(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
     QVERIFY(model.setData(model.index(0, 0), "Colegas"));

@@ -92,24 +92,42 @@ void TestSchema::freshDatabaseHasEveryTable_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("size");
     using K = data::ColumnKind;
-    QTest::newRow("SENHAS.COD_USU") << "SENHAS" << "COD_USU" << int(K::Byte) << 0;
-    QTest::newRow("SENHAS.ALERTA") << "SENHAS" << "ALERTA" << int(K::Text) << 255;
-    QTest::newRow("SENHAS.PERM_REC") << "SENHAS" << "PERM_REC" << int(K::Bool) << 0;
-    QTest::newRow("COMPROMISSO.CODIGO_N") << "COMPROMISSO" << "CODIGO_N" << int(K::Integer) << 0;
-    QTest::newRow("COMPROMISSO.DETALHE") << "COMPROMISSO" << "DETALHE" << int(K::Memo) << 0;
-    QTest::newRow("COMPROMISSO.HORAMAR") << "COMPROMISSO" << "HORAMAR" << int(K::DateTime) << 0;
-    QTest::newRow("FONES.NOMEAG") << "FONES" << "NOMEAG" << int(K::Text) << 80;
-    QTest::newRow("FONES.FONE_PAIS") << "FONES" << "FONE_PAIS" << int(K::Text) << 50;
-    QTest::newRow("FONES.RENDA") << "FONES" << "RENDA" << int(K::Money) << 0;
-    QTest::newRow("ANEXOS.Código") << "ANEXOS" << "Código" << int(K::Integer) << 0;
-    QTest::newRow("FINANCEIRO.DESPESAS") << "FINANCEIRO" << "DESPESAS" << int(K::Money) << 0;
-    QTest::newRow("REG_EMAIL.PORTA") << "REG_EMAIL" << "PORTA" << int(K::Integer) << 0;
-    QTest::newRow("RECEBER.NUMPED_REC") << "RECEBER" << "NUMPED_REC" << int(K::Text) << 20;
-    QTest::newRow("RECEBER.DESCR_REC") << "RECEBER" << "DESCR_REC" << int(K::Text) << 200;
-    QTest::newRow("EMITENTE.E-MAIL_EM") << "EMITENTE" << "E-MAIL_EM" << int(K::Text) << 100;
-    QTest::newRow("ORCAMENTO.DESC_ORC") << "ORCAMENTO" << "DESC_ORC" << int(K::Float) << 0;
-    QTest::newRow("TAREFAS_ATIV.DATA_CUMPRIDO") << "TAREFAS_ATIV" << "DATA_CUMPRIDO" << int(K::Text) << 20;
-    QTest::newRow("BKP.STATUS") << "BKP" << "STATUS" << int(K::Text) << 30;
+    QTest::newRow("SENHAS.COD_USU") << "SENHAS"
+                                    << "COD_USU" << int(K::Byte) << 0;
+    QTest::newRow("SENHAS.ALERTA") << "SENHAS"
+                                   << "ALERTA" << int(K::Text) << 255;
+    QTest::newRow("SENHAS.PERM_REC") << "SENHAS"
+                                     << "PERM_REC" << int(K::Bool) << 0;
+    QTest::newRow("COMPROMISSO.CODIGO_N") << "COMPROMISSO"
+                                          << "CODIGO_N" << int(K::Integer) << 0;
+    QTest::newRow("COMPROMISSO.DETALHE") << "COMPROMISSO"
+                                         << "DETALHE" << int(K::Memo) << 0;
+    QTest::newRow("COMPROMISSO.HORAMAR") << "COMPROMISSO"
+                                         << "HORAMAR" << int(K::DateTime) << 0;
+    QTest::newRow("FONES.NOMEAG") << "FONES"
+                                  << "NOMEAG" << int(K::Text) << 80;
+    QTest::newRow("FONES.FONE_PAIS") << "FONES"
+                                     << "FONE_PAIS" << int(K::Text) << 50;
+    QTest::newRow("FONES.RENDA") << "FONES"
+                                 << "RENDA" << int(K::Money) << 0;
+    QTest::newRow("ANEXOS.Código") << "ANEXOS"
+                                   << "Código" << int(K::Integer) << 0;
+    QTest::newRow("FINANCEIRO.DESPESAS") << "FINANCEIRO"
+                                         << "DESPESAS" << int(K::Money) << 0;
+    QTest::newRow("REG_EMAIL.PORTA") << "REG_EMAIL"
+                                     << "PORTA" << int(K::Integer) << 0;
+    QTest::newRow("RECEBER.NUMPED_REC") << "RECEBER"
+                                        << "NUMPED_REC" << int(K::Text) << 20;
+    QTest::newRow("RECEBER.DESCR_REC") << "RECEBER"
+                                       << "DESCR_REC" << int(K::Text) << 200;
+    QTest::newRow("EMITENTE.E-MAIL_EM") << "EMITENTE"
+                                        << "E-MAIL_EM" << int(K::Text) << 100;
+    QTest::newRow("ORCAMENTO.DESC_ORC") << "ORCAMENTO"
+                                        << "DESC_ORC" << int(K::Float) << 0;
+    QTest::newRow("TAREFAS_ATIV.DATA_CUMPRIDO") << "TAREFAS_ATIV"
+                                                << "DATA_CUMPRIDO" << int(K::Text) << 20;
+    QTest::newRow("BKP.STATUS") << "BKP"
+                                << "STATUS" << int(K::Text) << 30;
 }
 
 void TestSchema::freshDatabaseHasEveryTable()
@@ -156,10 +174,10 @@ void TestSchema::olderLayout()
 void TestSchema::autoNumbersAndKeys()
 {
     DbFixture f(Schema::Version::V35, false);
-    const QStringList keyed = {"COMPROMISSO.CODIGO_N", "FONES.AUTOCOD", "ANEXOS.Código", "FINANCEIRO.AUTOCOD_F", "SITES.AUTOCOD_S",
-                               "CAIXA.SEQ", "RECIBO.AUTOCOD", "EMITENTE.COD_EM", "ITENS.CODITEM", "ORCA_DET.AUTOCOD_IT",
-                               "FUNCIONARIOS.CODIGO_FUN", "PAGTO_FUNC.AUTCOD_PG", "PAGTO_FUNC_DET.AUTCOD_PGD", "TAREFAS.CODIGO",
-                               "TAREFAS_ATIV.CODIGO_ATIV", "BKP.COD_BKP", "RECEBER.AUTOCOD_REC"};
+    const QStringList keyed = { "COMPROMISSO.CODIGO_N", "FONES.AUTOCOD", "ANEXOS.Código", "FINANCEIRO.AUTOCOD_F",
+        "SITES.AUTOCOD_S", "CAIXA.SEQ", "RECIBO.AUTOCOD", "EMITENTE.COD_EM", "ITENS.CODITEM", "ORCA_DET.AUTOCOD_IT",
+        "FUNCIONARIOS.CODIGO_FUN", "PAGTO_FUNC.AUTCOD_PG", "PAGTO_FUNC_DET.AUTCOD_PGD", "TAREFAS.CODIGO",
+        "TAREFAS_ATIV.CODIGO_ATIV", "BKP.COD_BKP", "RECEBER.AUTOCOD_REC" };
     for (const QString& k : keyed) {
         const QString table = k.section('.', 0, 0);
         QCOMPARE(f.conn().tableInfo(table)->autoNumberColumn, k.section('.', 1));
@@ -177,16 +195,24 @@ void TestSchema::indexesServeTheQueries_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("index");
-    QTest::newRow("minute check") << "SELECT * FROM COMPROMISSO WHERE COD_USU=1 AND DATAMAR='2026-12-13 00:00:00' AND HORAMAR='1899-12-30 10:00:00' AND CUMPRIDO='N'"
+    QTest::newRow("minute check") << "SELECT * FROM COMPROMISSO WHERE COD_USU=1 AND DATAMAR='2026-12-13 00:00:00' AND "
+                                     "HORAMAR='1899-12-30 10:00:00' AND CUMPRIDO='N'"
                                   << "IND_COMP_USU_DATA";
-    QTest::newRow("persistence") << "SELECT CODIGO_N FROM COMPROMISSO WHERE CUMPRIDO='N' AND ((DATAMAR<'2026') OR (DATAMAR<='2026' AND HORAMAR<'x')) AND COD_USU=1"
+    QTest::newRow("persistence") << "SELECT CODIGO_N FROM COMPROMISSO WHERE CUMPRIDO='N' AND ((DATAMAR<'2026') OR "
+                                    "(DATAMAR<='2026' AND HORAMAR<'x')) AND COD_USU=1"
                                  << "IND_COMP_USU_DATA";
-    QTest::newRow("contact list") << "SELECT * From FONES WHERE COD_USU=1 OR COMPART='S'" << "IND_FONES_COMPART";
-    QTest::newRow("contacts of a user") << "SELECT * FROM FONES WHERE COD_USU=1" << "IND_FONES_CODUSU";
-    QTest::newRow("cash day") << "SELECT * FROM CAIXA WHERE DT_CAIXA='2026-12-13 00:00:00'" << "IND_CAIXA_DATA";
-    QTest::newRow("quotation lines") << "SELECT * FROM ORCA_DET WHERE NUMORC_IT=1" << "IND_ORCADET_NUM";
-    QTest::newRow("instalments") << "SELECT * FROM RECEBER WHERE COD_CONTATO=1 AND COD_USU=1" << "IND_RECEBER_CONTATO";
-    QTest::newRow("bills due") << "SELECT * FROM FINANCEIRO WHERE COD_USU=1 AND DATA='2026-12-13 00:00:00'" << "IND_FIN_USU_DATA";
+    QTest::newRow("contact list") << "SELECT * From FONES WHERE COD_USU=1 OR COMPART='S'"
+                                  << "IND_FONES_COMPART";
+    QTest::newRow("contacts of a user") << "SELECT * FROM FONES WHERE COD_USU=1"
+                                        << "IND_FONES_CODUSU";
+    QTest::newRow("cash day") << "SELECT * FROM CAIXA WHERE DT_CAIXA='2026-12-13 00:00:00'"
+                              << "IND_CAIXA_DATA";
+    QTest::newRow("quotation lines") << "SELECT * FROM ORCA_DET WHERE NUMORC_IT=1"
+                                     << "IND_ORCADET_NUM";
+    QTest::newRow("instalments") << "SELECT * FROM RECEBER WHERE COD_CONTATO=1 AND COD_USU=1"
+                                 << "IND_RECEBER_CONTATO";
+    QTest::newRow("bills due") << "SELECT * FROM FINANCEIRO WHERE COD_USU=1 AND DATA='2026-12-13 00:00:00'"
+                               << "IND_FIN_USU_DATA";
 }
 
 void TestSchema::indexesServeTheQueries()
@@ -230,7 +256,7 @@ void TestSchema::upgradeKeepsEveryRowAndMatchesFresh()
 
     const Upgrade::Result r = Upgrade::run(old.conn());
     QCOMPARE(r.errorText, QString());
-    QCOMPARE(r.messages, QStringList{Upgrade::doneMessage()});
+    QCOMPARE(r.messages, QStringList { Upgrade::doneMessage() });
     QVERIFY(r.changed);
     QCOMPARE(Schema::schemaVersion(old.conn()), QString("3.5"));
     QCOMPARE(old.conn().fileVersion(), 35);
@@ -249,7 +275,7 @@ void TestSchema::upgradeKeepsEveryRowAndMatchesFresh()
     }
     QCOMPARE(old.conn().scalar("SELECT seq FROM sqlite_sequence WHERE name='FONES'").toLongLong(), nextFone);
     // The longer columns take 50 characters now.
-    old.conn().execute("UPDATE FONES SET FONE_PAIS=:P WHERE AUTOCOD=1", {{"P", QString(50, '9')}});
+    old.conn().execute("UPDATE FONES SET FONE_PAIS=:P WHERE AUTOCOD=1", { { "P", QString(50, '9') } });
 
     DbFixture fresh(Schema::Version::V35, false);
     const QStringList a = describe(old.conn());
@@ -262,16 +288,16 @@ void TestSchema::upgradeKeepsEveryRowAndMatchesFresh()
 void TestSchema::upgradeIsSafeToRunAgain()
 {
     DbFixture old(Schema::Version::V30);
-    QCOMPARE(Upgrade::run(old.conn()).messages, QStringList{Upgrade::doneMessage()});
+    QCOMPARE(Upgrade::run(old.conn()).messages, QStringList { Upgrade::doneMessage() });
     const int fones = old.count("FONES");
     const Upgrade::Result again = Upgrade::run(old.conn());
-    QCOMPARE(again.messages, QStringList{Upgrade::receberOkMessage()});
+    QCOMPARE(again.messages, QStringList { Upgrade::receberOkMessage() });
     QCOMPARE(again.errorText, QString());
     QVERIFY(!again.changed);
     QCOMPARE(old.count("FONES"), fones);
     // An up-to-date database says only that.
     DbFixture fresh;
-    QCOMPARE(Upgrade::run(fresh.conn()).messages, QStringList{Upgrade::receberOkMessage()});
+    QCOMPARE(Upgrade::run(fresh.conn()).messages, QStringList { Upgrade::receberOkMessage() });
 }
 
 void TestSchema::upgradeWithReceberButNoPort()
@@ -279,7 +305,7 @@ void TestSchema::upgradeWithReceberButNoPort()
     DbFixture old(Schema::Version::V30);
     old.conn().execute(Schema::receberStatement());
     const Upgrade::Result r = Upgrade::run(old.conn());
-    QCOMPARE(r.messages, (QStringList{Upgrade::receberOkMessage(), Upgrade::doneMessage()}));
+    QCOMPARE(r.messages, (QStringList { Upgrade::receberOkMessage(), Upgrade::doneMessage() }));
     QCOMPARE(Schema::schemaVersion(old.conn()), QString("3.5"));
 }
 
@@ -291,12 +317,12 @@ void TestSchema::upgradeReportsAFailedStep()
     old.conn().execute("ALTER TABLE SENHAS ADD COLUMN PERM_REC BIT");
     const Upgrade::Result r = Upgrade::run(old.conn());
     QVERIFY2(r.errorText.contains("PERM_REC"), qPrintable(r.errorText));
-    QCOMPARE(r.messages, QStringList{}); // RECEBER was created silently
+    QCOMPARE(r.messages, QStringList {}); // RECEBER was created silently
     QVERIFY(old.conn().hasTable("RECEBER"));
     QVERIFY(old.conn().hasColumn("REG_EMAIL", "PORTA"));
     QCOMPARE(old.conn().tableInfo("FONES")->columns[old.conn().tableInfo("FONES")->indexOf("FONE_PAIS")].size, 13);
     // The next run finds PORTA and does not retry the others.
-    QCOMPARE(Upgrade::run(old.conn()).messages, QStringList{Upgrade::receberOkMessage()});
+    QCOMPARE(Upgrade::run(old.conn()).messages, QStringList { Upgrade::receberOkMessage() });
 }
 
 void TestSchema::createRefusesAnExistingFile()
@@ -340,7 +366,7 @@ void TestSchema::refusesFilesThatAreNotOurs()
         QVERIFY2(e.text().contains(words), qPrintable(e.text()));
     }
     QCOMPARE(hashOf(path), before);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"TV_AGENDA.MDB"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "TV_AGENDA.MDB" });
     // A missing file is not created.
     QTemporaryDir empty;
     QVERIFY_THROWS_EXCEPTION(DbError, Connection(empty.path()));
@@ -382,7 +408,7 @@ void TestSchema::buildTimeDatabaseIs35WithTheCalendar()
             QCOMPARE(c.scalar("SELECT COUNT(*) FROM [" + t + "]").toInt(), 0);
     QVERIFY(c.scalar("SELECT COUNT(*) FROM DATA_COMEMORA").toInt() >= 40);
     QCOMPARE(c.scalar("SELECT DESCRICAO FROM DATA_COMEMORA WHERE day(DATA)=21 AND month(DATA)=4").toString(),
-             QString("Tiradentes"));
+        QString("Tiradentes"));
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

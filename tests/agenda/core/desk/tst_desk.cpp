@@ -1,9 +1,9 @@
 #include "agenda/core/PasswordHash.h"
+#include "agenda/core/data/DataSet.h"
+#include "agenda/core/data/Schema.h"
 #include "agenda/core/ui/FeatureIcon.h"
 #include "agenda/core/ui/TForm1_plus.h"
 #include "agenda/core/ui/TForm_login.h"
-#include "agenda/core/data/DataSet.h"
-#include "agenda/core/data/Schema.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"
 
@@ -50,9 +50,9 @@ struct Fixture
             connection->execute(
                 QStringLiteral("INSERT INTO SENHAS (COD_USU, USUARIO, SENHA_AG, TIPO, ALERTA, TEMPO_PERS, NIVEL, "
                                "PERM_CAIXA) VALUES (:C, :U, :S, :T, :A, :P, 'Administrador', 1)"),
-                {{QStringLiteral("C"), u.code}, {QStringLiteral("U"), u.name},
-                 {QStringLiteral("S"), password::hash(u.password)}, {QStringLiteral("T"), u.lockMode},
-                 {QStringLiteral("A"), u.alert}, {QStringLiteral("P"), u.persistence}});
+                { { QStringLiteral("C"), u.code }, { QStringLiteral("U"), u.name },
+                    { QStringLiteral("S"), password::hash(u.password) }, { QStringLiteral("T"), u.lockMode },
+                    { QStringLiteral("A"), u.alert }, { QStringLiteral("P"), u.persistence } });
         }
         services.clock.set(QDateTime(QDate(2026, 12, 14), QTime(9, 30, 15)));
     }
@@ -60,8 +60,8 @@ struct Fixture
 };
 
 const std::vector<UserRow> kTwoUsers = {
-    {1, QStringLiteral("ANA"), QStringLiteral("Abc123"), QStringLiteral("SEMPRE"), QStringLiteral("aviso.wav"), 10},
-    {2, QStringLiteral("BRUNO"), QStringLiteral("xyz"), QStringLiteral("INICIAL"), QString(), 0},
+    { 1, QStringLiteral("ANA"), QStringLiteral("Abc123"), QStringLiteral("SEMPRE"), QStringLiteral("aviso.wav"), 10 },
+    { 2, QStringLiteral("BRUNO"), QStringLiteral("xyz"), QStringLiteral("INICIAL"), QString(), 0 },
 };
 
 } // namespace
@@ -127,7 +127,7 @@ void TstDesk::iconsGuardsAndPanels()
     auto* close = main.findChild<QPushButton*>(QStringLiteral("Painel_fechar"));
     QVERIFY(close->isVisible());
     QWidget* hidden = nullptr;
-    main.setPanelHiddenHook([&](QWidget* p) { hidden = p; });
+    main.addPanelHiddenHook([&](QWidget* p) { hidden = p; });
     close->click();
     QVERIFY(!compromissos->isVisible());
     QCOMPARE(hidden, compromissos);
@@ -141,7 +141,7 @@ void TstDesk::timerStepsInOrder()
     TForm1_plus main(*f.connection, f.user);
     QStringList steps;
     bool birthdays = false;
-    auto& h = main.timerHooks();
+    auto& h = main.timerSteps();
     h.birthdaysToAnnounce = [&] { return birthdays; };
     h.birthdayBlink = [&] { steps << QStringLiteral("aniversario"); };
     h.emailNotice = [&] { steps << QStringLiteral("email"); };
@@ -152,7 +152,7 @@ void TstDesk::timerStepsInOrder()
 
     f.services.clock.set(QDateTime(QDate(2026, 12, 14), QTime(10, 14, 59)));
     main.Timer1Timer();
-    QCOMPARE(steps, (QStringList{"email", "persistencia", "despertador", "contas"}));
+    QCOMPARE(steps, (QStringList { "email", "persistencia", "despertador", "contas" }));
     QCOMPARE(main.clockLabel()->text(), QStringLiteral("10:14:59"));
 
     // At second 0 the minute check runs last; the birthday blink only while there are birthdays.
@@ -160,7 +160,7 @@ void TstDesk::timerStepsInOrder()
     birthdays = true;
     f.services.clock.advanceSeconds(1);
     main.Timer1Timer();
-    QCOMPARE(steps, (QStringList{"aniversario", "email", "persistencia", "despertador", "contas", "minuto"}));
+    QCOMPARE(steps, (QStringList { "aniversario", "email", "persistencia", "despertador", "contas", "minuto" }));
 }
 
 void TstDesk::iconDragIsKeptAndOpensNothing()
@@ -179,14 +179,14 @@ void TstDesk::iconDragIsKeptAndOpensNothing()
         main.Timer2Timer();
         main.Timer2Timer(); // the hold of two ticks is over
         QMouseEvent move(QEvent::MouseMove, QPointF(40, 30), icon->mapToGlobal(QPointF(40, 30)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
+            Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(icon, &move);
         QTest::mouseRelease(icon, Qt::LeftButton, {}, QPoint(40, 30));
         QVERIFY(!opened); // the click that ends a drag opens nothing
         moved = icon->pos();
         QCOMPARE(moved, start + QPoint(30, 20));
         QCOMPARE(f.services.settings.readString(QStringLiteral("IMG_CONTATOS"), {}, QStringLiteral("pos_icn")),
-                 QStringLiteral("%1,%2").arg(moved.x()).arg(moved.y()));
+            QStringLiteral("%1,%2").arg(moved.x()).arg(moved.y()));
 
         // A plain click still opens the feature.
         QTest::mouseClick(icon, Qt::LeftButton, {}, QPoint(10, 10));
@@ -205,12 +205,12 @@ void TstDesk::optionsMenuOrder()
     for (QAction* a : main.optionsMenu()->actions())
         if (a->isVisible())
             texts << (a->menu() ? a->menu()->title() : a->text());
-    QCOMPARE(texts, (QStringList{"Manual de Ajuda...", "Criar ou Alterar Usuários", "Pendências de Compromissos",
-                                 "Sistema de Persistência...", "Configurar Conta de E-mail",
-                                 "Configurar Detalhes Pessoais", "Configurar a agenda em Rede",
-                                 "Cadastrar Tipos de Contatos", "Cadastrar Espécies ( Finanças )",
-                                 "Cadastrar Categoria ( Finanças )", "Cadastrar Funcionário...", "Manutenção",
-                                 "Encerrar Agenda...", "Sobre..."}));
+    QCOMPARE(texts,
+        (QStringList { "Manual de Ajuda...", "Criar ou Alterar Usuários", "Pendências de Compromissos",
+            "Sistema de Persistência...", "Configurar Conta de E-mail", "Configurar Detalhes Pessoais",
+            "Configurar a agenda em Rede", "Cadastrar Tipos de Contatos", "Cadastrar Espécies ( Finanças )",
+            "Cadastrar Categoria ( Finanças )", "Cadastrar Funcionário...", "Manutenção", "Encerrar Agenda...",
+            "Sobre..." }));
     // The help is missing from this program folder: the failure is explained.
     main.runEntry(QStringLiteral("mnuManualAjuda"));
     QVERIFY(f.services.messages.lastText().startsWith(QStringLiteral("Falha na localização do arquivo de ajuda")));
@@ -250,7 +250,7 @@ void TstDesk::passwordAttempts()
     login.showForPassword();
     QVERIFY(login.isVisible());
     // Other capitalisation is refused; two failures then the right one resets the count.
-    for (const char* wrong : {"abc123", "ABC123"}) {
+    for (const char* wrong : { "abc123", "ABC123" }) {
         entry->setText(QString::fromLatin1(wrong));
         login.checkPassword();
         QCOMPARE(f.services.messages.lastText(), TForm_login::invalidPasswordText());
@@ -284,7 +284,7 @@ void TstDesk::changeUser()
     login.positionOnUser(1);
     f.user.persistenceOn = true;
     int changed = 0;
-    login.setUserChangedHook([&] { ++changed; });
+    main.addUserChangedHook([&] { ++changed; });
 
     login.beginChangeUser(false);
     auto* list = login.findChild<QComboBox*>(QStringLiteral("cmb_usuario"));
@@ -302,7 +302,7 @@ void TstDesk::changeUser()
     QCOMPARE(f.user.code, 2);
     QCOMPARE(f.user.name, QStringLiteral("BRUNO"));
     QCOMPARE(f.user.alertSound, QStringLiteral("cumpro.wav")); // empty ALERTA
-    QVERIFY(!f.user.persistenceOn);                            // TEMPO_PERS 0
+    QVERIFY(!f.user.persistenceOn); // TEMPO_PERS 0
     QCOMPARE(f.user.lockMode, QStringLiteral("INICIAL"));
     QCOMPARE(changed, 1);
     QVERIFY(main.isVisible());

@@ -133,7 +133,8 @@ void TstCoreLogic::databaseChoice()
     touch(server.filePath(QStringLiteral("TV_AGENDA.MDB")));
     c = startup::chooseDatabase(server.path() + QLatin1Char('/'), program.path());
     QVERIFY(!c.networkFallback);
-    QCOMPARE(QFileInfo(c.filePath).absolutePath(), QFileInfo(server.filePath(QStringLiteral("TV_AGENDA.MDB"))).absolutePath());
+    QCOMPARE(QFileInfo(c.filePath).absolutePath(),
+        QFileInfo(server.filePath(QStringLiteral("TV_AGENDA.MDB"))).absolutePath());
 }
 
 void TstCoreLogic::appearanceDefaultsAndFallbacks()
@@ -145,7 +146,7 @@ void TstCoreLogic::appearanceDefaultsAndFallbacks()
     QVERIFY(r.stretchBackground);
     QCOMPARE(r.panelPictureName, QStringLiteral("telaform2"));
     QVERIFY(r.roundedCorners);
-    QCOMPARE(r.messages, QStringList{appearance::backgroundMissingText()});
+    QCOMPARE(r.messages, QStringList { appearance::backgroundMissingText() });
 
     touch(program.filePath(QStringLiteral("fundo_ofc.jpg")));
     touch(program.filePath(QStringLiteral("cp2.jpg")));
@@ -173,12 +174,13 @@ void TstCoreLogic::iconPaths()
 {
     QCOMPARE(appearance::icons().size(), size_t(15));
     QCOMPARE(appearance::iconPath(QStringLiteral("/p"), QStringLiteral("compromissos"), 1),
-             QStringLiteral("/p/ic/compromissos1.jpg"));
-    QCOMPARE(appearance::iconPath(QStringLiteral("/p"), QStringLiteral("pagto"), 4), QStringLiteral("/p/ic/pagto4.gif"));
+        QStringLiteral("/p/ic/compromissos1.jpg"));
+    QCOMPARE(
+        appearance::iconPath(QStringLiteral("/p"), QStringLiteral("pagto"), 4), QStringLiteral("/p/ic/pagto4.gif"));
     QCOMPARE(appearance::iconSetNumber(QStringLiteral("PADRAO3")), 3);
     QCOMPARE(appearance::iconSetNumber(QStringLiteral("padrao5")), 0);
     QCOMPARE(appearance::coverMissingText(appearance::covers().at(4)),
-             QStringLiteral("Arquivo de Capa Modelo 5 \"Azul\" não foi encontrado!"));
+        QStringLiteral("Arquivo de Capa Modelo 5 \"Azul\" não foi encontrado!"));
 }
 
 QTEST_GUILESS_MAIN(TstCoreLogic)

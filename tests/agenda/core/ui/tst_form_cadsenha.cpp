@@ -6,6 +6,8 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"
 
+#include "support/ShellStub.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,29 +29,12 @@ using Face = TForm_cadsenha::Face;
 
 namespace {
 
-// The main window as the user window sees it.
-class FakeShell : public agenda::AgendaShell
+// The main window as the user window sees it: no window of its own.
+class FakeShell : public testkit::ShellStub
 {
 public:
-    explicit FakeShell(data::Connection& connection) : m_connection(connection) {}
-    data::Connection& connection() override { return m_connection; }
-    agenda::CurrentUser& user() override { return current; }
+    using testkit::ShellStub::ShellStub;
     QWidget* window() override { return nullptr; }
-    void image_painel(QLabel*) override { ++pictures; }
-    void fechar_paineis() override {}
-    void AbrirHelp() override { ++helps; }
-    void ExecFile(const QString&) override {}
-    void refreshUserDisplay() override { ++refreshes; }
-    bool alarmRinging() const override { return false; }
-    QString panelPictureName() const override { return QStringLiteral("telaform2"); }
-
-    agenda::CurrentUser current;
-    int pictures = 0;
-    int helps = 0;
-    int refreshes = 0;
-
-private:
-    data::Connection& m_connection;
 };
 
 // One window on one database, with scripted message boxes and settings.
@@ -57,7 +42,7 @@ struct Desk
 {
     UsersDb db;
     platform::ScriptedServices services;
-    FakeShell shell{db.connection()};
+    FakeShell shell { db.connection() };
     std::unique_ptr<TForm_cadsenha> form;
 
     void open(Face face)
@@ -67,8 +52,7 @@ struct Desk
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
-    template <class T>
-    T* get(const char* name)
+    template <class T> T* get(const char* name)
     {
         T* w = form->findChild<T*>(QString::fromLatin1(name));
         if (!w)
@@ -106,8 +90,7 @@ struct Desk
     QString lastText() { return services.messages.lastText(); }
     bool browsing()
     {
-        return enabled("BTN_NOVO") && !enabled("BTN_SALVAR") && !enabled("BTN_CANCELAR")
-            && enabled("DBNavigator1");
+        return enabled("BTN_NOVO") && !enabled("BTN_SALVAR") && !enabled("BTN_CANCELAR") && enabled("DBNavigator1");
     }
     bool editingButtons()
     {
@@ -153,20 +136,28 @@ void TstFormCadsenha::facesAndTexts_data()
     QTest::addColumn<bool>("personal");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("text");
-    QTest::newRow("maintenance heading") << false << "LBL_TITULO" << "CADASTRO DE USUÁRIOS DA AGENDA";
-    QTest::newRow("level label") << false << "LBL_NIVEL" << "Defina o Nível do Usuário:";
-    QTest::newRow("new") << false << "BTN_NOVO" << "&NOVO";
+    QTest::newRow("maintenance heading") << false << "LBL_TITULO"
+                                         << "CADASTRO DE USUÁRIOS DA AGENDA";
+    QTest::newRow("level label") << false << "LBL_NIVEL"
+                                 << "Defina o Nível do Usuário:";
+    QTest::newRow("new") << false << "BTN_NOVO"
+                         << "&NOVO";
     QTest::newRow("primary") << false << "DBCK_PRIMARIO"
                              << "Serei o primeiro o usuário a está ativo, ao inicializar a agenda na 1ª vez do Dia.";
     QTest::newRow("lock once") << false << "RB_INICIAL"
                                << "Pedir Senha apenas na 1ª Vez do Dia que a agenda for aberta e na troca de usuário. ";
     QTest::newRow("lock always") << false << "RB_SEMPRE"
                                  << "Pedir Senha Sempre ( Nos alertas, Troca de Usuário, 1ª Vez do Dia,  etc )";
-    QTest::newRow("receivables") << false << "DBCK_PERM_REC" << "Permitir Acesso ao Contas a Receber dos Contatos";
-    QTest::newRow("tips") << false << "BTN_DICAS" << "Dicas básicas...";
-    QTest::newRow("personal heading") << true << "LBL_TITULO_CONFIG" << "Ajustes pessoais na agenda";
-    QTest::newRow("days ahead") << true << "LBL_ANTECIPAR" << "Antecipar aviso de aniversário:";
-    QTest::newRow("test sound") << true << "BTN_TESTAR" << "Testar Som";
+    QTest::newRow("receivables") << false << "DBCK_PERM_REC"
+                                 << "Permitir Acesso ao Contas a Receber dos Contatos";
+    QTest::newRow("tips") << false << "BTN_DICAS"
+                          << "Dicas básicas...";
+    QTest::newRow("personal heading") << true << "LBL_TITULO_CONFIG"
+                                      << "Ajustes pessoais na agenda";
+    QTest::newRow("days ahead") << true << "LBL_ANTECIPAR"
+                                << "Antecipar aviso de aniversário:";
+    QTest::newRow("test sound") << true << "BTN_TESTAR"
+                                << "Testar Som";
 }
 
 void TstFormCadsenha::facesAndTexts()
@@ -175,7 +166,7 @@ void TstFormCadsenha::facesAndTexts()
     QFETCH(QString, control);
     QFETCH(QString, text);
     Desk d;
-    d.db.addUser({1, QStringLiteral("ANA")});
+    d.db.addUser({ 1, QStringLiteral("ANA") });
     d.open(personal ? Face::Personal : Face::Maintenance);
     QCOMPARE(d.form->size(), personal ? QSize(434, 295) : QSize(624, 448));
     QCOMPARE(d.get<QWidget>("Panel_cadastro")->isVisible(), !personal);
@@ -195,7 +186,7 @@ void TstFormCadsenha::firstUser()
     QVERIFY(d.lastText().startsWith(QStringLiteral("ATENÇÃO...Não há usuários cadastrados.")));
     QCOMPARE(d.services.messages.messages[0].title, QStringLiteral("TARVO AGENDA 3.5"));
     QCOMPARE(d.shell.pictures, 1);
-    for (const char* field : {"DBE_USUARIO", "DBE_SENHA", "DBC_NIVEL"})
+    for (const char* field : { "DBE_USUARIO", "DBE_SENHA", "DBC_NIVEL" })
         QVERIFY2(!d.enabled(field), field);
     QVERIFY(d.enabled("BTN_NOVO") && !d.enabled("BTN_EXCLUIR") && !d.enabled("BTN_SALVAR"));
 
@@ -259,19 +250,31 @@ void TstFormCadsenha::saveRefusals_data()
     QTest::addColumn<QString>("focus");
 
     const QString comum = QStringLiteral("Usuário Comum");
-    QTest::newRow("two characters refused first") << "" << "ab" << false << "" << "" 
-                                                   << "Sua senha precisa ter pelo menos 3 caracteres." << "";
-    QTest::newRow("empty name") << "" << "abc" << false << "" << comum << "Preencha o campo de Nome do Usuário!"
+    QTest::newRow("two characters refused first") << ""
+                                                  << "ab" << false << ""
+                                                  << ""
+                                                  << "Sua senha precisa ter pelo menos 3 caracteres."
+                                                  << "";
+    QTest::newRow("empty name") << ""
+                                << "abc" << false << "" << comum << "Preencha o campo de Nome do Usuário!"
                                 << "DBE_USUARIO";
-    QTest::newRow("blank password") << "beto" << "   " << false << "" << comum << "Preencha o campo de Senha!"
+    QTest::newRow("blank password") << "beto"
+                                    << "   " << false << "" << comum << "Preencha o campo de Senha!"
                                     << "DBE_SENHA";
-    QTest::newRow("different repeat") << "beto" << "abc" << true << "abd" << comum << "Senhas diferentes!"
+    QTest::newRow("different repeat") << "beto"
+                                      << "abc" << true << "abd" << comum << "Senhas diferentes!"
                                       << "DBE_SENHA";
-    QTest::newRow("no level") << "beto" << "abc" << true << "abc" << ""
-                              << "Favor, defina o Nível do usuário que está sendo Criado!" << "";
-    QTest::newRow("duplicate name") << "ana" << "abc" << false << "" << comum << "Já existe um usuário com esse nome!"
+    QTest::newRow("no level") << "beto"
+                              << "abc" << true << "abc"
+                              << ""
+                              << "Favor, defina o Nível do usuário que está sendo Criado!"
+                              << "";
+    QTest::newRow("duplicate name") << "ana"
+                                    << "abc" << false << "" << comum << "Já existe um usuário com esse nome!"
                                     << "DBE_USUARIO";
-    QTest::newRow("accepted") << "beto" << "abc" << true << "abc" << comum << "Usuário criado com Sucesso!" << "";
+    QTest::newRow("accepted") << "beto"
+                              << "abc" << true << "abc" << comum << "Usuário criado com Sucesso!"
+                              << "";
 }
 
 void TstFormCadsenha::saveRefusals()
@@ -284,7 +287,7 @@ void TstFormCadsenha::saveRefusals()
     QFETCH(QString, expected);
     QFETCH(QString, focus);
     Desk d;
-    d.db.addUser({1, QStringLiteral("ANA")});
+    d.db.addUser({ 1, QStringLiteral("ANA") });
     d.open(Face::Maintenance);
     d.click("BTN_NOVO");
     QVERIFY(!d.check("DBCK_PRIMARIO")->isChecked());
@@ -326,8 +329,8 @@ void TstFormCadsenha::buttonStates()
 {
     QFETCH(QString, trigger);
     Desk d;
-    d.db.addUser({1, QStringLiteral("ANA")});
-    d.db.addUser({2, QStringLiteral("BETO"), QStringLiteral("Usuário Comum")});
+    d.db.addUser({ 1, QStringLiteral("ANA") });
+    d.db.addUser({ 2, QStringLiteral("BETO"), QStringLiteral("Usuário Comum") });
     d.open(Face::Maintenance);
     QVERIFY(d.browsing());
     QVERIFY(d.enabled("BTN_EXCLUIR"));
@@ -356,10 +359,10 @@ void TstFormCadsenha::buttonStates()
 void TstFormCadsenha::navigatorAndLockMode()
 {
     Desk d;
-    d.db.addUser({1, QStringLiteral("ANA")});
-    d.db.addUser({2, QStringLiteral("BETO"), QStringLiteral("Usuário Comum"), QStringLiteral("abc"),
-                  QStringLiteral("INICIAL")});
-    d.db.addUser({3, QStringLiteral("CARLA"), QStringLiteral("Usuário Comum")});
+    d.db.addUser({ 1, QStringLiteral("ANA") });
+    d.db.addUser({ 2, QStringLiteral("BETO"), QStringLiteral("Usuário Comum"), QStringLiteral("abc"),
+        QStringLiteral("INICIAL") });
+    d.db.addUser({ 3, QStringLiteral("CARLA"), QStringLiteral("Usuário Comum") });
     d.open(Face::Maintenance);
     QCOMPARE(d.edit("DBE_USUARIO")->text(), QStringLiteral("ANA"));
     QVERIFY(!d.enabled("NAV_PRIMEIRO") && !d.enabled("NAV_ANTERIOR") && d.enabled("NAV_PROXIMO"));
@@ -387,7 +390,7 @@ void TstFormCadsenha::navigatorAndLockMode()
 void TstFormCadsenha::enterChain()
 {
     Desk d;
-    d.db.addUser({1, QStringLiteral("ANA")});
+    d.db.addUser({ 1, QStringLiteral("ANA") });
     d.open(Face::Maintenance);
     auto* repeat = d.edit("ED_REPETE");
     QVERIFY(repeat->isHidden());
@@ -408,8 +411,8 @@ void TstFormCadsenha::enterChain()
 void TstFormCadsenha::editExisting()
 {
     Desk d;
-    d.db.addUser({1, QStringLiteral("ANA")});
-    d.db.addUser({2, QStringLiteral("BETO"), QStringLiteral("Usuário Comum")});
+    d.db.addUser({ 1, QStringLiteral("ANA") });
+    d.db.addUser({ 2, QStringLiteral("BETO"), QStringLiteral("Usuário Comum") });
     d.db.connection().execute(QStringLiteral("UPDATE SENHAS SET DIAS_ANTES=5"));
     d.shell.current.code = 1;
     d.shell.current.birthdayDaysAhead = 5;
@@ -453,9 +456,9 @@ void TstFormCadsenha::editExisting()
 void TstFormCadsenha::primaryUser()
 {
     Desk d;
-    d.db.addUser({1, QStringLiteral("ANA"), QStringLiteral("Administrador"), QStringLiteral("abc"),
-                  QStringLiteral("SEMPRE"), true});
-    d.db.addUser({2, QStringLiteral("BETO"), QStringLiteral("Usuário Comum")});
+    d.db.addUser({ 1, QStringLiteral("ANA"), QStringLiteral("Administrador"), QStringLiteral("abc"),
+        QStringLiteral("SEMPRE"), true });
+    d.db.addUser({ 2, QStringLiteral("BETO"), QStringLiteral("Usuário Comum") });
     d.services.settings.setValue(QStringLiteral("USU_DIA"), QStringLiteral("1"));
     d.services.settings.setValue(QStringLiteral("NOME_PRIMARIO"), QStringLiteral("ANA"));
     d.open(Face::Maintenance);
@@ -502,8 +505,8 @@ void TstFormCadsenha::deletion_data()
                                                    "assim, terá que Determinar para um Outro Usuário o Poder de Nível "
                                                    "Administrador ou criar um novo Usuário com Esse nível!"
                                                 << 2;
-    QTest::newRow("one of two administrators") << "Administrador" << 1 << true
-                                               << "Usuário e seus Registros excluídos com Sucesso!" << 1;
+    QTest::newRow("one of two administrators")
+        << "Administrador" << 1 << true << "Usuário e seus Registros excluídos com Sucesso!" << 1;
     QTest::newRow("common user") << "Usuário Comum" << 2 << true << "Usuário e seus Registros excluídos com Sucesso!"
                                  << 1;
     QTest::newRow("answered no") << "Usuário Comum" << 2 << false << "Exclusão de Usuário Cancelada!" << 2;
@@ -517,8 +520,8 @@ void TstFormCadsenha::deletion()
     QFETCH(QString, expected);
     QFETCH(int, usersLeft);
     Desk d;
-    d.db.addUser({1, QStringLiteral("ANA")});
-    d.db.addUser({2, QStringLiteral("BETO"), secondLevel});
+    d.db.addUser({ 1, QStringLiteral("ANA") });
+    d.db.addUser({ 2, QStringLiteral("BETO"), secondLevel });
     d.db.connection().execute(QStringLiteral("UPDATE SENHAS SET MODO='REDE'"));
     d.db.addOwnedRows(1);
     d.db.addOwnedRows(2);
@@ -560,14 +563,14 @@ void TstFormCadsenha::closing_data()
     QTest::addColumn<QList<Answer>>("answers");
     QTest::addColumn<bool>("closed");
     QTest::addColumn<bool>("leftWithoutUsers");
-    QTest::newRow("unsaved, stay") << true << true << false << QList<Answer>{Answer::No} << false << false;
-    QTest::newRow("unsaved, leave") << true << true << false << QList<Answer>{Answer::Yes} << true << false;
-    QTest::newRow("saved, no question") << true << false << false << QList<Answer>{} << true << false;
-    QTest::newRow("no users, stay") << false << false << false << QList<Answer>{Answer::No} << false << false;
-    QTest::newRow("no users, leave") << false << false << false << QList<Answer>{Answer::Yes} << true << true;
+    QTest::newRow("unsaved, stay") << true << true << false << QList<Answer> { Answer::No } << false << false;
+    QTest::newRow("unsaved, leave") << true << true << false << QList<Answer> { Answer::Yes } << true << false;
+    QTest::newRow("saved, no question") << true << false << false << QList<Answer> {} << true << false;
+    QTest::newRow("no users, stay") << false << false << false << QList<Answer> { Answer::No } << false << false;
+    QTest::newRow("no users, leave") << false << false << false << QList<Answer> { Answer::Yes } << true << true;
     QTest::newRow("new first user dropped, leave")
-        << false << true << false << QList<Answer>{Answer::Yes, Answer::Yes} << true << true;
-    QTest::newRow("closing for network") << false << false << true << QList<Answer>{} << true << false;
+        << false << true << false << QList<Answer> { Answer::Yes, Answer::Yes } << true << true;
+    QTest::newRow("closing for network") << false << false << true << QList<Answer> {} << true << false;
 }
 
 void TstFormCadsenha::closing()
@@ -580,7 +583,7 @@ void TstFormCadsenha::closing()
     QFETCH(bool, leftWithoutUsers);
     Desk d;
     if (withUser)
-        d.db.addUser({1, QStringLiteral("ANA")});
+        d.db.addUser({ 1, QStringLiteral("ANA") });
     d.open(Face::Maintenance);
     if (editing) {
         if (!withUser)
@@ -619,7 +622,7 @@ namespace {
 void prepareSounds(const QString& programFolder)
 {
     QDir(programFolder).mkdir(QStringLiteral("ALERTA"));
-    for (const char* name : {"sino.wav", "apito.wav"}) {
+    for (const char* name : { "sino.wav", "apito.wav" }) {
         QFile f(QDir(programFolder).filePath(QStringLiteral("ALERTA/") + QString::fromLatin1(name)));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(wav());
@@ -634,8 +637,8 @@ void TstFormCadsenha::personalSettings()
     prepareSounds(program.path());
     platform::setProgramFolder(program.path());
     Desk d;
-    d.db.addUser({1, QStringLiteral("ANA")});
-    d.db.addUser({2, QStringLiteral("BETO"), QStringLiteral("Usuário Comum")});
+    d.db.addUser({ 1, QStringLiteral("ANA") });
+    d.db.addUser({ 2, QStringLiteral("BETO"), QStringLiteral("Usuário Comum") });
     d.db.connection().execute(
         QStringLiteral("UPDATE SENHAS SET ALERTA='sino.wav', AVISAR_ANIV=1, DIAS_ANTES=5 WHERE COD_USU=2"));
     d.shell.current.code = 2;
@@ -658,7 +661,8 @@ void TstFormCadsenha::personalSettings()
 
     sounds->setCurrentIndex(sounds->findText(QStringLiteral("apito.wav")));
     d.click("BTN_TESTAR");
-    QCOMPARE(d.services.sound.played, QStringList{QDir(program.path()).filePath(QStringLiteral("ALERTA/apito.wav"))});
+    QCOMPARE(
+        d.services.sound.played, QStringList { QDir(program.path()).filePath(QStringLiteral("ALERTA/apito.wav")) });
 
     days->setCurrentIndex(days->findText(QStringLiteral("15")));
     emit days->activated(days->currentIndex());
@@ -681,7 +685,7 @@ void TstFormCadsenha::personalCancel()
     prepareSounds(program.path());
     platform::setProgramFolder(program.path());
     Desk d;
-    d.db.addUser({1, QStringLiteral("ANA")});
+    d.db.addUser({ 1, QStringLiteral("ANA") });
     d.db.connection().execute(QStringLiteral("UPDATE SENHAS SET ALERTA='sino.wav', AVISAR_ANIV=1, DIAS_ANTES=5"));
     d.shell.current.code = 1;
     d.open(Face::Personal);
@@ -699,7 +703,7 @@ void TstFormCadsenha::databaseFailures()
 {
     {
         Desk d;
-        d.db.addUser({1, QStringLiteral("ANA")});
+        d.db.addUser({ 1, QStringLiteral("ANA") });
         d.open(Face::Maintenance);
         d.click("DBCK_PERM_FOLHA");
         d.db.connection().execute(QStringLiteral("DROP TABLE SENHAS"));
@@ -713,7 +717,7 @@ void TstFormCadsenha::databaseFailures()
     }
     {
         Desk d;
-        d.db.addUser({1, QStringLiteral("ANA")});
+        d.db.addUser({ 1, QStringLiteral("ANA") });
         d.open(Face::Personal);
         d.db.connection().execute(QStringLiteral("DROP TABLE SENHAS"));
         d.click("RB_AVISAR_SIM");

@@ -43,18 +43,15 @@ public:
             QStringLiteral("INSERT INTO SENHAS (COD_USU, USUARIO, SENHA_AG, NIVEL, TIPO, PRIMARIO, BLOQ_LOGIN, "
                            "MOSTRAR_INI, TEMPO_PERS, ALERTA, AVISAR_ANIV, DIAS_ANTES) "
                            "VALUES (:COD, :NOME, :SENHA, :NIVEL, :TIPO, :PRIM, 1, 1, 10, '', 0, 0)"),
-            {{QStringLiteral("COD"), u.code},
-             {QStringLiteral("NOME"), u.name},
-             {QStringLiteral("SENHA"), agenda::password::hash(u.password)},
-             {QStringLiteral("NIVEL"), u.level},
-             {QStringLiteral("TIPO"), u.tipo},
-             {QStringLiteral("PRIM"), u.primario}});
+            { { QStringLiteral("COD"), u.code }, { QStringLiteral("NOME"), u.name },
+                { QStringLiteral("SENHA"), agenda::password::hash(u.password) }, { QStringLiteral("NIVEL"), u.level },
+                { QStringLiteral("TIPO"), u.tipo }, { QStringLiteral("PRIM"), u.primario } });
     }
 
     // Two contacts, one contact group and one appointment owned by the user.
     void addOwnedRows(int code)
     {
-        const data::Params p{{QStringLiteral("COD"), code}};
+        const data::Params p { { QStringLiteral("COD"), code } };
         m_connection->execute(QStringLiteral("INSERT INTO FONES (NOMEAG, COD_USU) VALUES ('CONTATO A', :COD)"), p);
         m_connection->execute(QStringLiteral("INSERT INTO FONES (NOMEAG, COD_USU) VALUES ('CONTATO B', :COD)"), p);
         m_connection->execute(QStringLiteral("INSERT INTO GRUPOS_CONTATO (GRUPO, COD_USU) VALUES ('AMIGOS', :COD)"), p);
@@ -66,7 +63,7 @@ public:
     {
         return m_connection
             ->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE COD_USU=:COD"),
-                     {{QStringLiteral("COD"), code}})
+                { { QStringLiteral("COD"), code } })
             .toInt();
     }
 
@@ -74,8 +71,9 @@ public:
 
     QVariant column(int code, const QString& column)
     {
-        return m_connection->scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM SENHAS WHERE COD_USU=:COD"),
-                                    {{QStringLiteral("COD"), code}});
+        return m_connection->scalar(
+            QStringLiteral("SELECT ") + column + QStringLiteral(" FROM SENHAS WHERE COD_USU=:COD"),
+            { { QStringLiteral("COD"), code } });
     }
 
 private:

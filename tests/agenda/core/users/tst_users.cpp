@@ -45,10 +45,14 @@ void TstUsers::capitals_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("small letters") << "maria silva" << "MARIA SILVA";
-    QTest::newRow("accents stay as typed") << "joão ângela" << "JOãO âNGELA";
-    QTest::newRow("capital accents kept") << "JOÃO" << "JOÃO";
-    QTest::newRow("digits and signs") << "ana-2 b." << "ANA-2 B.";
+    QTest::newRow("small letters") << "maria silva"
+                                   << "MARIA SILVA";
+    QTest::newRow("accents stay as typed") << "joão ângela"
+                                           << "JOãO âNGELA";
+    QTest::newRow("capital accents kept") << "JOÃO"
+                                          << "JOÃO";
+    QTest::newRow("digits and signs") << "ana-2 b."
+                                      << "ANA-2 B.";
 }
 
 void TstUsers::capitals()
@@ -74,55 +78,82 @@ void TstUsers::saveChecks_data()
 
     const QString adm = QStringLiteral("Administrador");
     const QString comum = QStringLiteral("Usuário Comum");
-    const int none = int(users::Field::None), nameF = int(users::Field::Name),
-              pwd = int(users::Field::Password), level = int(users::Field::Level);
+    const int none = int(users::Field::None), nameF = int(users::Field::Name), pwd = int(users::Field::Password),
+              level = int(users::Field::Level);
 
     // The table holds ANA (1, administrator) and BETO (2, common user).
-    QTest::newRow("short password before everything") << "" << "ab" << "" << true << "" << true << true << 0 << false
-                                                      << "Sua senha precisa ter pelo menos 3 caracteres." << pwd;
-    QTest::newRow("empty name") << "" << "abc" << "" << false << adm << true << false << 0 << false
+    QTest::newRow("short password before everything")
+        << ""
+        << "ab"
+        << "" << true << "" << true << true << 0 << false << "Sua senha precisa ter pelo menos 3 caracteres." << pwd;
+    QTest::newRow("empty name") << ""
+                                << "abc"
+                                << "" << false << adm << true << false << 0 << false
                                 << "Preencha o campo de Nome do Usuário!" << nameF;
-    QTest::newRow("blank password") << "CARLA" << "   " << "" << false << adm << true << false << 0 << false
-                                    << "Preencha o campo de Senha!" << pwd;
-    QTest::newRow("repeat differs") << "CARLA" << "abc" << "abd" << true << adm << true << false << 0 << false
-                                    << "Senhas diferentes!" << pwd;
-    QTest::newRow("hidden repeat not compared") << "CARLA" << "abc" << "xyz" << false << adm << true << false << 0
-                                                << false << "" << none;
-    QTest::newRow("no level") << "CARLA" << "abc" << "abc" << true << "" << true << false << 0 << false
+    QTest::newRow("blank password") << "CARLA"
+                                    << "   "
+                                    << "" << false << adm << true << false << 0 << false << "Preencha o campo de Senha!"
+                                    << pwd;
+    QTest::newRow("repeat differs") << "CARLA"
+                                    << "abc"
+                                    << "abd" << true << adm << true << false << 0 << false << "Senhas diferentes!"
+                                    << pwd;
+    QTest::newRow("hidden repeat not compared") << "CARLA"
+                                                << "abc"
+                                                << "xyz" << false << adm << true << false << 0 << false << "" << none;
+    QTest::newRow("no level") << "CARLA"
+                              << "abc"
+                              << "abc" << true << "" << true << false << 0 << false
                               << "Favor, defina o Nível do usuário que está sendo Criado!" << none;
-    QTest::newRow("first user common") << "CARLA" << "abc" << "" << false << comum << true << true << 0 << false
+    QTest::newRow("first user common") << "CARLA"
+                                       << "abc"
+                                       << "" << false << comum << true << true << 0 << false
                                        << " É Obrigatório que o 1º usuário tenha o Nível ADMINISTRADOR...Favor mude!"
                                        << level;
-    QTest::newRow("duplicate name") << "BETO" << "abc" << "" << false << comum << true << false << 0 << false
+    QTest::newRow("duplicate name") << "BETO"
+                                    << "abc"
+                                    << "" << false << comum << true << false << 0 << false
                                     << "Já existe um usuário com esse nome!" << nameF;
-    QTest::newRow("duplicate other case") << "beto" << "abc" << "" << false << comum << true << false << 0 << false
-                                          << "Já existe um usuário com esse nome!" << nameF;
-    QTest::newRow("rename onto another user") << "ANA" << "" << "" << false << comum << false << false << 2 << true
-                                              << "Já existe um usuário com esse nome!" << nameF;
-    QTest::newRow("existing keeps its name") << "BETO" << "" << "" << false << comum << false << false << 2 << true
-                                             << "" << none;
+    QTest::newRow("duplicate other case")
+        << "beto"
+        << "abc"
+        << "" << false << comum << true << false << 0 << false << "Já existe um usuário com esse nome!" << nameF;
+    QTest::newRow("rename onto another user")
+        << "ANA"
+        << ""
+        << "" << false << comum << false << false << 2 << true << "Já existe um usuário com esse nome!" << nameF;
+    QTest::newRow("existing keeps its name") << "BETO"
+                                             << ""
+                                             << "" << false << comum << false << false << 2 << true << "" << none;
     QTest::newRow("kept password skips password checks")
-        << "BETO" << "" << "" << true << comum << false << false << 2 << true << "" << none;
-    QTest::newRow("new password on existing row checked")
-        << "BETO" << "xy" << "" << false << comum << false << false << 2 << false
-        << "Sua senha precisa ter pelo menos 3 caracteres." << pwd;
+        << "BETO"
+        << ""
+        << "" << true << comum << false << false << 2 << true << "" << none;
+    QTest::newRow("new password on existing row checked") << "BETO"
+                                                          << "xy"
+                                                          << "" << false << comum << false << false << 2 << false
+                                                          << "Sua senha precisa ter pelo menos 3 caracteres." << pwd;
     QTest::newRow("demoting the only administrator")
-        << "ANA" << "" << "" << false << comum << false << false << 1 << true
+        << "ANA"
+        << ""
+        << "" << false << comum << false << false << 1 << true
         << "Somente esse usuário (ANA) é o ADMINISTRADOR do Sistema da Agenda, e não é permitido mudar o Nível do "
            "Único Usuário Administrador... assim, terá que Determinar antes para um Outro Usuário o Poder de Nível "
            "Administrador!"
         << level;
-    QTest::newRow("promoting a common user") << "BETO" << "" << "" << false << adm << false << false << 2 << true
-                                             << "" << none;
-    QTest::newRow("new user accepted") << "CARLA" << "abc" << "abc" << true << comum << true << false << 0 << false
-                                       << "" << none;
+    QTest::newRow("promoting a common user") << "BETO"
+                                             << ""
+                                             << "" << false << adm << false << false << 2 << true << "" << none;
+    QTest::newRow("new user accepted") << "CARLA"
+                                       << "abc"
+                                       << "abc" << true << comum << true << false << 0 << false << "" << none;
 }
 
 void TstUsers::saveChecks()
 {
     UsersDb db;
-    db.addUser({1, QStringLiteral("ANA")});
-    db.addUser({2, QStringLiteral("BETO"), QStringLiteral("Usuário Comum")});
+    db.addUser({ 1, QStringLiteral("ANA") });
+    db.addUser({ 2, QStringLiteral("BETO"), QStringLiteral("Usuário Comum") });
 
     users::SaveRequest r;
     QFETCH(QString, name);
@@ -169,10 +200,10 @@ void TstUsers::nextCode_data()
 {
     QTest::addColumn<QList<int>>("codes"); // in table order
     QTest::addColumn<int>("expected");
-    QTest::newRow("empty table") << QList<int>{} << 1;
-    QTest::newRow("last plus one") << QList<int>{1, 2, 5} << 6;
-    QTest::newRow("table order, not the highest") << QList<int>{1, 7, 3} << 4;
-    QTest::newRow("following code taken") << QList<int>{1, 3, 2} << 4;
+    QTest::newRow("empty table") << QList<int> {} << 1;
+    QTest::newRow("last plus one") << QList<int> { 1, 2, 5 } << 6;
+    QTest::newRow("table order, not the highest") << QList<int> { 1, 7, 3 } << 4;
+    QTest::newRow("following code taken") << QList<int> { 1, 3, 2 } << 4;
     QList<int> upTo255;
     for (int c = 1; c <= 255; ++c)
         if (c != 9)
@@ -191,7 +222,7 @@ void TstUsers::nextCode()
     db.connection().beginTrans();
     for (int c : codes)
         db.connection().execute(QStringLiteral("INSERT INTO SENHAS (COD_USU, USUARIO) VALUES (:C, :N)"),
-                                {{QStringLiteral("C"), c}, {QStringLiteral("N"), QStringLiteral("U%1").arg(c)}});
+            { { QStringLiteral("C"), c }, { QStringLiteral("N"), QStringLiteral("U%1").arg(c) } });
     db.connection().commitTrans();
     QTEST(users::nextUserCode(db.connection()), "expected");
 }
@@ -219,9 +250,10 @@ void TstUsers::primaryRefusal()
     const QString text = users::primaryRefusal(settings, rowCode, usersAfterSave);
     QCOMPARE(!text.isEmpty(), refused);
     if (refused)
-        QCOMPARE(text, QStringLiteral("Já existe um usuário nesse Micro sendo o usuário primário para inicialização."
-                                      "\r\rUsuário Primário:[ ")
-                     + usuDia + QStringLiteral(" ]\r\rPara você torna-se um usuário primário, o atual terá que ceder."));
+        QCOMPARE(text,
+            QStringLiteral("Já existe um usuário nesse Micro sendo o usuário primário para inicialização."
+                           "\r\rUsuário Primário:[ ")
+                + usuDia + QStringLiteral(" ]\r\rPara você torna-se um usuário primário, o atual terá que ceder."));
 }
 
 void TstUsers::primaryRecording_data()
@@ -231,9 +263,12 @@ void TstUsers::primaryRecording_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("expectedUsuDia");
     QTest::addColumn<QString>("expectedName");
-    QTest::newRow("ticked") << "" << true << 3 << "3" << "CARLA";
-    QTest::newRow("unticked primary clears") << "3" << false << 3 << "" << "";
-    QTest::newRow("unticked other stays") << "1" << false << 3 << "1" << "ANA";
+    QTest::newRow("ticked") << "" << true << 3 << "3"
+                            << "CARLA";
+    QTest::newRow("unticked primary clears") << "3" << false << 3 << ""
+                                             << "";
+    QTest::newRow("unticked other stays") << "1" << false << 3 << "1"
+                                          << "ANA";
 }
 
 void TstUsers::primaryRecording()
@@ -243,12 +278,11 @@ void TstUsers::primaryRecording()
     QFETCH(int, code);
     platform::MemorySettingsStore settings;
     settings.setValue(QStringLiteral("USU_DIA"), usuDia);
-    settings.setValue(QStringLiteral("NOME_PRIMARIO"), usuDia == QLatin1String("1") ? QStringLiteral("ANA")
-                                                                                     : QStringLiteral("OUTRO"));
+    settings.setValue(QStringLiteral("NOME_PRIMARIO"),
+        usuDia == QLatin1String("1") ? QStringLiteral("ANA") : QStringLiteral("OUTRO"));
     users::recordPrimary(settings, ticked, code, QStringLiteral("CARLA"));
     QTEST(settings.readString(QStringLiteral("USU_DIA")), "expectedUsuDia");
     QTEST(settings.readString(QStringLiteral("NOME_PRIMARIO")), "expectedName");
-
 }
 
 void TstUsers::primarySettingsFailures()
@@ -302,10 +336,10 @@ void TstUsers::onlyAdministrator()
     QFETCH(QString, otherLevel);
     QFETCH(bool, refused);
     UsersDb db;
-    db.addUser({1, QStringLiteral("ANA")});
-    db.addUser({2, QStringLiteral("BETO"), otherLevel});
-    const QString text = users::onlyAdministratorRefusal(db.connection(), 1, QStringLiteral("ANA"),
-                                                         QStringLiteral("Administrador"));
+    db.addUser({ 1, QStringLiteral("ANA") });
+    db.addUser({ 2, QStringLiteral("BETO"), otherLevel });
+    const QString text
+        = users::onlyAdministratorRefusal(db.connection(), 1, QStringLiteral("ANA"), QStringLiteral("Administrador"));
     QCOMPARE(!text.isEmpty(), refused);
     if (refused)
         QVERIFY(text.startsWith(QStringLiteral("Somente esse usuário (ANA) é o ADMINISTRADOR")));
@@ -317,8 +351,8 @@ void TstUsers::onlyAdministrator()
 void TstUsers::deletion()
 {
     UsersDb db;
-    db.addUser({1, QStringLiteral("ANA")});
-    db.addUser({2, QStringLiteral("BETO"), QStringLiteral("Usuário Comum")});
+    db.addUser({ 1, QStringLiteral("ANA") });
+    db.addUser({ 2, QStringLiteral("BETO"), QStringLiteral("Usuário Comum") });
     db.connection().execute(QStringLiteral("UPDATE SENHAS SET MODO='REDE'"));
     db.addOwnedRows(1);
     db.addOwnedRows(2);
@@ -329,7 +363,7 @@ void TstUsers::deletion()
     QCOMPARE(db.count(QStringLiteral("FONES"), 2), 0);
     QCOMPARE(db.count(QStringLiteral("GRUPOS_CONTATO"), 2), 0);
     QCOMPARE(db.count(QStringLiteral("COMPROMISSO"), 2), 1); // appointments stay
-    QCOMPARE(db.count(QStringLiteral("FONES"), 1), 2);       // other users untouched
+    QCOMPARE(db.count(QStringLiteral("FONES"), 1), 2); // other users untouched
     QCOMPARE(db.count(QStringLiteral("GRUPOS_CONTATO"), 1), 1);
     QCOMPARE(db.column(1, QStringLiteral("MODO")).toString(), QString()); // a single user left
 }
@@ -337,8 +371,8 @@ void TstUsers::deletion()
 void TstUsers::savedRowIntoState()
 {
     UsersDb db;
-    db.addUser({4, QStringLiteral("DORA"), QStringLiteral("Usuário Comum"), QStringLiteral("xyz"),
-                QStringLiteral("INICIAL")});
+    db.addUser({ 4, QStringLiteral("DORA"), QStringLiteral("Usuário Comum"), QStringLiteral("xyz"),
+        QStringLiteral("INICIAL") });
     db.connection().execute(QStringLiteral("UPDATE SENHAS SET PERM_CAIXA=1, TEMPO_PERS=0, DIAS_ANTES=5"));
     data::DataSet row(db.connection());
     row.setSql(QStringLiteral("SELECT * FROM SENHAS"));
@@ -379,7 +413,7 @@ void TstUsers::personalSettings()
     QFETCH(int, days);
     QFETCH(bool, notice);
     CurrentUser user;
-    users::applyPersonal({sound, days, notice}, user);
+    users::applyPersonal({ sound, days, notice }, user);
     QTEST(user.alertSound, "expectedSound");
     QTEST(user.birthdayDaysAhead, "expectedDays");
     QVERIFY(user.settingsChanged);
@@ -392,12 +426,12 @@ void TstUsers::alertSounds()
     QTemporaryDir program;
     QCOMPARE(users::alertSoundFiles(program.path()), QStringList()); // no "ALERTA" folder
     QVERIFY(QDir(program.path()).mkdir(QStringLiteral("ALERTA")));
-    for (const char* name : {"sino.wav", "Apito.WAV", "leia.txt", "cumpro.wav"}) {
+    for (const char* name : { "sino.wav", "Apito.WAV", "leia.txt", "cumpro.wav" }) {
         QFile f(program.filePath(QStringLiteral("ALERTA/") + QString::fromLatin1(name)));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     QCOMPARE(users::alertSoundFiles(program.path()),
-             (QStringList{QStringLiteral("Apito.WAV"), QStringLiteral("cumpro.wav"), QStringLiteral("sino.wav")}));
+        (QStringList { QStringLiteral("Apito.WAV"), QStringLiteral("cumpro.wav"), QStringLiteral("sino.wav") }));
 }
 
 QTEST_GUILESS_MAIN(TstUsers)

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-namespace contacts {
+namespace agenda {
 
 namespace {
 std::function<void(QDialog&)>& runner()
@@ -12,12 +12,13 @@ std::function<void(QDialog&)>& runner()
 }
 } // namespace
 
-void exibirModal(QDialog& dialog)
+int runModal(QDialog& dialog)
 {
-    if (runner())
+    if (runner()) {
         runner()(dialog);
-    else
-        dialog.exec();
+        return dialog.result();
+    }
+    return dialog.exec();
 }
 
 void setModalRunner(std::function<void(QDialog&)> r)
@@ -25,4 +26,4 @@ void setModalRunner(std::function<void(QDialog&)> r)
     runner() = std::move(r);
 }
 
-} // namespace contacts
+} // namespace agenda

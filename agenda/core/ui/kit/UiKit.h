@@ -1,0 +1,50 @@
+#pragma once
+
+#include "agenda/core/data/Connection.h"
+
+#include <QLineEdit>
+#include <QString>
+
+#include <functional>
+
+namespace agenda {
+
+// Runs a database step of a window. On failure shows the failure text with
+// the engine's detail and returns false; the caller then leaves the row and
+// the window as they were (nothing half-saved: writes that belong together
+// run in one data::Transaction inside the step).
+//
+//     if (!dbStep([&] { CaixaDb::gravar(con, lanc); }, QStringLiteral("Falha ao gravar o lançamento.")))
+//         return;
+bool dbStep(const std::function<void()>& step, const QString& failureText, const QString& title = {});
+// The message dbStep shows: the text, then the engine's detail.
+void showDbFailure(const data::DbError& error, const QString& failureText, const QString& title = {});
+
+// The wait cursor while a slow step runs; the normal cursor again at scope exit.
+class BusyCursor
+{
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// Back to the normal mouse cursor, whatever waits were announced before
+// (a report run ends with the preview or a message).
+void cursorNormal();
+
+// A line edit whose text is always in capitals (names, titles, descriptions),
+// whatever the user types or pastes; the caret stays where it was.
+class UpperLineEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit UpperLineEdit(QWidget* parent = nullptr);
+};
+
+// Limits an edit box to the size of the column it is saved into, so a text
+// that would not fit can never be typed (the schema's text(n)).
+void limitToColumn(QLineEdit* edit, data::Connection& connection, const QString& table, const QString& column);
+
+} // namespace agenda
