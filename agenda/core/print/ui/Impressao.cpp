@@ -4,8 +4,8 @@
 #include "agenda/core/ui/kit/Modal.h"
 #include "agenda/core/ui/kit/UiKit.h"
 
+#include "agenda/core/print/TForm_impress.h"
 #include "agenda/core/ui/AgendaShell.h"
-#include "agenda/maintenance/TForm_impress.h"
 #include "platform/Services.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 
 #include "agenda/core/data/Connection.h"
 #include "agenda/core/data/Schema.h"
-#include "agenda/maintenance/ExportacaoRelatorio.h"
-#include "agenda/maintenance/TForm_impress.h"
+#include "agenda/core/print/ExportacaoRelatorio.h"
+#include "agenda/core/print/TForm_impress.h"
 #include "platform/BrFormat.h"
 #include "platform/Money.h"
 #include "platform/ProgramFolder.h"

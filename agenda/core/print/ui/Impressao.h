@@ -1,7 +1,7 @@
 #pragma once
 
-#include "agenda/maintenance/LayoutsRelatorio.h"
-#include "agenda/maintenance/RelatorioCompromissos.h"
+#include "agenda/core/print/LayoutsRelatorio.h"
+#include "agenda/core/print/RelatorioCompromissos.h"
 
 #include "agenda/core/data/Connection.h"
 

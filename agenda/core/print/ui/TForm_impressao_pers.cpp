@@ -3,7 +3,7 @@
 #include "agenda/core/ui/kit/Modal.h"
 #include "agenda/core/ui/kit/UiKit.h"
 
-#include "agenda/maintenance/ExportacaoRelatorio.h"
+#include "agenda/core/print/ExportacaoRelatorio.h"
 #include "platform/Services.h"
 #include "platform/widgets/PrinterTarget.h"
 #include "report/PageSet.h"

@@ -3,8 +3,8 @@
 #include "Impressao.h"
 
 #include "agenda/appointments/ui/CompromissosApi.h"
+#include "agenda/core/print/ExportacaoRelatorio.h"
 #include "agenda/core/ui/AgendaShell.h"
-#include "agenda/maintenance/ExportacaoRelatorio.h"
 
 namespace agenda {
 
