@@ -32,10 +32,22 @@ template <class T> struct Setting
 };
 
 namespace detail {
-inline QString toText(const QString& v) { return v; }
-inline QString toText(bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); }
-inline QString toText(int v) { return QString::number(v); }
-inline void fromText(const QString& text, QString& out) { out = text; }
+inline QString toText(const QString& v)
+{
+    return v;
+}
+inline QString toText(bool v)
+{
+    return v ? QStringLiteral("1") : QStringLiteral("0");
+}
+inline QString toText(int v)
+{
+    return QString::number(v);
+}
+inline void fromText(const QString& text, QString& out)
+{
+    out = text;
+}
 inline void fromText(const QString& text, bool& out)
 {
     const QString t = text.trimmed().toLower();
@@ -64,8 +76,7 @@ template <class T> T Setting<T>::read() const
 template <class T> T Setting<T>::readOrCreate() const
 {
     T out = defaultValue;
-    const QString text
-        = settings().readOrCreate(key(), detail::toText(defaultValue), QString::fromLatin1(subkey));
+    const QString text = settings().readOrCreate(key(), detail::toText(defaultValue), QString::fromLatin1(subkey));
     detail::fromText(text, out);
     return out;
 }

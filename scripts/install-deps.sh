@@ -12,7 +12,7 @@ PKGS=(
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth imagemagick poppler-utils
   qpdf libwmf-bin fonts-urw-base35
-  xdotool
+  xdotool clang-format
 )
 
 missing=()

@@ -96,8 +96,8 @@ void ShellStub::tick()
 {
     if (steps.birthdaysToAnnounce && steps.birthdaysToAnnounce() && steps.birthdayBlink)
         steps.birthdayBlink();
-    for (const auto* step : { &steps.emailNotice, &steps.persistence, &steps.alarm, &steps.billsDue,
-             &steps.minuteCheck })
+    for (const auto* step :
+        { &steps.emailNotice, &steps.persistence, &steps.alarm, &steps.billsDue, &steps.minuteCheck })
         if (*step)
             (*step)();
 }

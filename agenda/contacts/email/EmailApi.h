@@ -27,8 +27,8 @@ public:
     // Sends the reminder's notice hidden, through the current user's first
     // account (by key order), from and to the account's own address. Never
     // blocks the window thread: `concluido` runs on it when the send ends.
-    virtual void enviarAviso(int codUsu, const QString& assunto, const QString& corpo,
-        std::function<void(Resultado)> concluido)
+    virtual void enviarAviso(
+        int codUsu, const QString& assunto, const QString& corpo, std::function<void(Resultado)> concluido)
         = 0;
 
     // Appends lines to the e-mail panel's text and opens the panel, where the

@@ -2,8 +2,8 @@
 
 namespace data {
 
-qint64 proximoNumero(Connection& connection, const QString& table, const QString& column, const QString& condition,
-                     const Params& params)
+qint64 proximoNumero(
+    Connection& connection, const QString& table, const QString& column, const QString& condition, const Params& params)
 {
     if (!connection.inTransaction())
         throw DbError(QStringLiteral("A numeração de %1 precisa de uma transação aberta.").arg(table));

@@ -57,7 +57,7 @@ private:
 //
 // table and column are names of the schema, never user text; the condition is
 // Jet dialect with named parameters.
-qint64 proximoNumero(Connection& connection, const QString& table, const QString& column,
-                     const QString& condition = {}, const Params& params = {});
+qint64 proximoNumero(Connection& connection, const QString& table, const QString& column, const QString& condition = {},
+    const Params& params = {});
 
 } // namespace data
