@@ -13,6 +13,7 @@ PKGS=(
   xvfb xauth imagemagick poppler-utils
   qpdf libwmf-bin fonts-urw-base35
   xdotool clang-format
+  libreoffice-writer-nogui
 )
 
 missing=()
