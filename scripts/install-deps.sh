@@ -14,6 +14,7 @@ PKGS=(
   qpdf libwmf-bin fonts-urw-base35
   xdotool clang-format
   libreoffice-writer-nogui
+  python3-aiosmtpd dovecot-pop3d openssl
 )
 
 missing=()
