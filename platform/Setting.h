@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace platform {
 
 // One value of the settings key, declared once with its name, type and
@@ -24,11 +26,21 @@ template <class T> struct Setting
     const char* subkey = "";
 
     QString key() const { return QString::fromLatin1(name); }
-    T read() const;
+    QString subkeyName() const { return QString::fromLatin1(subkey); }
+
+    // Through the program's store (platform::settings()).
+    T read() const { return read(settings()); }
     // The value, creating it with the default when missing.
-    T readOrCreate() const;
-    void write(const T& value) const;
-    void remove() const { settings().remove(key(), QString::fromLatin1(subkey)); }
+    T readOrCreate() const { return readOrCreate(settings()); }
+    void write(const T& value) const { write(settings(), value); }
+    void remove() const { settings().remove(key(), subkeyName()); }
+
+    // Through a given store (start-up and rules that receive their store).
+    T read(const SettingsStore& store) const;
+    // The stored value, or nothing when the name is missing.
+    std::optional<T> find(const SettingsStore& store) const;
+    T readOrCreate(SettingsStore& store) const;
+    void write(SettingsStore& store, const T& value) const;
 };
 
 namespace detail {
@@ -65,25 +77,31 @@ inline void fromText(const QString& text, int& out)
 }
 } // namespace detail
 
-template <class T> T Setting<T>::read() const
+template <class T> T Setting<T>::read(const SettingsStore& store) const
 {
+    return find(store).value_or(defaultValue);
+}
+
+template <class T> std::optional<T> Setting<T>::find(const SettingsStore& store) const
+{
+    const auto v = store.value(key(), subkeyName());
+    if (!v)
+        return std::nullopt;
     T out = defaultValue;
-    if (const auto v = settings().value(key(), QString::fromLatin1(subkey)))
-        detail::fromText(*v, out);
+    detail::fromText(*v, out);
     return out;
 }
 
-template <class T> T Setting<T>::readOrCreate() const
+template <class T> T Setting<T>::readOrCreate(SettingsStore& store) const
 {
     T out = defaultValue;
-    const QString text = settings().readOrCreate(key(), detail::toText(defaultValue), QString::fromLatin1(subkey));
-    detail::fromText(text, out);
+    detail::fromText(store.readOrCreate(key(), detail::toText(defaultValue), subkeyName()), out);
     return out;
 }
 
-template <class T> void Setting<T>::write(const T& value) const
+template <class T> void Setting<T>::write(SettingsStore& store, const T& value) const
 {
-    settings().setValue(key(), detail::toText(value), QString::fromLatin1(subkey));
+    store.setValue(key(), detail::toText(value), subkeyName());
 }
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "Appearance.h"
+#include "agenda/core/Settings.h"
 
 #include "platform/SettingsStore.h"
 
@@ -52,17 +53,17 @@ Resolved resolve(const platform::SettingsStore& settings, const QString& program
     Resolved r;
     const QDir dir(programFolder);
 
-    if (settings.value(QStringLiteral("modoimagem")).has_value())
-        r.stretchBackground = settings.readBool(QStringLiteral("modoimagem"), true);
+    if (const auto stretch = cfg::kModoImagem.find(settings))
+        r.stretchBackground = *stretch;
 
-    if (const auto tela = settings.value(QStringLiteral("Telaformulario"))) {
+    if (const auto tela = cfg::kTelaFormulario.find(settings)) {
         r.panelPictureName
             = QFileInfo::exists(dir.filePath(*tela + QStringLiteral(".jpg"))) ? *tela : QStringLiteral("telaform1");
     } else {
         r.panelPictureName = QStringLiteral("telaform2");
     }
 
-    const QString fundo = settings.readString(QStringLiteral("imagemFundo"));
+    const QString fundo = cfg::kImagemFundo.read(settings);
     if (!fundo.isEmpty() && QFileInfo(fundo).isFile()) {
         r.backgroundPath = fundo;
     } else if (QFileInfo::exists(dir.filePath(QStringLiteral("fundo_ofc.jpg")))) {
@@ -71,7 +72,7 @@ Resolved resolve(const platform::SettingsStore& settings, const QString& program
         r.messages << backgroundMissingText();
     }
 
-    const QString capa = settings.readString(QStringLiteral("capa"));
+    const QString capa = cfg::kCapa.read(settings);
     if (!capa.isEmpty() && QFileInfo(capa).isFile()) {
         r.coverPath = capa;
         r.roundedCorners = QFileInfo(capa).fileName().contains(QLatin1String("CP1"), Qt::CaseInsensitive);
@@ -79,7 +80,7 @@ Resolved resolve(const platform::SettingsStore& settings, const QString& program
         r.roundedCorners = true;
     }
 
-    r.iconSet = iconSetNumber(settings.readString(QStringLiteral("FundoIcone")));
+    r.iconSet = iconSetNumber(cfg::kFundoIcone.read(settings));
     return r;
 }
 

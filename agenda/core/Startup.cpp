@@ -1,4 +1,5 @@
 #include "Startup.h"
+#include "agenda/core/Settings.h"
 
 #include "platform/SettingsStore.h"
 
@@ -25,7 +26,7 @@ StartSettings readStartSettings(platform::SettingsStore& settings)
 {
     StartSettings s;
     try {
-        const QString usuDia = settings.value(QStringLiteral("USU_DIA")).value_or(QString()).trimmed();
+        const QString usuDia = cfg::kUsuDia.read(settings).trimmed();
         if (!usuDia.isEmpty()) {
             bool ok = false;
             const int code = usuDia.toInt(&ok);
@@ -33,9 +34,9 @@ StartSettings readStartSettings(platform::SettingsStore& settings)
             s.rememberedUser = (ok && code >= 0 && code <= 255) ? code : 1;
         } else {
             s.rememberedUser = 1;
-            settings.setValue(QStringLiteral("USU_DIA"), QString());
+            cfg::kUsuDia.write(settings, QString());
         }
-        s.databaseFolder = settings.value(QStringLiteral("BD")).value_or(QString()).trimmed();
+        s.databaseFolder = cfg::kPastaBanco.read(settings).trimmed();
     } catch (const std::exception& e) {
         s.error = settingsFailureText(QString::fromUtf8(e.what()));
     }

@@ -1,4 +1,5 @@
 #include "Users.h"
+#include "agenda/core/Settings.h"
 
 #include "PasswordHash.h"
 #include "agenda/core/data/DataSet.h"
@@ -125,7 +126,7 @@ QString primaryRefusal(platform::SettingsStore& settings, int rowCode, int users
 {
     if (usersAfterSave <= 1)
         return {};
-    const QString stored = settings.value(QStringLiteral("USU_DIA")).value_or(QString()).trimmed();
+    const QString stored = cfg::kUsuDia.read(settings).trimmed();
     if (stored.isEmpty() || stored == QString::number(rowCode))
         return {};
     return QStringLiteral("Já existe um usuário nesse Micro sendo o usuário primário para inicialização.\r\r"
@@ -143,20 +144,20 @@ QString primaryReadFailureText()
 void recordPrimary(platform::SettingsStore& settings, bool ticked, int code, const QString& name)
 {
     if (ticked) {
-        settings.setValue(QStringLiteral("USU_DIA"), QString::number(code));
-        settings.setValue(QStringLiteral("NOME_PRIMARIO"), name);
+        cfg::kUsuDia.write(settings, QString::number(code));
+        cfg::kNomePrimario.write(settings, name);
         return;
     }
-    if (settings.value(QStringLiteral("USU_DIA")).value_or(QString()).trimmed() == QString::number(code)) {
-        settings.setValue(QStringLiteral("USU_DIA"), QString());
-        settings.setValue(QStringLiteral("NOME_PRIMARIO"), QString());
+    if (cfg::kUsuDia.read(settings).trimmed() == QString::number(code)) {
+        cfg::kUsuDia.write(settings, QString());
+        cfg::kNomePrimario.write(settings, QString());
     }
 }
 
 void forgetPrimary(platform::SettingsStore& settings, int code)
 {
-    if (settings.value(QStringLiteral("USU_DIA")).value_or(QString()).trimmed() == QString::number(code))
-        settings.setValue(QStringLiteral("USU_DIA"), QString());
+    if (cfg::kUsuDia.read(settings).trimmed() == QString::number(code))
+        cfg::kUsuDia.write(settings, QString());
 }
 
 QString primaryWriteFailureText()

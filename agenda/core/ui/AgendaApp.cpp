@@ -1,4 +1,5 @@
 #include "AgendaApp.h"
+#include "agenda/core/Settings.h"
 
 #include "CoreFeatures.h"
 #include "TForm1_plus.h"
@@ -76,7 +77,7 @@ std::unique_ptr<AgendaSession> startAgenda(const FeatureInstaller& installFeatur
     // 6. The connection shared by every window.
     try {
         data::Connection::Options options;
-        options.password = platform::settings().readString(QStringLiteral("SenhaBD"), options.password);
+        options.password = cfg::kSenhaBanco.read();
         s->connection = std::make_unique<data::Connection>(choice.filePath, options);
     } catch (const std::exception& e) {
         messages.error(startup::startFailureText(QString::fromUtf8(e.what())));

@@ -1,4 +1,5 @@
 #include "CoreFeatures.h"
+#include "agenda/core/Settings.h"
 
 #include "TForm1_plus.h"
 #include "TForm_cadsenha.h"
@@ -21,8 +22,8 @@ void AtualizarBanco30para351Click(data::Connection& connection)
 void applyVersionMarker(data::Connection& connection)
 {
     try {
-        const QString marker = platform::settings().readString(QStringLiteral("Atualizado"));
-        platform::settings().setValue(QStringLiteral("Atualizado"), QStringLiteral("3.5"));
+        const QString marker = cfg::kAtualizado.read();
+        cfg::kAtualizado.write(QStringLiteral("3.5"));
         if (marker == QLatin1String("3.0"))
             AtualizarBanco30para351Click(connection);
     } catch (const platform::SettingsError& e) {

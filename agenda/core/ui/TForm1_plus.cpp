@@ -1,4 +1,5 @@
 #include "TForm1_plus.h"
+#include "agenda/core/Settings.h"
 
 #include "FeatureIcon.h"
 #include "agenda/core/Appearance.h"
@@ -378,7 +379,7 @@ void TForm1_plus::buildBackgroundMenu()
         addEntry(icons, name, sets[s - 1]);
         setMenuAction(name, [this, s] {
             try {
-                platform::settings().setValue(QStringLiteral("FundoIcone"), QStringLiteral("padrao%1").arg(s));
+                cfg::kFundoIcone.write(QStringLiteral("padrao%1").arg(s));
             } catch (const std::exception& e) {
                 platform::messages().error(QString::fromUtf8(e.what()));
             }
@@ -663,7 +664,7 @@ void TForm1_plus::chooseCover(int index)
         return;
     }
     try {
-        platform::settings().setValue(QStringLiteral("Capa"), path);
+        cfg::kCapa.write(path);
     } catch (const std::exception& e) {
         platform::messages().error(QString::fromUtf8(e.what()));
     }
@@ -676,7 +677,7 @@ void TForm1_plus::chooseCover(int index)
 void TForm1_plus::choosePanelPicture(const QString& name)
 {
     try {
-        platform::settings().setValue(QStringLiteral("Telaformulario"), name);
+        cfg::kTelaFormulario.write(name);
     } catch (const std::exception& e) {
         platform::messages().error(QString::fromUtf8(e.what()));
     }
@@ -690,7 +691,7 @@ void TForm1_plus::choosePanelPicture(const QString& name)
 void TForm1_plus::chooseBackgroundStretch(bool stretch)
 {
     try {
-        platform::settings().writeBool(QStringLiteral("modoimagem"), stretch);
+        cfg::kModoImagem.write(stretch);
     } catch (const std::exception& e) {
         platform::messages().error(QString::fromUtf8(e.what()));
     }
@@ -707,7 +708,7 @@ void TForm1_plus::chooseBackgroundPicture(const QString& path)
         return;
     }
     try {
-        platform::settings().setValue(QStringLiteral("ImagemFundo"), path);
+        cfg::kImagemFundo.write(path);
     } catch (const std::exception& e) {
         platform::messages().error(QString::fromUtf8(e.what()));
     }
@@ -757,7 +758,7 @@ void TForm1_plus::restoreIconPositions()
 {
     QStringList names;
     try {
-        names = platform::settings().names(QStringLiteral("pos_icn"));
+        names = platform::settings().names(QString::fromLatin1(cfg::kSubchavePosicaoIcones));
     } catch (const std::exception&) {
         return; // the default positions stay
     }
@@ -765,7 +766,8 @@ void TForm1_plus::restoreIconPositions()
         for (auto it = m_icons.begin(); it != m_icons.end(); ++it) {
             if (it.key().compare(stored, Qt::CaseInsensitive) != 0)
                 continue;
-            const QString value = platform::settings().readString(stored, {}, QStringLiteral("pos_icn"));
+            const QString value
+                = platform::settings().readString(stored, {}, QString::fromLatin1(cfg::kSubchavePosicaoIcones));
             const int comma = value.indexOf(QLatin1Char(','));
             if (comma < 0)
                 continue;
@@ -1036,7 +1038,8 @@ bool TForm1_plus::eventFilter(QObject* watched, QEvent* event)
                 m_dragMoved = true;
                 try {
                     platform::settings().setValue(icon->objectName(),
-                        QStringLiteral("%1,%2").arg(target.x()).arg(target.y()), QStringLiteral("pos_icn"));
+                        QStringLiteral("%1,%2").arg(target.x()).arg(target.y()),
+                        QString::fromLatin1(cfg::kSubchavePosicaoIcones));
                 } catch (const std::exception&) {
                     // The icon moves for this run even when the position cannot be kept.
                 }

@@ -1,4 +1,5 @@
 #include "TForm_login.h"
+#include "agenda/core/Settings.h"
 
 #include "TForm1_plus.h"
 #include "agenda/core/PasswordHash.h"
@@ -163,7 +164,7 @@ void TForm_login::loadPicture()
 {
     QString name = QStringLiteral("telaform5");
     try {
-        if (const auto tela = platform::settings().value(QStringLiteral("Telaformulario")))
+        if (const auto tela = cfg::kTelaFormulario.find(platform::settings()))
             name = *tela;
     } catch (const std::exception&) {
         // The default picture serves.
