@@ -19,7 +19,10 @@ namespace {
 class Random
 {
 public:
-    explicit Random(quint32 seed) : m_state(seed) {}
+    explicit Random(quint32 seed)
+        : m_state(seed)
+    {
+    }
     double next()
     {
         m_state = m_state * 1664525u + 1013904223u;
@@ -58,9 +61,7 @@ QImage dithered(const QImage& source)
         QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < deep.width(); ++x) {
             const double noise = rnd.next() + rnd.next() - 1.0; // triangular, +-1 step
-            auto c = [noise](quint16 v) {
-                return std::clamp(int(std::floor(v / 257.0 + 0.5 + noise * 0.75)), 0, 255);
-            };
+            auto c = [noise](quint16 v) { return std::clamp(int(std::floor(v / 257.0 + 0.5 + noise * 0.75)), 0, 255); };
             line[x] = qRgb(c(in[x].red()), c(in[x].green()), c(in[x].blue()));
         }
     }
@@ -76,8 +77,7 @@ QColor withAlpha(QColor c, int alpha)
 QColor blend(const QColor& a, const QColor& b, double t)
 {
     return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t));
+        float(a.greenF() + (b.greenF() - a.greenF()) * t), float(a.blueF() + (b.blueF() - a.blueF()) * t));
 }
 
 void verticalGradient(QPainter& p, const QRectF& r, const QColor& top, const QColor& bottom)
@@ -117,7 +117,7 @@ QImage glyphLayer(Glyph glyph, const Ink& ink, int canvasSize, double size)
 
 Ink fullColour(const FeatureIcon& f, double width)
 {
-    return Ink{QColor(0xfd, 0xfd, 0xfb), QColor(0x2b, 0x33, 0x40), f.accent, f.accent2, width};
+    return Ink { QColor(0xfd, 0xfd, 0xfb), QColor(0x2b, 0x33, 0x40), f.accent, f.accent2, width };
 }
 
 // Set 1 ("Vizazar"): one deep-blue glossy tile for every feature, colour
@@ -171,8 +171,7 @@ QImage iconSet2(const FeatureIcon& f)
     shine.setColorAt(0, QColor(255, 255, 255, 80));
     shine.setColorAt(1, QColor(255, 255, 255, 0));
     p.fillRect(QRectF(0, 0, s, s), shine);
-    const Ink ink{QColor(255, 255, 255), base.darker(190), blend(base, Qt::white, 0.42),
-                  base.darker(135), 4.0};
+    const Ink ink { QColor(255, 255, 255), base.darker(190), blend(base, Qt::white, 0.42), base.darker(135), 4.0 };
     const QImage layer = glyphLayer(f.glyph, ink, s, s * 0.72);
     p.drawImage(QPointF(1, 2), shadowOf(layer, 90));
     p.drawImage(QPointF(0, 0), layer);
@@ -220,12 +219,11 @@ QImage iconSet3(const FeatureIcon& f)
 // with a slightly heavier outline so the one-bit GIF edge stays clean.
 QImage iconSet4(const FeatureIcon& f)
 {
-    return glyphLayer(f.glyph, fullColour(f, 4.8), IconSize, IconSize * 0.94)
-        .convertToFormat(QImage::Format_ARGB32);
+    return glyphLayer(f.glyph, fullColour(f, 4.8), IconSize, IconSize * 0.94).convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage programIcon(Glyph main, const QColor& top, const QColor& bottom, const QColor& accent,
-                   const QColor& accent2, int size)
+QImage programIcon(
+    Glyph main, const QColor& top, const QColor& bottom, const QColor& accent, const QColor& accent2, int size)
 {
     QImage img = canvas(size, size);
     QPainter p(&img);
@@ -252,7 +250,7 @@ QImage programIcon(Glyph main, const QColor& top, const QColor& bottom, const QC
     gg.setColorAt(0, QColor(255, 255, 255, 80));
     gg.setColorAt(1, QColor(255, 255, 255, 0));
     p.fillPath(tilePath.intersected(gloss), gg);
-    const Ink ink{QColor(0xfd, 0xfd, 0xfb), QColor(0x23, 0x2b, 0x38), accent, accent2, 3.6};
+    const Ink ink { QColor(0xfd, 0xfd, 0xfb), QColor(0x23, 0x2b, 0x38), accent, accent2, 3.6 };
     const QImage layer = glyphLayer(main, ink, size, size * 0.7);
     p.drawImage(QPointF(size * 0.01, size * 0.025), shadowOf(layer, 140));
     p.drawImage(QPointF(0, 0), layer);
@@ -262,12 +260,12 @@ QImage programIcon(Glyph main, const QColor& top, const QColor& bottom, const QC
 QImage agendaIcon(int size)
 {
     QImage img = programIcon(Glyph::Calendar, QColor(0x4a, 0x86, 0xd8), QColor(0x16, 0x36, 0x7a),
-                             QColor(0x2f, 0x6f, 0xd6), QColor(0xe5, 0x3e, 0x3e), size);
+        QColor(0x2f, 0x6f, 0xd6), QColor(0xe5, 0x3e, 0x3e), size);
     // A small alarm clock badge: this agenda reminds.
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const Ink ink{QColor(0xfd, 0xfd, 0xfb), QColor(0x23, 0x2b, 0x38), QColor(0xf5, 0x9e, 0x0b),
-                  QColor(0xe5, 0x4b, 0x3c), 5.0};
+    const Ink ink { QColor(0xfd, 0xfd, 0xfb), QColor(0x23, 0x2b, 0x38), QColor(0xf5, 0x9e, 0x0b),
+        QColor(0xe5, 0x4b, 0x3c), 5.0 };
     p.translate(size * 0.56, size * 0.56);
     p.scale(size * 0.36 / 100.0, size * 0.36 / 100.0);
     drawGlyph(p, Glyph::AlarmClock, ink);
@@ -277,13 +275,13 @@ QImage agendaIcon(int size)
 QImage viewerIcon(int size)
 {
     return programIcon(Glyph::ReportViewer, QColor(0xff, 0xa7, 0x3a), QColor(0xd8, 0x4a, 0x10),
-                       QColor(0x1e, 0x63, 0xc4), QColor(0x2e, 0x9d, 0x4f), size);
+        QColor(0x1e, 0x63, 0xc4), QColor(0x2e, 0x9d, 0x4f), size);
 }
 
 // Sweeping translucent ribbons, the common motif of the backgrounds and
 // covers.
-void ribbons(QPainter& p, const QRectF& r, const QColor& colour, int count, double baseline,
-             double amplitude, quint32 seed, int alpha = 60)
+void ribbons(QPainter& p, const QRectF& r, const QColor& colour, int count, double baseline, double amplitude,
+    quint32 seed, int alpha = 60)
 {
     Random rnd(seed);
     for (int i = 0; i < count; ++i) {
@@ -293,13 +291,11 @@ void ribbons(QPainter& p, const QRectF& r, const QColor& colour, int count, doub
         const double a2 = r.height() * amplitude * rnd.range(-1, 1);
         QPainterPath band;
         band.moveTo(r.left() - 10, y0);
-        band.cubicTo(QPointF(r.left() + r.width() * 0.33, y0 + a1),
-                     QPointF(r.left() + r.width() * 0.66, y0 + a2),
-                     QPointF(r.right() + 10, y0 + a1 * 0.5));
+        band.cubicTo(QPointF(r.left() + r.width() * 0.33, y0 + a1), QPointF(r.left() + r.width() * 0.66, y0 + a2),
+            QPointF(r.right() + 10, y0 + a1 * 0.5));
         band.lineTo(r.right() + 10, y0 + a1 * 0.5 + thick);
         band.cubicTo(QPointF(r.left() + r.width() * 0.66, y0 + a2 + thick * 1.4),
-                     QPointF(r.left() + r.width() * 0.33, y0 + a1 + thick * 0.6),
-                     QPointF(r.left() - 10, y0 + thick));
+            QPointF(r.left() + r.width() * 0.33, y0 + a1 + thick * 0.6), QPointF(r.left() - 10, y0 + thick));
         band.closeSubpath();
         QLinearGradient g(r.topLeft(), r.topRight());
         g.setColorAt(0, withAlpha(colour, 0));
@@ -412,8 +408,7 @@ QImage cover(const CoverStyle& st, quint32 seed)
         p.setBrush(Qt::NoBrush);
         QPainterPath swoosh;
         swoosh.moveTo(-10, header * 0.78);
-        swoosh.cubicTo(QPointF(w * 0.3, header * 0.2), QPointF(w * 0.6, header * 1.1),
-                       QPointF(w + 10, header * 0.3));
+        swoosh.cubicTo(QPointF(w * 0.3, header * 0.2), QPointF(w * 0.6, header * 1.1), QPointF(w + 10, header * 0.3));
         p.drawPath(swoosh);
         p.setPen(QPen(withAlpha(st.light, 90), 1.5));
         p.drawPath(swoosh.translated(0, 10));
@@ -507,8 +502,7 @@ void flower(QPainter& p, QPointF c, double r, const QColor& petal, const QColor&
     p.restore();
 }
 
-QImage panelFloral(const QColor& top, const QColor& bottom, const QColor& petal,
-                   const QColor& heart, quint32 seed)
+QImage panelFloral(const QColor& top, const QColor& bottom, const QColor& petal, const QColor& heart, quint32 seed)
 {
     const int w = 640, h = 480;
     QImage img = deepCanvas(w, h);
@@ -519,16 +513,14 @@ QImage panelFloral(const QColor& top, const QColor& bottom, const QColor& petal,
     for (int i = 0; i < 38; ++i) {
         const QPointF c(rnd.range(-20, w + 20), rnd.range(-20, h + 20));
         const double r = rnd.range(14, 46);
-        flower(p, c, r, withAlpha(petal, int(rnd.range(35, 80))), withAlpha(heart, 110),
-               rnd.range(0, 72));
+        flower(p, c, r, withAlpha(petal, int(rnd.range(35, 80))), withAlpha(heart, 110), rnd.range(0, 72));
         // A leafy curl beside some flowers.
         if (i % 3 == 0) {
             p.setPen(QPen(withAlpha(petal.darker(130), 60), 2.5, Qt::SolidLine, Qt::RoundCap));
             p.setBrush(Qt::NoBrush);
             QPainterPath curl;
             curl.moveTo(c + QPointF(r * 0.8, r * 0.4));
-            curl.cubicTo(c + QPointF(r * 2, r * 0.2), c + QPointF(r * 2.2, r * 1.4),
-                         c + QPointF(r * 1.4, r * 1.5));
+            curl.cubicTo(c + QPointF(r * 2, r * 0.2), c + QPointF(r * 2.2, r * 1.4), c + QPointF(r * 1.4, r * 1.5));
             p.drawPath(curl);
         }
     }
@@ -542,8 +534,8 @@ QImage panelArtCircles()
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     verticalGradient(p, QRectF(0, 0, w, h), QColor(0xff, 0xf8, 0xee), QColor(0xfc, 0xe9, 0xd6));
-    const QColor colours[] = {QColor(0xff, 0xa0, 0x7a), QColor(0xff, 0xcc, 0x66),
-                              QColor(0xf0, 0x7a, 0x8a), QColor(0xff, 0xe0, 0xa0)};
+    const QColor colours[]
+        = { QColor(0xff, 0xa0, 0x7a), QColor(0xff, 0xcc, 0x66), QColor(0xf0, 0x7a, 0x8a), QColor(0xff, 0xe0, 0xa0) };
     Random rnd(13);
     for (int i = 0; i < 22; ++i) {
         const QPointF c(rnd.range(0, w), rnd.range(0, h));
@@ -663,12 +655,11 @@ QImage label(const LabelStyle& st, quint32 seed)
     }
     case LabelKind::Floral:
         for (int i = 0; i < 7; ++i)
-            flower(p, QPointF(w - 30 + rnd.range(-28, 24), h - 30 + rnd.range(-30, 24)),
-                   rnd.range(10, 22), withAlpha(st.ink, int(rnd.range(70, 130))),
-                   QColor(0xff, 0xd5, 0x4f, 160), rnd.range(0, 72));
+            flower(p, QPointF(w - 30 + rnd.range(-28, 24), h - 30 + rnd.range(-30, 24)), rnd.range(10, 22),
+                withAlpha(st.ink, int(rnd.range(70, 130))), QColor(0xff, 0xd5, 0x4f, 160), rnd.range(0, 72));
         for (int i = 0; i < 4; ++i)
-            flower(p, QPointF(rnd.range(6, 60), rnd.range(4, 40)), rnd.range(7, 13),
-                   withAlpha(st.ink, 70), QColor(0xff, 0xd5, 0x4f, 120), rnd.range(0, 72));
+            flower(p, QPointF(rnd.range(6, 60), rnd.range(4, 40)), rnd.range(7, 13), withAlpha(st.ink, 70),
+                QColor(0xff, 0xd5, 0x4f, 120), rnd.range(0, 72));
         break;
     case LabelKind::Area: {
         QPainterPath area;
@@ -740,7 +731,7 @@ QImage label(const LabelStyle& st, quint32 seed)
             s.moveTo(at);
             for (int i = 0; i < 9; ++i)
                 s.quadTo(at + QPointF(rnd.range(-size, size), rnd.range(-size, size)),
-                         at + QPointF(rnd.range(-size, size), rnd.range(-size, size)));
+                    at + QPointF(rnd.range(-size, size), rnd.range(-size, size)));
             p.setPen(QPen(withAlpha(st.ink, 150), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.drawPath(s);
         };
@@ -752,8 +743,8 @@ QImage label(const LabelStyle& st, quint32 seed)
             const QPointF c(rnd.range(12, w - 12), i % 2 ? rnd.range(6, 24) : rnd.range(h - 26, h - 8));
             for (int k = 0; k < 3; ++k) {
                 const double a = k * std::numbers::pi / 3;
-                p.drawLine(c + QPointF(5 * std::cos(a), 5 * std::sin(a)),
-                           c - QPointF(5 * std::cos(a), 5 * std::sin(a)));
+                p.drawLine(
+                    c + QPointF(5 * std::cos(a), 5 * std::sin(a)), c - QPointF(5 * std::cos(a), 5 * std::sin(a)));
             }
         }
         QPainterPath spiral;
@@ -773,31 +764,31 @@ QImage label(const LabelStyle& st, quint32 seed)
 std::vector<Picture> labels()
 {
     const LabelStyle styles[20] = {
-        {LabelKind::Band, QColor(0xff, 0xfb, 0xec), QColor(0xd4, 0xa0, 0x17)},     // Faixa Ouro
-        {LabelKind::Stripe, QColor(0xfa, 0xfa, 0xfa), QColor(0x5f, 0x66, 0x70)},   // Listra Chumbo
-        {LabelKind::Plain, QColor(0xf0, 0xf7, 0x9a), QColor(0x8b, 0xa8, 0x1a)},    // Limão
-        {LabelKind::Floral, QColor(0xfd, 0xf6, 0xf8), QColor(0xe0, 0x6c, 0x9f)},   // Floral
-        {LabelKind::Area, QColor(0xfb, 0xfc, 0xfe), QColor(0x5b, 0x8d, 0xd6)},     // Área 1
-        {LabelKind::Area, QColor(0xfb, 0xfe, 0xfb), QColor(0x4c, 0xaf, 0x7a)},     // Área 2
-        {LabelKind::Area, QColor(0xfd, 0xfb, 0xfe), QColor(0x9c, 0x7b, 0xd0)},     // Área 3
-        {LabelKind::Ruled, QColor(0xfe, 0xfe, 0xfa), QColor(0x64, 0x9b, 0xd8)},    // Listrado 1
-        {LabelKind::Diagonal, QColor(0xfc, 0xfd, 0xff), QColor(0x4f, 0x9b, 0xd9)}, // Listrado 2
-        {LabelKind::Columns, QColor(0xff, 0xfb, 0xf5), QColor(0xf2, 0x8c, 0x38)},  // Listrado 3
-        {LabelKind::Plain, QColor(0xff, 0xf1, 0x8c), QColor(0xb0, 0x8a, 0x10)},    // chapado 1
-        {LabelKind::Plain, QColor(0xc8, 0xe4, 0xfb), QColor(0x3b, 0x7d, 0xc4)},    // chapado 2
-        {LabelKind::Plain, QColor(0xfb, 0xd3, 0xe2), QColor(0xc4, 0x4d, 0x7d)},    // chapado 3
-        {LabelKind::Grid, QColor(0xfc, 0xfe, 0xff), QColor(0x5b, 0x9b, 0xd5)},     // quadril 1
-        {LabelKind::Grid, QColor(0xfb, 0xff, 0xf9), QColor(0x5f, 0xad, 0x56)},     // quadril 2
-        {LabelKind::Gingham, QColor(0xff, 0xfc, 0xfc), QColor(0xd9, 0x4a, 0x4a)},  // quadril 3
-        {LabelKind::Doodle, QColor(0xff, 0xfd, 0xf2), QColor(0x3d, 0x5a, 0x80)},   // rabisco 1
-        {LabelKind::Doodle, QColor(0xf4, 0xfb, 0xff), QColor(0xe0, 0x6c, 0x2c)},   // rabisco 2
-        {LabelKind::Doodle, QColor(0xfb, 0xf6, 0xff), QColor(0x2e, 0x8b, 0x57)},   // rabisco 3
-        {LabelKind::Doodle, QColor(0xff, 0xf6, 0xf6), QColor(0x7b, 0x4f, 0xc0)},   // rabisco 4
+        { LabelKind::Band, QColor(0xff, 0xfb, 0xec), QColor(0xd4, 0xa0, 0x17) }, // Faixa Ouro
+        { LabelKind::Stripe, QColor(0xfa, 0xfa, 0xfa), QColor(0x5f, 0x66, 0x70) }, // Listra Chumbo
+        { LabelKind::Plain, QColor(0xf0, 0xf7, 0x9a), QColor(0x8b, 0xa8, 0x1a) }, // Limão
+        { LabelKind::Floral, QColor(0xfd, 0xf6, 0xf8), QColor(0xe0, 0x6c, 0x9f) }, // Floral
+        { LabelKind::Area, QColor(0xfb, 0xfc, 0xfe), QColor(0x5b, 0x8d, 0xd6) }, // Área 1
+        { LabelKind::Area, QColor(0xfb, 0xfe, 0xfb), QColor(0x4c, 0xaf, 0x7a) }, // Área 2
+        { LabelKind::Area, QColor(0xfd, 0xfb, 0xfe), QColor(0x9c, 0x7b, 0xd0) }, // Área 3
+        { LabelKind::Ruled, QColor(0xfe, 0xfe, 0xfa), QColor(0x64, 0x9b, 0xd8) }, // Listrado 1
+        { LabelKind::Diagonal, QColor(0xfc, 0xfd, 0xff), QColor(0x4f, 0x9b, 0xd9) }, // Listrado 2
+        { LabelKind::Columns, QColor(0xff, 0xfb, 0xf5), QColor(0xf2, 0x8c, 0x38) }, // Listrado 3
+        { LabelKind::Plain, QColor(0xff, 0xf1, 0x8c), QColor(0xb0, 0x8a, 0x10) }, // chapado 1
+        { LabelKind::Plain, QColor(0xc8, 0xe4, 0xfb), QColor(0x3b, 0x7d, 0xc4) }, // chapado 2
+        { LabelKind::Plain, QColor(0xfb, 0xd3, 0xe2), QColor(0xc4, 0x4d, 0x7d) }, // chapado 3
+        { LabelKind::Grid, QColor(0xfc, 0xfe, 0xff), QColor(0x5b, 0x9b, 0xd5) }, // quadril 1
+        { LabelKind::Grid, QColor(0xfb, 0xff, 0xf9), QColor(0x5f, 0xad, 0x56) }, // quadril 2
+        { LabelKind::Gingham, QColor(0xff, 0xfc, 0xfc), QColor(0xd9, 0x4a, 0x4a) }, // quadril 3
+        { LabelKind::Doodle, QColor(0xff, 0xfd, 0xf2), QColor(0x3d, 0x5a, 0x80) }, // rabisco 1
+        { LabelKind::Doodle, QColor(0xf4, 0xfb, 0xff), QColor(0xe0, 0x6c, 0x2c) }, // rabisco 2
+        { LabelKind::Doodle, QColor(0xfb, 0xf6, 0xff), QColor(0x2e, 0x8b, 0x57) }, // rabisco 3
+        { LabelKind::Doodle, QColor(0xff, 0xf6, 0xf6), QColor(0x7b, 0x4f, 0xc0) }, // rabisco 4
     };
     std::vector<Picture> out;
     for (int i = 0; i < 20; ++i)
-        out.push_back({QStringLiteral("ic/ETIC/et%1.epr").arg(i + 1), dithered(label(styles[i], 101u + quint32(i) * 7u)),
-                       Picture::Format::Jpeg});
+        out.push_back({ QStringLiteral("ic/ETIC/et%1.epr").arg(i + 1),
+            dithered(label(styles[i], 101u + quint32(i) * 7u)), Picture::Format::Jpeg });
     return out;
 }
 
@@ -806,59 +797,58 @@ std::vector<Picture> labels()
 std::vector<Picture> makePictures()
 {
     std::vector<Picture> out;
-    out.push_back({QStringLiteral("fundo_ofc.jpg"), dithered(officialBackground()), Picture::Format::Jpeg});
+    out.push_back({ QStringLiteral("fundo_ofc.jpg"), dithered(officialBackground()), Picture::Format::Jpeg });
 
     const CoverStyle models[4] = {
-        {QColor(0x1d, 0x4e, 0x9e), QColor(0x8e, 0xc5, 0xf5), QColor(0xf2, 0xb1, 0x34), 0},
-        {QColor(0x0d, 0x6e, 0x5e), QColor(0x9b, 0xe3, 0xcf), QColor(0xf7, 0xd0, 0x48), 1},
-        {QColor(0x7a, 0x1f, 0x3d), QColor(0xf3, 0xb6, 0xc8), QColor(0xf2, 0xc1, 0x6b), 2},
-        {QColor(0x37, 0x3e, 0x47), QColor(0xc9, 0xd0, 0xd8), QColor(0xff, 0x8a, 0x1e), 3},
+        { QColor(0x1d, 0x4e, 0x9e), QColor(0x8e, 0xc5, 0xf5), QColor(0xf2, 0xb1, 0x34), 0 },
+        { QColor(0x0d, 0x6e, 0x5e), QColor(0x9b, 0xe3, 0xcf), QColor(0xf7, 0xd0, 0x48), 1 },
+        { QColor(0x7a, 0x1f, 0x3d), QColor(0xf3, 0xb6, 0xc8), QColor(0xf2, 0xc1, 0x6b), 2 },
+        { QColor(0x37, 0x3e, 0x47), QColor(0xc9, 0xd0, 0xd8), QColor(0xff, 0x8a, 0x1e), 3 },
     };
     for (int i = 0; i < 4; ++i)
-        out.push_back({QStringLiteral("cp%1.jpg").arg(i + 1), dithered(cover(models[i], 40u + quint32(i))),
-                       Picture::Format::Jpeg});
+        out.push_back({ QStringLiteral("cp%1.jpg").arg(i + 1), dithered(cover(models[i], 40u + quint32(i))),
+            Picture::Format::Jpeg });
     // Model 5 in five colours: blue, pink, grey, green, orange.
     const CoverStyle tints[5] = {
-        {QColor(0x1f, 0x5f, 0xbf), QColor(0xa7, 0xcd, 0xf5), QColor(0xff, 0xff, 0xff), 0},
-        {QColor(0xc2, 0x3f, 0x7e), QColor(0xf8, 0xc6, 0xdc), QColor(0xff, 0xff, 0xff), 0},
-        {QColor(0x5c, 0x63, 0x6e), QColor(0xd6, 0xda, 0xe0), QColor(0xff, 0xff, 0xff), 0},
-        {QColor(0x2e, 0x8b, 0x3e), QColor(0xbf, 0xe8, 0xb4), QColor(0xff, 0xff, 0xff), 0},
-        {QColor(0xe0, 0x6a, 0x10), QColor(0xfd, 0xd3, 0xa6), QColor(0xff, 0xff, 0xff), 0},
+        { QColor(0x1f, 0x5f, 0xbf), QColor(0xa7, 0xcd, 0xf5), QColor(0xff, 0xff, 0xff), 0 },
+        { QColor(0xc2, 0x3f, 0x7e), QColor(0xf8, 0xc6, 0xdc), QColor(0xff, 0xff, 0xff), 0 },
+        { QColor(0x5c, 0x63, 0x6e), QColor(0xd6, 0xda, 0xe0), QColor(0xff, 0xff, 0xff), 0 },
+        { QColor(0x2e, 0x8b, 0x3e), QColor(0xbf, 0xe8, 0xb4), QColor(0xff, 0xff, 0xff), 0 },
+        { QColor(0xe0, 0x6a, 0x10), QColor(0xfd, 0xd3, 0xa6), QColor(0xff, 0xff, 0xff), 0 },
     };
     for (int i = 0; i < 5; ++i)
-        out.push_back({QStringLiteral("cp5_%1.jpg").arg(i + 1), dithered(cover(tints[i], 77u)),
-                       Picture::Format::Jpeg});
+        out.push_back(
+            { QStringLiteral("cp5_%1.jpg").arg(i + 1), dithered(cover(tints[i], 77u)), Picture::Format::Jpeg });
 
     const QImage panels[7] = {
         panelQuadri(),
         panelChumbo(),
-        panelFloral(QColor(0xff, 0xf4, 0xf7), QColor(0xfb, 0xdf, 0xe8), QColor(0xe8, 0x7a, 0xa4),
-                    QColor(0xf6, 0xc1, 0x4b), 31),
-        panelFloral(QColor(0xf2, 0xf7, 0xff), QColor(0xdb, 0xe8, 0xfa), QColor(0x5c, 0x8f, 0xd6),
-                    QColor(0xf6, 0xd3, 0x5b), 37),
+        panelFloral(
+            QColor(0xff, 0xf4, 0xf7), QColor(0xfb, 0xdf, 0xe8), QColor(0xe8, 0x7a, 0xa4), QColor(0xf6, 0xc1, 0x4b), 31),
+        panelFloral(
+            QColor(0xf2, 0xf7, 0xff), QColor(0xdb, 0xe8, 0xfa), QColor(0x5c, 0x8f, 0xd6), QColor(0xf6, 0xd3, 0x5b), 37),
         panelArtCircles(),
         panelArtRibbons(),
         panelArtLines(),
     };
     for (int i = 0; i < 7; ++i)
-        out.push_back({QStringLiteral("telaform%1.jpg").arg(i + 1), dithered(panels[i]),
-                       Picture::Format::Jpeg});
+        out.push_back({ QStringLiteral("telaform%1.jpg").arg(i + 1), dithered(panels[i]), Picture::Format::Jpeg });
 
     int count = 0;
     const FeatureIcon* icons = featureIcons(&count);
     for (int i = 0; i < count; ++i) {
         const FeatureIcon& f = icons[i];
-        out.push_back({QStringLiteral("ic/") + f.stem + QStringLiteral("1.jpg"), iconSet1(f), Picture::Format::Jpeg});
-        out.push_back({QStringLiteral("ic/") + f.stem + QStringLiteral("2.jpg"), iconSet2(f), Picture::Format::Jpeg});
-        out.push_back({QStringLiteral("ic/") + f.stem + QStringLiteral("3.jpg"), iconSet3(f), Picture::Format::Jpeg});
-        out.push_back({QStringLiteral("ic/") + f.stem + QStringLiteral("4.gif"), iconSet4(f), Picture::Format::Gif});
+        out.push_back({ QStringLiteral("ic/") + f.stem + QStringLiteral("1.jpg"), iconSet1(f), Picture::Format::Jpeg });
+        out.push_back({ QStringLiteral("ic/") + f.stem + QStringLiteral("2.jpg"), iconSet2(f), Picture::Format::Jpeg });
+        out.push_back({ QStringLiteral("ic/") + f.stem + QStringLiteral("3.jpg"), iconSet3(f), Picture::Format::Jpeg });
+        out.push_back({ QStringLiteral("ic/") + f.stem + QStringLiteral("4.gif"), iconSet4(f), Picture::Format::Gif });
     }
 
     for (Picture& label : labels())
         out.push_back(std::move(label));
 
-    out.push_back({QStringLiteral("TarvoAgendaPlus3_5.png"), agendaIcon(256), Picture::Format::Png});
-    out.push_back({QStringLiteral("Vispero.png"), viewerIcon(256), Picture::Format::Png});
+    out.push_back({ QStringLiteral("TarvoAgendaPlus3_5.png"), agendaIcon(256), Picture::Format::Png });
+    out.push_back({ QStringLiteral("Vispero.png"), viewerIcon(256), Picture::Format::Png });
     return out;
 }
 

@@ -34,9 +34,8 @@ bool writePicture(const Picture& picture, const QString& path)
         writer.setQuality(92);
         writer.setOptimizedWrite(true);
     }
-    const QImage image = picture.format == Picture::Format::Jpeg
-        ? picture.image.convertToFormat(QImage::Format_RGB32)
-        : picture.image;
+    const QImage image
+        = picture.format == Picture::Format::Jpeg ? picture.image.convertToFormat(QImage::Format_RGB32) : picture.image;
     if (!writer.write(image))
         return false;
     QSaveFile file(path);

@@ -24,9 +24,12 @@ struct ColourCount
 int channel(QRgb c, int which)
 {
     switch (which) {
-    case 0: return qRed(c);
-    case 1: return qGreen(c);
-    default: return qBlue(c);
+    case 0:
+        return qRed(c);
+    case 1:
+        return qGreen(c);
+    default:
+        return qBlue(c);
     }
 }
 
@@ -34,11 +37,15 @@ int channel(QRgb c, int which)
 // many pixels it covers) at its pixel-weighted median until the palette is full.
 std::vector<QRgb> medianCut(std::vector<ColourCount> colours, int maxColours)
 {
-    struct Box { int begin; int end; };
-    std::vector<Box> boxes{{0, int(colours.size())}};
+    struct Box
+    {
+        int begin;
+        int end;
+    };
+    std::vector<Box> boxes { { 0, int(colours.size()) } };
 
     auto widest = [&](const Box& b, int* range) {
-        int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+        int lo[3] = { 255, 255, 255 }, hi[3] = { 0, 0, 0 };
         for (int i = b.begin; i < b.end; ++i)
             for (int ch = 0; ch < 3; ++ch) {
                 const int v = channel(colours[size_t(i)].rgb, ch);
@@ -75,9 +82,9 @@ std::vector<QRgb> medianCut(std::vector<ColourCount> colours, int maxColours)
             break;
         Box b = boxes[size_t(pick)];
         std::sort(colours.begin() + b.begin, colours.begin() + b.end,
-                  [pickChannel](const ColourCount& x, const ColourCount& y) {
-                      return channel(x.rgb, pickChannel) < channel(y.rgb, pickChannel);
-                  });
+            [pickChannel](const ColourCount& x, const ColourCount& y) {
+                return channel(x.rgb, pickChannel) < channel(y.rgb, pickChannel);
+            });
         quint64 total = 0;
         for (int k = b.begin; k < b.end; ++k)
             total += colours[size_t(k)].count;
@@ -89,8 +96,8 @@ std::vector<QRgb> medianCut(std::vector<ColourCount> colours, int maxColours)
             if (running * 2 >= total)
                 break;
         }
-        boxes[size_t(pick)] = {b.begin, cut};
-        boxes.push_back({cut, b.end});
+        boxes[size_t(pick)] = { b.begin, cut };
+        boxes.push_back({ cut, b.end });
     }
 
     std::vector<QRgb> palette;
@@ -131,7 +138,10 @@ int nearest(const std::vector<QRgb>& palette, QRgb c)
 class CodeWriter
 {
 public:
-    explicit CodeWriter(QByteArray* out) : m_out(out) {}
+    explicit CodeWriter(QByteArray* out)
+        : m_out(out)
+    {
+    }
 
     void put(int code, int width)
     {
@@ -173,7 +183,7 @@ private:
     QByteArray* m_out;
     quint32 m_bits = 0;
     int m_count = 0;
-    std::array<quint8, 255> m_block{};
+    std::array<quint8, 255> m_block {};
     int m_blockSize = 0;
 };
 
@@ -279,9 +289,9 @@ QByteArray encodeGif(const QImage& source)
         std::vector<ColourCount> colours;
         colours.reserve(size_t(histogram.size()));
         for (auto it = histogram.cbegin(); it != histogram.cend(); ++it)
-            colours.push_back({it.key(), it.value()});
-        std::sort(colours.begin(), colours.end(),
-                  [](const ColourCount& a, const ColourCount& b) { return a.rgb < b.rgb; });
+            colours.push_back({ it.key(), it.value() });
+        std::sort(
+            colours.begin(), colours.end(), [](const ColourCount& a, const ColourCount& b) { return a.rgb < b.rgb; });
         palette = medianCut(std::move(colours), maxColours);
     }
     const int transparentIndex = hasTransparent ? int(palette.size()) : -1;
@@ -326,8 +336,7 @@ QByteArray encodeGif(const QImage& source)
         out.append(char(qBlue(c)));
     }
     if (hasTransparent) {
-        const char gce[] = {'\x21', '\xF9', '\x04', '\x01', '\0', '\0',
-                            char(transparentIndex), '\0'};
+        const char gce[] = { '\x21', '\xF9', '\x04', '\x01', '\0', '\0', char(transparentIndex), '\0' };
         out.append(gce, int(sizeof gce));
     }
     out.append(char(0x2C));

@@ -45,9 +45,8 @@ void strokeLine(QPainter& p, QPointF a, QPointF b, const QColor& c, double w)
 QColor mix(const QColor& a, const QColor& b, double t)
 {
     return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+        float(a.greenF() + (b.greenF() - a.greenF()) * t), float(a.blueF() + (b.blueF() - a.blueF()) * t),
+        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
 // A dollar-like currency sign, as strokes (no font needed).
@@ -78,8 +77,7 @@ void coin(QPainter& p, double cx, double cy, double r, const Ink& k)
     currencySign(p, cx, cy, r * 0.5, k.accent2.darker(170), k.width * 0.75);
 }
 
-void person(QPainter& p, double cx, double top, double size, const QBrush& fill, const Ink& k,
-            double clipBottom)
+void person(QPainter& p, double cx, double top, double size, const QBrush& fill, const Ink& k, double clipBottom)
 {
     p.save();
     p.setClipRect(QRectF(0, 0, 100, clipBottom));
@@ -99,7 +97,7 @@ void calendar(QPainter& p, const Ink& k)
     p.fillRect(QRectF(14, 20, 72, 19), k.accent);
     p.restore();
     shape(p, body, Qt::NoBrush, k);
-    strokeLine(p, {14, 39}, {86, 39}, k.line, k.width * 0.6);
+    strokeLine(p, { 14, 39 }, { 86, 39 }, k.line, k.width * 0.6);
     for (int col = 0; col < 4; ++col)
         for (int row = 0; row < 3; ++row) {
             const QRectF cell(23 + col * 14.5, 46 + row * 12.5, 9, 8);
@@ -108,7 +106,7 @@ void calendar(QPainter& p, const Ink& k)
             p.setBrush(today ? k.accent2 : mix(k.paper, k.line, 0.28));
             p.drawRoundedRect(cell, 1.8, 1.8);
         }
-    for (double x : {31.0, 69.0})
+    for (double x : { 31.0, 69.0 })
         shape(p, roundRect(x - 3.5, 11, 7, 17, 3.5), k.paper, k, 0.8);
 }
 
@@ -121,9 +119,9 @@ void contactCard(QPainter& p, const Ink& k)
     p.setClipPath(roundRect(16, 32, 30, 38, 5));
     person(p, 31, 36, 13, k.accent, k, 200);
     p.restore();
-    strokeLine(p, {54, 40}, {82, 40}, k.accent, k.width * 1.3);
-    strokeLine(p, {54, 52}, {82, 52}, mix(k.paper, k.line, 0.45), k.width);
-    strokeLine(p, {54, 62}, {74, 62}, mix(k.paper, k.line, 0.45), k.width);
+    strokeLine(p, { 54, 40 }, { 82, 40 }, k.accent, k.width * 1.3);
+    strokeLine(p, { 54, 52 }, { 82, 52 }, mix(k.paper, k.line, 0.45), k.width);
+    strokeLine(p, { 54, 62 }, { 74, 62 }, mix(k.paper, k.line, 0.45), k.width);
     shape(p, roundRect(40, 14, 20, 12, 4), k.accent2, k, 0.8);
 }
 
@@ -151,8 +149,14 @@ void coins(QPainter& p, const Ink& k)
         side.lineTo(86, y);
         side.closeSubpath();
         shape(p, side, k.accent2.darker(118), k, 0.8);
-        shape(p, [&] { QPainterPath e; e.addEllipse(QRectF(48, y - 6, 38, 12)); return e; }(),
-              k.accent2, k, 0.8);
+        shape(
+            p,
+            [&] {
+                QPainterPath e;
+                e.addEllipse(QRectF(48, y - 6, 38, 12));
+                return e;
+            }(),
+            k.accent2, k, 0.8);
     }
     coin(p, 30, 70, 16, k);
 }
@@ -174,8 +178,8 @@ void note(QPainter& p, const Ink& k)
     fold.closeSubpath();
     shape(p, fold, k.accent.darker(125), k, 0.8);
     for (int i = 0; i < 3; ++i)
-        strokeLine(p, {24, 30.0 + i * 12}, {i == 2 ? 50.0 : 70.0, 30.0 + i * 12},
-                   mix(k.accent, k.line, 0.55), k.width * 0.8);
+        strokeLine(p, { 24, 30.0 + i * 12 }, { i == 2 ? 50.0 : 70.0, 30.0 + i * 12 }, mix(k.accent, k.line, 0.55),
+            k.width * 0.8);
     // Pencil across the corner.
     p.save();
     p.translate(74, 66);
@@ -209,8 +213,7 @@ void checklist(QPainter& p, const Ink& k)
             p.setPen(QPen(k.accent2, k.width * 0.95, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.drawPath(tick);
         }
-        strokeLine(p, {46, y}, {row == 2 ? 60.0 : 68.0, y}, mix(k.paper, k.line, 0.5),
-                   k.width * 0.8);
+        strokeLine(p, { 46, y }, { row == 2 ? 60.0 : 68.0, y }, mix(k.paper, k.line, 0.5), k.width * 0.8);
     }
 }
 
@@ -275,7 +278,7 @@ void cake(QPainter& p, const Ink& k)
     };
     icing(18, 56, 64);
     icing(29, 38, 42);
-    for (double x : {38.0, 50.0, 62.0}) {
+    for (double x : { 38.0, 50.0, 62.0 }) {
         shape(p, roundRect(x - 2.5, 22, 5, 16, 1.5), k.accent2, k, 0.6);
         QPainterPath flame;
         flame.moveTo(x, 8);
@@ -292,7 +295,7 @@ void cake(QPainter& p, const Ink& k)
 void alarmClock(QPainter& p, const Ink& k)
 {
     // Bells first, so the case overlaps them.
-    for (int side : {-1, 1}) {
+    for (int side : { -1, 1 }) {
         p.save();
         p.translate(50 + side * 23, 24);
         p.rotate(side * 40);
@@ -303,8 +306,8 @@ void alarmClock(QPainter& p, const Ink& k)
         shape(p, bell, k.accent2, k);
         p.restore();
     }
-    strokeLine(p, {30, 86}, {24, 93}, k.line, k.width * 1.2);
-    strokeLine(p, {70, 86}, {76, 93}, k.line, k.width * 1.2);
+    strokeLine(p, { 30, 86 }, { 24, 93 }, k.line, k.width * 1.2);
+    strokeLine(p, { 70, 86 }, { 76, 93 }, k.line, k.width * 1.2);
     shape(p, circle(50, 56, 33), k.accent, k);
     shape(p, circle(50, 56, 25), k.paper, k, 0.7);
     p.setPen(QPen(k.line, k.width * 0.55, Qt::SolidLine, Qt::RoundCap));
@@ -312,10 +315,10 @@ void alarmClock(QPainter& p, const Ink& k)
         const double a = i * std::numbers::pi / 6.0;
         const double r1 = i % 3 == 0 ? 18.5 : 20.5;
         p.drawLine(QPointF(50 + r1 * std::sin(a), 56 - r1 * std::cos(a)),
-                   QPointF(50 + 22.5 * std::sin(a), 56 - 22.5 * std::cos(a)));
+            QPointF(50 + 22.5 * std::sin(a), 56 - 22.5 * std::cos(a)));
     }
-    strokeLine(p, {50, 56}, {40, 48}, k.line, k.width * 1.1);
-    strokeLine(p, {50, 56}, {61, 41}, k.line, k.width * 0.8);
+    strokeLine(p, { 50, 56 }, { 40, 48 }, k.line, k.width * 1.1);
+    strokeLine(p, { 50, 56 }, { 61, 41 }, k.line, k.width * 0.8);
     shape(p, circle(50, 56, 3.2), k.accent2, k, 0);
 }
 
@@ -334,8 +337,7 @@ void envelopeShape(QPainter& p, const QRectF& r, const QBrush& fill, const Ink& 
 void envelope(QPainter& p, const Ink& k)
 {
     for (int i = 0; i < 3; ++i)
-        strokeLine(p, {6.0 + i * 3, 38.0 + i * 11}, {18.0 + i * 3, 38.0 + i * 11},
-                   k.accent, k.width * 0.9);
+        strokeLine(p, { 6.0 + i * 3, 38.0 + i * 11 }, { 18.0 + i * 3, 38.0 + i * 11 }, k.accent, k.width * 0.9);
     envelopeShape(p, QRectF(24, 24, 66, 46), k.paper, k);
     // "@" badge.
     shape(p, circle(72, 70, 15), k.accent, k);
@@ -376,8 +378,7 @@ void cashRegister(QPainter& p, const Ink& k)
     // Receipt coming out of the top.
     shape(p, roundRect(24, 14, 18, 26, 1.5), k.paper, k, 0.7);
     for (int i = 0; i < 3; ++i)
-        strokeLine(p, {28, 20.0 + i * 6}, {38, 20.0 + i * 6}, mix(k.paper, k.line, 0.5),
-                   k.width * 0.5);
+        strokeLine(p, { 28, 20.0 + i * 6 }, { 38, 20.0 + i * 6 }, mix(k.paper, k.line, 0.5), k.width * 0.5);
     shape(p, roundRect(52, 16, 32, 20, 3), k.line.lighter(160), k, 0.8);
     shape(p, roundRect(56, 20, 24, 10, 1.5), QColor(0x9c, 0xe6, 0xa4), k, 0);
     QPainterPath body;
@@ -389,11 +390,10 @@ void cashRegister(QPainter& p, const Ink& k)
     shape(p, body, k.accent, k);
     for (int row = 0; row < 2; ++row)
         for (int col = 0; col < 4; ++col)
-            shape(p, roundRect(24 + col * 9 - row * 2, 44 + row * 10, 6, 6, 1.2),
-                  k.paper, k, 0);
+            shape(p, roundRect(24 + col * 9 - row * 2, 44 + row * 10, 6, 6, 1.2), k.paper, k, 0);
     shape(p, roundRect(64, 46, 16, 14, 2), k.accent2, k, 0.6);
     shape(p, roundRect(8, 68, 84, 20, 3), k.accent.darker(125), k);
-    strokeLine(p, {40, 78}, {60, 78}, k.paper, k.width * 1.1);
+    strokeLine(p, { 40, 78 }, { 60, 78 }, k.paper, k.width * 1.1);
 }
 
 void payroll(QPainter& p, const Ink& k)
@@ -418,8 +418,8 @@ void quotation(QPainter& p, const Ink& k)
     p.fillRect(QRectF(18, 15, 44, 9), k.accent);
     const QColor rule = mix(k.paper, k.line, 0.45);
     for (int i = 0; i < 4; ++i)
-        strokeLine(p, {19, 34.0 + i * 10}, {61, 34.0 + i * 10}, rule, k.width * 0.5);
-    strokeLine(p, {46, 29}, {46, 71}, rule, k.width * 0.5);
+        strokeLine(p, { 19, 34.0 + i * 10 }, { 61, 34.0 + i * 10 }, rule, k.width * 0.5);
+    strokeLine(p, { 46, 29 }, { 46, 71 }, rule, k.width * 0.5);
     p.fillRect(QRectF(40, 75, 22, 7), k.accent2);
     // Calculator in front.
     shape(p, roundRect(54, 46, 34, 46, 5), k.line.lighter(150), k);
@@ -427,7 +427,7 @@ void quotation(QPainter& p, const Ink& k)
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
             shape(p, roundRect(59.5 + col * 8.4, 65.5 + row * 8.4, 6, 6, 1.2),
-                  col == 2 && row == 2 ? k.accent2 : k.paper, k, 0);
+                col == 2 && row == 2 ? k.accent2 : k.paper, k, 0);
 }
 
 void receipt(QPainter& p, const Ink& k)
@@ -446,8 +446,8 @@ void receipt(QPainter& p, const Ink& k)
     p.fillRect(QRectF(29, 16, 36, 7), k.accent);
     const QColor rule = mix(k.paper, k.line, 0.45);
     for (int i = 0; i < 4; ++i) {
-        strokeLine(p, {30, 33.0 + i * 9}, {50, 33.0 + i * 9}, rule, k.width * 0.55);
-        strokeLine(p, {56, 33.0 + i * 9}, {64, 33.0 + i * 9}, rule, k.width * 0.55);
+        strokeLine(p, { 30, 33.0 + i * 9 }, { 50, 33.0 + i * 9 }, rule, k.width * 0.55);
+        strokeLine(p, { 56, 33.0 + i * 9 }, { 64, 33.0 + i * 9 }, rule, k.width * 0.55);
     }
     // Paid stamp.
     shape(p, circle(70, 70, 16), k.accent2, k);
@@ -495,7 +495,7 @@ void reportViewer(QPainter& p, const Ink& k)
     p.fillRect(QRectF(21, 16, 44, 8), k.accent);
     const QColor rule = mix(k.paper, k.line, 0.45);
     for (int i = 0; i < 3; ++i)
-        strokeLine(p, {22, 33.0 + i * 8}, {62, 33.0 + i * 8}, rule, k.width * 0.55);
+        strokeLine(p, { 22, 33.0 + i * 8 }, { 62, 33.0 + i * 8 }, rule, k.width * 0.55);
     for (int i = 0; i < 4; ++i)
         p.fillRect(QRectF(23 + i * 9, 70 - (8 + i * 5), 6, 8 + i * 5), k.accent2);
     shape(p, circle(64, 60, 17), QColor(255, 255, 255, 120), k, 1.3);
@@ -507,21 +507,21 @@ void reportViewer(QPainter& p, const Ink& k)
 }
 
 const FeatureIcon Icons[] = {
-    {QStringLiteral("compromissos"), Glyph::Calendar, QColor(0x2f, 0x6f, 0xd6), QColor(0xe5, 0x3e, 0x3e)},
-    {QStringLiteral("contatos"), Glyph::ContactCard, QColor(0x00, 0x8c, 0x8c), QColor(0xf2, 0xa9, 0x3b)},
-    {QStringLiteral("financeiro"), Glyph::Coins, QColor(0x2e, 0x9d, 0x4f), QColor(0xf4, 0xc4, 0x30)},
-    {QStringLiteral("anotacoes"), Glyph::Note, QColor(0xff, 0xd8, 0x4d), QColor(0x3f, 0x7f, 0xd9)},
-    {QStringLiteral("sites"), Glyph::Globe, QColor(0x1e, 0x88, 0xe5), QColor(0x66, 0xbb, 0x6a)},
-    {QStringLiteral("aniversariantes"), Glyph::Cake, QColor(0xec, 0x6f, 0xa4), QColor(0x7e, 0x57, 0xc2)},
-    {QStringLiteral("despertador"), Glyph::AlarmClock, QColor(0xe5, 0x4b, 0x3c), QColor(0xf5, 0xb7, 0x2e)},
-    {QStringLiteral("enviar_email"), Glyph::Envelope, QColor(0x03, 0x9b, 0xe5), QColor(0xff, 0xff, 0xff)},
-    {QStringLiteral("caixa"), Glyph::CashRegister, QColor(0x43, 0x7a, 0x3a), QColor(0xf4, 0xc4, 0x30)},
-    {QStringLiteral("enviar_carta"), Glyph::Letter, QColor(0xc6, 0x28, 0x28), QColor(0xe0, 0xb8, 0x84)},
-    {QStringLiteral("pagto"), Glyph::Payroll, QColor(0x7e, 0x57, 0xc2), QColor(0x4c, 0xaf, 0x50)},
-    {QStringLiteral("orcamento"), Glyph::Quotation, QColor(0xef, 0x6c, 0x00), QColor(0x26, 0xa6, 0x9a)},
-    {QStringLiteral("recibos"), Glyph::Receipt, QColor(0x54, 0x6e, 0x7a), QColor(0x2e, 0x9d, 0x4f)},
-    {QStringLiteral("tarefas"), Glyph::Checklist, QColor(0x5c, 0x6b, 0xc0), QColor(0x2e, 0x9d, 0x4f)},
-    {QStringLiteral("receber"), Glyph::Receivable, QColor(0x00, 0x89, 0x7b), QColor(0xf4, 0xc4, 0x30)},
+    { QStringLiteral("compromissos"), Glyph::Calendar, QColor(0x2f, 0x6f, 0xd6), QColor(0xe5, 0x3e, 0x3e) },
+    { QStringLiteral("contatos"), Glyph::ContactCard, QColor(0x00, 0x8c, 0x8c), QColor(0xf2, 0xa9, 0x3b) },
+    { QStringLiteral("financeiro"), Glyph::Coins, QColor(0x2e, 0x9d, 0x4f), QColor(0xf4, 0xc4, 0x30) },
+    { QStringLiteral("anotacoes"), Glyph::Note, QColor(0xff, 0xd8, 0x4d), QColor(0x3f, 0x7f, 0xd9) },
+    { QStringLiteral("sites"), Glyph::Globe, QColor(0x1e, 0x88, 0xe5), QColor(0x66, 0xbb, 0x6a) },
+    { QStringLiteral("aniversariantes"), Glyph::Cake, QColor(0xec, 0x6f, 0xa4), QColor(0x7e, 0x57, 0xc2) },
+    { QStringLiteral("despertador"), Glyph::AlarmClock, QColor(0xe5, 0x4b, 0x3c), QColor(0xf5, 0xb7, 0x2e) },
+    { QStringLiteral("enviar_email"), Glyph::Envelope, QColor(0x03, 0x9b, 0xe5), QColor(0xff, 0xff, 0xff) },
+    { QStringLiteral("caixa"), Glyph::CashRegister, QColor(0x43, 0x7a, 0x3a), QColor(0xf4, 0xc4, 0x30) },
+    { QStringLiteral("enviar_carta"), Glyph::Letter, QColor(0xc6, 0x28, 0x28), QColor(0xe0, 0xb8, 0x84) },
+    { QStringLiteral("pagto"), Glyph::Payroll, QColor(0x7e, 0x57, 0xc2), QColor(0x4c, 0xaf, 0x50) },
+    { QStringLiteral("orcamento"), Glyph::Quotation, QColor(0xef, 0x6c, 0x00), QColor(0x26, 0xa6, 0x9a) },
+    { QStringLiteral("recibos"), Glyph::Receipt, QColor(0x54, 0x6e, 0x7a), QColor(0x2e, 0x9d, 0x4f) },
+    { QStringLiteral("tarefas"), Glyph::Checklist, QColor(0x5c, 0x6b, 0xc0), QColor(0x2e, 0x9d, 0x4f) },
+    { QStringLiteral("receber"), Glyph::Receivable, QColor(0x00, 0x89, 0x7b), QColor(0xf4, 0xc4, 0x30) },
 };
 
 } // namespace
@@ -531,22 +531,54 @@ void drawGlyph(QPainter& p, Glyph glyph, const Ink& ink)
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     switch (glyph) {
-    case Glyph::Calendar: calendar(p, ink); break;
-    case Glyph::ContactCard: contactCard(p, ink); break;
-    case Glyph::Coins: coins(p, ink); break;
-    case Glyph::Note: note(p, ink); break;
-    case Glyph::Checklist: checklist(p, ink); break;
-    case Glyph::Globe: globe(p, ink); break;
-    case Glyph::Cake: cake(p, ink); break;
-    case Glyph::AlarmClock: alarmClock(p, ink); break;
-    case Glyph::Envelope: envelope(p, ink); break;
-    case Glyph::Letter: letter(p, ink); break;
-    case Glyph::CashRegister: cashRegister(p, ink); break;
-    case Glyph::Payroll: payroll(p, ink); break;
-    case Glyph::Quotation: quotation(p, ink); break;
-    case Glyph::Receipt: receipt(p, ink); break;
-    case Glyph::Receivable: receivable(p, ink); break;
-    case Glyph::ReportViewer: reportViewer(p, ink); break;
+    case Glyph::Calendar:
+        calendar(p, ink);
+        break;
+    case Glyph::ContactCard:
+        contactCard(p, ink);
+        break;
+    case Glyph::Coins:
+        coins(p, ink);
+        break;
+    case Glyph::Note:
+        note(p, ink);
+        break;
+    case Glyph::Checklist:
+        checklist(p, ink);
+        break;
+    case Glyph::Globe:
+        globe(p, ink);
+        break;
+    case Glyph::Cake:
+        cake(p, ink);
+        break;
+    case Glyph::AlarmClock:
+        alarmClock(p, ink);
+        break;
+    case Glyph::Envelope:
+        envelope(p, ink);
+        break;
+    case Glyph::Letter:
+        letter(p, ink);
+        break;
+    case Glyph::CashRegister:
+        cashRegister(p, ink);
+        break;
+    case Glyph::Payroll:
+        payroll(p, ink);
+        break;
+    case Glyph::Quotation:
+        quotation(p, ink);
+        break;
+    case Glyph::Receipt:
+        receipt(p, ink);
+        break;
+    case Glyph::Receivable:
+        receivable(p, ink);
+        break;
+    case Glyph::ReportViewer:
+        reportViewer(p, ink);
+        break;
     }
     p.restore();
 }

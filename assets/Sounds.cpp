@@ -24,18 +24,21 @@ double note(int semitonesFromA4)
     return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0);
 }
 // Named pitches of the fourth and fifth octaves, as offsets from A4.
-constexpr int G4 = -2, A4 = 0, B4 = 2, C5 = 3, D5 = 5, E5 = 7, F5 = 8, G5 = 10, A5 = 12,
-              B5 = 14, C6 = 15, D6 = 17, E6 = 19, G6 = 22;
+constexpr int G4 = -2, A4 = 0, B4 = 2, C5 = 3, D5 = 5, E5 = 7, F5 = 8, G5 = 10, A5 = 12, B5 = 14, C6 = 15, D6 = 17,
+              E6 = 19, G6 = 22;
 
 class Track
 {
 public:
-    explicit Track(double seconds) : m_data(size_t(seconds * SampleRate), 0.0f) {}
+    explicit Track(double seconds)
+        : m_data(size_t(seconds * SampleRate), 0.0f)
+    {
+    }
 
     // A struck tone: partials with exponential decays, a few-millisecond
     // attack so that nothing clicks, and an optional slow tremolo.
-    void strike(double at, double freq, double gain, const std::vector<Partial>& partials,
-                double attack = 0.004, double tremoloHz = 0.0, double tremoloDepth = 0.0)
+    void strike(double at, double freq, double gain, const std::vector<Partial>& partials, double attack = 0.004,
+        double tremoloHz = 0.0, double tremoloDepth = 0.0)
     {
         const size_t start = size_t(at * SampleRate);
         double longest = 0;
@@ -108,7 +111,7 @@ public:
     // A small room: three feedback echoes mixed in quietly.
     void room(double mix)
     {
-        const int delays[] = {1277, 1637, 1901};
+        const int delays[] = { 1277, 1637, 1901 };
         std::vector<float> wet(m_data.size(), 0.0f);
         for (int d : delays) {
             std::vector<float> buf(m_data.size(), 0.0f);
@@ -144,14 +147,13 @@ private:
     std::vector<float> m_data;
 };
 
-const std::vector<Partial> Bell = {
-    {0.5, 0.25, 1.8}, {1.0, 1.0, 1.4}, {2.0, 0.45, 0.9}, {2.76, 0.3, 0.6}, {4.07, 0.15, 0.35},
-    {5.4, 0.08, 0.22}};
-const std::vector<Partial> Glass = {{1.0, 1.0, 0.9}, {2.0, 0.25, 0.5}, {3.01, 0.12, 0.3}, {4.98, 0.05, 0.15}};
-const std::vector<Partial> Marimba = {{1.0, 1.0, 0.45}, {3.93, 0.28, 0.1}, {9.2, 0.06, 0.04}};
-const std::vector<Partial> Vibes = {{1.0, 1.0, 1.1}, {4.0, 0.22, 0.3}, {10.0, 0.04, 0.08}};
+const std::vector<Partial> Bell = { { 0.5, 0.25, 1.8 }, { 1.0, 1.0, 1.4 }, { 2.0, 0.45, 0.9 }, { 2.76, 0.3, 0.6 },
+    { 4.07, 0.15, 0.35 }, { 5.4, 0.08, 0.22 } };
+const std::vector<Partial> Glass = { { 1.0, 1.0, 0.9 }, { 2.0, 0.25, 0.5 }, { 3.01, 0.12, 0.3 }, { 4.98, 0.05, 0.15 } };
+const std::vector<Partial> Marimba = { { 1.0, 1.0, 0.45 }, { 3.93, 0.28, 0.1 }, { 9.2, 0.06, 0.04 } };
+const std::vector<Partial> Vibes = { { 1.0, 1.0, 1.1 }, { 4.0, 0.22, 0.3 }, { 10.0, 0.04, 0.08 } };
 // A mellow bell with fewer high partials, for the alarm clock: clear, not shrill.
-const std::vector<Partial> SoftBell = {{1.0, 1.0, 0.5}, {2.0, 0.35, 0.3}, {2.76, 0.15, 0.2}};
+const std::vector<Partial> SoftBell = { { 1.0, 1.0, 0.5 }, { 2.0, 0.35, 0.3 }, { 2.76, 0.15, 0.2 } };
 
 std::vector<float> cumpro()
 {
@@ -199,7 +201,7 @@ std::vector<float> sino()
 std::vector<float> harpa()
 {
     Track t(2.0);
-    const int notes[] = {C5, E5, G5, C6, E6};
+    const int notes[] = { C5, E5, G5, C6, E6 };
     for (int i = 0; i < 5; ++i)
         t.pluck(0.11 * i, note(notes[i]), 0.8, 1.9 - 0.11 * i, 17u + quint32(i) * 31u);
     t.room(0.35);
@@ -209,7 +211,7 @@ std::vector<float> harpa()
 std::vector<float> cristal()
 {
     Track t(2.4);
-    const int notes[] = {G6, E6, C6, G5};
+    const int notes[] = { G6, E6, C6, G5 };
     for (int i = 0; i < 4; ++i)
         t.strike(0.13 * i, note(notes[i]), 0.8, Glass, 0.002);
     t.room(0.4);
@@ -219,8 +221,8 @@ std::vector<float> cristal()
 std::vector<float> marimba()
 {
     Track t(1.8);
-    const int notes[] = {C5, E5, G5, E5, C6};
-    const double at[] = {0.0, 0.14, 0.28, 0.42, 0.62};
+    const int notes[] = { C5, E5, G5, E5, C6 };
+    const double at[] = { 0.0, 0.14, 0.28, 0.42, 0.62 };
     for (int i = 0; i < 5; ++i)
         t.strike(at[i], note(notes[i]), 0.9, Marimba, 0.002);
     t.room(0.25);
@@ -252,7 +254,7 @@ std::vector<float> despertadorCarrilhao()
 {
     // The Westminster quarters on bells.
     Track t(6.0);
-    const int notes[] = {E5, C5, D5, G4, G4, D5, E5, C5};
+    const int notes[] = { E5, C5, D5, G4, G4, D5, E5, C5 };
     for (int i = 0; i < 8; ++i)
         t.strike((i < 4 ? 0.0 : 0.35) + 0.6 * i, note(notes[i]), 0.8, Bell, 0.003);
     t.room(0.35);
@@ -263,7 +265,7 @@ std::vector<float> despertadorAmanhecer()
 {
     // A rising pentatonic phrase that grows louder: a gentle wake-up.
     Track t(4.6);
-    const int notes[] = {C5, D5, E5, G5, A5, C6, D6, E6, G5, A5, C6, E6};
+    const int notes[] = { C5, D5, E5, G5, A5, C6, D6, E6, G5, A5, C6, E6 };
     for (int i = 0; i < 12; ++i)
         t.strike(0.28 * i, note(notes[i]), 0.35 + 0.055 * i, Marimba, 0.002);
     t.room(0.3);
@@ -278,18 +280,18 @@ std::vector<SoundFile> makeSounds()
     return {
         // The pinned-note alert names "aviso.wav" without a folder; it is
         // also offered among the alert sounds.
-        {QStringLiteral("aviso.wav"), notice},
-        {QStringLiteral("ALERTA/cumpro.wav"), cumpro()},
-        {QStringLiteral("ALERTA/persist.wav"), persist()},
-        {QStringLiteral("ALERTA/aviso.wav"), notice},
-        {QStringLiteral("ALERTA/sino.wav"), sino()},
-        {QStringLiteral("ALERTA/harpa.wav"), harpa()},
-        {QStringLiteral("ALERTA/cristal.wav"), cristal()},
-        {QStringLiteral("ALERTA/marimba.wav"), marimba()},
-        {QStringLiteral("DISP/classico.wav"), despertadorClassico()},
-        {QStringLiteral("DISP/bipes.wav"), despertadorBipes()},
-        {QStringLiteral("DISP/carrilhao.wav"), despertadorCarrilhao()},
-        {QStringLiteral("DISP/amanhecer.wav"), despertadorAmanhecer()},
+        { QStringLiteral("aviso.wav"), notice },
+        { QStringLiteral("ALERTA/cumpro.wav"), cumpro() },
+        { QStringLiteral("ALERTA/persist.wav"), persist() },
+        { QStringLiteral("ALERTA/aviso.wav"), notice },
+        { QStringLiteral("ALERTA/sino.wav"), sino() },
+        { QStringLiteral("ALERTA/harpa.wav"), harpa() },
+        { QStringLiteral("ALERTA/cristal.wav"), cristal() },
+        { QStringLiteral("ALERTA/marimba.wav"), marimba() },
+        { QStringLiteral("DISP/classico.wav"), despertadorClassico() },
+        { QStringLiteral("DISP/bipes.wav"), despertadorBipes() },
+        { QStringLiteral("DISP/carrilhao.wav"), despertadorCarrilhao() },
+        { QStringLiteral("DISP/amanhecer.wav"), despertadorAmanhecer() },
     };
 }
 

@@ -23,7 +23,6 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "tarvo-assetgen: cannot write %s\n", qPrintable(error));
         return 1;
     }
-    std::printf("tarvo-assetgen: %lld files in %s\n", static_cast<long long>(written.size()),
-                qPrintable(args.at(1)));
+    std::printf("tarvo-assetgen: %lld files in %s\n", static_cast<long long>(written.size()), qPrintable(args.at(1)));
     return 0;
 }

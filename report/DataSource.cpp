@@ -13,7 +13,8 @@ int DataSource::fieldIndex(const QString& field) const
 }
 
 TableDataSource::TableDataSource(QString name, QStringList fields)
-    : m_name(std::move(name)), m_fields(std::move(fields))
+    : m_name(std::move(name))
+    , m_fields(std::move(fields))
 {
 }
 

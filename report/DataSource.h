@@ -44,7 +44,11 @@ public:
     void setFields(const QStringList& fields) { m_fields = fields; }
     // Appends a row; missing trailing values are null, extra values are dropped.
     void addRow(const QVariantList& values);
-    void clear() { m_rows.clear(); m_current = -1; }
+    void clear()
+    {
+        m_rows.clear();
+        m_current = -1;
+    }
     // Changes one value of a row (from 0); ignored when out of range.
     void setValue(int row, const QString& field, const QVariant& value);
 

@@ -69,7 +69,12 @@ QString formatSection(double value, const QString& section, bool minusSign)
         }
         const bool placeholder = c == QLatin1Char('0') || c == QLatin1Char('#');
         const bool punctuation = c == QLatin1Char(',') || c == QLatin1Char('.');
-        if (!afterPattern && (placeholder || (punctuation && (seenPattern || (i + 1 < section.size() && (section.at(i + 1) == QLatin1Char('0') || section.at(i + 1) == QLatin1Char('#'))))))) {
+        if (!afterPattern
+            && (placeholder
+                || (punctuation
+                    && (seenPattern
+                        || (i + 1 < section.size()
+                            && (section.at(i + 1) == QLatin1Char('0') || section.at(i + 1) == QLatin1Char('#'))))))) {
             pattern += c;
             seenPattern = true;
         } else if (seenPattern) {
@@ -186,7 +191,8 @@ QVariant normalized(const QVariant& value)
             return value;
         if (m.captured(4).isEmpty())
             return d;
-        const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).isEmpty() ? 0 : m.captured(6).toInt());
+        const QTime t(
+            m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).isEmpty() ? 0 : m.captured(6).toInt());
         if (!t.isValid())
             return value;
         return normalized(QDateTime(d, t));

@@ -5,8 +5,8 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
-#include <QMutex>
 #include <QLinearGradient>
+#include <QMutex>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -45,7 +45,7 @@ struct Bytes
     quint64 size = 0;
 
     bool has(quint64 offset, quint64 length) const { return offset <= size && length <= size - offset; }
-    template<class T> bool read(quint64 offset, T& out) const
+    template <class T> bool read(quint64 offset, T& out) const
     {
         if (!has(offset, sizeof(T)))
             return false;
@@ -62,7 +62,7 @@ struct Bytes
     {
         if (!has(offset, length))
             return {};
-        return Bytes{data + offset, length};
+        return Bytes { data + offset, length };
     }
 };
 
@@ -89,7 +89,8 @@ QString familyFor(const QString& face)
     const auto it = known.constFind(face);
     if (it != known.constEnd())
         return *it;
-    const QString family = QFontDatabase::hasFamily(face) || !QFont::substitutes(face).isEmpty() ? face : QStringLiteral("Arial");
+    const QString family
+        = QFontDatabase::hasFamily(face) || !QFont::substitutes(face).isEmpty() ? face : QStringLiteral("Arial");
     if (known.size() > 1000)
         known.clear();
     known.insert(face, family);
@@ -99,10 +100,9 @@ QString familyFor(const QString& face)
 // Windows-1252, for the 8-bit text records.
 QString fromAnsi(const char* bytes, qsizetype n)
 {
-    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    static const char16_t high[32] = { 0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
+        0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178 };
     QString out;
     out.reserve(n);
     for (qsizetype i = 0; i < n; ++i) {
@@ -156,10 +156,10 @@ struct Object
 struct DeviceContext
 {
     int mapMode = U_MM_TEXT;
-    QPointF windowOrg{0, 0};
-    QSizeF windowExt{1, 1};
-    QPointF viewportOrg{0, 0};
-    QSizeF viewportExt{1, 1};
+    QPointF windowOrg { 0, 0 };
+    QSizeF windowExt { 1, 1 };
+    QPointF viewportOrg { 0, 0 };
+    QSizeF viewportExt { 1, 1 };
     QTransform world;
     PenObj pen;
     BrushObj brush;
@@ -172,7 +172,7 @@ struct DeviceContext
     int rop2 = U_R2_COPYPEN;
     int arcDirection = U_AD_COUNTERCLOCKWISE;
     int stretchMode = U_BLACKONWHITE;
-    QPointF currentPos{0, 0};
+    QPointF currentPos { 0, 0 };
     std::optional<QRegion> clip; // device pixels; none = everything
 };
 
@@ -182,25 +182,35 @@ enum class RopKind { Copy, NoSource, Skip, And, Or, Xor, InvertSource, Black, Wh
 RopKind ropKind(uint32_t rop)
 {
     switch (rop) {
-    case U_SRCCOPY: return RopKind::Copy;
-    case U_SRCAND: return RopKind::And;
-    case U_SRCPAINT: return RopKind::Or;
-    case U_SRCINVERT: return RopKind::Xor;
-    case U_NOTSRCCOPY: return RopKind::InvertSource;
-    case U_BLACKNESS: return RopKind::Black;
-    case U_WHITENESS: return RopKind::White;
-    case U_PATCOPY: return RopKind::FillBrush;
+    case U_SRCCOPY:
+        return RopKind::Copy;
+    case U_SRCAND:
+        return RopKind::And;
+    case U_SRCPAINT:
+        return RopKind::Or;
+    case U_SRCINVERT:
+        return RopKind::Xor;
+    case U_NOTSRCCOPY:
+        return RopKind::InvertSource;
+    case U_BLACKNESS:
+        return RopKind::Black;
+    case U_WHITENESS:
+        return RopKind::White;
+    case U_PATCOPY:
+        return RopKind::FillBrush;
     case U_DSTINVERT:
     case U_PATINVERT:
     case 0x00AA0029: // destination unchanged
         return RopKind::Skip;
-    default: return RopKind::Copy;
+    default:
+        return RopKind::Copy;
     }
 }
 
 // Decodes a device-independent bitmap held in a record. Returns a null image
 // when the sizes do not hold together.
-QImage decodeDib(const Bytes& rec, quint32 offBmi, quint32 cbBmi, quint32 offBits, quint32 cbBits, bool premultipliedAlpha)
+QImage decodeDib(
+    const Bytes& rec, quint32 offBmi, quint32 cbBmi, quint32 offBits, quint32 cbBits, bool premultipliedAlpha)
 {
     const Bytes bmi = rec.sub(offBmi, cbBmi);
     const Bytes bits = rec.sub(offBits, cbBits);
@@ -214,7 +224,7 @@ QImage decodeDib(const Bytes& rec, quint32 offBmi, quint32 cbBmi, quint32 offBit
     quint32 colorsUsed = 0;
     quint64 paletteOffset = 0;
     int paletteEntrySize = 4;
-    quint32 masks[3] = {0, 0, 0};
+    quint32 masks[3] = { 0, 0, 0 };
     if (headerSize == 12) {
         quint16 w = 0, h = 0, planes = 0, count = 0;
         bmi.read(4, w);
@@ -373,15 +383,23 @@ QImage decodeDib(const Bytes& rec, quint32 offBmi, quint32 cbBmi, quint32 offBit
         QRgb* dst = reinterpret_cast<QRgb*>(image.scanLine(topDown ? y : h - 1 - y));
         for (int x = 0; x < w; ++x) {
             switch (bpp) {
-            case 1: dst[x] = palette[(src[x / 8] >> (7 - x % 8)) & 1]; break;
-            case 4: dst[x] = palette[(x % 2) ? (src[x / 2] & 0x0f) : (src[x / 2] >> 4)]; break;
-            case 8: dst[x] = palette[src[x]]; break;
+            case 1:
+                dst[x] = palette[(src[x / 8] >> (7 - x % 8)) & 1];
+                break;
+            case 4:
+                dst[x] = palette[(x % 2) ? (src[x / 2] & 0x0f) : (src[x / 2] >> 4)];
+                break;
+            case 8:
+                dst[x] = palette[src[x]];
+                break;
             case 16: {
                 const quint32 v = quint32(src[x * 2]) | (quint32(src[x * 2 + 1]) << 8);
                 dst[x] = qRgb(channel(v, masks[0]), channel(v, masks[1]), channel(v, masks[2]));
                 break;
             }
-            case 24: dst[x] = qRgb(src[x * 3 + 2], src[x * 3 + 1], src[x * 3]); break;
+            case 24:
+                dst[x] = qRgb(src[x * 3 + 2], src[x * 3 + 1], src[x * 3]);
+                break;
             case 32: {
                 if (compression == U_BI_BITFIELDS) {
                     quint32 v = 0;
@@ -389,7 +407,8 @@ QImage decodeDib(const Bytes& rec, quint32 offBmi, quint32 cbBmi, quint32 offBit
                     dst[x] = qRgb(channel(v, masks[0]), channel(v, masks[1]), channel(v, masks[2]));
                 } else if (premultipliedAlpha) {
                     const int a = src[x * 4 + 3];
-                    dst[x] = qRgba(qMin<int>(src[x * 4 + 2], a), qMin<int>(src[x * 4 + 1], a), qMin<int>(src[x * 4], a), a);
+                    dst[x] = qRgba(
+                        qMin<int>(src[x * 4 + 2], a), qMin<int>(src[x * 4 + 1], a), qMin<int>(src[x * 4], a), a);
                 } else {
                     dst[x] = qRgb(src[x * 4 + 2], src[x * 4 + 1], src[x * 4]);
                 }
@@ -433,13 +452,16 @@ class Playback
 {
 public:
     Playback(QPainter& painter, const QTransform& deviceToTarget, const QSizeF& pxPerMm, const QRectF& frameDevice,
-             EmfPlayer::Stats& stats)
-        : m_painter(painter), m_deviceToTarget(deviceToTarget), m_pxPerMm(pxPerMm), m_stats(stats)
+        EmfPlayer::Stats& stats)
+        : m_painter(painter)
+        , m_deviceToTarget(deviceToTarget)
+        , m_pxPerMm(pxPerMm)
+        , m_stats(stats)
     {
         m_base = painter.transform();
         m_deviceScale = std::sqrt(std::abs(m_deviceToTarget.determinant()));
-        m_deviceLimit = frameDevice.adjusted(-frameDevice.width(), -frameDevice.height(), frameDevice.width(),
-                                             frameDevice.height());
+        m_deviceLimit = frameDevice.adjusted(
+            -frameDevice.width(), -frameDevice.height(), frameDevice.width(), frameDevice.height());
         m_dc.font = stockFont(U_SYSTEM_FONT);
     }
 
@@ -470,8 +492,8 @@ private:
     void fillWith(const QPainterPath& logicalPath, const QBrush& brush);
     void drawBitmap(const QRectF& dest, const QImage& image, const QRectF& source, uint32_t rop, double opacity = 1.0);
     void fillDeviceRegion(const QRegion& region, const QBrush& brush);
-    void text(const QPointF& reference, const QString& string, const std::vector<double>& dx, const std::vector<double>& dy,
-              uint32_t options, const std::optional<QRectF>& rect, bool advanced);
+    void text(const QPointF& reference, const QString& string, const std::vector<double>& dx,
+        const std::vector<double>& dy, uint32_t options, const std::optional<QRectF>& rect, bool advanced);
     void combineClip(const QRegion& region, quint32 mode);
     QRegion deviceRegionOf(const QPainterPath& logicalPath, Qt::FillRule rule) const;
 
@@ -502,11 +524,26 @@ QTransform Playback::mapping() const
     double sx = 1;
     double sy = 1;
     switch (m_dc.mapMode) {
-    case U_MM_LOMETRIC: sx = 0.1 * m_pxPerMm.width(); sy = -0.1 * m_pxPerMm.height(); break;
-    case U_MM_HIMETRIC: sx = 0.01 * m_pxPerMm.width(); sy = -0.01 * m_pxPerMm.height(); break;
-    case U_MM_LOENGLISH: sx = 0.254 * m_pxPerMm.width(); sy = -0.254 * m_pxPerMm.height(); break;
-    case U_MM_HIENGLISH: sx = 0.0254 * m_pxPerMm.width(); sy = -0.0254 * m_pxPerMm.height(); break;
-    case U_MM_TWIPS: sx = 25.4 / 1440.0 * m_pxPerMm.width(); sy = -25.4 / 1440.0 * m_pxPerMm.height(); break;
+    case U_MM_LOMETRIC:
+        sx = 0.1 * m_pxPerMm.width();
+        sy = -0.1 * m_pxPerMm.height();
+        break;
+    case U_MM_HIMETRIC:
+        sx = 0.01 * m_pxPerMm.width();
+        sy = -0.01 * m_pxPerMm.height();
+        break;
+    case U_MM_LOENGLISH:
+        sx = 0.254 * m_pxPerMm.width();
+        sy = -0.254 * m_pxPerMm.height();
+        break;
+    case U_MM_HIENGLISH:
+        sx = 0.0254 * m_pxPerMm.width();
+        sy = -0.0254 * m_pxPerMm.height();
+        break;
+    case U_MM_TWIPS:
+        sx = 25.4 / 1440.0 * m_pxPerMm.width();
+        sy = -25.4 / 1440.0 * m_pxPerMm.height();
+        break;
     case U_MM_ISOTROPIC:
     case U_MM_ANISOTROPIC:
         sx = m_dc.viewportExt.width() / m_dc.windowExt.width();
@@ -517,10 +554,11 @@ QTransform Playback::mapping() const
             sy = sy < 0 ? -m : m;
         }
         break;
-    default: break;
+    default:
+        break;
     }
-    return QTransform(sx, 0, 0, sy, m_dc.viewportOrg.x() - m_dc.windowOrg.x() * sx,
-                      m_dc.viewportOrg.y() - m_dc.windowOrg.y() * sy);
+    return QTransform(
+        sx, 0, 0, sy, m_dc.viewportOrg.x() - m_dc.windowOrg.x() * sx, m_dc.viewportOrg.y() - m_dc.windowOrg.y() * sy);
 }
 
 bool Playback::sane(const QRectF& logicalBounds) const
@@ -538,9 +576,17 @@ FontObj Playback::stockFont(quint32 index) const
     switch (index) {
     case U_OEM_FIXED_FONT:
     case U_ANSI_FIXED_FONT:
-    case U_SYSTEM_FIXED_FONT: f.face = QStringLiteral("Courier New"); break;
-    case U_DEFAULT_GUI_FONT: f.face = QStringLiteral("Arial"); f.deviceHeight = 13; break;
-    default: f.face = QStringLiteral("Arial"); f.weight = index == U_SYSTEM_FONT ? 700 : 400; break;
+    case U_SYSTEM_FIXED_FONT:
+        f.face = QStringLiteral("Courier New");
+        break;
+    case U_DEFAULT_GUI_FONT:
+        f.face = QStringLiteral("Arial");
+        f.deviceHeight = 13;
+        break;
+    default:
+        f.face = QStringLiteral("Arial");
+        f.weight = index == U_SYSTEM_FONT ? 700 : 400;
+        break;
     }
     return f;
 }
@@ -549,25 +595,60 @@ Object Playback::stockObject(quint32 index) const
 {
     Object o;
     switch (index) {
-    case U_WHITE_BRUSH: o.kind = Object::Brush; o.brush.color = Qt::white; break;
-    case U_LTGRAY_BRUSH: o.kind = Object::Brush; o.brush.color = QColor(0xc0, 0xc0, 0xc0); break;
-    case U_GRAY_BRUSH: o.kind = Object::Brush; o.brush.color = QColor(0x80, 0x80, 0x80); break;
-    case U_DKGRAY_BRUSH: o.kind = Object::Brush; o.brush.color = QColor(0x40, 0x40, 0x40); break;
-    case U_BLACK_BRUSH: o.kind = Object::Brush; o.brush.color = Qt::black; break;
-    case U_NULL_BRUSH: o.kind = Object::Brush; o.brush.null = true; break;
-    case kDcBrush: o.kind = Object::Brush; o.brush.color = Qt::white; break;
-    case U_WHITE_PEN: o.kind = Object::Pen; o.pen.color = Qt::white; break;
+    case U_WHITE_BRUSH:
+        o.kind = Object::Brush;
+        o.brush.color = Qt::white;
+        break;
+    case U_LTGRAY_BRUSH:
+        o.kind = Object::Brush;
+        o.brush.color = QColor(0xc0, 0xc0, 0xc0);
+        break;
+    case U_GRAY_BRUSH:
+        o.kind = Object::Brush;
+        o.brush.color = QColor(0x80, 0x80, 0x80);
+        break;
+    case U_DKGRAY_BRUSH:
+        o.kind = Object::Brush;
+        o.brush.color = QColor(0x40, 0x40, 0x40);
+        break;
+    case U_BLACK_BRUSH:
+        o.kind = Object::Brush;
+        o.brush.color = Qt::black;
+        break;
+    case U_NULL_BRUSH:
+        o.kind = Object::Brush;
+        o.brush.null = true;
+        break;
+    case kDcBrush:
+        o.kind = Object::Brush;
+        o.brush.color = Qt::white;
+        break;
+    case U_WHITE_PEN:
+        o.kind = Object::Pen;
+        o.pen.color = Qt::white;
+        break;
     case U_BLACK_PEN:
-    case kDcPen: o.kind = Object::Pen; o.pen.color = Qt::black; break;
-    case U_NULL_PEN: o.kind = Object::Pen; o.pen.null = true; break;
+    case kDcPen:
+        o.kind = Object::Pen;
+        o.pen.color = Qt::black;
+        break;
+    case U_NULL_PEN:
+        o.kind = Object::Pen;
+        o.pen.null = true;
+        break;
     case U_OEM_FIXED_FONT:
     case U_ANSI_FIXED_FONT:
     case U_ANSI_VAR_FONT:
     case U_SYSTEM_FONT:
     case U_DEVICE_DEFAULT_FONT:
     case U_SYSTEM_FIXED_FONT:
-    case U_DEFAULT_GUI_FONT: o.kind = Object::Font; o.font = stockFont(index); break;
-    default: o.kind = Object::Other; break;
+    case U_DEFAULT_GUI_FONT:
+        o.kind = Object::Font;
+        o.font = stockFont(index);
+        break;
+    default:
+        o.kind = Object::Other;
+        break;
     }
     return o;
 }
@@ -580,10 +661,17 @@ void Playback::select(quint32 index)
     else if (index < m_objects.size())
         o = m_objects[index];
     switch (o.kind) {
-    case Object::Pen: m_dc.pen = o.pen; break;
-    case Object::Brush: m_dc.brush = o.brush; break;
-    case Object::Font: m_dc.font = o.font; break;
-    default: break;
+    case Object::Pen:
+        m_dc.pen = o.pen;
+        break;
+    case Object::Brush:
+        m_dc.brush = o.brush;
+        break;
+    case Object::Font:
+        m_dc.font = o.font;
+        break;
+    default:
+        break;
     }
 }
 
@@ -640,13 +728,27 @@ QBrush Playback::makeBrush(const BrushObj& b) const
     if (b.hatch >= 0) {
         Qt::BrushStyle style = Qt::SolidPattern;
         switch (b.hatch) {
-        case U_HS_HORIZONTAL: style = Qt::HorPattern; break;
-        case U_HS_VERTICAL: style = Qt::VerPattern; break;
-        case U_HS_FDIAGONAL: style = Qt::FDiagPattern; break;
-        case U_HS_BDIAGONAL: style = Qt::BDiagPattern; break;
-        case U_HS_CROSS: style = Qt::CrossPattern; break;
-        case U_HS_DIAGCROSS: style = Qt::DiagCrossPattern; break;
-        default: style = Qt::SolidPattern; break;
+        case U_HS_HORIZONTAL:
+            style = Qt::HorPattern;
+            break;
+        case U_HS_VERTICAL:
+            style = Qt::VerPattern;
+            break;
+        case U_HS_FDIAGONAL:
+            style = Qt::FDiagPattern;
+            break;
+        case U_HS_BDIAGONAL:
+            style = Qt::BDiagPattern;
+            break;
+        case U_HS_CROSS:
+            style = Qt::CrossPattern;
+            break;
+        case U_HS_DIAGCROSS:
+            style = Qt::DiagCrossPattern;
+            break;
+        default:
+            style = Qt::SolidPattern;
+            break;
         }
         QBrush brush(b.color, style);
         brush.setTransform(patternScale);
@@ -681,7 +783,7 @@ QRegion Playback::deviceRegionOf(const QPainterPath& logicalPath, Qt::FillRule r
     if (device.elementCount() == 5 && logicalToDevice().type() <= QTransform::TxScale) {
         const QRectF limited = box.intersected(QRectF(-1e9, -1e9, 2e9, 2e9));
         return QRegion(QRect(QPoint(qRound(limited.left()), qRound(limited.top())),
-                             QPoint(qRound(limited.right()) - 1, qRound(limited.bottom()) - 1)));
+            QPoint(qRound(limited.right()) - 1, qRound(limited.bottom()) - 1)));
     }
     // A region is made scan line by scan line: keep only the part of the
     // shape near the picture, which is all that can show.
@@ -698,15 +800,24 @@ void Playback::combineClip(const QRegion& region, quint32 mode)
     static const QRegion everything(QRect(-(1 << 28), -(1 << 28), 1 << 29, 1 << 29));
     const QRegion current = m_dc.clip ? *m_dc.clip : everything;
     switch (mode) {
-    case U_RGN_AND: m_dc.clip = current.intersected(region); break;
+    case U_RGN_AND:
+        m_dc.clip = current.intersected(region);
+        break;
     case U_RGN_OR:
         if (m_dc.clip)
             m_dc.clip = current.united(region);
         break;
-    case U_RGN_XOR: m_dc.clip = current.xored(region); break;
-    case U_RGN_DIFF: m_dc.clip = current.subtracted(region); break;
-    case U_RGN_COPY: m_dc.clip = region; break;
-    default: return;
+    case U_RGN_XOR:
+        m_dc.clip = current.xored(region);
+        break;
+    case U_RGN_DIFF:
+        m_dc.clip = current.subtracted(region);
+        break;
+    case U_RGN_COPY:
+        m_dc.clip = region;
+        break;
+    default:
+        return;
     }
     m_clipApplied = false;
 }
@@ -831,7 +942,8 @@ QPainterPath Playback::arcPath(const QRectF& rawBox, const QPointF& start, const
     const QPointF c = box.center();
     const double a = box.width() / 2;
     const double b = box.height() / 2;
-    auto angle = [&](const QPointF& p) { return qRadiansToDegrees(std::atan2(-(p.y() - c.y()) / b, (p.x() - c.x()) / a)); };
+    auto angle
+        = [&](const QPointF& p) { return qRadiansToDegrees(std::atan2(-(p.y() - c.y()) / b, (p.x() - c.x()) / a)); };
     const double t1 = angle(start);
     const double t2 = angle(end);
     double sweep = t2 - t1;
@@ -856,7 +968,7 @@ QPainterPath Playback::arcPath(const QRectF& rawBox, const QPointF& start, const
 }
 
 void Playback::text(const QPointF& referenceIn, const QString& string, const std::vector<double>& dx,
-                    const std::vector<double>& dy, uint32_t options, const std::optional<QRectF>& rect, bool advanced)
+    const std::vector<double>& dy, uint32_t options, const std::optional<QRectF>& rect, bool advanced)
 {
     const QTransform toDevice = logicalToDevice();
     const bool updateCp = m_dc.textAlign & U_TA_UPDATECP;
@@ -925,7 +1037,9 @@ void Playback::text(const QPointF& referenceIn, const QString& string, const std
         if (haveDx)
             advance = size_t(i) < dx.size() ? dx[size_t(i)] : 0.0;
         else
-            advance = string.at(i).isLowSurrogate() ? 0.0 : fm.horizontalAdvance(string.mid(i, string.at(i).isHighSurrogate() ? 2 : 1)) * s * xStretch;
+            advance = string.at(i).isLowSurrogate()
+                ? 0.0
+                : fm.horizontalAdvance(string.mid(i, string.at(i).isHighSurrogate() ? 2 : 1)) * s * xStretch;
         if (!finite(advance))
             advance = 0;
         xs[size_t(i) + 1] = xs[size_t(i)] + advance;
@@ -934,9 +1048,14 @@ void Playback::text(const QPointF& referenceIn, const QString& string, const std
     const double width = xs[size_t(n)];
     double x0 = 0;
     switch (m_dc.textAlign & (U_TA_CENTER | U_TA_RIGHT)) {
-    case U_TA_RIGHT: x0 = -width; break;
-    case U_TA_CENTER: x0 = -width / 2; break;
-    default: break;
+    case U_TA_RIGHT:
+        x0 = -width;
+        break;
+    case U_TA_CENTER:
+        x0 = -width / 2;
+        break;
+    default:
+        break;
     }
     double y0 = 0;
     if ((m_dc.textAlign & U_TA_BASELINE) == U_TA_BASELINE)
@@ -960,8 +1079,8 @@ void Playback::text(const QPointF& referenceIn, const QString& string, const std
 
     if (updateCp) {
         const double move = (m_dc.textAlign & (U_TA_CENTER | U_TA_RIGHT)) == U_TA_RIGHT ? -width
-            : (m_dc.textAlign & (U_TA_CENTER | U_TA_RIGHT)) == U_TA_CENTER                 ? 0
-                                                                                          : width;
+            : (m_dc.textAlign & (U_TA_CENTER | U_TA_RIGHT)) == U_TA_CENTER              ? 0
+                                                                                        : width;
         QTransform step;
         step.rotate(angle);
         m_dc.currentPos = reference + step.map(QPointF(move, 0));
@@ -1066,7 +1185,7 @@ void Playback::text(const QPointF& referenceIn, const QString& string, const std
 
 // ---- The records ------------------------------------------------------------------
 
-template<class T> bool readPoints(const Bytes& r, quint64 offset, quint64 count, std::vector<QPointF>& out)
+template <class T> bool readPoints(const Bytes& r, quint64 offset, quint64 count, std::vector<QPointF>& out)
 {
     if (count > r.size / sizeof(T) || !r.has(offset, count * sizeof(T)))
         return false;
@@ -1160,11 +1279,20 @@ Playback::Result Playback::record(quint32 type, const Bytes& r)
                 || !finite(x.eDy) || qFuzzyIsNull(t.determinant())))
             return R::Malformed;
         switch (mode) {
-        case U_MWT_IDENTITY: m_dc.world = QTransform(); break;
-        case U_MWT_LEFTMULTIPLY: m_dc.world = t * m_dc.world; break;
-        case U_MWT_RIGHTMULTIPLY: m_dc.world = m_dc.world * t; break;
-        case 4: m_dc.world = t; break;
-        default: return R::Malformed;
+        case U_MWT_IDENTITY:
+            m_dc.world = QTransform();
+            break;
+        case U_MWT_LEFTMULTIPLY:
+            m_dc.world = t * m_dc.world;
+            break;
+        case U_MWT_RIGHTMULTIPLY:
+            m_dc.world = m_dc.world * t;
+            break;
+        case 4:
+            m_dc.world = t;
+            break;
+        default:
+            return R::Malformed;
         }
         return R::Played;
     }
@@ -1240,12 +1368,22 @@ Playback::Result Playback::record(quint32 type, const Bytes& r)
         o.pen.width = rec.lopn.lopnWidth.x;
         o.pen.cosmetic = rec.lopn.lopnWidth.x <= 0;
         switch (style) {
-        case U_PS_DASH: o.pen.style = Qt::DashLine; break;
+        case U_PS_DASH:
+            o.pen.style = Qt::DashLine;
+            break;
         case U_PS_DOT:
-        case U_PS_ALTERNATE: o.pen.style = Qt::DotLine; break;
-        case U_PS_DASHDOT: o.pen.style = Qt::DashDotLine; break;
-        case U_PS_DASHDOTDOT: o.pen.style = Qt::DashDotDotLine; break;
-        default: o.pen.style = Qt::SolidLine; break;
+        case U_PS_ALTERNATE:
+            o.pen.style = Qt::DotLine;
+            break;
+        case U_PS_DASHDOT:
+            o.pen.style = Qt::DashDotLine;
+            break;
+        case U_PS_DASHDOTDOT:
+            o.pen.style = Qt::DashDotDotLine;
+            break;
+        default:
+            o.pen.style = Qt::SolidLine;
+            break;
         }
         if (m_objects.size() <= rec.ihPen)
             m_objects.resize(rec.ihPen + 1);
@@ -1273,27 +1411,49 @@ Playback::Result Playback::record(quint32 type, const Bytes& r)
         o.pen.width = geometric ? double(elp.elpWidth) : 0.0;
         o.pen.cosmetic = !geometric;
         switch (elp.elpPenStyle & U_PS_ENDCAP_MASK) {
-        case U_PS_ENDCAP_SQUARE: o.pen.cap = Qt::SquareCap; break;
-        case U_PS_ENDCAP_FLAT: o.pen.cap = Qt::FlatCap; break;
-        default: o.pen.cap = Qt::RoundCap; break;
+        case U_PS_ENDCAP_SQUARE:
+            o.pen.cap = Qt::SquareCap;
+            break;
+        case U_PS_ENDCAP_FLAT:
+            o.pen.cap = Qt::FlatCap;
+            break;
+        default:
+            o.pen.cap = Qt::RoundCap;
+            break;
         }
         switch (elp.elpPenStyle & U_PS_JOIN_MASK) {
-        case U_PS_JOIN_BEVEL: o.pen.join = Qt::BevelJoin; break;
-        case U_PS_JOIN_MITER: o.pen.join = Qt::MiterJoin; break;
-        default: o.pen.join = Qt::RoundJoin; break;
+        case U_PS_JOIN_BEVEL:
+            o.pen.join = Qt::BevelJoin;
+            break;
+        case U_PS_JOIN_MITER:
+            o.pen.join = Qt::MiterJoin;
+            break;
+        default:
+            o.pen.join = Qt::RoundJoin;
+            break;
         }
         switch (style) {
-        case U_PS_DASH: o.pen.style = Qt::DashLine; break;
+        case U_PS_DASH:
+            o.pen.style = Qt::DashLine;
+            break;
         case U_PS_DOT:
-        case U_PS_ALTERNATE: o.pen.style = Qt::DotLine; break;
-        case U_PS_DASHDOT: o.pen.style = Qt::DashDotLine; break;
-        case U_PS_DASHDOTDOT: o.pen.style = Qt::DashDotDotLine; break;
+        case U_PS_ALTERNATE:
+            o.pen.style = Qt::DotLine;
+            break;
+        case U_PS_DASHDOT:
+            o.pen.style = Qt::DashDotLine;
+            break;
+        case U_PS_DASHDOTDOT:
+            o.pen.style = Qt::DashDotDotLine;
+            break;
         case U_PS_USERSTYLE:
             o.pen.style = Qt::CustomDashLine;
             for (quint64 i = 0; i < entries; ++i)
                 o.pen.dashes << qreal(r.u32(fixed + i * 4));
             break;
-        default: o.pen.style = Qt::SolidLine; break;
+        default:
+            o.pen.style = Qt::SolidLine;
+            break;
         }
         if (m_objects.size() <= rec.ihPen)
             m_objects.resize(rec.ihPen + 1);
@@ -1362,7 +1522,7 @@ Playback::Result Playback::record(quint32 type, const Bytes& r)
             return R::Malformed;
         if (m_objects.size() <= index)
             m_objects.resize(index + 1);
-        m_objects[index] = Object{Object::Other, {}, {}, {}};
+        m_objects[index] = Object { Object::Other, {}, {}, {} };
         return R::Played;
     }
     case U_EMR_SELECTOBJECT: {
@@ -1522,15 +1682,20 @@ Playback::Result Playback::record(quint32 type, const Bytes& r)
         for (quint64 i = 0; i < count; ++i) {
             const uchar t = uchar(r.data[typesAt + i]);
             switch (t & ~U_PT_CLOSEFIGURE) {
-            case U_PT_MOVETO: path.moveTo(pts[size_t(i)]); break;
-            case U_PT_LINETO: path.lineTo(pts[size_t(i)]); break;
+            case U_PT_MOVETO:
+                path.moveTo(pts[size_t(i)]);
+                break;
+            case U_PT_LINETO:
+                path.lineTo(pts[size_t(i)]);
+                break;
             case U_PT_BEZIERTO:
                 if (i + 2 < count) {
                     path.cubicTo(pts[size_t(i)], pts[size_t(i + 1)], pts[size_t(i + 2)]);
                     i += 2;
                 }
                 break;
-            default: break;
+            default:
+                break;
             }
             if (t & U_PT_CLOSEFIGURE)
                 path.closeSubpath();
@@ -1633,7 +1798,9 @@ Playback::Result Playback::record(quint32 type, const Bytes& r)
         const quint64 objSize = triangles ? 12 : 8;
         if (objects > r.size / objSize || !r.has(objAt, objects * objSize))
             return R::Malformed;
-        auto vertex = [&](quint32 i, U_TRIVERTEX& v) { return i < vertices && r.read(vertAt + quint64(i) * sizeof(U_TRIVERTEX), v); };
+        auto vertex = [&](quint32 i, U_TRIVERTEX& v) {
+            return i < vertices && r.read(vertAt + quint64(i) * sizeof(U_TRIVERTEX), v);
+        };
         auto color = [](const U_TRIVERTEX& v) { return QColor(v.Red >> 8, v.Green >> 8, v.Blue >> 8); };
         for (quint64 k = 0; k < objects; ++k) {
             if (triangles) {
@@ -1646,15 +1813,16 @@ Playback::Result Playback::record(quint32 type, const Bytes& r)
                 tri.lineTo(c.x, c.y);
                 tri.closeSubpath();
                 const QColor ca = color(a), cb = color(b), cc = color(c);
-                fillWith(tri, QColor((ca.red() + cb.red() + cc.red()) / 3, (ca.green() + cb.green() + cc.green()) / 3,
-                                     (ca.blue() + cb.blue() + cc.blue()) / 3));
+                fillWith(tri,
+                    QColor((ca.red() + cb.red() + cc.red()) / 3, (ca.green() + cb.green() + cc.green()) / 3,
+                        (ca.blue() + cb.blue() + cc.blue()) / 3));
             } else {
                 U_TRIVERTEX a, b;
                 if (!vertex(r.u32(objAt + k * 8), a) || !vertex(r.u32(objAt + k * 8 + 4), b))
                     continue;
                 const QRectF box = QRectF(QPointF(a.x, a.y), QPointF(b.x, b.y)).normalized();
-                QLinearGradient g(QPointF(a.x, a.y),
-                                  rec.ulMode == U_GRADIENT_FILL_RECT_V ? QPointF(a.x, b.y) : QPointF(b.x, a.y));
+                QLinearGradient g(
+                    QPointF(a.x, a.y), rec.ulMode == U_GRADIENT_FILL_RECT_V ? QPointF(a.x, b.y) : QPointF(b.x, a.y));
                 g.setColorAt(0, color(a));
                 g.setColorAt(1, color(b));
                 QPainterPath path;
@@ -1778,7 +1946,7 @@ Playback::Result Playback::record(quint32 type, const Bytes& r)
             return R::Malformed;
         quint64 at = 28;
         quint32 brushIndex = 0;
-        U_SIZEL stroke{1, 1};
+        U_SIZEL stroke { 1, 1 };
         if (type == U_EMR_FILLRGN || type == U_EMR_FRAMERGN) {
             if (!r.read(28, brushIndex))
                 return R::Malformed;
@@ -1870,7 +2038,7 @@ Playback::Result Playback::record(quint32 type, const Bytes& r)
         if (n == 0 && !rect)
             return R::Played;
         text(QPointF(et.ptlReference.x, et.ptlReference.y), string, dx, dy, et.fOptions, rect,
-             graphicsMode == U_GM_ADVANCED);
+            graphicsMode == U_GM_ADVANCED);
         return R::Played;
     }
     case U_EMR_SMALLTEXTOUT: {
@@ -1901,7 +2069,7 @@ Playback::Result Playback::record(quint32 type, const Bytes& r)
             }
         }
         text(QPointF(rec.Dest.x, rec.Dest.y), string, {}, {}, rec.fuOptions & ~U_ETO_OPAQUE, std::nullopt,
-             rec.iGraphicsMode == U_GM_ADVANCED);
+            rec.iGraphicsMode == U_GM_ADVANCED);
         return R::Played;
     }
     case U_EMR_POLYTEXTOUTW:
@@ -1937,7 +2105,7 @@ Playback::Result Playback::record(quint32 type, const Bytes& r)
                     dx.push_back(qint32(r.u32(offDx + i * 4)));
             }
             text(QPointF(et.ptlReference.x, et.ptlReference.y), string, dx, {}, 0, std::nullopt,
-                 graphicsMode == U_GM_ADVANCED);
+                graphicsMode == U_GM_ADVANCED);
         }
         return R::Played;
     }
@@ -2056,7 +2224,8 @@ Playback::Result Playback::record(quint32 type, const Bytes& r)
         return R::Played;
     }
 
-    default: return R::Unknown;
+    default:
+        return R::Unknown;
     }
 }
 
@@ -2071,12 +2240,18 @@ void Playback::run(const Bytes& data)
             break;
         }
         ++m_stats.records;
-        const Bytes rec{data.data + pos, size};
+        const Bytes rec { data.data + pos, size };
         const Result result = record(type, rec);
         switch (result) {
-        case Result::Played: ++m_stats.played; break;
-        case Result::Unknown: ++m_stats.unknown; break;
-        case Result::Malformed: ++m_stats.malformed; break;
+        case Result::Played:
+            ++m_stats.played;
+            break;
+        case Result::Unknown:
+            ++m_stats.unknown;
+            break;
+        case Result::Malformed:
+            ++m_stats.malformed;
+            break;
         }
         if (type == U_EMR_EOF)
             break;
@@ -2088,10 +2263,11 @@ void Playback::run(const Bytes& data)
 
 // ---- EmfPlayer ------------------------------------------------------------------------
 
-EmfPlayer::EmfPlayer(const QByteArray& emf) : m_data(emf)
+EmfPlayer::EmfPlayer(const QByteArray& emf)
+    : m_data(emf)
 {
     registerFontSubstitutions();
-    const Bytes data{m_data.constData(), quint64(m_data.size())};
+    const Bytes data { m_data.constData(), quint64(m_data.size()) };
     U_EMRHEADER header;
     std::memset(&header, 0, sizeof header);
     const quint64 minimum = offsetof(U_EMRHEADER, cbPixelFormat);
@@ -2120,15 +2296,15 @@ EmfPlayer::EmfPlayer(const QByteArray& emf) : m_data(emf)
     else
         m_pxPerMm = QSizeF(96.0 / 25.4, 96.0 / 25.4);
 
-    m_bounds = QRect(QPoint(header.rclBounds.left, header.rclBounds.top),
-                     QPoint(header.rclBounds.right, header.rclBounds.bottom));
+    m_bounds = QRect(
+        QPoint(header.rclBounds.left, header.rclBounds.top), QPoint(header.rclBounds.right, header.rclBounds.bottom));
     const qint64 fw = qint64(header.rclFrame.right) - header.rclFrame.left;
     const qint64 fh = qint64(header.rclFrame.bottom) - header.rclFrame.top;
     if (fw > 0 && fh > 0) {
         m_frameMm = QRectF(header.rclFrame.left / 100.0, header.rclFrame.top / 100.0, fw / 100.0, fh / 100.0);
     } else if (m_bounds.width() > 0 && m_bounds.height() > 0) {
         m_frameMm = QRectF(m_bounds.left() / m_pxPerMm.width(), m_bounds.top() / m_pxPerMm.height(),
-                           m_bounds.width() / m_pxPerMm.width(), m_bounds.height() / m_pxPerMm.height());
+            m_bounds.width() / m_pxPerMm.width(), m_bounds.height() / m_pxPerMm.height());
     } else {
         m_error = QStringLiteral("the picture has no size");
         return;
@@ -2151,7 +2327,7 @@ bool EmfPlayer::play(QPainter& painter, const QRectF& target) const
     if (!m_valid || !painter.isActive() || target.isEmpty())
         return false;
     const QRectF frameDevice(m_frameMm.x() * m_pxPerMm.width(), m_frameMm.y() * m_pxPerMm.height(),
-                             m_frameMm.width() * m_pxPerMm.width(), m_frameMm.height() * m_pxPerMm.height());
+        m_frameMm.width() * m_pxPerMm.width(), m_frameMm.height() * m_pxPerMm.height());
     QTransform deviceToTarget;
     deviceToTarget.translate(target.x(), target.y());
     deviceToTarget.scale(target.width() / frameDevice.width(), target.height() / frameDevice.height());
@@ -2163,7 +2339,7 @@ bool EmfPlayer::play(QPainter& painter, const QRectF& target) const
     painter.save();
     {
         Playback playback(painter, deviceToTarget, m_pxPerMm, frameDevice, m_stats);
-        playback.run(Bytes{m_data.constData(), quint64(m_data.size())});
+        playback.run(Bytes { m_data.constData(), quint64(m_data.size()) });
     }
     painter.restore();
     painter.restore();

@@ -114,9 +114,8 @@ class EmfPaintEngine : public QPaintEngine
 {
 public:
     explicit EmfPaintEngine(EmfRecorder* device)
-        : QPaintEngine(PrimitiveTransform | PixmapTransform | PainterPaths | PaintOutsidePaintEvent
-                       | Antialiasing),
-          m_device(device)
+        : QPaintEngine(PrimitiveTransform | PixmapTransform | PainterPaths | PaintOutsidePaintEvent | Antialiasing)
+        , m_device(device)
     {
     }
     ~EmfPaintEngine() override { releaseHandles(); }
@@ -290,8 +289,8 @@ bool EmfPaintEngine::end()
     for (qsizetype i = 0; i < description.size(); ++i)
         desc[size_t(i)] = description.at(i).unicode();
     char* header = U_EMRHEADER_set(boundsPx, frame, nullptr, U_CBSTR(description.size()),
-                                   description.isEmpty() ? nullptr : desc.data(), sizel_set(pixels.width(), pixels.height()),
-                                   sizel_set(qRound(mm.width()), qRound(mm.height())), 0);
+        description.isEmpty() ? nullptr : desc.data(), sizel_set(pixels.width(), pixels.height()),
+        sizel_set(qRound(mm.width()), qRound(mm.height())), 0);
     if (!header) {
         releaseHandles();
         setActive(false);
@@ -405,24 +404,48 @@ void EmfPaintEngine::selectPen(bool wanted)
             key.width = 1;
         uint32_t style = 0;
         switch (m_pen.style()) {
-        case Qt::DashLine: style = U_PS_DASH; break;
-        case Qt::DotLine: style = U_PS_DOT; break;
-        case Qt::DashDotLine: style = U_PS_DASHDOT; break;
-        case Qt::DashDotDotLine: style = U_PS_DASHDOTDOT; break;
-        case Qt::CustomDashLine: style = key.width ? U_PS_USERSTYLE : U_PS_DASH; break;
-        default: style = U_PS_SOLID; break;
+        case Qt::DashLine:
+            style = U_PS_DASH;
+            break;
+        case Qt::DotLine:
+            style = U_PS_DOT;
+            break;
+        case Qt::DashDotLine:
+            style = U_PS_DASHDOT;
+            break;
+        case Qt::DashDotDotLine:
+            style = U_PS_DASHDOTDOT;
+            break;
+        case Qt::CustomDashLine:
+            style = key.width ? U_PS_USERSTYLE : U_PS_DASH;
+            break;
+        default:
+            style = U_PS_SOLID;
+            break;
         }
         if (key.width > 0) {
             style |= U_PS_GEOMETRIC;
             switch (m_pen.capStyle()) {
-            case Qt::SquareCap: style |= U_PS_ENDCAP_SQUARE; break;
-            case Qt::RoundCap: style |= U_PS_ENDCAP_ROUND; break;
-            default: style |= U_PS_ENDCAP_FLAT; break;
+            case Qt::SquareCap:
+                style |= U_PS_ENDCAP_SQUARE;
+                break;
+            case Qt::RoundCap:
+                style |= U_PS_ENDCAP_ROUND;
+                break;
+            default:
+                style |= U_PS_ENDCAP_FLAT;
+                break;
             }
             switch (m_pen.joinStyle()) {
-            case Qt::BevelJoin: style |= U_PS_JOIN_BEVEL; break;
-            case Qt::RoundJoin: style |= U_PS_JOIN_ROUND; break;
-            default: style |= U_PS_JOIN_MITER; break;
+            case Qt::BevelJoin:
+                style |= U_PS_JOIN_BEVEL;
+                break;
+            case Qt::RoundJoin:
+                style |= U_PS_JOIN_ROUND;
+                break;
+            default:
+                style |= U_PS_JOIN_MITER;
+                break;
             }
             if ((style & U_PS_STYLE_MASK) == U_PS_USERSTYLE) {
                 for (qreal d : m_pen.dashPattern())
@@ -447,8 +470,8 @@ void EmfPaintEngine::selectPen(bool wanted)
             put(createpen_set(&handle, m_handles, logpen_set(key.style, width, color)));
         } else {
             std::vector<U_STYLEENTRY> entries(key.dashes.begin(), key.dashes.end());
-            PU_EXTLOGPEN elp = extlogpen_set(key.style, key.width, U_BS_SOLID, color, 0, U_NUM_STYLEENTRY(entries.size()),
-                                             entries.empty() ? nullptr : entries.data());
+            PU_EXTLOGPEN elp = extlogpen_set(key.style, key.width, U_BS_SOLID, color, 0,
+                U_NUM_STYLEENTRY(entries.size()), entries.empty() ? nullptr : entries.data());
             put(extcreatepen_set(&handle, m_handles, nullptr, 0, nullptr, elp));
             std::free(elp);
         }
@@ -475,8 +498,8 @@ void EmfPaintEngine::selectBrush(bool wanted)
         m_brushHandle = 0;
     } else {
         uint32_t handle = 0;
-        put(createbrushindirect_set(&handle, m_handles,
-                                    logbrush_set(U_BS_SOLID, colorRef(QColor::fromRgb(key.color)), 0)));
+        put(createbrushindirect_set(
+            &handle, m_handles, logbrush_set(U_BS_SOLID, colorRef(QColor::fromRgb(key.color)), 0)));
         put(selectobject_set(handle, m_handles));
         m_brushHandle = handle;
     }
@@ -495,8 +518,8 @@ void EmfPaintEngine::selectFont(const FontKey& key)
     for (qsizetype i = 0; i < name.size(); ++i)
         face[i] = name.at(i).unicode();
     U_LOGFONT lf = logfont_set(key.height, 0, key.escapement, key.escapement, key.weight, key.italic ? 1 : 0,
-                               key.underline ? 1 : 0, key.strikeOut ? 1 : 0, U_DEFAULT_CHARSET, U_OUT_DEFAULT_PRECIS,
-                               U_CLIP_DEFAULT_PRECIS, U_DEFAULT_QUALITY, U_DEFAULT_PITCH | U_FF_DONTCARE, face);
+        key.underline ? 1 : 0, key.strikeOut ? 1 : 0, U_DEFAULT_CHARSET, U_OUT_DEFAULT_PRECIS, U_CLIP_DEFAULT_PRECIS,
+        U_DEFAULT_QUALITY, U_DEFAULT_PITCH | U_FF_DONTCARE, face);
     uint32_t handle = 0;
     put(extcreatefontindirectw_set(&handle, m_handles, reinterpret_cast<const char*>(&lf), nullptr));
     put(selectobject_set(handle, m_handles));
@@ -596,10 +619,12 @@ void EmfPaintEngine::writePolygons(const std::vector<QPolygonF>& polys, bool clo
                 pts.push_back(point16_set(int16_t(qRound(p.x())), int16_t(qRound(p.y()))));
         }
         if (polys.size() == 1)
-            put(closed ? U_EMRPOLYGON16_set(b, uint32_t(total), pts.data()) : U_EMRPOLYLINE16_set(b, uint32_t(total), pts.data()));
+            put(closed ? U_EMRPOLYGON16_set(b, uint32_t(total), pts.data())
+                       : U_EMRPOLYLINE16_set(b, uint32_t(total), pts.data()));
         else
-            put(closed ? U_EMRPOLYPOLYGON16_set(b, uint32_t(polys.size()), counts.data(), uint32_t(total), pts.data())
-                       : U_EMRPOLYPOLYLINE16_set(b, uint32_t(polys.size()), counts.data(), uint32_t(total), pts.data()));
+            put(closed
+                    ? U_EMRPOLYPOLYGON16_set(b, uint32_t(polys.size()), counts.data(), uint32_t(total), pts.data())
+                    : U_EMRPOLYPOLYLINE16_set(b, uint32_t(polys.size()), counts.data(), uint32_t(total), pts.data()));
     } else {
         std::vector<U_POINTL> pts;
         pts.reserve(total);
@@ -608,7 +633,8 @@ void EmfPaintEngine::writePolygons(const std::vector<QPolygonF>& polys, bool clo
                 pts.push_back(pointL(p));
         }
         if (polys.size() == 1)
-            put(closed ? U_EMRPOLYGON_set(b, uint32_t(total), pts.data()) : U_EMRPOLYLINE_set(b, uint32_t(total), pts.data()));
+            put(closed ? U_EMRPOLYGON_set(b, uint32_t(total), pts.data())
+                       : U_EMRPOLYLINE_set(b, uint32_t(total), pts.data()));
         else
             put(closed ? U_EMRPOLYPOLYGON_set(b, uint32_t(polys.size()), counts.data(), uint32_t(total), pts.data())
                        : U_EMRPOLYPOLYLINE_set(b, uint32_t(polys.size()), counts.data(), uint32_t(total), pts.data()));
@@ -798,7 +824,7 @@ void EmfPaintEngine::drawPolygon(const QPointF* points, int pointCount, PolygonD
         if (m_pen.style() == Qt::NoPen)
             return;
         selectPen(true);
-        writePolygons({poly}, false);
+        writePolygons({ poly }, false);
     } else {
         const bool stroke = m_pen.style() != Qt::NoPen;
         const bool fill = m_brush.style() != Qt::NoBrush;
@@ -807,7 +833,7 @@ void EmfPaintEngine::drawPolygon(const QPointF* points, int pointCount, PolygonD
         selectPen(stroke);
         selectBrush(fill);
         setFillMode(mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
-        writePolygons({poly}, true);
+        writePolygons({ poly }, true);
     }
     noteBounds(poly.boundingRect());
 }
@@ -837,7 +863,7 @@ void EmfPaintEngine::drawImage(const QRectF& r, const QImage& image, const QRect
     constexpr double fine = 16.0;
     const QTransform world = QTransform::fromScale(1.0 / fine, 1.0 / fine) * m_transform;
     U_XFORM xf = xform_set(U_FLOAT(world.m11()), U_FLOAT(world.m12()), U_FLOAT(world.m21()), U_FLOAT(world.m22()),
-                           U_FLOAT(world.dx()), U_FLOAT(world.dy()));
+        U_FLOAT(world.dx()), U_FLOAT(world.dy()));
     put(U_EMRSETWORLDTRANSFORM_set(xf));
     const QRectF fineRect(r.x() * fine, r.y() * fine, r.width() * fine, r.height() * fine);
     const QTransform saved = m_transform;
@@ -863,8 +889,8 @@ void EmfPaintEngine::writeImage(const QRectF& deviceRect, const QImage& picture)
     const int maxW = qMax(1, qCeil(dest.width() * mmPerUnit / 25.4 * kMaxImageDpi));
     const int maxH = qMax(1, qCeil(dest.height() * mmPerUnit / 25.4 * kMaxImageDpi));
     if (image.width() > maxW * 1.1 || image.height() > maxH * 1.1)
-        image = image.scaled(qMin(image.width(), maxW), qMin(image.height(), maxH), Qt::IgnoreAspectRatio,
-                             Qt::SmoothTransformation);
+        image = image.scaled(
+            qMin(image.width(), maxW), qMin(image.height(), maxH), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const bool alpha = hasTransparency(image);
     const int w = image.width();
     const int h = image.height();
@@ -910,10 +936,10 @@ void EmfPaintEngine::writeImage(const QRectF& deviceRect, const QImage& picture)
         blend.Global = 255;
         blend.Op = U_AC_SRC_ALPHA;
         put(U_EMRALPHABLEND_set(b, destPt, destSize, srcPt, srcSize, xform_set(1, 0, 0, 1, 0, 0),
-                                colorref3_set(255, 255, 255), U_DIB_RGB_COLORS, blend, bmi, cbPx, px.data()));
+            colorref3_set(255, 255, 255), U_DIB_RGB_COLORS, blend, bmi, cbPx, px.data()));
     } else {
-        put(U_EMRSTRETCHDIBITS_set(b, destPt, destSize, srcPt, srcSize, U_DIB_RGB_COLORS, U_SRCCOPY, bmi, cbPx,
-                                   px.data()));
+        put(U_EMRSTRETCHDIBITS_set(
+            b, destPt, destSize, srcPt, srcSize, U_DIB_RGB_COLORS, U_SRCCOPY, bmi, cbPx, px.data()));
     }
     std::free(bmi);
     noteBounds(dest);
@@ -993,8 +1019,8 @@ void EmfPaintEngine::drawTextItem(const QPointF& p, const QTextItem& textItem)
 // ---- Device ------------------------------------------------------------------
 
 EmfRecorder::EmfRecorder(const QSizeF& sizeMm, int dpi)
-    : m_sizeMm(sizeMm.width() > 0 && sizeMm.height() > 0 ? sizeMm : QSizeF(210, 297)),
-      m_dpi(dpi > 0 ? dpi : DefaultDpi)
+    : m_sizeMm(sizeMm.width() > 0 && sizeMm.height() > 0 ? sizeMm : QSizeF(210, 297))
+    , m_dpi(dpi > 0 ? dpi : DefaultDpi)
 {
     registerFontSubstitutions();
 }
@@ -1031,19 +1057,29 @@ int EmfRecorder::metric(PaintDeviceMetric metric) const
 {
     const QSize units = sizeUnits();
     switch (metric) {
-    case PdmWidth: return units.width();
-    case PdmHeight: return units.height();
-    case PdmWidthMM: return qRound(m_sizeMm.width());
-    case PdmHeightMM: return qRound(m_sizeMm.height());
-    case PdmNumColors: return 1 << 24;
-    case PdmDepth: return 24;
+    case PdmWidth:
+        return units.width();
+    case PdmHeight:
+        return units.height();
+    case PdmWidthMM:
+        return qRound(m_sizeMm.width());
+    case PdmHeightMM:
+        return qRound(m_sizeMm.height());
+    case PdmNumColors:
+        return 1 << 24;
+    case PdmDepth:
+        return 24;
     case PdmDpiX:
     case PdmDpiY:
     case PdmPhysicalDpiX:
-    case PdmPhysicalDpiY: return m_dpi;
-    case PdmDevicePixelRatio: return 1;
-    case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-    default: return 0;
+    case PdmPhysicalDpiY:
+        return m_dpi;
+    case PdmDevicePixelRatio:
+        return 1;
+    case PdmDevicePixelRatioScaled:
+        return int(QPaintDevice::devicePixelRatioFScale());
+    default:
+        return 0;
     }
 }
 

@@ -67,20 +67,29 @@ struct Value
     double toReal() const
     {
         switch (type) {
-        case Number: return exact ? double(raw) / 10000.0 : real;
-        case Bool: return flag ? 1 : 0;
-        case Text: return text.toDouble();
-        default: return 0;
+        case Number:
+            return exact ? double(raw) / 10000.0 : real;
+        case Bool:
+            return flag ? 1 : 0;
+        case Text:
+            return text.toDouble();
+        default:
+            return 0;
         }
     }
     bool truth() const
     {
         switch (type) {
-        case Bool: return flag;
-        case Number: return exact ? raw != 0 : real != 0;
-        case Text: return !text.isEmpty();
-        case Null: return false;
-        default: return true;
+        case Bool:
+            return flag;
+        case Number:
+            return exact ? raw != 0 : real != 0;
+        case Text:
+            return !text.isEmpty();
+        case Null:
+            return false;
+        default:
+            return true;
         }
     }
 };
@@ -93,7 +102,8 @@ Value fromVariant(const QVariant& raw)
     if (v.typeId() == qMetaTypeId<platform::Money>())
         return Value::fixed(v.value<platform::Money>().raw());
     switch (v.typeId()) {
-    case QMetaType::Bool: return Value::boolean(v.toBool());
+    case QMetaType::Bool:
+        return Value::boolean(v.toBool());
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -106,7 +116,8 @@ Value fromVariant(const QVariant& raw)
     }
     case QMetaType::ULongLong:
     case QMetaType::Double:
-    case QMetaType::Float: return Value::number(v.toDouble());
+    case QMetaType::Float:
+        return Value::number(v.toDouble());
     case QMetaType::QDate: {
         Value out;
         out.type = Value::Date;
@@ -125,23 +136,30 @@ Value fromVariant(const QVariant& raw)
         out.dateTime = v.toDateTime();
         return out;
     }
-    default: return Value::string(v.toString());
+    default:
+        return Value::string(v.toString());
     }
 }
 
 QVariant toVariant(const Value& v)
 {
     switch (v.type) {
-    case Value::Null: return QVariant();
+    case Value::Null:
+        return QVariant();
     case Value::Number:
         if (v.exact)
             return v.raw % 10000 == 0 ? QVariant(qlonglong(v.raw / 10000)) : QVariant(double(v.raw) / 10000.0);
         return QVariant(v.real);
-    case Value::Text: return v.text;
-    case Value::Bool: return v.flag;
-    case Value::Date: return v.date;
-    case Value::Time: return v.time;
-    case Value::DateTime: return v.dateTime;
+    case Value::Text:
+        return v.text;
+    case Value::Bool:
+        return v.flag;
+    case Value::Date:
+        return v.date;
+    case Value::Time:
+        return v.time;
+    case Value::DateTime:
+        return v.dateTime;
     }
     return QVariant();
 }
@@ -236,7 +254,10 @@ bool anyAggregate(const Node* n)
 class Parser
 {
 public:
-    explicit Parser(const QString& text) : m_s(text) {}
+    explicit Parser(const QString& text)
+        : m_s(text)
+    {
+    }
 
     std::unique_ptr<Node> parse(QString* error)
     {
@@ -335,7 +356,7 @@ private:
         auto left = additive();
         if (!left)
             return nullptr;
-        static const char* ops[] = {"<>", "<=", ">=", "=", "<", ">"};
+        static const char* ops[] = { "<>", "<=", ">=", "=", "<", ">" };
         for (const char* op : ops) {
             if (eat(QLatin1String(op))) {
                 auto right = additive();
@@ -480,14 +501,12 @@ private:
                 return n;
             }
             const QString upper = word.toUpper();
-            static const QStringList functions = {
-                QStringLiteral("PAGENUMBER"), QStringLiteral("DATE"),    QStringLiteral("TIME"),
-                QStringLiteral("NOW"),        QStringLiteral("COUNT"),   QStringLiteral("SUM"),
-                QStringLiteral("AVERAGE"),    QStringLiteral("AVG"),     QStringLiteral("MIN"),
-                QStringLiteral("MAX"),        QStringLiteral("IF"),      QStringLiteral("STR"),
-                QStringLiteral("UPPER"),      QStringLiteral("LOWER"),   QStringLiteral("COPY"),
-                QStringLiteral("INT"),        QStringLiteral("FRAC"),    QStringLiteral("ABS"),
-                QStringLiteral("FORMATNUMERIC")};
+            static const QStringList functions
+                = { QStringLiteral("PAGENUMBER"), QStringLiteral("DATE"), QStringLiteral("TIME"), QStringLiteral("NOW"),
+                      QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("AVERAGE"), QStringLiteral("AVG"),
+                      QStringLiteral("MIN"), QStringLiteral("MAX"), QStringLiteral("IF"), QStringLiteral("STR"),
+                      QStringLiteral("UPPER"), QStringLiteral("LOWER"), QStringLiteral("COPY"), QStringLiteral("INT"),
+                      QStringLiteral("FRAC"), QStringLiteral("ABS"), QStringLiteral("FORMATNUMERIC") };
             if (functions.contains(upper)) {
                 auto n = std::make_unique<Node>();
                 n->kind = Node::Call;
@@ -528,13 +547,15 @@ private:
             min = max = 2;
         else if (n.name == QLatin1String("COUNT"))
             min = 0, max = 1;
-        else if (n.name == QLatin1String("PAGENUMBER") || n.name == QLatin1String("DATE") || n.name == QLatin1String("TIME")
-                 || n.name == QLatin1String("NOW"))
+        else if (n.name == QLatin1String("PAGENUMBER") || n.name == QLatin1String("DATE")
+            || n.name == QLatin1String("TIME") || n.name == QLatin1String("NOW"))
             min = max = 0;
         else
             min = max = 1;
         if (argc < min || argc > max) {
-            fail(QStringLiteral("%1 takes %2 argument(s)").arg(n.name).arg(min == max ? QString::number(min) : QStringLiteral("%1 to %2").arg(min).arg(max)));
+            fail(QStringLiteral("%1 takes %2 argument(s)")
+                     .arg(n.name)
+                     .arg(min == max ? QString::number(min) : QStringLiteral("%1 to %2").arg(min).arg(max)));
             return false;
         }
         return true;
@@ -684,7 +705,8 @@ Value evaluateNode(const Node* n, const ExpressionContext& ctx)
     if (!n)
         return Value::null();
     switch (n->kind) {
-    case Node::Literal: return n->literal;
+    case Node::Literal:
+        return n->literal;
     case Node::Field: {
         bool found = true;
         return fromVariant(ctx.field(n->dataSet, n->name, &found));
@@ -695,16 +717,17 @@ Value evaluateNode(const Node* n, const ExpressionContext& ctx)
             return Value::null();
         return v.exact ? Value::fixed(-v.raw) : Value::number(-v.real);
     }
-    case Node::Not: return Value::boolean(!evaluateNode(n->args[0].get(), ctx).truth());
+    case Node::Not:
+        return Value::boolean(!evaluateNode(n->args[0].get(), ctx).truth());
     case Node::Binary: {
         const QString& op = n->name;
         if (op == QLatin1String("AND")) {
-            return Value::boolean(evaluateNode(n->args[0].get(), ctx).truth()
-                                  && evaluateNode(n->args[1].get(), ctx).truth());
+            return Value::boolean(
+                evaluateNode(n->args[0].get(), ctx).truth() && evaluateNode(n->args[1].get(), ctx).truth());
         }
         if (op == QLatin1String("OR")) {
-            return Value::boolean(evaluateNode(n->args[0].get(), ctx).truth()
-                                  || evaluateNode(n->args[1].get(), ctx).truth());
+            return Value::boolean(
+                evaluateNode(n->args[0].get(), ctx).truth() || evaluateNode(n->args[1].get(), ctx).truth());
         }
         const Value a = evaluateNode(n->args[0].get(), ctx);
         const Value b = evaluateNode(n->args[1].get(), ctx);
@@ -725,7 +748,8 @@ Value evaluateNode(const Node* n, const ExpressionContext& ctx)
         }
         return arithmetic(op, a, b);
     }
-    case Node::Call: return callFunction(n, ctx);
+    case Node::Call:
+        return callFunction(n, ctx);
     }
     return Value::null();
 }

@@ -46,21 +46,25 @@ QDateTime fromDelphiDays(double v)
     return QDateTime(d, QTime::fromMSecsSinceStartOfDay(int(std::lround(fraction * 86400000.0)) % 86400000));
 }
 
-template<class T> void putLE(QByteArray& out, T value)
+template <class T> void putLE(QByteArray& out, T value)
 {
     char bytes[sizeof(T)];
     qToLittleEndian(value, bytes);
     out.append(bytes, sizeof(T));
 }
 
-template<class T> T getLE(const QByteArray& in, qsizetype at)
+template <class T> T getLE(const QByteArray& in, qsizetype at)
 {
     return qFromLittleEndian<T>(in.constData() + at);
 }
 
 } // namespace
 
-PageSet::PageSet(QObject* parent) : QObject(parent), m_created(QDateTime::currentDateTime()) {}
+PageSet::PageSet(QObject* parent)
+    : QObject(parent)
+    , m_created(QDateTime::currentDateTime())
+{
+}
 
 PageSet::~PageSet() = default;
 
@@ -183,8 +187,8 @@ bool PageSet::print(QPagedPaintDevice& device, int from, int to) const
     return painter.end();
 }
 
-bool PageSet::print(QPainter& painter, const std::function<QRectF(int)>& targetRect, const std::function<bool()>& newPage,
-                    int from, int to) const
+bool PageSet::print(QPainter& painter, const std::function<QRectF(int)>& targetRect,
+    const std::function<bool()>& newPage, int from, int to) const
 {
     if (to <= 0 || to > pageCount())
         to = pageCount();
@@ -209,13 +213,13 @@ QByteArray PageSet::toQrp() const
     QByteArray out;
     putLE<qint16>(out, kFormatVersion);
     putLE<qint16>(out, kComponentVersion);
-    out.append(char(0));           // paper size
+    out.append(char(0)); // paper size
     out.append(3, char(0));
     putLE<quint32>(out, quint32(m_pages.size()));
     out.append(4, char(0));
     putLE<double>(out, toDelphiDays(m_created.isValid() ? m_created : QDateTime::currentDateTime()));
-    out.append(char(0));           // portrait
-    out.append(char(0));           // compression: none
+    out.append(char(0)); // portrait
+    out.append(char(0)); // compression: none
     out.append(102, char(0));
     Q_ASSERT(out.size() == kHeaderSize);
     for (int i = 0; i < m_pages.size(); ++i) {

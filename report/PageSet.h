@@ -82,8 +82,8 @@ public:
     bool print(QPagedPaintDevice& device, int from = 1, int to = 0) const;
     // The same onto any painter: for each page, targetRect(n) says where to
     // draw it, and newPage() is called between pages (return false to stop).
-    bool print(QPainter& painter, const std::function<QRectF(int)>& targetRect,
-               const std::function<bool()>& newPage, int from = 1, int to = 0) const;
+    bool print(QPainter& painter, const std::function<QRectF(int)>& targetRect, const std::function<bool()>& newPage,
+        int from = 1, int to = 0) const;
 
     // The saved report file. Saving an unfinished set writes nothing and fails.
     // Loading replaces the pages; on failure the set is left empty and
@@ -92,7 +92,7 @@ public:
     // returning true) when at least one page could be read.
     bool saveToFile(const QString& path) const;
     bool loadFromFile(const QString& path);
-    QByteArray toQrp() const;                    // empty when unfinished
+    QByteArray toQrp() const; // empty when unfinished
     bool fromQrp(const QByteArray& data);
     QString errorString() const { return m_error; }
 

@@ -9,7 +9,10 @@ namespace report {
 // ---- Items ---------------------------------------------------------------
 
 Item::Item(ItemType type, Band* band)
-    : m_type(type), m_band(band), m_font(QStringLiteral("Arial"), 10), m_framePen(Qt::black, 0.2)
+    : m_type(type)
+    , m_band(band)
+    , m_font(QStringLiteral("Arial"), 10)
+    , m_framePen(Qt::black, 0.2)
 {
     registerFontSubstitutions();
 }
@@ -23,7 +26,12 @@ void RichText::setPlainText(const QString& text)
 
 // ---- Bands ---------------------------------------------------------------
 
-Band::Band(BandType type, Report* report, double height) : m_type(type), m_report(report), m_height(height) {}
+Band::Band(BandType type, Report* report, double height)
+    : m_type(type)
+    , m_report(report)
+    , m_height(height)
+{
+}
 
 Band::~Band() = default;
 
@@ -38,7 +46,7 @@ Band* Band::footer()
     return m_footer;
 }
 
-template<class T> T* Band::adopt(std::unique_ptr<T> item, const QRectF& mm)
+template <class T> T* Band::adopt(std::unique_ptr<T> item, const QRectF& mm)
 {
     item->setGeometry(mm);
     T* raw = item.get();
@@ -135,7 +143,7 @@ QRectF Report::printableRectMm() const
 {
     const QSizeF paper = paperSizeMm();
     return QRectF(m_margins.left(), m_margins.top(), paper.width() - m_margins.left() - m_margins.right(),
-                  paper.height() - m_margins.top() - m_margins.bottom());
+        paper.height() - m_margins.top() - m_margins.bottom());
 }
 
 double Report::columnWidthMm() const

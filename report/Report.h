@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBrush>
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -7,7 +8,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPen>
-#include <QBrush>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -123,7 +123,11 @@ public:
     bool isTransparent() const { return m_transparent; }
     void setTransparent(bool on) { m_transparent = on; }
     QColor background() const { return m_background; }
-    void setBackground(const QColor& color) { m_background = color; m_transparent = false; }
+    void setBackground(const QColor& color)
+    {
+        m_background = color;
+        m_transparent = false;
+    }
 
     // A hidden item is neither drawn nor evaluated for display.
     bool isVisible() const { return m_visible; }
@@ -131,7 +135,11 @@ public:
 
     // The frame drawn around the geometry: no sides by default.
     Qt::Edges frameEdges() const { return m_frameEdges; }
-    void setFrame(Qt::Edges edges, const QPen& pen = QPen(Qt::black, 0.2)) { m_frameEdges = edges; m_framePen = pen; }
+    void setFrame(Qt::Edges edges, const QPen& pen = QPen(Qt::black, 0.2))
+    {
+        m_frameEdges = edges;
+        m_framePen = pen;
+    }
     QPen framePen() const { return m_framePen; } // width in mm
 
     // Memo and rich text: when the band stretches, grow the item (and the band)
@@ -165,7 +173,10 @@ private:
 class Label : public Item
 {
 public:
-    explicit Label(Band* band) : Item(ItemType::Label, band) {}
+    explicit Label(Band* band)
+        : Item(ItemType::Label, band)
+    {
+    }
     QString caption() const { return m_caption; }
     void setCaption(const QString& caption) { m_caption = caption; }
 
@@ -180,7 +191,10 @@ private:
 class DataText : public Item
 {
 public:
-    explicit DataText(Band* band) : Item(ItemType::DataText, band) {}
+    explicit DataText(Band* band)
+        : Item(ItemType::DataText, band)
+    {
+    }
     QString dataSet() const { return m_dataSet; }
     QString field() const { return m_field; }
     void setDataSet(const QString& dataSet) { m_dataSet = dataSet; }
@@ -206,7 +220,10 @@ private:
 class ExpressionItem : public Item
 {
 public:
-    explicit ExpressionItem(Band* band) : Item(ItemType::Expression, band) {}
+    explicit ExpressionItem(Band* band)
+        : Item(ItemType::Expression, band)
+    {
+    }
     QString expression() const { return m_expression; }
     void setExpression(const QString& expression) { m_expression = expression; }
     QString displayMask() const { return m_mask; }
@@ -234,7 +251,10 @@ class Shape : public Item
 {
 public:
     enum class Kind { Rectangle, RoundedRectangle, Ellipse, HorizontalLine, VerticalLine, TopAndBottom, LeftAndRight };
-    explicit Shape(Band* band) : Item(ItemType::Shape, band) {}
+    explicit Shape(Band* band)
+        : Item(ItemType::Shape, band)
+    {
+    }
     Kind kind() const { return m_kind; }
     void setKind(Kind kind) { m_kind = kind; }
     QPen pen() const { return m_pen; }
@@ -253,7 +273,10 @@ private:
 class Image : public Item
 {
 public:
-    explicit Image(Band* band) : Item(ItemType::Image, band) {}
+    explicit Image(Band* band)
+        : Item(ItemType::Image, band)
+    {
+    }
     QImage picture() const { return m_picture; }
     void setPicture(const QImage& picture) { m_picture = picture; }
     bool stretch() const { return m_stretch; }
@@ -275,14 +298,23 @@ private:
 class Memo : public Item
 {
 public:
-    explicit Memo(Band* band) : Item(ItemType::Memo, band) { setWordWrap(true); setAutoSize(false); }
+    explicit Memo(Band* band)
+        : Item(ItemType::Memo, band)
+    {
+        setWordWrap(true);
+        setAutoSize(false);
+    }
     QStringList lines() const { return m_lines; }
     void setLines(const QStringList& lines) { m_lines = lines; }
     QString text() const { return m_lines.join(QLatin1Char('\n')); }
     void setText(const QString& text) { m_lines = text.split(QLatin1Char('\n')); }
     QString dataSet() const { return m_dataSet; }
     QString field() const { return m_field; }
-    void setDataField(const QString& dataSet, const QString& field) { m_dataSet = dataSet; m_field = field; }
+    void setDataField(const QString& dataSet, const QString& field)
+    {
+        m_dataSet = dataSet;
+        m_field = field;
+    }
 
 private:
     QStringList m_lines;
@@ -299,13 +331,22 @@ private:
 class RichText : public Item
 {
 public:
-    explicit RichText(Band* band) : Item(ItemType::RichText, band) { setAutoSize(false); setWordWrap(true); }
+    explicit RichText(Band* band)
+        : Item(ItemType::RichText, band)
+    {
+        setAutoSize(false);
+        setWordWrap(true);
+    }
     QString html() const { return m_html; }
     void setHtml(const QString& html) { m_html = html; }
     void setPlainText(const QString& text);
     QString dataSet() const { return m_dataSet; }
     QString field() const { return m_field; }
-    void setDataField(const QString& dataSet, const QString& field) { m_dataSet = dataSet; m_field = field; }
+    void setDataField(const QString& dataSet, const QString& field)
+    {
+        m_dataSet = dataSet;
+        m_field = field;
+    }
 
 private:
     QString m_html;
@@ -371,7 +412,7 @@ public:
 private:
     friend class Report;
     Band(BandType type, Report* report, double height);
-    template<class T> T* adopt(std::unique_ptr<T> item, const QRectF& mm);
+    template <class T> T* adopt(std::unique_ptr<T> item, const QRectF& mm);
 
     BandType m_type;
     Report* m_report;
@@ -418,8 +459,8 @@ public:
     void setOrientation(QPageLayout::Orientation o) { m_orientation = o; }
     QMarginsF margins() const { return m_margins; } // left, top, right, bottom in mm
     void setMargins(const QMarginsF& mm) { m_margins = mm; }
-    QSizeF paperSizeMm() const;      // in the orientation
-    QRectF printableRectMm() const;  // paper minus margins
+    QSizeF paperSizeMm() const; // in the orientation
+    QRectF printableRectMm() const; // paper minus margins
 
     // Columns of the data bands (1 or 2 in practice), filled top to bottom then
     // left to right, with a space between them.
@@ -448,7 +489,7 @@ public:
 
     // Finds an item of any band by name.
     Item* item(const QString& name) const;
-    template<class T> T* find(const QString& name) const { return dynamic_cast<T*>(item(name)); }
+    template <class T> T* find(const QString& name) const { return dynamic_cast<T*>(item(name)); }
 
     // Runs. prepare() lays out every page and returns the finished page set
     // (never null; zero pages when the data set is empty and printIfEmpty is

@@ -43,7 +43,10 @@ bool looksLikeHtml(const QString& text)
 class ReportRunner : public ExpressionContext
 {
 public:
-    explicit ReportRunner(Report& report) : m_report(report) {}
+    explicit ReportRunner(Report& report)
+        : m_report(report)
+    {
+    }
 
     std::shared_ptr<PageSet> run();
 
@@ -91,9 +94,9 @@ private:
     int m_pageNumber = 0;
     bool m_pageOpen = false;
     QRectF m_printable; // mm on the paper
-    double m_y = 0;          // mm from the printable top
-    double m_columnTop = 0;  // where the columns start
-    double m_limit = 0;      // where the page footer starts
+    double m_y = 0; // mm from the printable top
+    double m_columnTop = 0; // where the columns start
+    double m_limit = 0; // where the page footer starts
     int m_column = 0;
     bool m_bandsInColumn = false; // anything placed in this column yet
     bool m_inRepeat = false;
@@ -140,7 +143,8 @@ void ReportRunner::compile()
             auto* e = static_cast<ExpressionItem*>(item.get());
             Expression compiled(e->expression());
             if (!compiled.isValid())
-                noteError(QStringLiteral("%1: %2").arg(e->name().isEmpty() ? e->expression() : e->name(), compiled.errorString()));
+                noteError(QStringLiteral("%1: %2").arg(
+                    e->name().isEmpty() ? e->expression() : e->name(), compiled.errorString()));
             e->m_value = QVariant();
             e->m_text.clear();
             m_expressions.emplace(e, std::move(compiled));
@@ -323,7 +327,8 @@ double ReportRunner::stretchedHeight(Item* item, double widthMm)
 QString ReportRunner::textOf(Item* item)
 {
     switch (item->type()) {
-    case ItemType::Label: return static_cast<Label*>(item)->caption();
+    case ItemType::Label:
+        return static_cast<Label*>(item)->caption();
     case ItemType::DataText: {
         auto* d = static_cast<DataText*>(item);
         bool found = true;
@@ -354,7 +359,8 @@ QString ReportRunner::textOf(Item* item)
             return field(r->dataSet(), r->field(), nullptr).toString();
         return r->html();
     }
-    default: return QString();
+    default:
+        return QString();
     }
 }
 
@@ -456,13 +462,17 @@ void ReportRunner::drawItem(Item* item, const QPointF& originMm, double bandHeig
         m_painter.setPen(pen);
         m_painter.setBrush(s->brush());
         switch (s->kind()) {
-        case Shape::Kind::Rectangle: m_painter.drawRect(rect); break;
+        case Shape::Kind::Rectangle:
+            m_painter.drawRect(rect);
+            break;
         case Shape::Kind::RoundedRectangle: {
             const double r = qMin(rect.width(), rect.height()) / 8;
             m_painter.drawRoundedRect(rect, r, r);
             break;
         }
-        case Shape::Kind::Ellipse: m_painter.drawEllipse(rect); break;
+        case Shape::Kind::Ellipse:
+            m_painter.drawEllipse(rect);
+            break;
         case Shape::Kind::HorizontalLine:
             m_painter.drawLine(QPointF(rect.left(), rect.center().y()), QPointF(rect.right(), rect.center().y()));
             break;

@@ -84,7 +84,7 @@ void TExportQR::checkPages() const
 void TExportQR::eachPage(const std::function<void(int)>& produce)
 {
     const int count = m_pages->pageCount();
-    ProgressGuard guard{m_progress};
+    ProgressGuard guard { m_progress };
     if (m_progress)
         m_progress->start(count, processingText(1, count));
     for (int n = 1; n <= count; ++n) {
@@ -123,8 +123,8 @@ void TExportQR::ExportBMP(const QString& fileName)
     checkPages();
     eachPage([&](int n) {
         const QImage page = pagePicture(*m_pages, n, m_dpi);
-        viewer::writeFileAtomically(pageFileName(fileName, n, QStringLiteral(".bmp")),
-                                    viewer::bmp8Bytes(viewer::toIndexed8(page), m_dpi));
+        viewer::writeFileAtomically(
+            pageFileName(fileName, n, QStringLiteral(".bmp")), viewer::bmp8Bytes(viewer::toIndexed8(page), m_dpi));
     });
 }
 
@@ -203,10 +203,20 @@ void TExportQR::ExportPDF(const QString& fileName, bool landscape)
 void TExportQR::exportAs(Format format, const QString& fileName, bool landscape)
 {
     switch (format) {
-    case Format::PDF: ExportPDF(fileName, landscape); break;
-    case Format::BMP: ExportBMP(fileName); break;
-    case Format::JPG: ExportJPG(fileName); break;
-    case Format::EMF: ExportEMF(fileName); break;
-    case Format::WMF: ExportWMF(fileName); break;
+    case Format::PDF:
+        ExportPDF(fileName, landscape);
+        break;
+    case Format::BMP:
+        ExportBMP(fileName);
+        break;
+    case Format::JPG:
+        ExportJPG(fileName);
+        break;
+    case Format::EMF:
+        ExportEMF(fileName);
+        break;
+    case Format::WMF:
+        ExportWMF(fileName);
+        break;
     }
 }

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QProcess>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -107,14 +107,15 @@ bool registerFileType(const QString& programPath)
         return false;
     const QString mime = reportMimeType();
 
-    const QByteArray mimeXml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-        "  <mime-type type=\"" + mime.toUtf8() + "\">\n"
-        "    <comment>QuickReport file</comment>\n"
-        "    <glob pattern=\"*.qrp\"/>\n"
-        "  </mime-type>\n"
-        "</mime-info>\n";
+    const QByteArray mimeXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                               "  <mime-type type=\""
+        + mime.toUtf8()
+        + "\">\n"
+          "    <comment>QuickReport file</comment>\n"
+          "    <glob pattern=\"*.qrp\"/>\n"
+          "  </mime-type>\n"
+          "</mime-info>\n";
     const QString exec = execQuoted(programPath);
     const QByteArray desktop = QStringLiteral("[Desktop Entry]\n"
                                               "Type=Application\n"
@@ -140,9 +141,10 @@ bool registerFileType(const QString& programPath)
     // The desktop reads globs from the compiled database, rebuilt here when our type changed.
     const QString updater = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
     if (ok && xmlChanged && !updater.isEmpty())
-        QProcess::startDetached(updater, {data + QStringLiteral("/mime")});
+        QProcess::startDetached(updater, { data + QStringLiteral("/mime") });
     ok = writeIfChanged(data + QStringLiteral("/applications/vispero.desktop"), desktop) && ok;
-    ok = setDefaultApplication(config + QStringLiteral("/mimeapps.list"), mime, QStringLiteral("vispero.desktop")) && ok;
+    ok = setDefaultApplication(config + QStringLiteral("/mimeapps.list"), mime, QStringLiteral("vispero.desktop"))
+        && ok;
     return ok;
 }
 

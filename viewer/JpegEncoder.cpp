@@ -31,7 +31,9 @@ void onError(j_common_ptr info)
     std::longjmp(err->jump, 1);
 }
 
-void onMessage(j_common_ptr, int) {}
+void onMessage(j_common_ptr, int)
+{
+}
 
 struct Sink
 {
@@ -40,11 +42,11 @@ struct Sink
 };
 
 // Kept free of objects with destructors, since the error path jumps out of it.
-bool compress(const unsigned char* bits, int width, int height, qsizetype stride, int quality, Sink& sink,
-              char* message)
+bool compress(
+    const unsigned char* bits, int width, int height, qsizetype stride, int quality, Sink& sink, char* message)
 {
-    jpeg_compress_struct cinfo{};
-    ErrorManager err{};
+    jpeg_compress_struct cinfo {};
+    ErrorManager err {};
     cinfo.err = jpeg_std_error(&err.pub);
     err.pub.error_exit = onError;
     err.pub.emit_message = onMessage;

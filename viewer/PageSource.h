@@ -34,7 +34,10 @@ public:
 class PageSetSource : public PageSource
 {
 public:
-    explicit PageSetSource(std::shared_ptr<const report::PageSet> pages) : m_pages(std::move(pages)) {}
+    explicit PageSetSource(std::shared_ptr<const report::PageSet> pages)
+        : m_pages(std::move(pages))
+    {
+    }
     int pageCount() const override;
     QByteArray pageEmf(int n) const override;
     QSizeF pageSizeMm(int n) const override;

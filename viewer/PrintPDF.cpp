@@ -18,14 +18,13 @@ QByteArray num(qint64 n)
 
 [[noreturn]] void fail(const QString& what, const QString& path, const QString& reason)
 {
-    throw std::runtime_error(QStringLiteral("%1 \"%2\": %3").arg(what, QDir::toNativeSeparators(path), reason)
-                                 .toStdString());
+    throw std::runtime_error(
+        QStringLiteral("%1 \"%2\": %3").arg(what, QDir::toNativeSeparators(path), reason).toStdString());
 }
 
-constexpr std::array<const char*, 14> kFonts = {
-    "Helvetica",   "Helvetica-Bold",   "Helvetica-Oblique", "Helvetica-BoldOblique", "Courier",
-    "Courier-Bold", "Courier-Oblique", "Courier-BoldOblique", "Times-Roman",         "Times-Bold",
-    "Times-Italic", "Times-BoldItalic", "Symbol",            "ZapfDingbats"};
+constexpr std::array<const char*, 14> kFonts = { "Helvetica", "Helvetica-Bold", "Helvetica-Oblique",
+    "Helvetica-BoldOblique", "Courier", "Courier-Bold", "Courier-Oblique", "Courier-BoldOblique", "Times-Roman",
+    "Times-Bold", "Times-Italic", "Times-BoldItalic", "Symbol", "ZapfDingbats" };
 
 // The bytes of the "stream", "endstream" and "endobj" lines with their line ends.
 constexpr qsizetype kStreamFrame = 8 + 11 + 8;
@@ -60,8 +59,8 @@ QByteArray TPrintPDF::escapeText(const QString& value)
 
 QString TPrintPDF::tempImagePath(int i) const
 {
-    const QString folder = m_tempFolder.isEmpty() ? (TempFolder.isEmpty() ? QDir::currentPath() : TempFolder)
-                                                  : m_tempFolder;
+    const QString folder
+        = m_tempFolder.isEmpty() ? (TempFolder.isEmpty() ? QDir::currentPath() : TempFolder) : m_tempFolder;
     return QDir(folder).filePath(QStringLiteral("~tmpim%1").arg(i));
 }
 

@@ -83,10 +83,22 @@ public:
         m_fontKey.clear();
         m_textColor = 0xffffffffu;
         record(META_SETMAPMODE, [](QByteArray& b) { put16(b, 8); }); // anisotropic
-        record(META_SETWINDOWORG, [](QByteArray& b) { put16(b, 0); put16(b, 0); });
-        record(META_SETWINDOWEXT, [this](QByteArray& b) { put16(b, m_size.height()); put16(b, m_size.width()); });
-        record(META_SETBKMODE, [](QByteArray& b) { put16(b, 1); put16(b, 0); });     // transparent
-        record(META_SETTEXTALIGN, [](QByteArray& b) { put16(b, 24); put16(b, 0); }); // baseline, left
+        record(META_SETWINDOWORG, [](QByteArray& b) {
+            put16(b, 0);
+            put16(b, 0);
+        });
+        record(META_SETWINDOWEXT, [this](QByteArray& b) {
+            put16(b, m_size.height());
+            put16(b, m_size.width());
+        });
+        record(META_SETBKMODE, [](QByteArray& b) {
+            put16(b, 1);
+            put16(b, 0);
+        }); // transparent
+        record(META_SETTEXTALIGN, [](QByteArray& b) {
+            put16(b, 24);
+            put16(b, 0);
+        }); // baseline, left
         return true;
     }
 
@@ -173,7 +185,7 @@ public:
         const int stride = (w * 3 + 3) & ~3;
         record(META_STRETCHDIB, [&](QByteArray& b) {
             put32(b, 0x00CC0020u); // SRCCOPY
-            put16(b, 0);           // RGB colours
+            put16(b, 0); // RGB colours
             put16(b, h);
             put16(b, w);
             put16(b, 0);
@@ -253,8 +265,8 @@ public:
         out += head;
 
         const quint32 words = quint32((18 + m_records.size()) / 2);
-        put16(out, 1);      // in memory
-        put16(out, 9);      // header size in words
+        put16(out, 1); // in memory
+        put16(out, 9); // header size in words
         put16(out, 0x0300); // version
         put32(out, words);
         put16(out, m_maxObjects);
@@ -265,8 +277,7 @@ public:
     }
 
 private:
-    template <typename F>
-    void record(quint16 function, F&& params)
+    template <typename F> void record(quint16 function, F&& params)
     {
         QByteArray p;
         params(p);
@@ -308,12 +319,24 @@ private:
     {
         int style = 0;
         switch (pen.style()) {
-        case Qt::NoPen: style = 5; break;
-        case Qt::DashLine: style = 1; break;
-        case Qt::DotLine: style = 2; break;
-        case Qt::DashDotLine: style = 3; break;
-        case Qt::DashDotDotLine: style = 4; break;
-        default: style = 0; break;
+        case Qt::NoPen:
+            style = 5;
+            break;
+        case Qt::DashLine:
+            style = 1;
+            break;
+        case Qt::DotLine:
+            style = 2;
+            break;
+        case Qt::DashDotLine:
+            style = 3;
+            break;
+        case Qt::DashDotDotLine:
+            style = 4;
+            break;
+        default:
+            style = 0;
+            break;
         }
         const double scale = std::sqrt(std::abs(m_transform.determinant()));
         const int width = pen.style() == Qt::NoPen ? 0 : std::max(1, int(std::lround(pen.widthF() * scale)));
@@ -355,8 +378,8 @@ private:
     void selectFont(const QFont& font)
     {
         const double scale = std::sqrt(std::abs(m_transform.determinant()));
-        const double pixels = font.pixelSize() > 0 ? font.pixelSize() * scale
-                                                   : font.pointSizeF() * m_unitsPerInch / 72.0 * scale;
+        const double pixels
+            = font.pixelSize() > 0 ? font.pixelSize() * scale : font.pointSizeF() * m_unitsPerInch / 72.0 * scale;
         const int height = -std::max(1, int(std::lround(pixels)));
         const int weight = std::clamp(int(font.weight()), 100, 900);
         const QByteArray face = font.family().toLatin1().left(31);
@@ -398,7 +421,10 @@ private:
         if (mode == m_fillMode)
             return;
         m_fillMode = mode;
-        record(META_SETPOLYFILLMODE, [mode](QByteArray& b) { put16(b, mode); put16(b, 0); });
+        record(META_SETPOLYFILLMODE, [mode](QByteArray& b) {
+            put16(b, mode);
+            put16(b, 0);
+        });
     }
 
     static void putPoints(QByteArray& b, const QPolygonF& poly)
@@ -413,14 +439,20 @@ private:
     {
         if (poly.size() < 2)
             return;
-        record(META_POLYGON, [&](QByteArray& b) { put16(b, int(poly.size())); putPoints(b, poly); });
+        record(META_POLYGON, [&](QByteArray& b) {
+            put16(b, int(poly.size()));
+            putPoints(b, poly);
+        });
     }
 
     void polyline(const QPolygonF& poly)
     {
         if (poly.size() < 2)
             return;
-        record(META_POLYLINE, [&](QByteArray& b) { put16(b, int(poly.size())); putPoints(b, poly); });
+        record(META_POLYLINE, [&](QByteArray& b) {
+            put16(b, int(poly.size()));
+            putPoints(b, poly);
+        });
     }
 
     void polyPolygon(const QList<QPolygonF>& polys)
@@ -479,25 +511,35 @@ QByteArray WmfPaintDevice::bytes() const
 int WmfPaintDevice::metric(PaintDeviceMetric metric) const
 {
     switch (metric) {
-    case PdmWidth: return m_size.width();
-    case PdmHeight: return m_size.height();
-    case PdmWidthMM: return int(std::lround(m_size.width() * 25.4 / m_unitsPerInch));
-    case PdmHeightMM: return int(std::lround(m_size.height() * 25.4 / m_unitsPerInch));
-    case PdmNumColors: return 0x7fffffff;
-    case PdmDepth: return 32;
+    case PdmWidth:
+        return m_size.width();
+    case PdmHeight:
+        return m_size.height();
+    case PdmWidthMM:
+        return int(std::lround(m_size.width() * 25.4 / m_unitsPerInch));
+    case PdmHeightMM:
+        return int(std::lround(m_size.height() * 25.4 / m_unitsPerInch));
+    case PdmNumColors:
+        return 0x7fffffff;
+    case PdmDepth:
+        return 32;
     case PdmDpiX:
     case PdmDpiY:
     case PdmPhysicalDpiX:
-    case PdmPhysicalDpiY: return m_unitsPerInch;
-    case PdmDevicePixelRatio: return 1;
-    case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-    default: return 0;
+    case PdmPhysicalDpiY:
+        return m_unitsPerInch;
+    case PdmDevicePixelRatio:
+        return 1;
+    case PdmDevicePixelRatioScaled:
+        return int(devicePixelRatioFScale());
+    default:
+        return 0;
     }
 }
 
 int wmfUnitsPerInch(double widthInches, double heightInches)
 {
-    const double longest = std::max({widthInches, heightInches, 0.01});
+    const double longest = std::max({ widthInches, heightInches, 0.01 });
     return std::clamp(int(32000.0 / longest), 1, 1440);
 }
 

@@ -105,13 +105,14 @@ PlainResult plainQuery(sqlite3* db, const QByteArray& sql, const std::function<v
     return r;
 }
 
-const char* const kFirst[] = {"Ana", "Bruno", "Carla", "Davi", "Eva", "Fábio", "Gil", "Helena", "Ígor", "Joana", "João", "Luís",
-                              "Marta", "Nuno", "Otávio", "Paula", "Quitéria", "Rui", "Sônia", "Tião"};
-const char* const kLast[] = {"Silva", "Souza", "Pereira", "Álvares", "Lima", "Rocha", "Nunes", "Dias", "Gonçalves", "Araújo"};
-const char* const kCity[] = {"São Paulo", "Recife", "Curitiba", "Natal", "Belém", "Goiânia", "Santos", "Campinas"};
-const char* const kUf[] = {"SP", "PE", "PR", "RN", "PA", "GO", "SP", "SP"};
-const char* const kTipo[] = {"Pessoal", "Clientes", "Comercial", "Amigos"};
-const char* const kTipoComp[] = {"LEMBRETE", "REUNIÃO", "PAGAMENTO", "EVENTO", "VISITA", "CONSULTA"};
+const char* const kFirst[] = { "Ana", "Bruno", "Carla", "Davi", "Eva", "Fábio", "Gil", "Helena", "Ígor", "Joana",
+    "João", "Luís", "Marta", "Nuno", "Otávio", "Paula", "Quitéria", "Rui", "Sônia", "Tião" };
+const char* const kLast[]
+    = { "Silva", "Souza", "Pereira", "Álvares", "Lima", "Rocha", "Nunes", "Dias", "Gonçalves", "Araújo" };
+const char* const kCity[] = { "São Paulo", "Recife", "Curitiba", "Natal", "Belém", "Goiânia", "Santos", "Campinas" };
+const char* const kUf[] = { "SP", "PE", "PR", "RN", "PA", "GO", "SP", "SP" };
+const char* const kTipo[] = { "Pessoal", "Clientes", "Comercial", "Amigos" };
+const char* const kTipoComp[] = { "LEMBRETE", "REUNIÃO", "PAGAMENTO", "EVENTO", "VISITA", "CONSULTA" };
 
 // Fills the database through the C API in one transaction.
 void fill(const QString& file, int users, int contacts, int appointments)
@@ -125,7 +126,10 @@ void fill(const QString& file, int users, int contacts, int appointments)
     std::vector<QByteArray> indexSql;
     {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL AND tbl_name IN ('FONES','COMPROMISSO','SENHAS')", -1, &st, nullptr);
+        sqlite3_prepare_v2(db,
+            "SELECT name, sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL AND tbl_name IN "
+            "('FONES','COMPROMISSO','SENHAS')",
+            -1, &st, nullptr);
         std::vector<QByteArray> names;
         while (sqlite3_step(st) == SQLITE_ROW) {
             indexSql.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
@@ -135,10 +139,15 @@ void fill(const QString& file, int users, int contacts, int appointments)
         for (const QByteArray& n : names)
             exec(db, ("DROP INDEX \"" + n + "\"").constData());
     }
-    auto text = [](sqlite3_stmt* st, int i, const QByteArray& v) { sqlite3_bind_text(st, i, v.constData(), int(v.size()), SQLITE_TRANSIENT); };
+    auto text = [](sqlite3_stmt* st, int i, const QByteArray& v) {
+        sqlite3_bind_text(st, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+    };
     {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO SENHAS (COD_USU, USUARIO, SENHA_AG, PRIMARIO, NIVEL, TEMPO_PERS) VALUES (?1, ?2, 'x', ?3, 'Usuário', 5)", -1, &st, nullptr);
+        sqlite3_prepare_v2(db,
+            "INSERT INTO SENHAS (COD_USU, USUARIO, SENHA_AG, PRIMARIO, NIVEL, TEMPO_PERS) VALUES (?1, ?2, 'x', ?3, "
+            "'Usuário', 5)",
+            -1, &st, nullptr);
         for (int u = 1; u <= users; ++u) {
             sqlite3_bind_int(st, 1, u);
             text(st, 2, QByteArray("Usuário ") + QByteArray::number(u));
@@ -151,16 +160,19 @@ void fill(const QString& file, int users, int contacts, int appointments)
     QRandomGenerator rng(12345);
     {
         sqlite3_stmt* st = nullptr;
-        check(sqlite3_prepare_v2(db,
-                                 "INSERT INTO FONES (NOMEAG, ENDERECO, BAIRRO, CIDADE, UF, CEP, DATANASC, DIANASC, MESNASC, DOCUMENTO, "
-                                 "FONE1, FONE2, FONE3, EMAIL, SITE, TIPO, TRABALHO, CARGO, CPF_CNPJ, RG_INSC, COD_USU, COMPART, "
-                                 "COMPART_POR, EST_CIVIL, MAE, PAI, CONJ, FONE_PAIS, RENDA, PROFISSAO, OBS, AT) VALUES "
-                                 "(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?19,?20,?21,?22,?23,?24,?25,?26,?27,?28,?29,?30,?31,?32)",
-                                 -1, &st, nullptr),
-              db, "prepare contacts");
+        check(
+            sqlite3_prepare_v2(db,
+                "INSERT INTO FONES (NOMEAG, ENDERECO, BAIRRO, CIDADE, UF, CEP, DATANASC, DIANASC, MESNASC, DOCUMENTO, "
+                "FONE1, FONE2, FONE3, EMAIL, SITE, TIPO, TRABALHO, CARGO, CPF_CNPJ, RG_INSC, COD_USU, COMPART, "
+                "COMPART_POR, EST_CIVIL, MAE, PAI, CONJ, FONE_PAIS, RENDA, PROFISSAO, OBS, AT) VALUES "
+                "(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?19,?20,?21,?22,?23,?24,?25,?26,?27,?"
+                "28,?29,?30,?31,?32)",
+                -1, &st, nullptr),
+            db, "prepare contacts");
         for (int i = 0; i < contacts; ++i) {
             const int user = 1 + i % users;
-            const QByteArray name = QByteArray(kFirst[rng.bounded(20)]) + " " + kLast[rng.bounded(10)] + " " + QByteArray::number(i);
+            const QByteArray name
+                = QByteArray(kFirst[rng.bounded(20)]) + " " + kLast[rng.bounded(10)] + " " + QByteArray::number(i);
             const int city = int(rng.bounded(8));
             const QDate birth = QDate(1940, 1, 1).addDays(rng.bounded(25000));
             text(st, 1, name);
@@ -208,11 +220,13 @@ void fill(const QString& file, int users, int contacts, int appointments)
     }
     {
         sqlite3_stmt* st = nullptr;
-        check(sqlite3_prepare_v2(db,
-                                 "INSERT INTO COMPROMISSO (CODIGO, TITULO, DETALHE, DATAMAR, HORAMAR, DURACAO, ITEM, CUMPRIDO, REPLICA, COD_USU, "
-                                 "DESBLOQ, TIPO, ENVIO_EMAIL, MES) VALUES (?1,?2,?3,?4,?5,'1899-12-30 00:30:00',0,?6,'N',?7,0,?8,0,?9)",
-                                 -1, &st, nullptr),
-              db, "prepare appointments");
+        check(
+            sqlite3_prepare_v2(db,
+                "INSERT INTO COMPROMISSO (CODIGO, TITULO, DETALHE, DATAMAR, HORAMAR, DURACAO, ITEM, CUMPRIDO, REPLICA, "
+                "COD_USU, "
+                "DESBLOQ, TIPO, ENVIO_EMAIL, MES) VALUES (?1,?2,?3,?4,?5,'1899-12-30 00:30:00',0,?6,'N',?7,0,?8,0,?9)",
+                -1, &st, nullptr),
+            db, "prepare appointments");
         const QDate start(2020, 1, 1);
         for (int i = 0; i < appointments; ++i) {
             const int user = 1 + i % users;
@@ -229,7 +243,12 @@ void fill(const QString& file, int users, int contacts, int appointments)
             text(st, 6, d < QDate(2026, 12, 1) ? "S" : "N");
             sqlite3_bind_int(st, 7, user);
             text(st, 8, kTipoComp[rng.bounded(6)]);
-            text(st, 9, (QStringLiteral("%1/%2").arg(QStringList{"jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez"}[d.month() - 1]).arg(d.year())).toUtf8());
+            text(st, 9,
+                (QStringLiteral("%1/%2")
+                        .arg(QStringList { "jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov",
+                            "dez" }[d.month() - 1])
+                        .arg(d.year()))
+                    .toUtf8());
             check(sqlite3_step(st), db, "appointments");
             sqlite3_reset(st);
         }
@@ -313,7 +332,7 @@ int main(int argc, char** argv)
     });
     PlainResult listPlain;
     const double openPlain = best(repeat, [&] { listPlain = plainQuery(plain, listSql); });
-    rows.push_back({"open contact list (" + QString::number(listRows) + " rows)", openOurs, openPlain, {}});
+    rows.push_back({ "open contact list (" + QString::number(listRows) + " rows)", openOurs, openPlain, {} });
 
     // 2. Filter on and off over it; plain: the same condition as a query.
     DataSet list(conn);
@@ -326,11 +345,12 @@ int main(int argc, char** argv)
         filtered = list.recordCount();
         list.setFiltered(false);
     });
-    const QByteArray filterSql = conn.translate(listJet.left(listJet.indexOf("WHERE") + 6) + "(" + listJet.mid(listJet.indexOf("WHERE") + 6)
-                                                + ") AND TIPO='Clientes'")
+    const QByteArray filterSql = conn.translate(listJet.left(listJet.indexOf("WHERE") + 6) + "("
+                                         + listJet.mid(listJet.indexOf("WHERE") + 6) + ") AND TIPO='Clientes'")
                                      .sql.toUtf8();
     const double filterPlain = best(repeat, [&] { plainQuery(plain, filterSql); });
-    rows.push_back({"filter on and off (" + QString::number(filtered) + " rows)", filterOurs, filterPlain, "plain: the condition as a query"});
+    rows.push_back({ "filter on and off (" + QString::number(filtered) + " rows)", filterOurs, filterPlain,
+        "plain: the condition as a query" });
 
     // 3. Sorting the list by name.
     const double sortOurs = best(repeat, [&] {
@@ -339,10 +359,11 @@ int main(int argc, char** argv)
     });
     const QByteArray sortSql = listSql + " ORDER BY NOMEAG";
     const double sortPlain = best(repeat, [&] { plainQuery(plain, sortSql); });
-    rows.push_back({"sort by name", sortOurs, sortPlain, "plain: the query with ORDER BY"});
+    rows.push_back({ "sort by name", sortOurs, sortPlain, "plain: the query with ORDER BY" });
 
     // 4. The reminder engine's minute query.
-    const QString minuteJet = "SELECT * FROM COMPROMISSO WHERE COD_USU=:U AND DATAMAR=:D AND HORAMAR=:H AND CUMPRIDO='N'";
+    const QString minuteJet
+        = "SELECT * FROM COMPROMISSO WHERE COD_USU=:U AND DATAMAR=:D AND HORAMAR=:H AND CUMPRIDO='N'";
     const QByteArray minuteSql = conn.translate(minuteJet).sql.toUtf8();
     const int loops = minuteLoops;
     int found = 0;
@@ -351,46 +372,43 @@ int main(int argc, char** argv)
     DataSet minute(conn);
     minute.setSql(minuteJet);
     const double minuteOurs = best(repeat, [&] {
-                                  for (int i = 0; i < loops; ++i) {
-                                      minute.close();
-                                      minute.setParam("U", user);
-                                      minute.setParam("D", day);
-                                      minute.setParam("H", time);
-                                      minute.open();
-                                      found = minute.recordCount();
-                                  }
-                              })
-        / loops;
+        for (int i = 0; i < loops; ++i) {
+            minute.close();
+            minute.setParam("U", user);
+            minute.setParam("D", day);
+            minute.setParam("H", time);
+            minute.open();
+            found = minute.recordCount();
+        }
+    }) / loops;
     sqlite3_stmt* mst = nullptr;
     check(sqlite3_prepare_v2(plain, minuteSql.constData(), -1, &mst, nullptr), plain, "minute");
     const double minutePlain = best(repeat, [&] {
-                                   for (int i = 0; i < loops; ++i) {
-                                       sqlite3_bind_int(mst, 1, user);
-                                       sqlite3_bind_text(mst, 2, "2027-03-15 00:00:00", -1, SQLITE_STATIC);
-                                       sqlite3_bind_text(mst, 3, "1899-12-30 10:15:00", -1, SQLITE_STATIC);
-                                       while (sqlite3_step(mst) == SQLITE_ROW)
-                                           for (int c = 0; c < sqlite3_column_count(mst); ++c)
-                                               sqlite3_column_text(mst, c);
-                                       sqlite3_reset(mst);
-                                   }
-                               })
-        / loops;
+        for (int i = 0; i < loops; ++i) {
+            sqlite3_bind_int(mst, 1, user);
+            sqlite3_bind_text(mst, 2, "2027-03-15 00:00:00", -1, SQLITE_STATIC);
+            sqlite3_bind_text(mst, 3, "1899-12-30 10:15:00", -1, SQLITE_STATIC);
+            while (sqlite3_step(mst) == SQLITE_ROW)
+                for (int c = 0; c < sqlite3_column_count(mst); ++c)
+                    sqlite3_column_text(mst, c);
+            sqlite3_reset(mst);
+        }
+    }) / loops;
     sqlite3_finalize(mst);
     // The same, preparing the statement each time as an ad-hoc query would.
     const double minutePlainPrepare = best(repeat, [&] {
-                                          for (int i = 0; i < loops; ++i) {
-                                              sqlite3_stmt* s1 = nullptr;
-                                              sqlite3_prepare_v2(plain, minuteSql.constData(), -1, &s1, nullptr);
-                                              sqlite3_bind_int(s1, 1, user);
-                                              sqlite3_bind_text(s1, 2, "2027-03-15 00:00:00", -1, SQLITE_STATIC);
-                                              sqlite3_bind_text(s1, 3, "1899-12-30 10:15:00", -1, SQLITE_STATIC);
-                                              while (sqlite3_step(s1) == SQLITE_ROW)
-                                                  for (int c = 0; c < sqlite3_column_count(s1); ++c)
-                                                      sqlite3_column_text(s1, c);
-                                              sqlite3_finalize(s1);
-                                          }
-                                      })
-        / loops;
+        for (int i = 0; i < loops; ++i) {
+            sqlite3_stmt* s1 = nullptr;
+            sqlite3_prepare_v2(plain, minuteSql.constData(), -1, &s1, nullptr);
+            sqlite3_bind_int(s1, 1, user);
+            sqlite3_bind_text(s1, 2, "2027-03-15 00:00:00", -1, SQLITE_STATIC);
+            sqlite3_bind_text(s1, 3, "1899-12-30 10:15:00", -1, SQLITE_STATIC);
+            while (sqlite3_step(s1) == SQLITE_ROW)
+                for (int c = 0; c < sqlite3_column_count(s1); ++c)
+                    sqlite3_column_text(s1, c);
+            sqlite3_finalize(s1);
+        }
+    }) / loops;
     QString plan;
     {
         sqlite3_stmt* st = nullptr;
@@ -399,8 +417,9 @@ int main(int argc, char** argv)
             plan += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
         sqlite3_finalize(st);
     }
-    rows.push_back({"minute query (" + QString::number(found) + " rows), plain prepared once", minuteOurs, minutePlain, plan});
-    rows.push_back({"minute query, plain preparing each time", minuteOurs, minutePlainPrepare, {}});
+    rows.push_back(
+        { "minute query (" + QString::number(found) + " rows), plain prepared once", minuteOurs, minutePlain, plan });
+    rows.push_back({ "minute query, plain preparing each time", minuteOurs, minutePlainPrepare, {} });
 
     // 5. Inserting and posting 10,000 appointments in one transaction.
     const int inserts = std::min(10000, std::max(100, appointments / 10));
@@ -431,10 +450,11 @@ int main(int argc, char** argv)
         exec(plain, "BEGIN IMMEDIATE");
         sqlite3_stmt* st = nullptr;
         check(sqlite3_prepare_v2(plain,
-                                 "INSERT INTO COMPROMISSO (TITULO, DETALHE, DATAMAR, HORAMAR, DURACAO, CUMPRIDO, COD_USU, TIPO, MES, REPLICA, DESBLOQ, ENVIO_EMAIL) "
-                                 "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
-                                 -1, &st, nullptr),
-              plain, "insert");
+                  "INSERT INTO COMPROMISSO (TITULO, DETALHE, DATAMAR, HORAMAR, DURACAO, CUMPRIDO, COD_USU, TIPO, MES, "
+                  "REPLICA, DESBLOQ, ENVIO_EMAIL) "
+                  "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
+                  -1, &st, nullptr),
+            plain, "insert");
         for (int i = 0; i < inserts; ++i) {
             const QByteArray title = "Novo " + QByteArray::number(i);
             sqlite3_bind_text(st, 1, title.constData(), -1, SQLITE_TRANSIENT);
@@ -457,7 +477,8 @@ int main(int argc, char** argv)
         sqlite3_finalize(st);
         exec(plain, "COMMIT");
     });
-    rows.push_back({"append+post " + QString::number(inserts) + " appointments, 1 transaction", insertOurs, insertPlain, {}});
+    rows.push_back(
+        { "append+post " + QString::number(inserts) + " appointments, 1 transaction", insertOurs, insertPlain, {} });
 
     // 6. The whole contact table, for the memory of a large open data set.
     qint64 allBytes = 0;
@@ -470,14 +491,21 @@ int main(int argc, char** argv)
         allBytes = all.memoryBytes();
     });
     PlainResult allPlain;
-    const double allPlainMs = best(std::min(repeat, 2), [&] { allPlain = plainQuery(plain, "SELECT * FROM \"FONES\""); });
-    rows.push_back({"open table FONES (" + QString::number(allRows) + " rows)", allOurs, allPlainMs, {}});
+    const double allPlainMs
+        = best(std::min(repeat, 2), [&] { allPlain = plainQuery(plain, "SELECT * FROM \"FONES\""); });
+    rows.push_back({ "open table FONES (" + QString::number(allRows) + " rows)", allOurs, allPlainMs, {} });
 
     sqlite3_close(plain);
 
     out << "\n";
-    out << QString("%1 | %2 | %3 | %4 | %5\n").arg("step", -52).arg("component", 10).arg("plain C", 10).arg("ratio", 6).arg("note");
-    out << QString(52, '-') << "-|-" << QString(10, '-') << "-|-" << QString(10, '-') << "-|-" << QString(6, '-') << "-|-----\n";
+    out << QString("%1 | %2 | %3 | %4 | %5\n")
+               .arg("step", -52)
+               .arg("component", 10)
+               .arg("plain C", 10)
+               .arg("ratio", 6)
+               .arg("note");
+    out << QString(52, '-') << "-|-" << QString(10, '-') << "-|-" << QString(10, '-') << "-|-" << QString(6, '-')
+        << "-|-----\n";
     for (const Row& r : rows)
         out << QString("%1 | %2 | %3 | %4 | %5\n")
                    .arg(r.step, -52)
@@ -485,12 +513,14 @@ int main(int argc, char** argv)
                    .arg(fmt(r.plain), 10)
                    .arg(QString::number(r.ours / r.plain, 'f', 2) + "x", 6)
                    .arg(r.note);
-    out << "\nMemory held by the contact list data set (" << listRows << " rows): "
-        << QString::number(list.memoryBytes() / 1048576.0, 'f', 2) << " MB; its data as read through the C API: "
-        << QString::number(listPlain.bytes / 1048576.0, 'f', 2) << " MB\n";
-    out << "Memory held by the whole FONES table (" << allRows << " rows): " << QString::number(allBytes / 1048576.0, 'f', 1)
-        << " MB (" << (allRows ? allBytes / allRows : 0) << " bytes a row); its data as read through the C API: "
-        << QString::number(allPlain.bytes / 1048576.0, 'f', 1) << " MB\n";
+    out << "\nMemory held by the contact list data set (" << listRows
+        << " rows): " << QString::number(list.memoryBytes() / 1048576.0, 'f', 2)
+        << " MB; its data as read through the C API: " << QString::number(listPlain.bytes / 1048576.0, 'f', 2)
+        << " MB\n";
+    out << "Memory held by the whole FONES table (" << allRows
+        << " rows): " << QString::number(allBytes / 1048576.0, 'f', 1) << " MB (" << (allRows ? allBytes / allRows : 0)
+        << " bytes a row); its data as read through the C API: " << QString::number(allPlain.bytes / 1048576.0, 'f', 1)
+        << " MB\n";
     out << "Minute query under 1 ms: " << (minuteOurs < 1.0 ? "yes" : "NO") << "\n";
     out.flush();
     return 0;

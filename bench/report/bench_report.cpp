@@ -29,9 +29,9 @@ int main(int argc, char** argv)
         bytes += pages->page(n).size();
     std::printf("rows: %d, pages: %d\n", s.data->rowCount(), count);
     std::printf("layout: %lld ms (%.2f ms per page), %.1f KB per page\n", layout, double(layout) / count,
-                bytes / 1024.0 / count);
+        bytes / 1024.0 / count);
 
-    for (double dpi : {96.0, 300.0}) {
+    for (double dpi : { 96.0, 300.0 }) {
         timer.restart();
         const int sample = qMin(count, 20);
         for (int n = 1; n <= sample; ++n)
@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     timer.restart();
     report::PageSet loaded;
     loaded.fromQrp(file);
-    std::printf("saved file: %.1f KB, written in %lld ms, read in %lld ms\n", file.size() / 1024.0, save,
-                timer.elapsed());
+    std::printf(
+        "saved file: %.1f KB, written in %lld ms, read in %lld ms\n", file.size() / 1024.0, save, timer.elapsed());
     return loaded.pageCount() == count ? 0 : 1;
 }

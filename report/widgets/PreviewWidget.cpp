@@ -15,12 +15,13 @@ namespace {
 
 constexpr int kMinZoom = 2;
 constexpr int kMaxZoom = 2000;
-constexpr int kMargin = 10;            // pixels around the page
+constexpr int kMargin = 10; // pixels around the page
 constexpr qint64 kMaxCachePixels = 12 * 1000 * 1000;
 
 } // namespace
 
-PreviewWidget::PreviewWidget(QWidget* parent) : QAbstractScrollArea(parent)
+PreviewWidget::PreviewWidget(QWidget* parent)
+    : QAbstractScrollArea(parent)
 {
     viewport()->setBackgroundRole(QPalette::Dark);
     viewport()->setAutoFillBackground(true);

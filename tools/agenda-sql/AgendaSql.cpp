@@ -1,8 +1,8 @@
 #include "AgendaSql.h"
 
+#include "agenda/appointments/ComemoracoesDb.h"
 #include "agenda/core/data/Connection.h"
 #include "agenda/core/data/DataSet.h"
-#include "agenda/appointments/ComemoracoesDb.h"
 #include "agenda/core/data/Schema.h"
 
 #include <QDateTime>
@@ -12,15 +12,14 @@ namespace agendasql {
 
 namespace {
 
-const char kUsage[] =
-    "Usage:\n"
-    "  agenda-sql --db FOLDER_OR_FILE [--param NAME=VALUE]... \"STATEMENT\"\n"
-    "  agenda-sql --create FOLDER [--version 3.0|3.5]\n"
-    "A SELECT prints tab-separated rows under a header line (NULL as NULL, dates as\n"
-    "YYYY-MM-DD HH:MM:SS, yes/no as 0 or 1, money with four decimals); any other\n"
-    "statement prints the number of rows it changed. A --param value that reads as a\n"
-    "date (dd/mm/yyyy, dd/mm/yyyy hh:mm[:ss]) or a time (hh:mm[:ss]) is bound as one;\n"
-    "any other value is bound as text.\n";
+const char kUsage[] = "Usage:\n"
+                      "  agenda-sql --db FOLDER_OR_FILE [--param NAME=VALUE]... \"STATEMENT\"\n"
+                      "  agenda-sql --create FOLDER [--version 3.0|3.5]\n"
+                      "A SELECT prints tab-separated rows under a header line (NULL as NULL, dates as\n"
+                      "YYYY-MM-DD HH:MM:SS, yes/no as 0 or 1, money with four decimals); any other\n"
+                      "statement prints the number of rows it changed. A --param value that reads as a\n"
+                      "date (dd/mm/yyyy, dd/mm/yyyy hh:mm[:ss]) or a time (hh:mm[:ss]) is bound as one;\n"
+                      "any other value is bound as text.\n";
 
 QString cell(const QVariant& v)
 {
@@ -124,7 +123,8 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
                 err << "agenda-sql: --version is 3.0 or 3.5\n";
                 return 2;
             }
-            data::Schema::create(create, version == QLatin1String("3.0") ? data::Schema::Version::V30 : data::Schema::Version::V35);
+            data::Schema::create(
+                create, version == QLatin1String("3.0") ? data::Schema::Version::V30 : data::Schema::Version::V35);
             // Every new database comes with the holidays and observances of the calendar.
             data::Connection created(create);
             appointments::preencherDataComemora(created);

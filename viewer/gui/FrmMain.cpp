@@ -36,11 +36,11 @@ struct ExportKind
 
 // By button number 1..5: PDF, BMP, JPG, EMF, WMF.
 const ExportKind kExports[] = {
-    {"Export as PDF", "PDF File (*.pdf)", "pdf"},
-    {"Export each page as BMP", "BMP Files (*.bmp)", nullptr},
-    {"Export each page as JPG", "JPG Files (*.jpg)", nullptr},
-    {"Export each page as EMF", "EMF Files (*.emf)", nullptr},
-    {"Export each page as WMF", "WMF Files (*.wmf)", nullptr},
+    { "Export as PDF", "PDF File (*.pdf)", "pdf" },
+    { "Export each page as BMP", "BMP Files (*.bmp)", nullptr },
+    { "Export each page as JPG", "JPG Files (*.jpg)", nullptr },
+    { "Export each page as EMF", "EMF Files (*.emf)", nullptr },
+    { "Export each page as WMF", "WMF Files (*.wmf)", nullptr },
 };
 
 QString withDefaultSuffix(const QString& path, const char* suffix)
@@ -81,16 +81,16 @@ TfrmMain::TfrmMain(const QStringList& arguments, TfrmPDF* pdfOptions, QWidget* p
         QString hint;
         void (TfrmMain::*slot)();
     } commands[] = {
-        {"btnSave", QStringLiteral("Save"), QStringLiteral("Save Report"), &TfrmMain::btnSaveClick},
-        {"btnPrint", QStringLiteral("Print"), QStringLiteral("Print Report"), &TfrmMain::btnPrintClick},
-        {"btnFirstPage", QStringLiteral("|\u25C0"), QStringLiteral("First Page"), &TfrmMain::btnFirstPageClick},
-        {"btnPrev", QStringLiteral("\u25C0"), QStringLiteral("Previous Page"), &TfrmMain::btnPrevClick},
-        {"btnNext", QStringLiteral("\u25B6"), QStringLiteral("Next Page"), &TfrmMain::btnNextClick},
-        {"btnLastPage", QStringLiteral("\u25B6|"), QStringLiteral("Last Page"), &TfrmMain::btnLastPageClick},
-        {"btnZoomIn", QStringLiteral("+"), QStringLiteral("Zoom In"), &TfrmMain::btnZoomInClick},
-        {"btnZoomOut", QStringLiteral("-"), QStringLiteral("Zoom Out"), &TfrmMain::btnZoomOutClick},
-        {"btnZoomToFit", QStringLiteral("[ ]"), QStringLiteral("Zoom To Fit"), &TfrmMain::btnZoomToFitClick},
-        {"btnZoomToWidth", QStringLiteral("| |"), QStringLiteral("Zoom To Width"), &TfrmMain::btnZoomToWidthClick},
+        { "btnSave", QStringLiteral("Save"), QStringLiteral("Save Report"), &TfrmMain::btnSaveClick },
+        { "btnPrint", QStringLiteral("Print"), QStringLiteral("Print Report"), &TfrmMain::btnPrintClick },
+        { "btnFirstPage", QStringLiteral("|\u25C0"), QStringLiteral("First Page"), &TfrmMain::btnFirstPageClick },
+        { "btnPrev", QStringLiteral("\u25C0"), QStringLiteral("Previous Page"), &TfrmMain::btnPrevClick },
+        { "btnNext", QStringLiteral("\u25B6"), QStringLiteral("Next Page"), &TfrmMain::btnNextClick },
+        { "btnLastPage", QStringLiteral("\u25B6|"), QStringLiteral("Last Page"), &TfrmMain::btnLastPageClick },
+        { "btnZoomIn", QStringLiteral("+"), QStringLiteral("Zoom In"), &TfrmMain::btnZoomInClick },
+        { "btnZoomOut", QStringLiteral("-"), QStringLiteral("Zoom Out"), &TfrmMain::btnZoomOutClick },
+        { "btnZoomToFit", QStringLiteral("[ ]"), QStringLiteral("Zoom To Fit"), &TfrmMain::btnZoomToFitClick },
+        { "btnZoomToWidth", QStringLiteral("| |"), QStringLiteral("Zoom To Width"), &TfrmMain::btnZoomToWidthClick },
     };
     for (const auto& c : commands) {
         QPushButton* b = addButton(c.name, c.caption, c.hint);
@@ -111,11 +111,11 @@ TfrmMain::TfrmMain(const QStringList& arguments, TfrmPDF* pdfOptions, QWidget* p
         const char* caption;
         const char* hint;
     } exports[] = {
-        {"btnPDF", "PDF", "Export as PDF"},
-        {"btnBMP", "BMP", "Export each page as BMP"},
-        {"btnJPG", "JPG", "Export each page as JPG"},
-        {"btnEMF", "EMF", "Export each page as EMF"},
-        {"btnWMF", "WMF", "Export each page as WMF"},
+        { "btnPDF", "PDF", "Export as PDF" },
+        { "btnBMP", "BMP", "Export each page as BMP" },
+        { "btnJPG", "JPG", "Export each page as JPG" },
+        { "btnEMF", "EMF", "Export each page as EMF" },
+        { "btnWMF", "WMF", "Export each page as WMF" },
     };
     int number = 0;
     for (const auto& e : exports) {
@@ -224,8 +224,8 @@ bool TfrmMain::LoadReport(bool freeFirst, const QString& fileName)
     const bool loaded = pages->loadFromFile(fileName);
     if (!loaded || pages->pageCount() < 1) {
         const QString reason = loaded ? QStringLiteral("The file holds no pages.") : pages->errorString();
-        platform::messages().error(QStringLiteral("Cannot open the report \"%1\".\r%2")
-                                       .arg(QFileInfo(fileName).fileName(), reason));
+        platform::messages().error(
+            QStringLiteral("Cannot open the report \"%1\".\r%2").arg(QFileInfo(fileName).fileName(), reason));
         return false;
     }
     if (freeFirst)
@@ -233,8 +233,9 @@ bool TfrmMain::LoadReport(bool freeFirst, const QString& fileName)
     m_pages = pages;
     m_qr->setPageSet(m_pages);
     if (!pages->errorString().isEmpty())
-        platform::messages().warning(QStringLiteral("Part of the report could not be read; the pages that are whole are shown.\r%1")
-                                         .arg(pages->errorString()));
+        platform::messages().warning(
+            QStringLiteral("Part of the report could not be read; the pages that are whole are shown.\r%1")
+                .arg(pages->errorString()));
     return true;
 }
 
@@ -244,10 +245,8 @@ void TfrmMain::ShowStatus()
     updateZoomText();
     const int count = m_pages ? m_pages->pageCount() : 0;
     m_statusLabel->setText(QStringLiteral("%1 (page %2 of %3)").arg(m_fileName).arg(m_page).arg(count));
-    m_qr->setToolTip(QStringLiteral("Vispero\n%1 (page %2 of %3)")
-                         .arg(QFileInfo(m_fileName).fileName())
-                         .arg(m_page)
-                         .arg(count));
+    m_qr->setToolTip(
+        QStringLiteral("Vispero\n%1 (page %2 of %3)").arg(QFileInfo(m_fileName).fileName()).arg(m_page).arg(count));
 }
 
 void TfrmMain::updateZoomText()
@@ -257,8 +256,8 @@ void TfrmMain::updateZoomText()
 
 void TfrmMain::btnOpenClick()
 {
-    const QString chosen =
-        platform::fileDialogs().openFile(QStringLiteral("Open Report"), QFileInfo(m_fileName).path(), kReportFilter);
+    const QString chosen
+        = platform::fileDialogs().openFile(QStringLiteral("Open Report"), QFileInfo(m_fileName).path(), kReportFilter);
     if (chosen.isEmpty())
         return;
     if (!QFileInfo(chosen).isFile()) {
@@ -278,13 +277,14 @@ void TfrmMain::btnSaveClick()
 {
     if (!m_pages)
         return;
-    QString chosen = platform::fileDialogs().saveFile(QStringLiteral("Save"), m_fileName, kReportFilter,
-                                                      platform::Overwrite::Replace);
+    QString chosen = platform::fileDialogs().saveFile(
+        QStringLiteral("Save"), m_fileName, kReportFilter, platform::Overwrite::Replace);
     if (chosen.isEmpty())
         return;
     chosen = withDefaultSuffix(chosen, "qrp");
     if (!m_pages->saveToFile(chosen)) {
-        platform::messages().error(QStringLiteral("Cannot save Report!\rPlease make sure the selected file is not in use..."));
+        platform::messages().error(
+            QStringLiteral("Cannot save Report!\rPlease make sure the selected file is not in use..."));
         return;
     }
     platform::messages().notice(QStringLiteral("Report saved!"));
@@ -296,7 +296,8 @@ void TfrmMain::btnPrintClick()
         return;
     std::unique_ptr<QPrinter> printer = platform::PrinterTarget::instance().defaultPrinter();
     if (!printer) {
-        platform::messages().error(QStringLiteral("No printer is installed.\rInstall a printer (or choose a default printer) and try again."));
+        platform::messages().error(
+            QStringLiteral("No printer is installed.\rInstall a printer (or choose a default printer) and try again."));
         return;
     }
     printer->setDocName(QFileInfo(m_fileName).fileName());
@@ -414,8 +415,8 @@ void TfrmMain::exportAs(int number)
         landscape = result == 1;
     }
     const ExportKind& kind = kExports[number - 1];
-    QString chosen = platform::fileDialogs().saveFile(QString::fromLatin1(kind.title), QString(),
-                                                      QString::fromLatin1(kind.filter));
+    QString chosen = platform::fileDialogs().saveFile(
+        QString::fromLatin1(kind.title), QString(), QString::fromLatin1(kind.filter));
     if (chosen.isEmpty())
         return;
     chosen = withDefaultSuffix(chosen, kind.defaultSuffix);
@@ -431,8 +432,8 @@ void TfrmMain::exportAs(int number)
     } catch (const std::exception& e) {
         m_progress = nullptr;
         // The reason goes on a line of its own below the fixed text.
-        platform::messages().error(QStringLiteral("Internal error occured!\rCannot export Report...\r") +
-                                   QString::fromStdString(e.what()));
+        platform::messages().error(
+            QStringLiteral("Internal error occured!\rCannot export Report...\r") + QString::fromStdString(e.what()));
         return;
     }
     m_progress = nullptr;
