@@ -96,6 +96,16 @@ QString passwordToStore(const QString& typed, const QString& stored)
     return stored;
 }
 
+QString upgradePlainPassword(data::Connection& connection, int code, const QString& stored, const QString& typed)
+{
+    if (password::isHashed(stored))
+        return stored;
+    const QString hashed = password::hash(typed);
+    connection.execute(QStringLiteral("UPDATE SENHAS SET SENHA_AG=:S WHERE COD_USU=:C"),
+        { { QStringLiteral("S"), hashed }, { QStringLiteral("C"), code } });
+    return hashed;
+}
+
 int nextUserCode(data::Connection& connection)
 {
     data::DataSet users(connection);

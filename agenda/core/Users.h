@@ -65,6 +65,11 @@ QString demoteOnlyAdministratorText(const QString& name);
 // typed, the stored value, hashed first when it is a plain password of an older database.
 QString passwordToStore(const QString& typed, const QString& stored);
 
+// After a login with a password that an older database kept as typed: stores
+// its hash in the user's row and returns it. A stored hash is returned as it
+// is. Throws data::DbError when the row cannot be written.
+QString upgradePlainPassword(data::Connection& connection, int code, const QString& stored, const QString& typed);
+
 // COD_USU of the table's last row (table order) plus 1; 1 for an empty table.
 // Codes are one byte: when that code is above 255 or already taken, the
 // smallest free code; 0 when all 255 codes are taken.

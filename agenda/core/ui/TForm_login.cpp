@@ -252,16 +252,11 @@ void TForm_login::checkPassword()
         }
         return;
     }
-    if (!password::isHashed(m_user.passwordHash)) {
-        // An older database kept the password as typed: keep only its hash from now on.
-        const QString hashed = password::hash(typed);
-        try {
-            m_connection.execute(QStringLiteral("UPDATE SENHAS SET SENHA_AG=:S WHERE COD_USU=:C"),
-                { { QStringLiteral("S"), hashed }, { QStringLiteral("C"), m_user.code } });
-            m_user.passwordHash = hashed;
-        } catch (const data::DbError&) {
-            // The plain password keeps working; the hash is written at the next login.
-        }
+    // An older database kept the password as typed: keep only its hash from now on.
+    try {
+        m_user.passwordHash = users::upgradePlainPassword(m_connection, m_user.code, m_user.passwordHash, typed);
+    } catch (const data::DbError&) {
+        // The plain password keeps working; the hash is written at the next login.
     }
     m_loggedIn = true;
     m_user.mainWindowAllowed = true;
@@ -363,13 +358,11 @@ void TForm_login::acceptChange()
             m_changePassword->setFocus();
             return;
         }
-        users::loadIntoState(*m_users, m_user);
-        if (!password::isHashed(stored)) {
-            const QString hashed = password::hash(typed);
-            m_connection.execute(QStringLiteral("UPDATE SENHAS SET SENHA_AG=:S WHERE COD_USU=:C"),
-                { { QStringLiteral("S"), hashed }, { QStringLiteral("C"), m_user.code } });
-            m_user.passwordHash = hashed;
-        }
+        // The new user becomes current only once everything it needs was written.
+        CurrentUser next = m_user;
+        users::loadIntoState(*m_users, next);
+        next.passwordHash = users::upgradePlainPassword(m_connection, next.code, stored, typed);
+        m_user = next;
     } catch (const data::DbError& e) {
         platform::messages().show(QStringLiteral("Houve falha ao acessar o Banco de Dados. Se estiver em rede, possa "
                                                  "que o servidor tenha sido desligado, então você terá que encerrar a "

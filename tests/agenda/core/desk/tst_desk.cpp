@@ -1,4 +1,5 @@
 #include "agenda/core/PasswordHash.h"
+#include "agenda/core/Users.h"
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/data/Schema.h"
 #include "agenda/core/ui/FeatureIcon.h"
@@ -77,6 +78,7 @@ private slots:
     void endingAsksFirst();
     void passwordAttempts();
     void changeUser();
+    void failedChangeKeepsTheUser();
     void appearanceMenu();
     void bringBackHonoursLockMode_data();
     void bringBackHonoursLockMode();
@@ -307,6 +309,40 @@ void TstDesk::changeUser()
     QCOMPARE(changed, 1);
     QVERIFY(main.isVisible());
     QCOMPARE(main.userLabel()->text(), QStringLiteral("BRUNO"));
+}
+
+void TstDesk::failedChangeKeepsTheUser()
+{
+    Fixture f(kTwoUsers);
+    // An older database kept BRUNO's password as typed; another copy holds the write lock.
+    f.connection->execute(QStringLiteral("UPDATE SENHAS SET SENHA_AG='xyz' WHERE COD_USU=2"));
+    data::Connection::Options quick;
+    quick.busyTimeoutMs = 50;
+    data::Connection mine(f.dir.path(), quick);
+    TForm1_plus main(mine, f.user);
+    TForm_login login(mine, f.user);
+    login.setMainWindow(&main);
+    login.positionOnUser(1);
+    users::loadIntoState(login.usersTable(), f.user);
+    int changed = 0;
+    main.addUserChangedHook([&] { ++changed; });
+    f.connection->beginTrans();
+
+    login.beginChangeUser(false);
+    login.findChild<QComboBox*>(QStringLiteral("cmb_usuario"))->setCurrentIndex(1);
+    login.findChild<QLineEdit*>(QStringLiteral("MaskEdit2"))->setText(QStringLiteral("xyz"));
+    login.acceptChange();
+    QVERIFY(f.services.messages.lastText().startsWith(QStringLiteral("Houve falha ao acessar o Banco de Dados")));
+    QCOMPARE(f.user.code, 1);
+    QCOMPARE(f.user.name, QStringLiteral("ANA"));
+    QCOMPARE(changed, 0);
+
+    // Once the other copy is done, the same change goes through and stores the hash.
+    f.connection->commitTrans();
+    login.acceptChange();
+    QCOMPARE(f.user.code, 2);
+    QVERIFY(password::isHashed(f.user.passwordHash));
+    QCOMPARE(changed, 1);
 }
 
 void TstDesk::bringBackHonoursLockMode_data()
