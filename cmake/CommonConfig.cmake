@@ -40,6 +40,10 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${TARVO_PROGRAM_DIR}")
 # add_tarvo_test(NAME name SOURCES ... LIBS ...)
 # A QtTest program registered with CTest, run headless.
 option(TARVO_SKIP_INCOMPLETE_TESTS "Skip tests whose sources are not written yet (shared work trees)" OFF)
+option(TARVO_SKIP_INCOMPLETE "Leave out libraries, programs and tests whose sources are not written yet (shared work trees)" OFF)
+if(TARVO_SKIP_INCOMPLETE)
+  set(TARVO_SKIP_INCOMPLETE_TESTS ON)
+endif()
 
 function(add_tarvo_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
