@@ -1,0 +1,175 @@
+#include "CaixaDb.h"
+
+#include "RegrasCaixa.h"
+
+#include "agenda/core/data/DataSet.h"
+#include "agenda/core/data/Transaction.h"
+
+namespace agenda {
+
+namespace {
+
+constexpr int kTamanhoDescricao = 100;
+
+platform::Money comoDinheiro(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.userType() == qMetaTypeId<platform::Money>())
+        return v.value<platform::Money>();
+    return platform::Money::parse(v.toString()).value_or(platform::Money {});
+}
+
+data::Params parametros(const LancamentoCaixa& l)
+{
+    data::Params p;
+    p.insert(QStringLiteral("DIA"), l.data);
+    p.insert(QStringLiteral("DESCR"), l.descricao.left(kTamanhoDescricao));
+    p.insert(QStringLiteral("VALOR"), QVariant::fromValue(l.valor));
+    p.insert(QStringLiteral("ESPECIE"), l.especie);
+    p.insert(QStringLiteral("TIPO"), l.tipo);
+    p.insert(QStringLiteral("OPER"), l.codOper);
+    return p;
+}
+
+LancamentoCaixa lerLinha(const data::DataSet& ds)
+{
+    LancamentoCaixa l;
+    l.seq = ds.value(QStringLiteral("SEQ")).toLongLong();
+    l.data = ds.asDate(QStringLiteral("DT_CAIXA"));
+    l.descricao = ds.asString(QStringLiteral("DESCRICAO"));
+    l.valor = ds.asMoney(QStringLiteral("VALOR"));
+    l.especie = ds.asString(QStringLiteral("ESPECIE"));
+    l.tipo = ds.asString(QStringLiteral("TIPO"));
+    l.codOper = ds.asInteger(QStringLiteral("COD_OPER"));
+    l.docOrig = ds.asString(QStringLiteral("DOC_ORIG"));
+    return l;
+}
+
+const QString kColunas = QStringLiteral("SEQ, DT_CAIXA, DESCRICAO, VALOR, ESPECIE, TIPO, DOC_ORIG, COD_OPER");
+
+} // namespace
+
+namespace CaixaDb {
+
+qint64 lancar(data::Connection& con, const LancamentoCaixa& l)
+{
+    data::Params p = parametros(l);
+    p.insert(QStringLiteral("DOC"), l.docOrig.isEmpty() ? docLancamento() : l.docOrig);
+    con.execute(QStringLiteral("INSERT INTO CAIXA (DT_CAIXA, DESCRICAO, VALOR, ESPECIE, TIPO, COD_OPER, DOC_ORIG) "
+                               "VALUES (:DIA, :DESCR, :VALOR, :ESPECIE, :TIPO, :OPER, :DOC)"),
+        p);
+    return con.lastInsertId();
+}
+
+void alterar(data::Connection& con, const LancamentoCaixa& l)
+{
+    data::Params p = parametros(l);
+    p.insert(QStringLiteral("SEQ"), l.seq);
+    const int n = con.execute(QStringLiteral("UPDATE CAIXA SET DT_CAIXA=:DIA, DESCRICAO=:DESCR, VALOR=:VALOR, "
+                                             "ESPECIE=:ESPECIE, TIPO=:TIPO, COD_OPER=:OPER WHERE SEQ=:SEQ"),
+        p);
+    if (n == 0)
+        throw data::DbError(QStringLiteral("O lançamento não existe mais (excluído por outro usuário)."));
+}
+
+void excluir(data::Connection& con, qint64 seq)
+{
+    con.execute(QStringLiteral("DELETE FROM CAIXA WHERE SEQ=:SEQ"), { { QStringLiteral("SEQ"), seq } });
+}
+
+QList<LancamentoCaixa> doDia(data::Connection& con, const QDate& dia)
+{
+    data::DataSet ds(con);
+    ds.setSql(QStringLiteral("SELECT ") + kColunas + QStringLiteral(" FROM CAIXA WHERE DT_CAIXA=:DIA ORDER BY SEQ"));
+    ds.setParam(QStringLiteral("DIA"), dia);
+    ds.open();
+    QList<LancamentoCaixa> linhas;
+    for (ds.first(); !ds.eof(); ds.next())
+        linhas.append(lerLinha(ds));
+    return linhas;
+}
+
+std::optional<LancamentoCaixa> porSeq(data::Connection& con, qint64 seq)
+{
+    data::DataSet ds(con);
+    ds.setSql(QStringLiteral("SELECT ") + kColunas + QStringLiteral(" FROM CAIXA WHERE SEQ=:SEQ"));
+    ds.setParam(QStringLiteral("SEQ"), seq);
+    ds.open();
+    if (ds.isEmpty())
+        return std::nullopt;
+    ds.first();
+    return lerLinha(ds);
+}
+
+TotaisCaixa totaisDoDia(data::Connection& con, const QDate& dia)
+{
+    const auto soma = [&](const QString& tipo) {
+        return comoDinheiro(con.scalar(QStringLiteral("SELECT SUM(VALOR) AS TOTAL FROM CAIXA WHERE DT_CAIXA=:DIA "
+                                                      "AND TIPO=:TIPO AND ESPECIE<>:PERMUTA"),
+            { { QStringLiteral("DIA"), dia }, { QStringLiteral("TIPO"), tipo },
+                { QStringLiteral("PERMUTA"), especiePermuta() } }));
+    };
+    TotaisCaixa t;
+    t.creditos = soma(QStringLiteral("C"));
+    t.debitos = soma(QStringLiteral("D"));
+    return t;
+}
+
+std::optional<QDate> ultimoDiaAntes(data::Connection& con, const QDate& dia)
+{
+    data::DataSet ds(con);
+    ds.setSql(QStringLiteral("SELECT MAX(DT_CAIXA) AS ULTIMO FROM CAIXA WHERE DT_CAIXA<:DIA"));
+    ds.setParam(QStringLiteral("DIA"), dia);
+    ds.open();
+    if (ds.isEmpty() || ds.isNull(QStringLiteral("ULTIMO")))
+        return std::nullopt;
+    ds.first();
+    const QDate d = ds.asDate(QStringLiteral("ULTIMO"));
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+SaldoAnteriorResultado incluirSaldoAnterior(data::Connection& con, const QDate& dia, int codOper)
+{
+    SaldoAnteriorResultado r;
+    // Begun before the first read: the transaction holds the write lock, so
+    // a second user's carry waits and then finds this one's row.
+    data::Transaction tx(con);
+    const std::optional<QDate> anterior = ultimoDiaAntes(con, dia);
+    if (!anterior)
+        return r;
+    r.diaAnterior = *anterior;
+    r.saldo = totaisDoDia(con, *anterior).saldo();
+    if (r.saldo.isZero()) {
+        r.acao = SaldoAnteriorResultado::Acao::SaldoZero;
+        return r;
+    }
+    LancamentoCaixa l;
+    l.data = dia;
+    l.descricao = RegrasCaixa::descricaoSaldoAnterior(*anterior);
+    l.valor = r.saldo;
+    l.especie = QStringLiteral("Dinheiro");
+    l.tipo = QStringLiteral("C");
+    l.codOper = codOper;
+    l.docOrig = docSaldoAnterior();
+    const QVariant existente
+        = con.scalar(QStringLiteral("SELECT MIN(SEQ) FROM CAIXA WHERE DT_CAIXA=:DIA AND DOC_ORIG=:DOC"),
+            { { QStringLiteral("DIA"), dia }, { QStringLiteral("DOC"), docSaldoAnterior() } });
+    if (existente.isValid() && !existente.isNull()) {
+        con.execute(QStringLiteral("UPDATE CAIXA SET DESCRICAO=:DESCR, VALOR=:VALOR WHERE SEQ=:SEQ"),
+            { { QStringLiteral("DESCR"), l.descricao }, { QStringLiteral("VALOR"), QVariant::fromValue(l.valor) },
+                { QStringLiteral("SEQ"), existente.toLongLong() } });
+        r.acao = SaldoAnteriorResultado::Acao::Atualizado;
+    } else {
+        lancar(con, l);
+        r.acao = SaldoAnteriorResultado::Acao::Incluido;
+    }
+    tx.commit();
+    return r;
+}
+
+} // namespace CaixaDb
+
+} // namespace agenda

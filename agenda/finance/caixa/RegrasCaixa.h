@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/Money.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace agenda::RegrasCaixa {
+
+// The kinds of money, in the order the window offers them ("Dinheiro" first).
+QStringList especies();
+// The kinds the report filters on (no "Permuta"), after "Todas".
+QStringList especiesDoRelatorio();
+inline QString todas()
+{
+    return QStringLiteral("Todas");
+}
+
+// The description of a carried-balance row:
+// "****** SALDO ANTERIOR ( DIA: dd/mm/yy ) ******".
+QString descricaoSaldoAnterior(const QDate& diaAnterior);
+
+// The movement day as the window shows it: "domingo, 13 de dezembro de 2026".
+QString dataPorExtenso(const QDate& dia);
+
+// What a typed movement lacks before it may be written.
+enum class Falta { Nada, Descricao, ValorZero, Tipo };
+Falta verificar(const QString& descricao, platform::Money valor, const QString& tipo);
+
+// What the type box shows for a stored row: "C" when the trimmed type is
+// "C", otherwise "D".
+QString tipoParaEdicao(const QString& tipoGravado);
+
+// The window's texts.
+QString textoFaltaDescricao();
+QString textoFaltaTipo();
+QString textoDiaDiferente();
+QString tituloDiaDiferente();
+QString textoConcluido();
+QString textoExcluir();
+QString tituloExcluir();
+QString textoExclusaoNegada();
+QString textoSemMovimento();
+QString textoSaldoZero();
+QString textoSaldoIncluido();
+QString textoSaldoAtualizado();
+QString textoFalhaSelecao();
+QString tituloExportacao();
+
+} // namespace agenda::RegrasCaixa
