@@ -92,6 +92,14 @@ void ShellStub::fireLoginAccepted()
         hook();
 }
 
+bool ShellStub::requestUserChange()
+{
+    for (const auto& allowed : m_guards)
+        if (!allowed())
+            return false;
+    return true;
+}
+
 void ShellStub::tick()
 {
     if (steps.birthdaysToAnnounce && steps.birthdaysToAnnounce() && steps.birthdayBlink)

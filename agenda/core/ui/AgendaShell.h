@@ -118,6 +118,9 @@ public:
     virtual void addLoginAcceptedHook(std::function<void()> hook) = 0;
     // The open panel was hidden through the desk's close button.
     virtual void addPanelHiddenHook(std::function<void(QWidget* panel)> hook) = 0;
+    // Asked before the desk starts a user change; a guard that returns false
+    // has told the user why and the change does not start.
+    virtual void addUserChangeGuard(std::function<bool()> allowed) = 0;
 };
 
 // The message for an entry whose feature is not installed.

@@ -197,7 +197,8 @@ void TForm1_plus::buildDesk()
                 platform::messages().error(kAlarmRinging);
                 return;
             }
-            emit changeUserRequested(false);
+            if (userChangeAllowed())
+                emit changeUserRequested(false);
         });
     connect(fixedButton(QStringLiteral("img_sair"), QStringLiteral("Sair"), kWidth - 170), &QPushButton::clicked, this,
         &TForm1_plus::hideToTray);
@@ -314,7 +315,7 @@ void TForm1_plus::buildTrayMenu()
     });
     setMenuAction(QStringLiteral("mnuAtivarCalculadora"), [this] { ativarCalculadora(); });
     setMenuAction(QStringLiteral("mnuTrocarUsuario"), [this] {
-        if (!isVisible() && m_user.inTray)
+        if (!isVisible() && m_user.inTray && userChangeAllowed())
             emit changeUserRequested(true);
     });
     setMenuAction(QStringLiteral("mnuEncerrarBandeja"), [this] { encerrarAgenda(); });
@@ -601,6 +602,14 @@ void TForm1_plus::showAbout()
 bool TForm1_plus::alarmRinging() const
 {
     return m_alarmRinging && m_alarmRinging();
+}
+
+bool TForm1_plus::userChangeAllowed()
+{
+    for (const auto& allowed : m_userChangeGuards)
+        if (!allowed())
+            return false;
+    return true;
 }
 
 // ---------------------------------------------------------------------------

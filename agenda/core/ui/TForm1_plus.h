@@ -72,6 +72,10 @@ public:
     {
         m_panelHiddenHooks.push_back(std::move(hook));
     }
+    void addUserChangeGuard(std::function<bool()> allowed) override
+    {
+        m_userChangeGuards.push_back(std::move(allowed));
+    }
 
     // The login window, once both exist.
     void setLoginAlerts(LoginAlerts* alerts) { m_loginAlerts = alerts; }
@@ -153,6 +157,7 @@ private:
     void iconClicked(const QString& iconName);
     void updateShape();
     void drawBackground();
+    bool userChangeAllowed();
     QAction* addEntry(QMenu* menu, const QString& name, const QString& text);
 
     data::Connection& m_connection;
@@ -163,6 +168,7 @@ private:
     std::function<bool()> m_alarmRinging;
     std::vector<std::function<void(QWidget*)>> m_panelHiddenHooks;
     std::vector<std::function<void()>> m_userRefreshHooks;
+    std::vector<std::function<bool()>> m_userChangeGuards;
     std::vector<std::function<void()>> m_loginAccepted;
     std::function<void()> m_firstUserHook;
     std::vector<std::function<void(bool)>> m_showHooks;
