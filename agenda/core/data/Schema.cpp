@@ -18,6 +18,8 @@ QStringList Schema::tableStatements(Version version)
 {
     const bool v35 = version == Version::V35;
     const QString foneParent = v35 ? QStringLiteral("TEXT(50)") : QStringLiteral("TEXT(13)");
+    // E-mail passwords are stored enciphered, longer than the typed text.
+    const QString senhaEmail = v35 ? QStringLiteral("TEXT(255)") : QStringLiteral("TEXT(50)");
     QStringList s;
     s << QStringLiteral(
         "CREATE TABLE SENHAS (COD_USU BYTE, USUARIO TEXT(50), SENHA_AG TEXT(50), PRIMARIO BIT, TIPO TEXT(50), "
@@ -55,9 +57,9 @@ QStringList Schema::tableStatements(Version version)
       << QStringLiteral("CREATE TABLE NOTAS (SEQ LONG, ANOTA MEMO, CP TEXT(1), COD_USU LONG)")
       << QStringLiteral("CREATE TABLE DATA_COMEMORA (DATA DATETIME, DESCRICAO TEXT(100))")
       << QStringLiteral("CREATE TABLE DESPERTADOR (COD_USU BYTE, PROGRAMACAO TEXT(18), DATA DATETIME, HORARIO TEXT(8))")
-      << QStringLiteral(
-             "CREATE TABLE REG_EMAIL (SMTP_ID TEXT(50), POP3_ID TEXT(50), USUARIO_ID TEXT(50), SENHA_ID TEXT(50), "
-             "NOME_EMAIL TEXT(220), AUTENTICA BIT, ENVIADOPOR TEXT(150), ASSINATURA MEMO, COD_USU BYTE)")
+      << QStringLiteral("CREATE TABLE REG_EMAIL (SMTP_ID TEXT(50), POP3_ID TEXT(50), USUARIO_ID TEXT(50), SENHA_ID %1, "
+                        "NOME_EMAIL TEXT(220), AUTENTICA BIT, ENVIADOPOR TEXT(150), ASSINATURA MEMO, COD_USU BYTE)")
+             .arg(senhaEmail)
       << QStringLiteral(
              "CREATE TABLE EMAIL_ENVIADOS (SEQ LONG, EMAIL TEXT(255), ASSUNTO TEXT(255), DATAENVIO TEXT(10), "
              "HORA TEXT(8), ANEXO TEXT(255), COD_USU LONG)")

@@ -10,7 +10,8 @@ QStringList Upgrade::columnStatements()
     return { QStringLiteral("ALTER TABLE REG_EMAIL ADD COLUMN PORTA INTEGER NULL"),
         QStringLiteral("ALTER TABLE SENHAS ADD COLUMN PERM_REC BIT"),
         QStringLiteral("ALTER TABLE FONES ALTER COLUMN FONE_PAIS VARCHAR(50)"),
-        QStringLiteral("ALTER TABLE FONES ALTER COLUMN FONE_CONJ VARCHAR(50)") };
+        QStringLiteral("ALTER TABLE FONES ALTER COLUMN FONE_CONJ VARCHAR(50)"),
+        QStringLiteral("ALTER TABLE REG_EMAIL ALTER COLUMN SENHA_ID VARCHAR(255)") };
 }
 
 namespace {
