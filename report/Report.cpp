@@ -148,6 +148,8 @@ QRectF Report::printableRectMm() const
 
 double Report::columnWidthMm() const
 {
+    if (m_columnWidth > 0)
+        return m_columnWidth;
     const double width = printableRectMm().width();
     return (width - m_columnSpace * (m_columns - 1)) / m_columns;
 }

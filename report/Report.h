@@ -468,6 +468,10 @@ public:
     void setColumns(int count) { m_columns = count < 1 ? 1 : count; }
     double columnSpace() const { return m_columnSpace; } // mm
     void setColumnSpace(double mm) { m_columnSpace = mm; }
+    // A fixed column width (label sheets: the label's width), each column
+    // starting that width plus the space after the one before; 0 (the
+    // default) shares the printable width among the columns.
+    void setColumnWidth(double mm) { m_columnWidth = mm > 0 ? mm : 0; }
     double columnWidthMm() const;
 
     // Off (the default): an empty data set gives a report without pages.
@@ -533,6 +537,7 @@ private:
     QMarginsF m_margins = QMarginsF(10, 10, 10, 10);
     int m_columns = 1;
     double m_columnSpace = 0;
+    double m_columnWidth = 0;
     bool m_printIfEmpty = false;
     bool m_headerOnFirst = true;
     bool m_footerOnLast = true;

@@ -204,6 +204,21 @@ private slots:
         QCOMPARE(textsOf(*pages, 2).count(QStringLiteral("Campinas")), 4);
     }
 
+    // A label sheet gives its columns the label's width, whatever the
+    // margins leave: the second column starts one label and one space on.
+    void labelColumnsKeepTheLabelWidth()
+    {
+        samples::Sample s = samples::labels(20);
+        s.report->setColumnWidth(99);
+        QCOMPARE(s.report->columnWidthMm(), 99.0);
+        const auto pages = s.report->prepare();
+        QCOMPARE(pages->pageCount(), 2);
+        QCOMPARE(leftOf(*pages, 1, QStringLiteral("Destinatário 1")), 6 + 3.5);
+        QCOMPARE(leftOf(*pages, 1, QStringLiteral("Destinatário 9")), 6 + 99 + 4 + 3.5);
+        s.report->setColumnWidth(0);
+        QCOMPARE(s.report->columnWidthMm(), 97.0);
+    }
+
     void fixedHeightDetailCutsItsText()
     {
         report::TableDataSource data(QStringLiteral("T"), { QStringLiteral("TEXTO") });
