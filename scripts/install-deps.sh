@@ -13,7 +13,7 @@ PKGS=(
   xvfb xauth imagemagick poppler-utils
   qpdf libwmf-bin fonts-urw-base35
   xdotool clang-format
-  libreoffice-writer-nogui
+  libreoffice-writer-nogui libreoffice-calc-nogui unzip
   python3-aiosmtpd dovecot-pop3d openssl
 )
 
