@@ -8,6 +8,8 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace agenda {
 
@@ -104,6 +107,7 @@ void TForm_login::build()
     close->setGeometry(166, 150, 72, 28);
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    m_closeButton = close;
 
     // Change-user panel.
     m_panel2 = new QWidget(this);
@@ -134,6 +138,7 @@ void TForm_login::build()
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &TForm_login::cancelChange);
     m_panel2->hide();
+    buildAlertPanels();
 }
 
 void TForm_login::applyFullSize()
@@ -227,7 +232,18 @@ void TForm_login::showForPassword(const QString& message)
     m_userLabel->setText(m_user.name);
     m_heading->setText(fullCaption());
     m_message->setText(message);
+    m_message->show();
     m_changeButton->show();
+    m_typeLabel->hide();
+    m_postponePanel->hide();
+    m_postponeButton->hide();
+    m_closeButton->show();
+    m_billsPanel->hide();
+    m_persistencePanel->hide();
+    if (m_lockedAlert) {
+        m_lockedAlert = false;
+        m_alertTimer->stop();
+    }
     m_panel2->hide();
     m_panel1->show();
     if (m_compact)
@@ -261,6 +277,8 @@ void TForm_login::checkPassword()
     m_loggedIn = true;
     m_user.mainWindowAllowed = true;
     m_attempts = 0;
+    // The password ends a locked alert without postponing it.
+    m_postponeList->setCurrentIndex(0);
     accept();
     showMain();
     m_user.mainWindowAllowed = false;
@@ -392,6 +410,7 @@ void TForm_login::cancelChange()
 
 void TForm_login::done(int result)
 {
+    endAlerts();
     m_user.loginWindowUp = QStringLiteral("N");
     m_password->clear();
     m_changePassword->clear();
@@ -429,6 +448,15 @@ void TForm_login::mouseMoveEvent(QMouseEvent* event)
 
 bool TForm_login::eventFilter(QObject* watched, QEvent* event)
 {
+    // The blinking stops while the user chooses a postponement.
+    if (watched == m_postponeList && m_lockedAlert) {
+        if (event->type() == QEvent::FocusIn) {
+            m_alertTimer->stop();
+            m_message->show();
+        } else if (event->type() == QEvent::FocusOut && !m_postponeList->view()->isVisible()) {
+            m_alertTimer->start(250);
+        }
+    }
     if (watched == m_userList && event->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(event);
         if (!ke->text().isEmpty() && ke->text().at(0).isPrint()) {
@@ -438,6 +466,251 @@ bool TForm_login::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// The reminders' alerts
+
+void TForm_login::buildAlertPanels()
+{
+    m_alertTimer = new QTimer(this);
+    m_alertTimer->setObjectName(QStringLiteral("Timer_login"));
+    connect(m_alertTimer, &QTimer::timeout, this, &TForm_login::alertTick);
+
+    // A neutral place for the focus while pinned notes are on the screen.
+    m_neutralFocus = label(m_panel1, QStringLiteral("Edit_neutro"), QString(), { 0, 0, 1, 1 });
+    m_neutralFocus->setFocusPolicy(Qt::StrongFocus);
+
+    m_typeLabel = label(m_panel1, QStringLiteral("LBL_TIPO"), QString(), { 10, 126, 229, 20 }, true);
+    m_typeLabel->hide();
+    m_postponePanel = new QWidget(m_panel1);
+    m_postponePanel->setObjectName(QStringLiteral("Panel_adiar"));
+    m_postponePanel->setGeometry(4, 184, 241, 34);
+    label(m_postponePanel, QStringLiteral("Label_adiar"), QStringLiteral("Quero Adiar por mais"), { 6, 6, 132, 22 });
+    m_postponeList = new QComboBox(m_postponePanel);
+    m_postponeList->setObjectName(QStringLiteral("cmb_adiar"));
+    m_postponeList->addItems({ QStringLiteral("  "), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5"),
+        QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("60"), QStringLiteral("+") });
+    m_postponeList->setGeometry(138, 4, 50, 26);
+    m_postponeList->installEventFilter(this);
+    connect(m_postponeList, &QComboBox::activated, this, &TForm_login::postponeChosen);
+    label(m_postponePanel, QStringLiteral("Label_minutos"), QStringLiteral("Minutos"), { 192, 6, 50, 22 });
+    m_postponePanel->hide();
+    m_postponeButton = new QPushButton(QStringLiteral("Adiar"), m_panel1);
+    m_postponeButton->setObjectName(QStringLiteral("Img_adiar"));
+    m_postponeButton->setGeometry(m_closeButton->geometry());
+    m_postponeButton->setAutoDefault(false);
+    m_postponeButton->hide();
+    connect(m_postponeButton, &QPushButton::clicked, this, &TForm_login::Img_adiarClick);
+
+    const QString panelStyle = QStringLiteral("QWidget#%1{background:rgba(255,255,255,225);border-radius:8px}"
+                                              "QLabel{color:#10243d}");
+    m_billsPanel = new QWidget(this);
+    m_billsPanel->setObjectName(QStringLiteral("Panel_alerta_fin"));
+    m_billsPanel->setGeometry(10, 10, kFullWidth - 20, kFullHeight - 20);
+    m_billsPanel->setStyleSheet(panelStyle.arg(QStringLiteral("Panel_alerta_fin")));
+    label(m_billsPanel, QStringLiteral("LBL_ALERTA_FIN"), QStringLiteral("ALERTA FINANCEIRO"), { 10, 8, 229, 22 }, true)
+        ->setStyleSheet(QStringLiteral("color:#b00000"));
+    m_billsText = label(m_billsPanel, QStringLiteral("LBL_CONTAS_HOJE"),
+        QStringLiteral("Há Contas a Pagar Hoje... Acesse o Financeiro da Agenda, URGENTE!"), { 10, 34, 229, 44 }, true);
+    m_billsText->setWordWrap(true);
+    auto* go = new QPushButton(QStringLiteral("Vai direto ao Financeiro, para verificar essas contas"), m_billsPanel);
+    go->setObjectName(QStringLiteral("BTN_IR_FINANCEIRO"));
+    go->setGeometry(10, 84, 229, 44);
+    go->setAutoDefault(false);
+    go->setStyleSheet(QStringLiteral("text-align:center;white-space:normal"));
+    connect(go, &QPushButton::clicked, this, [this] {
+        m_alertTimer->stop();
+        if (m_goToFinance)
+            m_goToFinance();
+    });
+    label(
+        m_billsPanel, QStringLiteral("Label_reavise"), QStringLiteral("Reavise-me hoje daqui a"), { 10, 142, 150, 22 });
+    m_remindList = new QComboBox(m_billsPanel);
+    m_remindList->setObjectName(QStringLiteral("cmb_reavise"));
+    m_remindList->setGeometry(160, 140, 79, 26);
+    auto* billsClose = new QPushButton(QStringLiteral("Fechar"), m_billsPanel);
+    billsClose->setObjectName(QStringLiteral("img_fechar_fin"));
+    billsClose->setGeometry(166, 184, 72, 28);
+    billsClose->setAutoDefault(false);
+    connect(billsClose, &QPushButton::clicked, this, &QDialog::reject);
+    m_billsPanel->hide();
+
+    m_persistencePanel = new QWidget(this);
+    m_persistencePanel->setObjectName(QStringLiteral("Panel_pers"));
+    m_persistencePanel->setGeometry(10, 10, kFullWidth - 20, kFullHeight - 20);
+    m_persistencePanel->setStyleSheet(panelStyle.arg(QStringLiteral("Panel_pers")));
+    label(m_persistencePanel, QStringLiteral("LBL_AVISO_IMP"), QStringLiteral("AVISO IMPORTANTE"), { 10, 8, 229, 22 },
+        true)
+        ->setStyleSheet(QStringLiteral("color:#b00000"));
+    auto* persText = label(m_persistencePanel, QStringLiteral("LBL_AVISO_PERS"),
+        QStringLiteral("Sistema de Persistência de Compromissos da Agenda!\n\nHá compromissos que nao foram Cumpridos "
+                       "ou não colocados em Pendências!"),
+        { 10, 34, 229, 110 });
+    persText->setWordWrap(true);
+    auto* proceed = new QPushButton(QStringLiteral("Ver compromissos"), m_persistencePanel);
+    proceed->setObjectName(QStringLiteral("BTN_VER_PERS"));
+    proceed->setGeometry(10, 184, 229, 28);
+    proceed->setAutoDefault(false);
+    connect(proceed, &QPushButton::clicked, this, [this] {
+        m_persistencePanel->hide();
+        if (auto f = std::exchange(m_persistenceProceed, nullptr))
+            f();
+    });
+    m_persistencePanel->hide();
+}
+
+void TForm_login::showLockedAlert(
+    const QString& type, const QString& message, bool neutralFocus, std::function<void(int minutes)> postpone)
+{
+    m_postpone = std::move(postpone);
+    m_lockedAlert = true;
+    m_userLabel->setText(m_user.name);
+    m_heading->setText(QStringLiteral("BLOQUEADO"));
+    m_panel2->hide();
+    m_billsPanel->hide();
+    m_persistencePanel->hide();
+    m_panel1->show();
+    m_panel1->raise();
+    m_typeLabel->setText(QStringLiteral("TIPO: ") + type);
+    m_typeLabel->show();
+    m_postponeList->setCurrentIndex(0);
+    m_postponePanel->show();
+    m_postponeButton->hide();
+    m_closeButton->show();
+    m_message->setText(message);
+    m_message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_message->show();
+    m_changeButton->hide();
+    m_alertTicks = 0;
+    m_alertTimer->start(250);
+    m_user.loginWindowUp = QStringLiteral("S");
+    if (!isVisible()) {
+        m_user.mainWindowAllowed = false;
+        if (m_compact)
+            setCompact(false);
+        applyFullSize();
+        open();
+    }
+    if (neutralFocus)
+        m_neutralFocus->setFocus();
+    else
+        m_password->setFocus();
+}
+
+void TForm_login::postponeChosen(int index)
+{
+    const QString item = m_postponeList->itemText(index);
+    if (item == QLatin1String("+")) {
+        platform::messages().show(QStringLiteral("Para adiar por um período superior a 60 minutos, você terá que "
+                                                 "acessar o compromisso e alterar a hora e data manualmente."));
+        m_postponeList->setCurrentIndex(0);
+        return;
+    }
+    const bool chosen = item.trimmed().toInt() > 0;
+    m_postponeButton->setVisible(chosen);
+    m_closeButton->setVisible(!chosen);
+}
+
+void TForm_login::Img_adiarClick()
+{
+    const int minutes = m_postponeList->currentText().trimmed().toInt();
+    m_postponeList->setCurrentIndex(0);
+    auto postpone = std::exchange(m_postpone, nullptr);
+    if (minutes > 0 && postpone)
+        postpone(minutes);
+    // The agenda stays locked: the password panel comes back at once.
+    showForPassword();
+}
+
+void TForm_login::showBillsDue(const QStringList& remindChoices, std::function<void()> goToFinance,
+    std::function<void(const QString& choice)> closed)
+{
+    m_goToFinance = std::move(goToFinance);
+    m_billsClosed = std::move(closed);
+    m_remindList->clear();
+    m_remindList->addItems(remindChoices);
+    m_remindList->setCurrentIndex(0);
+    m_persistencePanel->hide();
+    m_billsPanel->show();
+    m_billsPanel->raise();
+    m_billsText->show();
+    if (isVisible())
+        return;
+    m_user.mainWindowAllowed = false;
+    m_alertTicks = 0;
+    m_alertTimer->start(250);
+    if (m_compact)
+        setCompact(false);
+    applyFullSize();
+    m_user.loginWindowUp = QStringLiteral("S");
+    open();
+}
+
+bool TForm_login::billsDueShown() const
+{
+    return m_billsPanel && !m_billsPanel->isHidden();
+}
+
+void TForm_login::showPersistenceNotice(std::function<void()> proceed)
+{
+    m_persistenceProceed = std::move(proceed);
+    m_billsPanel->hide();
+    m_persistencePanel->show();
+    m_persistencePanel->raise();
+    m_user.loginWindowUp = QStringLiteral("S");
+    if (isVisible())
+        return;
+    if (m_compact)
+        setCompact(false);
+    applyFullSize();
+    open();
+}
+
+void TForm_login::alertTick()
+{
+    ++m_alertTicks;
+    if (billsDueShown()) {
+        m_billsText->setVisible(!m_billsText->isVisible());
+        QApplication::alert(this);
+        return;
+    }
+    if (!m_lockedAlert) {
+        m_alertTimer->stop();
+        return;
+    }
+    m_message->setVisible(!m_message->isVisible());
+    if (m_alertTicks % 8 == 0) {
+        QApplication::alert(this);
+        if (m_password->text().isEmpty() && isVisible()) {
+            raise();
+            activateWindow();
+        }
+    }
+}
+
+void TForm_login::endAlerts()
+{
+    m_alertTimer->stop();
+    if (m_lockedAlert) {
+        m_lockedAlert = false;
+        const int minutes = m_postponeList->currentText().trimmed().toInt();
+        auto postpone = std::exchange(m_postpone, nullptr);
+        if (minutes > 0 && postpone)
+            postpone(minutes);
+    }
+    m_postponeList->setCurrentIndex(0);
+    m_postponePanel->hide();
+    m_postponeButton->hide();
+    m_closeButton->show();
+    m_typeLabel->hide();
+    m_message->show();
+    if (billsDueShown()) {
+        m_billsPanel->hide();
+        if (auto closed = std::exchange(m_billsClosed, nullptr))
+            closed(m_remindList->currentText());
+    }
+    m_persistencePanel->hide();
 }
 
 } // namespace agenda

@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QComboBox;
 class QPushButton;
+class QTimer;
 class QWidget;
 
 namespace data {
@@ -54,6 +55,15 @@ public:
     // Shows the password panel for the current user.
     void showForPassword(const QString& message) override;
     void showForPassword() { showForPassword(QStringLiteral("ABRINDO TARVO AGENDA DIÁRIA")); }
+    void showLockedAlert(const QString& type, const QString& message, bool neutralFocus,
+        std::function<void(int minutes)> postpone) override;
+    void showBillsDue(const QStringList& remindChoices, std::function<void()> goToFinance,
+        std::function<void(const QString& choice)> closed) override;
+    bool billsDueShown() const override;
+    void showPersistenceNotice(std::function<void()> proceed) override;
+    bool isUp() const override { return isVisible(); }
+    // The postpone button of the locked alert.
+    void Img_adiarClick();
     // Enter in the password entry.
     void checkPassword();
     // Brings the agenda back from the notification area.
@@ -83,6 +93,10 @@ private:
     void applyFullSize();
     void loadPicture();
     void showMain();
+    void buildAlertPanels();
+    void alertTick();
+    void endAlerts();
+    void postponeChosen(int index);
 
     data::Connection& m_connection;
     CurrentUser& m_user;
@@ -100,6 +114,24 @@ private:
     QComboBox* m_userList = nullptr;
     QLineEdit* m_changePassword = nullptr;
     QPushButton* m_changeButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
+    // The reminders' alerts.
+    QLabel* m_typeLabel = nullptr;
+    QWidget* m_postponePanel = nullptr;
+    QComboBox* m_postponeList = nullptr;
+    QPushButton* m_postponeButton = nullptr;
+    QWidget* m_billsPanel = nullptr;
+    QLabel* m_billsText = nullptr;
+    QComboBox* m_remindList = nullptr;
+    QWidget* m_persistencePanel = nullptr;
+    QLabel* m_neutralFocus = nullptr;
+    QTimer* m_alertTimer = nullptr;
+    int m_alertTicks = 0;
+    bool m_lockedAlert = false;
+    std::function<void(int)> m_postpone;
+    std::function<void()> m_goToFinance;
+    std::function<void(const QString&)> m_billsClosed;
+    std::function<void()> m_persistenceProceed;
 
     bool m_compact = false;
     bool m_loggedIn = false;
