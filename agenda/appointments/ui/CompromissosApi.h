@@ -4,8 +4,10 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
+class QMenu;
 
 namespace agenda {
 
@@ -26,6 +28,10 @@ public:
     // Opens the editor for a new appointment (the contact list then sets the title).
     virtual void BTN_NOVOClick() = 0;
     virtual void setTitulo(const QString& titulo) = 0;
+    // Presets of a new appointment started by another feature: its type
+    // ("LEMBRETE" ...), and the cursor in its text.
+    virtual void setTipo(const QString& tipo) = 0;
+    virtual void focarTexto() = 0;
     // Shows one appointment (by CODIGO_N) in the editor, over the panel. False when it no longer exists.
     virtual bool Chamar_dados_compromisso(qint64 codigoN) = 0;
 
@@ -50,6 +56,13 @@ public:
     // The pending notice "Há compromissos pendentes !!": its label, and what a click on it does.
     virtual QLabel* avisoPendencias() const = 0;
     virtual void setAvisoPendenciasClick(std::function<void()> abrir) = 0;
+
+    // The grid's context menu ("   ***** OPÇÕES *****"): other features add their entries to it.
+    virtual QMenu* menuDaGrade() const = 0;
+    // The appointment the list points at (CODIGO_N); nullopt when the list is empty.
+    virtual std::optional<qint64> codigoAtual() const = 0;
+    // The appointments of the list, in its order.
+    virtual QList<qint64> codigosListados() const = 0;
 };
 
 } // namespace agenda

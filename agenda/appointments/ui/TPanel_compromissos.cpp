@@ -199,6 +199,19 @@ void TPanel_compromissos::montarLista()
     m_grade->setStyleSheet(QStringLiteral("QTableView{background:white}"));
     connect(m_grade, &QTableView::clicked, this, [this](const QModelIndex& i) { DBGrid1Click(i.row()); });
     aplicarColunas(false);
+    // The grid's own menu; the features that act on the listed appointments add their entries.
+    m_menuGrade = new QMenu(m_grade);
+    m_menuGrade->setObjectName(QStringLiteral("PopupMenu_grade"));
+    m_menuGrade->addAction(QStringLiteral("   ***** OPÇÕES *****"))->setEnabled(false);
+    m_grade->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grade, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
+        const QModelIndex i = m_grade->indexAt(p);
+        if (i.isValid() && m_tabcomp->isOpen() && i.row() < m_tabcomp->recordCount()) {
+            m_tabcomp->setRecNo(i.row());
+            m_grade->selectRow(i.row());
+        }
+        m_menuGrade->popup(m_grade->viewport()->mapToGlobal(p));
+    });
 
     // The day's commemorative dates, at the left edge of the desk's date label.
     m_hojedia = new QListWidget(m_main.window());
@@ -710,6 +723,23 @@ void TPanel_compromissos::mostrarEditor()
     m_editor->raise();
 }
 
+std::optional<qint64> TPanel_compromissos::codigoAtual() const
+{
+    if (!m_tabcomp->isOpen() || m_tabcomp->isEmpty() || m_tabcomp->recNo() < 0)
+        return std::nullopt;
+    return m_tabcomp->value(QStringLiteral("CODIGO_N")).toLongLong();
+}
+
+QList<qint64> TPanel_compromissos::codigosListados() const
+{
+    QList<qint64> codigos;
+    if (!m_tabcomp->isOpen())
+        return codigos;
+    for (int i = 0; i < m_tabcomp->recordCount(); ++i)
+        codigos.append(m_tabcomp->valueAt(i, QStringLiteral("CODIGO_N")).toLongLong());
+    return codigos;
+}
+
 bool TPanel_compromissos::editorAberto() const
 {
     return !m_editor->isHidden();
@@ -718,6 +748,18 @@ bool TPanel_compromissos::editorAberto() const
 void TPanel_compromissos::setTitulo(const QString& titulo)
 {
     m_titulo->setText(titulo);
+}
+
+void TPanel_compromissos::setTipo(const QString& tipo)
+{
+    const int i = m_tipo->findText(tipo);
+    if (i >= 0)
+        m_tipo->setCurrentIndex(i);
+}
+
+void TPanel_compromissos::focarTexto()
+{
+    m_conteudo->setFocus();
 }
 
 void TPanel_compromissos::DBGrid1Click(int row)

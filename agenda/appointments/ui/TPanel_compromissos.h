@@ -55,6 +55,8 @@ public:
     void img_compromissosClick() override;
     void BTN_NOVOClick() override;
     void setTitulo(const QString& titulo) override;
+    void setTipo(const QString& tipo) override;
+    void focarTexto() override;
     bool Chamar_dados_compromisso(qint64 codigoN) override;
     QDate dataDoCalendario() const override;
     void setDataDoCalendario(const QDate& data) override;
@@ -67,6 +69,9 @@ public:
     void setImpressao(std::function<void(PeriodoImpressao, const QDate&)> f) override { m_imprimir = std::move(f); }
     QLabel* avisoPendencias() const override { return m_avisoPend; }
     void setAvisoPendenciasClick(std::function<void()> f) override { m_abrirPendencias = std::move(f); }
+    QMenu* menuDaGrade() const override { return m_menuGrade; }
+    std::optional<qint64> codigoAtual() const override;
+    QList<qint64> codigosListados() const override;
 
     // The per-user refresh: calendar on today, the sharing list and the boxes that depend on the user.
     void atualizarUsuario();
@@ -136,6 +141,7 @@ private:
     QPushButton* m_novo = nullptr;
     QPushButton* m_imprimirBotao = nullptr;
     QMenu* m_menuImprimir = nullptr;
+    QMenu* m_menuGrade = nullptr; // PopupMenu_grade
     QPushButton* m_botaoCalendario = nullptr;
     QLabel* m_avisoPend = nullptr;
     QListWidget* m_hojedia = nullptr; // List_hojedia, on the desk beside the date
