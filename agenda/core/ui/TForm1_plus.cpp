@@ -808,7 +808,9 @@ void TForm1_plus::Timer1Timer()
         m_hooks.alarm();
     if (m_hooks.billsDue)
         m_hooks.billsDue();
-    if (now.time().second() == 0 && m_hooks.minuteCheck)
+    // Every tick: the check itself knows which minutes it still owes, so a late
+    // tick (a busy or sleeping computer) does not lose an appointment's minute.
+    if (m_hooks.minuteCheck)
         m_hooks.minuteCheck();
 }
 

@@ -154,10 +154,10 @@ void TstDesk::timerStepsInOrder()
 
     f.services.clock.set(QDateTime(QDate(2026, 12, 14), QTime(10, 14, 59)));
     main.Timer1Timer();
-    QCOMPARE(steps, (QStringList { "email", "persistencia", "despertador", "contas" }));
+    QCOMPARE(steps, (QStringList { "email", "persistencia", "despertador", "contas", "minuto" }));
     QCOMPARE(main.clockLabel()->text(), QStringLiteral("10:14:59"));
 
-    // At second 0 the minute check runs last; the birthday blink only while there are birthdays.
+    // The minute check runs last on every tick; the birthday blink only while there are birthdays.
     steps.clear();
     birthdays = true;
     f.services.clock.advanceSeconds(1);
