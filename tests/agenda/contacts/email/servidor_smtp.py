@@ -1,0 +1,107 @@
+"""An SMTP server for the e-mail tests, on 127.0.0.1 only.
+
+Run with Debian's /usr/bin/python3 (python3-aiosmtpd). Every message received
+is written to the output folder as N.eml (the bytes as received) and N.json
+(envelope sender, recipients, the client's port, whether TLS and a login were
+in use). Prints "PRONTO" on a line of its own once it accepts connections and
+runs until its standard input closes or it is killed.
+"""
+
+import argparse
+import json
+import os
+import ssl
+import sys
+import threading
+
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult, LoginPassword
+
+TEXTOS_RECUSA = {
+    "mx": "550 refused mailfrom because return MX does not exist",
+    "caixa": "550 Sorry, no mailbox here by that name. (#5.1.1)",
+}
+
+
+class Autenticador:
+    def __init__(self, usuario, senha):
+        self.usuario = usuario.encode()
+        self.senha = senha.encode()
+
+    def __call__(self, server, session, envelope, mechanism, auth_data):
+        if isinstance(auth_data, LoginPassword) and auth_data.login == self.usuario \
+                and auth_data.password == self.senha:
+            return AuthResult(success=True)
+        # handled=False: the server itself answers 535; otherwise it sends nothing.
+        return AuthResult(success=False, handled=False)
+
+
+class Caixa:
+    def __init__(self, pasta, recusas):
+        self.pasta = pasta
+        self.recusas = recusas
+        self.numero = 0
+        self.trava = threading.Lock()
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        texto = self.recusas.get(address.lower())
+        if texto:
+            return texto
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
+    async def handle_DATA(self, server, session, envelope):
+        with self.trava:
+            self.numero += 1
+            n = self.numero
+        base = os.path.join(self.pasta, "%03d" % n)
+        with open(base + ".eml", "wb") as f:
+            f.write(envelope.original_content)
+        with open(base + ".json", "w") as f:
+            json.dump({
+                "de": envelope.mail_from,
+                "para": envelope.rcpt_tos,
+                "porta_cliente": session.peer[1],
+                "tls": session.ssl is not None,
+                "autenticado": bool(session.authenticated),
+            }, f)
+        return "250 Message accepted for delivery"
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--porta", type=int, required=True)
+    p.add_argument("--pasta", required=True)
+    p.add_argument("--usuario")
+    p.add_argument("--senha")
+    p.add_argument("--certificado")
+    p.add_argument("--chave")
+    p.add_argument("--recusar", action="append", default=[],
+                   help="endereco=mx|caixa: refuse that recipient with the given text")
+    a = p.parse_args()
+
+    recusas = {}
+    for r in a.recusar:
+        endereco, _, tipo = r.partition("=")
+        recusas[endereco.lower()] = TEXTOS_RECUSA[tipo or "mx"]
+
+    parametros = {"enable_SMTPUTF8": True}
+    if a.usuario:
+        parametros.update(authenticator=Autenticador(a.usuario, a.senha or ""),
+                          auth_required=True, auth_require_tls=False)
+    if a.certificado:
+        contexto = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        contexto.load_cert_chain(a.certificado, a.chave)
+        parametros.update(tls_context=contexto, require_starttls=False)
+
+    controlador = Controller(Caixa(a.pasta, recusas), hostname="127.0.0.1", port=a.porta, **parametros)
+    controlador.start()
+    print("PRONTO", flush=True)
+    try:
+        sys.stdin.read()
+    finally:
+        controlador.stop()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,171 @@
+#include "agenda/contacts/email/EmailDb.h"
+#include "agenda/core/data/Connection.h"
+#include "agenda/core/data/Schema.h"
+#include "agenda/core/secrets/Secrets.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace email;
+
+class TstEmailDb : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void senhaCifradaNoBanco_data();
+    void senhaCifradaNoBanco();
+    void senhaAntigaEmClaro();
+    void contasDoUsuarioEmOrdem();
+    void contaPorEnderecoSoDoUsuario();
+    void alterarEExcluirSoDoUsuario();
+    void registroDeEnviados();
+
+private:
+    Conta conta(int codUsu, const QString& email) const;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<data::Connection> m_con;
+};
+
+void TstEmailDb::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    agenda::secrets::usarArquivoChave(m_dir->filePath(QStringLiteral("chave.key")));
+    data::Connection::Options o;
+    o.createIfMissing = true;
+    m_con = std::make_unique<data::Connection>(m_dir->path(), o);
+    data::Schema::createTables(*m_con, data::Schema::Version::V35);
+}
+
+void TstEmailDb::cleanup()
+{
+    m_con.reset();
+    agenda::secrets::usarArquivoChave(QString());
+    m_dir.reset();
+}
+
+Conta TstEmailDb::conta(int codUsu, const QString& email) const
+{
+    Conta c;
+    c.codUsu = codUsu;
+    c.pop3 = QStringLiteral("pop.x.com");
+    c.smtp = QStringLiteral("smtp.x.com");
+    c.usuario = email;
+    c.senha = QStringLiteral("segredo");
+    c.email = email;
+    c.enviadoPor = QStringLiteral("Ana");
+    c.autentica = true;
+    c.porta = 587;
+    return c;
+}
+
+void TstEmailDb::senhaCifradaNoBanco_data()
+{
+    QTest::addColumn<QString>("senha");
+    QTest::newRow("curta") << QStringLiteral("segredo");
+    QTest::newRow("acentos") << QStringLiteral("pão de açúcar 123");
+    QTest::newRow("a mais longa") << QString(agenda::secrets::maxClaro(255), QLatin1Char('x'));
+}
+
+void TstEmailDb::senhaCifradaNoBanco()
+{
+    QFETCH(QString, senha);
+    QVERIFY(EmailDb::senhaMaxima(*m_con) >= 100);
+    Conta c = conta(1, QStringLiteral("ana@x.com"));
+    c.senha = senha;
+    const qint64 id = EmailDb::criar(*m_con, c);
+    const QString guardada = m_con->scalar(QStringLiteral("SELECT SENHA_ID FROM REG_EMAIL")).toString();
+    QVERIFY(agenda::secrets::cifrado(guardada));
+    QVERIFY(!guardada.contains(senha));
+    const QList<ContaLida> l = EmailDb::contas(*m_con, 1);
+    QCOMPARE(l.size(), 1);
+    QCOMPARE(l.first().id, id);
+    QCOMPARE(l.first().senha, senha);
+    QCOMPARE(l.first().porta, 587);
+    QVERIFY(l.first().erroSenha.isEmpty());
+}
+
+void TstEmailDb::senhaAntigaEmClaro()
+{
+    // A row written by an older version: read as it stands, enciphered on the next save.
+    m_con->execute(QStringLiteral("INSERT INTO REG_EMAIL (SMTP_ID, SENHA_ID, NOME_EMAIL, COD_USU) VALUES "
+                                  "('smtp.x.com', 'antiga', 'ana@x.com', 1)"));
+    ContaLida c = EmailDb::contas(*m_con, 1).first();
+    QCOMPARE(c.senha, QStringLiteral("antiga"));
+    QCOMPARE(c.porta, 0);
+    EmailDb::alterar(*m_con, c);
+    QVERIFY(agenda::secrets::cifrado(m_con->scalar(QStringLiteral("SELECT SENHA_ID FROM REG_EMAIL")).toString()));
+    QCOMPARE(EmailDb::contas(*m_con, 1).first().senha, QStringLiteral("antiga"));
+    // Another key cannot read it: the account says so instead of showing garbage.
+    agenda::secrets::usarArquivoChave(m_dir->filePath(QStringLiteral("outra.key")));
+    agenda::secrets::cifrar(QStringLiteral("cria a outra chave"));
+    const ContaLida outra = EmailDb::contas(*m_con, 1).first();
+    QVERIFY(outra.senha.isEmpty());
+    QVERIFY(!outra.erroSenha.isEmpty());
+}
+
+void TstEmailDb::contasDoUsuarioEmOrdem()
+{
+    EmailDb::criar(*m_con, conta(1, QStringLiteral("primeira@x.com")));
+    EmailDb::criar(*m_con, conta(2, QStringLiteral("bruno@x.com")));
+    EmailDb::criar(*m_con, conta(1, QStringLiteral("segunda@x.com")));
+    const QList<ContaLida> l = EmailDb::contas(*m_con, 1);
+    QCOMPARE(l.size(), 2);
+    QCOMPARE(l[0].email, QStringLiteral("primeira@x.com"));
+    QCOMPARE(l[1].email, QStringLiteral("segunda@x.com"));
+    QCOMPARE(EmailDb::quantasContas(*m_con, 1), 2);
+    QCOMPARE(EmailDb::quantasContas(*m_con, 3), 0);
+}
+
+void TstEmailDb::contaPorEnderecoSoDoUsuario()
+{
+    // The same address under two users: each reads his own account.
+    Conta deBruno = conta(2, QStringLiteral("escritorio@x.com"));
+    deBruno.smtp = QStringLiteral("smtp.bruno.com");
+    EmailDb::criar(*m_con, deBruno);
+    EmailDb::criar(*m_con, conta(1, QStringLiteral("escritorio@x.com")));
+    const auto c = EmailDb::contaPorEndereco(*m_con, 1, QStringLiteral("escritorio@x.com"));
+    QVERIFY(c.has_value());
+    QCOMPARE(c->smtp, QStringLiteral("smtp.x.com"));
+    QVERIFY(!EmailDb::contaPorEndereco(*m_con, 3, QStringLiteral("escritorio@x.com")).has_value());
+}
+
+void TstEmailDb::alterarEExcluirSoDoUsuario()
+{
+    const qint64 id = EmailDb::criar(*m_con, conta(1, QStringLiteral("ana@x.com")));
+    Conta c = conta(2, QStringLiteral("ana@x.com"));
+    c.id = id;
+    QVERIFY_THROWS_EXCEPTION(data::DbError, EmailDb::alterar(*m_con, c));
+    EmailDb::excluir(*m_con, id, 2);
+    QCOMPARE(EmailDb::quantasContas(*m_con, 1), 1);
+    c.codUsu = 1;
+    c.smtp = QStringLiteral("novo.x.com");
+    EmailDb::alterar(*m_con, c);
+    QCOMPARE(EmailDb::contas(*m_con, 1).first().smtp, QStringLiteral("novo.x.com"));
+    EmailDb::excluir(*m_con, id, 1);
+    QCOMPARE(EmailDb::quantasContas(*m_con, 1), 0);
+}
+
+void TstEmailDb::registroDeEnviados()
+{
+    const QDateTime quando(QDate(2026, 3, 10), QTime(9, 5, 7));
+    EmailDb::registrarEnvio(*m_con, 1, QStringLiteral("a@x.com"), QStringLiteral("Oi"), quando, QString());
+    EmailDb::registrarEnvio(*m_con, 2, QStringLiteral("b@x.com"), QStringLiteral("Oi"), quando, QString());
+    EmailDb::registrarEnvio(
+        *m_con, 1, QStringLiteral("c@x.com"), QStringLiteral("Oi"), quando, QStringLiteral("/t/a.pdf"));
+    QCOMPARE(m_con->scalar(QStringLiteral("SELECT MAX(SEQ) FROM EMAIL_ENVIADOS")).toInt(), 3);
+    QCOMPARE(m_con->scalar(QStringLiteral("SELECT DATAENVIO FROM EMAIL_ENVIADOS WHERE SEQ=3")).toString(),
+        QStringLiteral("10/03/26"));
+    QCOMPARE(m_con->scalar(QStringLiteral("SELECT HORA FROM EMAIL_ENVIADOS WHERE SEQ=3")).toString(),
+        QStringLiteral("09:05:07"));
+    QCOMPARE(m_con->scalar(QStringLiteral("SELECT ANEXO FROM EMAIL_ENVIADOS WHERE SEQ=3")).toString(),
+        QStringLiteral("/t/a.pdf"));
+    QCOMPARE(EmailDb::excluirEnviados(*m_con, 1), 2);
+    QCOMPARE(m_con->scalar(QStringLiteral("SELECT COUNT(*) FROM EMAIL_ENVIADOS")).toInt(), 1);
+}
+
+QTEST_GUILESS_MAIN(TstEmailDb)
+#include "tst_email_db.moc"

@@ -1,0 +1,297 @@
+// The send operation against real servers on 127.0.0.1: aiosmtpd (SMTP with
+// login, STARTTLS and refused recipients), dovecot (POP3 login before
+// sending) and a port that never answers.
+#include "ServidoresTeste.h"
+#include "agenda/contacts/email/EnvioEmail.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace email;
+using namespace testemail;
+
+namespace {
+
+const QString kUsuario = QStringLiteral("ana@tarvo.test");
+const QString kSenha = QStringLiteral("s3nha ção");
+
+PedidoEnvio pedido(int portaSmtp, const QStringList& para)
+{
+    PedidoEnvio p;
+    p.conta.smtp = QStringLiteral("127.0.0.1");
+    p.conta.porta = portaSmtp;
+    p.conta.usuario = kUsuario;
+    p.conta.senha = kSenha;
+    p.conta.autentica = true;
+    p.conta.email = QStringLiteral("ana@tarvo.test");
+    p.conta.enviadoPor = QStringLiteral("Ana Souza");
+    p.limites.conexaoMs = 5000;
+    p.limites.inatividadeS = 10;
+    p.destinatarios = para;
+    p.assunto = QStringLiteral("Teste");
+    p.linhas = { QStringLiteral("Linha 1") };
+    p.agora = QDateTime(QDate(2026, 3, 10), QTime(9, 30), Qt::OffsetFromUTC, -3 * 3600);
+    return p;
+}
+
+QStringList recipientsOf(const QList<ServidorSmtp::Recebida>& r)
+{
+    QStringList out;
+    for (const auto& m : r)
+        for (const auto& v : m.envelope.value(QStringLiteral("para")).toArray())
+            out << v.toString();
+    return out;
+}
+
+} // namespace
+
+class TstEnvioEmail : public QObject
+{
+    Q_OBJECT
+private slots:
+    void recusas_data();
+    void recusas();
+    void falhasDeLogin_data();
+    void falhasDeLogin();
+    void pop3SoComServidor_data();
+    void pop3SoComServidor();
+    void servidorMudoNaoPrendeAJanela();
+    void starttls_data();
+    void starttls();
+    void acentosChegamIntactos();
+    void anexoIlegivelParaAntesDeEnviar();
+};
+
+// Three recipients, the second refused with each of the two texts the
+// providers use (and a modern wording of a refused RCPT): the first and the
+// third are delivered in one session, the second is listed as refused.
+void TstEnvioEmail::recusas_data()
+{
+    QTest::addColumn<QString>("modo");
+    QTest::newRow("MX inexistente") << QStringLiteral("mx");
+    QTest::newRow("sem caixa postal") << QStringLiteral("caixa");
+}
+
+void TstEnvioEmail::recusas()
+{
+    QFETCH(QString, modo);
+    ServidorSmtp smtp({ kUsuario, kSenha, false, { QStringLiteral("bruno@x.test=") + modo } });
+    QVERIFY2(smtp.pronto(), qPrintable(smtp.erro()));
+    const QStringList para
+        = { QStringLiteral("carla@x.test"), QStringLiteral("bruno@x.test"), QStringLiteral("davi@x.test") };
+    const ResultadoEnvio r = EnvioEmail::executar(pedido(smtp.porta(), para));
+    QCOMPARE(int(r.etapa), int(Etapa::Concluido));
+    QCOMPARE(r.enviados, QStringList({ QStringLiteral("carla@x.test"), QStringLiteral("davi@x.test") }));
+    QCOMPARE(r.recusados, QStringList { QStringLiteral("bruno@x.test") });
+    const auto recebidas = smtp.recebidas();
+    QCOMPARE(recipientsOf(recebidas), r.enviados);
+    for (const auto& m : recebidas) {
+        QVERIFY(m.envelope.value(QStringLiteral("autenticado")).toBool());
+        QCOMPARE(m.envelope.value(QStringLiteral("de")).toString(), QStringLiteral("ana@tarvo.test"));
+        QCOMPARE(m.mensagem.value(QStringLiteral("para")).toString(),
+            m.envelope.value(QStringLiteral("para")).toArray().first().toString());
+    }
+}
+
+void TstEnvioEmail::falhasDeLogin_data()
+{
+    QTest::addColumn<bool>("comPop3");
+    QTest::addColumn<QString>("senhaPop3");
+    QTest::addColumn<QString>("senhaSmtp");
+    QTest::addColumn<int>("etapa");
+    QTest::addColumn<QString>("textoPainel");
+    QTest::newRow("senha errada no SMTP")
+        << false << QString() << QStringLiteral("errada") << int(Etapa::Smtp)
+        << QStringLiteral("Falha na Autorização - Possivelmente seu Login/Usuário ou Senha estam incorretos.");
+    QTest::newRow("senha errada no POP3")
+        << true << QStringLiteral("outra") << kSenha << int(Etapa::Pop3)
+        << QStringLiteral("Falha na Autorização - Possivelmente seu Login/Usuário ou Senha estejam configurados "
+                          "incorretos.");
+}
+
+void TstEnvioEmail::falhasDeLogin()
+{
+    QFETCH(bool, comPop3);
+    QFETCH(QString, senhaPop3);
+    QFETCH(QString, senhaSmtp);
+    QFETCH(int, etapa);
+    QFETCH(QString, textoPainel);
+    ServidorSmtp smtp({ kUsuario, senhaSmtp, false, {} });
+    QVERIFY2(smtp.pronto(), qPrintable(smtp.erro()));
+    std::unique_ptr<ServidorPop3> pop;
+    PedidoEnvio p = pedido(smtp.porta(), { QStringLiteral("carla@x.test") });
+    if (comPop3) {
+        pop = std::make_unique<ServidorPop3>(kUsuario, senhaPop3);
+        QVERIFY2(pop->pronto(), qPrintable(pop->erro()));
+        p.conta.pop3 = QStringLiteral("127.0.0.1:%1").arg(pop->porta());
+    }
+    const ResultadoEnvio r = EnvioEmail::executar(p);
+    QCOMPARE(int(r.etapa), etapa);
+    QCOMPARE(int(r.classe), int(Classe::Autorizacao));
+    QCOMPARE(textoFalhaPainel(r), textoPainel);
+    QVERIFY(smtp.recebidas().isEmpty());
+}
+
+// The incoming-server login happens only when the account names a POP3 host,
+// and it comes before the message.
+void TstEnvioEmail::pop3SoComServidor_data()
+{
+    QTest::addColumn<bool>("comHost");
+    QTest::newRow("sem servidor POP3") << false;
+    QTest::newRow("com servidor POP3") << true;
+}
+
+void TstEnvioEmail::pop3SoComServidor()
+{
+    QFETCH(bool, comHost);
+    ServidorSmtp smtp({ kUsuario, kSenha, false, {} });
+    ServidorPop3 pop(kUsuario, kSenha);
+    QVERIFY2(smtp.pronto(), qPrintable(smtp.erro()));
+    QVERIFY2(pop.pronto(), qPrintable(pop.erro()));
+    PedidoEnvio p = pedido(smtp.porta(), { QStringLiteral("carla@x.test"), QStringLiteral("davi@x.test") });
+    if (comHost)
+        p.conta.pop3 = QStringLiteral("127.0.0.1:%1").arg(pop.porta());
+    const ResultadoEnvio r = EnvioEmail::executar(p);
+    QVERIFY2(r.ok(), qPrintable(r.texto));
+    const auto recebidas = smtp.recebidas();
+    QCOMPARE(recebidas.size(), 2);
+    // Both messages went through one connection.
+    QCOMPARE(recebidas[0].envelope.value(QStringLiteral("porta_cliente")).toInt(),
+        recebidas[1].envelope.value(QStringLiteral("porta_cliente")).toInt());
+    QTRY_COMPARE(pop.logins(), comHost ? 1 : 0);
+}
+
+// A server that takes the connection and never greets: the connection text
+// after the time limit, while the window thread's timers keep running.
+void TstEnvioEmail::servidorMudoNaoPrendeAJanela()
+{
+    ServidorMudo mudo;
+    PedidoEnvio p = pedido(mudo.porta(), { QStringLiteral("carla@x.test") });
+    p.limites.conexaoMs = 1500;
+    EnvioEmail envio;
+    QSignalSpy fim(&envio, &EnvioEmail::concluido);
+    int ticks = 0;
+    QTimer relogio;
+    connect(&relogio, &QTimer::timeout, [&] { ++ticks; });
+    relogio.start(100);
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(envio.iniciar(p));
+    QVERIFY(envio.emAndamento());
+    QVERIFY(fim.wait(20000));
+    const auto r = fim.first().first().value<ResultadoEnvio>();
+    QCOMPARE(int(r.etapa), int(Etapa::Smtp));
+    QCOMPARE(int(r.classe), int(Classe::Conexao));
+    QCOMPARE(textoFalhaPainel(r),
+        QStringLiteral("Falha na conexão - Possivelmente você não está conectado a Internet.Conecte-se antes."));
+    QCOMPARE(textoFalhaTeste(r),
+        QStringLiteral("Falha na conexão - Possivelmente você não está conectado a Internet. Conecte-se antes."));
+    QVERIFY(t.elapsed() >= 1400);
+    // The clock ticked all along the wait (roughly 15 ticks in 1.5 s).
+    QVERIFY2(ticks >= 8, qPrintable(QString::number(ticks)));
+    QVERIFY(!envio.emAndamento());
+}
+
+// STARTTLS offered: taken, with the server's certificate checked; a
+// certificate nobody vouches for stops the send with its reason.
+void TstEnvioEmail::starttls_data()
+{
+    QTest::addColumn<bool>("confiavel");
+    QTest::newRow("certificado reconhecido") << true;
+    QTest::newRow("certificado desconhecido") << false;
+}
+
+void TstEnvioEmail::starttls()
+{
+    QFETCH(bool, confiavel);
+    ServidorSmtp smtp({ kUsuario, kSenha, true, {} });
+    QVERIFY2(smtp.pronto(), qPrintable(smtp.erro()));
+    PedidoEnvio p = pedido(smtp.porta(), { QStringLiteral("carla@x.test") });
+    // Otherwise the system's authorities, which do not know the test certificate.
+    if (confiavel)
+        p.limites.certificados = smtp.certificado();
+    const ResultadoEnvio r = EnvioEmail::executar(p);
+    if (confiavel) {
+        QVERIFY2(r.ok(), qPrintable(r.texto));
+        const auto recebidas = smtp.recebidas();
+        QCOMPARE(recebidas.size(), 1);
+        QVERIFY(recebidas.first().envelope.value(QStringLiteral("tls")).toBool());
+    } else {
+        QCOMPARE(int(r.etapa), int(Etapa::Smtp));
+        QCOMPARE(int(r.classe), int(Classe::Outra));
+        QVERIFY2(r.texto.contains(QLatin1String("certificate"), Qt::CaseInsensitive), qPrintable(r.texto));
+        QVERIFY(textoFalhaPainel(r).startsWith(QLatin1String("Erro emitido: ")));
+        QVERIFY(smtp.recebidas().isEmpty());
+    }
+}
+
+void TstEnvioEmail::acentosChegamIntactos()
+{
+    ServidorSmtp smtp({ kUsuario, kSenha, false, {} });
+    QVERIFY2(smtp.pronto(), qPrintable(smtp.erro()));
+    QTemporaryDir dir;
+    const QString nomeAnexo = QStringLiteral("relatório de ações — março.txt");
+    QByteArray bytes;
+    for (int i = 0; i < 3000; ++i)
+        bytes += char(i * 7 % 256);
+    {
+        QFile f(dir.filePath(nomeAnexo));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    PedidoEnvio p = pedido(smtp.porta(), { QStringLiteral("carla@x.test") });
+    p.conta.enviadoPor = QStringLiteral("Conceição Araújo");
+    // A long accented subject (several encoded words) with a line break that must not add a header.
+    p.assunto = QStringLiteral("Reunião às 15h: orçamento, café e pão de queijo para a equipe inteira\r\nBcc: x@y.z");
+    const QString linhaLonga = QString(100, QChar(0xE7)); // "ççç..." beyond one encoded line
+    p.linhas = { QStringLiteral("Olá, João!"), QStringLiteral("=ação= à vista. "), linhaLonga, QStringLiteral(".") };
+    p.anexo = dir.filePath(nomeAnexo);
+    const ResultadoEnvio r = EnvioEmail::executar(p);
+    QVERIFY2(r.ok(), qPrintable(r.texto));
+    const auto recebidas = smtp.recebidas();
+    QCOMPARE(recebidas.size(), 1);
+    const QJsonObject m = recebidas.first().mensagem;
+    QCOMPARE(m.value(QStringLiteral("defeitos")).toArray().size(), 0);
+    QCOMPARE(m.value(QStringLiteral("assunto")).toString(),
+        QStringLiteral("Reunião às 15h: orçamento, café e pão de queijo para a equipe inteiraBcc: x@y.z"));
+    QCOMPARE(m.value(QStringLiteral("nome_remetente")).toString(), QStringLiteral("Conceição Araújo"));
+    QCOMPARE(m.value(QStringLiteral("remetente")).toString(), QStringLiteral("ana@tarvo.test"));
+    const QString corpo = m.value(QStringLiteral("corpo")).toString();
+    // (aiosmtpd keeps the message without its last line break)
+    QCOMPARE(corpo, QStringLiteral("Olá, João!\n=ação= à vista. \n") + linhaLonga + QStringLiteral("\n."));
+    const QJsonArray anexos = m.value(QStringLiteral("anexos")).toArray();
+    QCOMPARE(anexos.size(), 1);
+    QCOMPARE(anexos.first().toObject().value(QStringLiteral("nome")).toString(), nomeAnexo);
+    QCOMPARE(
+        QByteArray::fromBase64(anexos.first().toObject().value(QStringLiteral("dados")).toString().toLatin1()), bytes);
+    // Headers the providers expect, and no header made of the subject's second line.
+    const QJsonArray cabecalhos = m.value(QStringLiteral("cabecalhos")).toArray();
+    QStringList nomes;
+    for (const auto& c : cabecalhos)
+        nomes << c.toString();
+    QVERIFY(nomes.contains(QStringLiteral("Date")));
+    QVERIFY(nomes.contains(QStringLiteral("Message-ID")));
+    QVERIFY(!nomes.contains(QStringLiteral("Bcc")));
+    QCOMPARE(m.value(QStringLiteral("data")).toString(), QStringLiteral("Tue, 10 Mar 2026 09:30:00 -0300"));
+    QVERIFY(m.value(QStringLiteral("message_id")).toString().endsWith(QLatin1String("@tarvo.test>")));
+}
+
+void TstEnvioEmail::anexoIlegivelParaAntesDeEnviar()
+{
+    ServidorSmtp smtp({ kUsuario, kSenha, false, {} });
+    QVERIFY2(smtp.pronto(), qPrintable(smtp.erro()));
+    PedidoEnvio p = pedido(smtp.porta(), { QStringLiteral("carla@x.test"), QStringLiteral("davi@x.test") });
+    p.anexo = QStringLiteral("/nao/existe/arquivo.pdf");
+    const ResultadoEnvio r = EnvioEmail::executar(p);
+    QCOMPARE(int(r.etapa), int(Etapa::Mensagem));
+    QCOMPARE(r.paradoEm, QStringLiteral("carla@x.test"));
+    QVERIFY(textoFalhaPainel(r).endsWith(QLatin1String("a parti do E-mail:carla@x.test")));
+    QVERIFY(smtp.recebidas().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TstEnvioEmail)
+#include "tst_envio_email.moc"
