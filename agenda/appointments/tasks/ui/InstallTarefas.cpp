@@ -1,0 +1,17 @@
+#include "InstallTarefas.h"
+
+#include "TForm_tarefas.h"
+#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/ui/kit/Modal.h"
+
+namespace agenda {
+
+void installTarefas(AgendaShell& desk)
+{
+    desk.setIconAction(QStringLiteral("img_tarefas"), [&desk] {
+        TForm_tarefas janela(desk, desk.window());
+        runModal(janela);
+    });
+}
+
+} // namespace agenda
