@@ -42,6 +42,28 @@ QVariant cellStorage(const RowStore::Cell& c)
     }
 }
 
+// Whether two values as stored are the same (texts compared exactly).
+bool sameStorage(const QVariant& a, const QVariant& b)
+{
+    // An empty box saved over a column that holds nothing is no change.
+    const auto empty = [](const QVariant& v) {
+        return !v.isValid() || v.isNull() || (v.userType() == QMetaType::QString && v.toString().isEmpty());
+    };
+    if (empty(a) || empty(b))
+        return empty(a) && empty(b);
+    const int ta = a.userType();
+    const int tb = b.userType();
+    const auto isInt = [](int t) { return t == QMetaType::LongLong || t == QMetaType::Int; };
+    if (isInt(ta) && isInt(tb))
+        return a.toLongLong() == b.toLongLong();
+    if (ta == QMetaType::Double || tb == QMetaType::Double)
+        return (ta == QMetaType::Double || isInt(ta)) && (tb == QMetaType::Double || isInt(tb))
+            && a.toDouble() == b.toDouble();
+    if (ta == QMetaType::QByteArray || tb == QMetaType::QByteArray)
+        return ta == tb && a.toByteArray() == b.toByteArray();
+    return !isInt(ta) && !isInt(tb) && a.toString() == b.toString();
+}
+
 jet::Value cellValue(const RowStore::Cell& c, ColumnKind kind)
 {
     switch (c.tag) {
@@ -990,11 +1012,25 @@ void DataSet::post()
         q.replace(QLatin1Char('"'), QLatin1String("\"\""));
         return QLatin1Char('"') + q + QLatin1Char('"');
     };
+    // An update writes only the columns whose value differs from the row as
+    // read, and only while those columns still hold what was read: another
+    // copy's save of other columns is kept, and a save over a value another
+    // copy changed meanwhile is refused instead of silently undoing it.
+    const int row = inserting ? -1 : d->storeRow();
+    std::vector<QVariant> original;
+    if (!inserting) {
+        std::vector<RowStore::Cell> cells;
+        d->store.cells(row, d->stored, cells);
+        original.reserve(size_t(d->stored));
+        for (int k = 0; k < d->stored; ++k)
+            original.push_back(cellStorage(cells[size_t(k)]));
+    }
     std::vector<int> changedCols;
     QByteArray key(d->stored + 1, '0');
     key[0] = inserting ? 'I' : 'U';
     for (int k = 0; k < d->stored; ++k)
-        if (d->changed[size_t(k)] && d->cols[size_t(k)].writable) {
+        if (d->changed[size_t(k)] && d->cols[size_t(k)].writable
+            && (inserting || !sameStorage(d->buf[size_t(k)], original[size_t(k)]))) {
             changedCols.push_back(k);
             key[k + 1] = '1';
         }
@@ -1020,26 +1056,44 @@ void DataSet::post()
                           .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
             }
         } else {
-            QStringList sets;
-            for (int k : changedCols)
+            QStringList sets, unchanged;
+            for (int k : changedCols) {
                 sets << quote(d->cols[size_t(k)].origin) + QStringLiteral("=?");
-            sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(table, sets.join(QLatin1Char(',')));
+                // BINARY: a change of letter case by another copy counts as a change too.
+                unchanged << quote(d->cols[size_t(k)].origin) + QStringLiteral(" IS ? COLLATE BINARY");
+            }
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=? AND %3")
+                      .arg(table, sets.join(QLatin1Char(',')), unchanged.join(QStringLiteral(" AND ")));
         }
     }
-    const int row = inserting ? -1 : d->storeRow();
     {
         detail::Statement st = c->prepare(sql);
         int i = 1;
         for (int k : changedCols)
             detail::bindValue(st.get(), i++, d->buf[size_t(k)]);
-        if (!inserting)
-            sqlite3_bind_int64(st.get(), i, d->rowids[size_t(row)]);
+        if (!inserting) {
+            sqlite3_bind_int64(st.get(), i++, d->rowids[size_t(row)]);
+            for (int k : changedCols)
+                detail::bindValue(st.get(), i++, original[size_t(k)]);
+        }
         const int rc = sqlite3_step(st.get());
         if (rc != SQLITE_DONE)
             c->fail(rc);
-        if (!inserting && sqlite3_changes(c->h) == 0)
-            throw DbError(
-                QStringLiteral("O registro não foi encontrado para ser alterado; outro usuário pode tê-lo excluído."));
+        if (!inserting && sqlite3_changes(c->h) == 0) {
+            detail::Statement probe
+                = c->prepare(QStringLiteral("SELECT 1 FROM %1 WHERE rowid=?").arg(quote(d->baseTable)));
+            sqlite3_bind_int64(probe.get(), 1, d->rowids[size_t(row)]);
+            if (sqlite3_step(probe.get()) != SQLITE_ROW)
+                throw DbError(QStringLiteral(
+                    "O registro não foi encontrado para ser alterado; outro usuário pode tê-lo excluído."));
+            QStringList names;
+            for (int k : changedCols)
+                names << d->cols[size_t(k)].name;
+            throw DbError(QStringLiteral("Outro usuário alterou este registro (%1) depois que você o abriu. Nada foi "
+                                         "gravado: o que você digitou continua na tela. Recarregue o registro e "
+                                         "refaça a alteração.")
+                              .arg(names.join(QStringLiteral(", "))));
+        }
     }
     int64_t rowid = 0;
     if (inserting) {

@@ -21,6 +21,7 @@ private slots:
     void typedAccessors_data();
     void typedAccessors();
     void appendPostReadsAutoNumber();
+    void twoCopiesSavingOneRow();
     void editPostCancelDelete();
     void textLongerThanColumnIsRefused();
     void failedPostKeepsState();
@@ -62,6 +63,72 @@ void TestDataSet::openQueryWithNamedParameters()
         titles << ds.asString("TITULO");
     titles.sort();
     QCOMPARE(titles, QStringList({ "Pagar luz", "Reunião" }));
+}
+
+// Two copies of the program hold the same contact; each saves its own change.
+void TestDataSet::twoCopiesSavingOneRow()
+{
+    DbFixture f;
+    auto other = f.another();
+    auto open = [](data::Connection& c) {
+        auto ds = std::make_unique<DataSet>(c);
+        ds->setSql("SELECT * FROM FONES WHERE AUTOCOD=1");
+        ds->open();
+        return ds;
+    };
+    auto a = open(f.conn());
+    auto b = open(*other);
+    const QString phone = a->asString("FONE1");
+
+    // A changes the phone; B, still holding the old row, writes every field back
+    // (as a window does) with only the city changed: both changes are kept.
+    a->edit();
+    a->setValue("FONE1", "(11) 5555-0001");
+    a->post();
+    b->edit();
+    b->setValue("FONE1", phone);
+    b->setValue("CIDADE", "CAMPINAS");
+    b->post();
+    auto check = open(f.conn());
+    QCOMPARE(check->asString("FONE1"), QStringLiteral("(11) 5555-0001"));
+    QCOMPARE(check->asString("CIDADE"), QStringLiteral("CAMPINAS"));
+
+    // B changes the phone it read before A's save: refused, B keeps what was typed.
+    b->edit();
+    b->setValue("FONE1", "(11) 5555-0002");
+    try {
+        b->post();
+        QFAIL("a save over another copy's change was accepted");
+    } catch (const DbError& e) {
+        QVERIFY2(e.text().contains("Outro usuário alterou este registro"), qPrintable(e.text()));
+        QVERIFY(e.text().contains("FONE1"));
+    }
+    QCOMPARE(b->state(), DataSet::State::Edit);
+    QCOMPARE(b->asString("FONE1"), QStringLiteral("(11) 5555-0002"));
+    QCOMPARE(open(f.conn())->asString("FONE1"), QStringLiteral("(11) 5555-0001"));
+    b->cancel();
+
+    // A change of letter case alone is another copy's change too.
+    auto c = open(*other);
+    a->edit();
+    a->setValue("NOMEAG", a->asString("NOMEAG").toLower());
+    a->post();
+    c->edit();
+    c->setValue("NOMEAG", "OUTRO NOME");
+    QVERIFY_THROWS_EXCEPTION(DbError, c->post());
+    c->cancel();
+
+    // A row deleted meanwhile says so.
+    auto d = open(*other);
+    f.conn().execute("DELETE FROM FONES WHERE AUTOCOD=1");
+    d->edit();
+    d->setValue("CIDADE", "SANTOS");
+    try {
+        d->post();
+        QFAIL("a save of a deleted row was accepted");
+    } catch (const DbError& e) {
+        QVERIFY2(e.text().contains("outro usuário pode tê-lo excluído"), qPrintable(e.text()));
+    }
 }
 
 void TestDataSet::navigation()
