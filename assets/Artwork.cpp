@@ -1,6 +1,7 @@
 #include "Artwork.h"
 
 #include "Pictograms.h"
+#include "TaskStatus.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -846,6 +847,8 @@ std::vector<Picture> makePictures()
 
     for (Picture& label : labels())
         out.push_back(std::move(label));
+    for (Picture& status : taskStatusPictures())
+        out.push_back(std::move(status));
 
     out.push_back({ QStringLiteral("TarvoAgendaPlus3_5.png"), agendaIcon(256), Picture::Format::Png });
     out.push_back({ QStringLiteral("Vispero.png"), viewerIcon(256), Picture::Format::Png });

@@ -151,6 +151,9 @@ void TestProgramFolder::pictures_data()
     }
     for (const char* icon : { "TarvoAgendaPlus3_5.png", "Vispero.png" })
         QTest::newRow(icon) << QString::fromLatin1(icon) << QByteArray("png") << QSize(128, 128) << big;
+    // The task window's activity status pictures.
+    for (const char* status : { "ic/tarefa_cumprida.png", "ic/tarefa_pendente.png" })
+        QTest::newRow(status) << QString::fromLatin1(status) << QByteArray("png") << QSize(16, 16) << QSize(32, 32);
 }
 
 void TestProgramFolder::pictures()
