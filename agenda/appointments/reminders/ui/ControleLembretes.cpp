@@ -1,0 +1,462 @@
+#include "ControleLembretes.h"
+
+#include "TFORM_TICK.h"
+#include "TForm_persistencia.h"
+#include "TPanel_pendencias.h"
+#include "TPanel_persistencia.h"
+#include "agenda/appointments/ui/CompromissosApi.h"
+#include "agenda/contacts/email/EmailApi.h"
+#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/ui/LoginAlerts.h"
+#include "agenda/core/ui/kit/Modal.h"
+#include "agenda/core/ui/kit/UiKit.h"
+#include "agenda/finance/ledger/FinanceiroApi.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Services.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRandomGenerator>
+
+namespace agenda {
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Tarvo Agenda 3.5");
+
+} // namespace
+
+ControleLembretes::ControleLembretes(AgendaShell& desk, QObject* parent)
+    : QObject(parent)
+    , m_desk(desk)
+{
+    m_motor = std::make_unique<lembretes::MotorLembretes>(
+        desk.connection(), desk.user(), *this, [&desk] { return desk.services().find<EmailApi>(); },
+        [&desk] { return desk.services().find<FinanceiroApi>(); });
+
+    m_persistencia = new TPanel_persistencia(desk.window());
+    m_persistencia->hide();
+    m_persistencia->aoAbrir = [this](const lembretes::CompromissoAtrasado& c) { abrirDaPersistencia(c); };
+
+    m_pendencias = new TPanel_pendencias(desk.connection(), desk.user().code, desk.window());
+    m_pendencias->hide();
+    m_pendencias->ocultarAviso = [this] {
+        if (CompromissosApi* api = compromissos())
+            api->avisoPendencias()->hide();
+    };
+    m_pendencias->aoFechar = [this] {
+        m_desk.fechar_paineis();
+        if (CompromissosApi* api = compromissos()) {
+            api->avisoPendencias()->hide();
+            api->MonthCalendar1Click();
+        }
+    };
+
+    // The e-mail notice's failure: a panel of the desk, closed by its button.
+    m_falhaEmail = new QFrame(desk.window());
+    m_falhaEmail->setObjectName(QStringLiteral("Panel_falha_email"));
+    m_falhaEmail->setFrameShape(QFrame::Box);
+    m_falhaEmail->setAutoFillBackground(true);
+    m_falhaEmail->setStyleSheet(
+        QStringLiteral("QFrame#Panel_falha_email{background:#fff0f0;border:2px solid #b00000}"));
+    m_falhaEmail->setGeometry(200, 220, 400, 130);
+    auto* titulo = new QLabel(lembretes::tituloFalhaEmail(), m_falhaEmail);
+    titulo->setObjectName(QStringLiteral("LBL_FALHA_EMAIL"));
+    titulo->setGeometry(12, 8, 376, 22);
+    QFont f = titulo->font();
+    f.setBold(true);
+    titulo->setFont(f);
+    auto* texto = new QLabel(lembretes::textoFalhaEmail(), m_falhaEmail);
+    texto->setWordWrap(true);
+    texto->setGeometry(12, 34, 376, 44);
+    auto* ok = new QPushButton(QStringLiteral("OK"), m_falhaEmail);
+    ok->setObjectName(QStringLiteral("BTN_FALHA_EMAIL"));
+    ok->setGeometry(288, 90, 100, 28);
+    connect(ok, &QPushButton::clicked, m_falhaEmail, &QWidget::hide);
+    m_falhaEmail->hide();
+}
+
+ControleLembretes::~ControleLembretes()
+{
+    // Notes are windows of their own (they stay when the desk hides); they go with the reminders.
+    for (const auto& n : std::as_const(m_notas))
+        delete n.data();
+}
+
+CompromissosApi* ControleLembretes::compromissos()
+{
+    CompromissosApi* api = m_desk.services().find<CompromissosApi>();
+    if (api != m_painelLigado) {
+        m_painelLigado = api;
+        ligarPainelCompromissos();
+    }
+    return api;
+}
+
+void ControleLembretes::ligarPainelCompromissos()
+{
+    CompromissosApi* api = m_painelLigado;
+    if (!api)
+        return;
+    api->setVerificacaoPersistencia([this] { reverificarPersistencia(); });
+    api->setPersistenciaVisivel([this] { return m_persistencia->isVisible(); });
+    api->setPararAlerta([this] {
+        m_desk.user().alertInProgress = false;
+        m_alertaBloqueado.reset();
+    });
+    api->setAvisoPendenciasClick([this] { abrirPendencias(); });
+    if (QMenu* menu = api->menuDaGrade()) {
+        QMenu* grampo = menu->addMenu(QStringLiteral("Grampear na Tela"));
+        grampo->setObjectName(QStringLiteral("mnuGrampear"));
+        QMenu* sub = nullptr;
+        for (const lembretes::EstiloEtiqueta& e : lembretes::estilosEtiqueta()) {
+            if (!sub || sub->title() != e.submenu)
+                sub = grampo->addMenu(e.submenu);
+            QAction* a = sub->addAction(e.entrada);
+            a->setObjectName(QStringLiteral("mnuGrampo_") + e.nome);
+            const QString nome = e.nome;
+            connect(a, &QAction::triggered, this, [this, nome] { ativa_grampo(nome); });
+        }
+        QAction* todos = menu->addAction(QStringLiteral("Enviar Todos por E-mail"));
+        todos->setObjectName(QStringLiteral("mnuEnviarTodosEmail"));
+        connect(todos, &QAction::triggered, this, [this] { enviarTodosPorEmail(); });
+    }
+}
+
+bool ControleLembretes::deskOculto() const
+{
+    const QWidget* w = m_desk.window();
+    return !w || !w->isVisible() || w->isMinimized() || m_desk.inTrayMode();
+}
+
+void ControleLembretes::tocar(const QString& relativo)
+{
+    platform::sound().play(platform::programPath(relativo));
+}
+
+// ---------------------------------------------------------------------------
+// The alerts
+
+void ControleLembretes::alertar(const lembretes::CompromissoDevido& c, bool copiaCompartilhada)
+{
+    CurrentUser& u = m_desk.user();
+    CompromissosApi* api = compromissos();
+    if (copiaCompartilhada && api)
+        api->setCopiaCompartilhadaNotada(true);
+    const bool oculto = deskOculto();
+    LoginAlerts* login = m_desk.loginAlerts();
+
+    if (u.lockMode == QLatin1String("SEMPRE") && oculto && !c.grampo && !c.desbloq && login) {
+        u.alertInProgress = true;
+        m_alertaBloqueado = c.codigo;
+        const qint64 codigo = c.codigo;
+        login->showLockedAlert(
+            c.tipo, lembretes::textoAgoraHa(c.hora), !notas().isEmpty(), [this, codigo](int minutos) {
+                // Postponed: the appointment comes back at its new minute, not after the password.
+                m_motor->adiar(codigo, minutos);
+                m_desk.user().alertInProgress = false;
+                m_alertaBloqueado.reset();
+            });
+        tocar(QStringLiteral("ALERTA/") + u.alertSound);
+        QApplication::alert(login->loginWindow());
+        return;
+    }
+
+    if (c.grampo) {
+        // The note on the screen is the alert.
+        tocar(QStringLiteral("aviso.wav"));
+        for (TFORM_TICK* n : notas())
+            if (n->codigo() == c.codigo)
+                n->raise();
+        return;
+    }
+    u.alertInProgress = true;
+    u.mainWindowAllowed = true;
+    if (oculto)
+        m_desk.showDesk();
+    u.mainWindowAllowed = false;
+    QApplication::alert(m_desk.window());
+    tocar(QStringLiteral("ALERTA/") + u.alertSound);
+    if (!api)
+        platform::messages().notice(featureNotAvailableText(), kTitulo);
+    else if (!api->Chamar_dados_compromisso(c.codigo))
+        platform::messages().show(lembretes::mensagemFalhaBancoCompromisso());
+    u.alertInProgress = false;
+}
+
+void ControleLembretes::aoAceitarSenha()
+{
+    CurrentUser& u = m_desk.user();
+    if (!m_alertaBloqueado)
+        return;
+    const qint64 codigo = *m_alertaBloqueado;
+    m_alertaBloqueado.reset();
+    if (CompromissosApi* api = compromissos())
+        api->Chamar_dados_compromisso(codigo);
+    u.alertInProgress = false;
+}
+
+void ControleLembretes::mostrarPersistencia(const QList<lembretes::CompromissoAtrasado>& atrasados)
+{
+    m_persistencia->mostrar(atrasados);
+    tocar(QStringLiteral("ALERTA/persist.wav"));
+    LoginAlerts* login = m_desk.loginAlerts();
+    if (!deskOculto() || (login && login->isUp()))
+        return;
+    CurrentUser& u = m_desk.user();
+    if (u.lockMode == QLatin1String("SEMPRE") && login) {
+        QApplication::alert(m_desk.window());
+        login->showPersistenceNotice(
+            [login] { login->showForPassword(QStringLiteral("ABRINDO TARVO AGENDA DIÁRIA")); });
+        return;
+    }
+    u.mainWindowAllowed = true;
+    m_desk.showDesk();
+    u.mainWindowAllowed = false;
+    m_persistencia->raise();
+}
+
+void ControleLembretes::reverificarPersistencia()
+{
+    const auto atrasados = m_motor->verificarPersistencia();
+    if (atrasados.isEmpty())
+        m_persistencia->hide();
+    else if (m_persistencia->isVisible())
+        m_persistencia->mostrar(atrasados);
+}
+
+void ControleLembretes::abrirDaPersistencia(const lembretes::CompromissoAtrasado& c)
+{
+    CompromissosApi* api = compromissos();
+    if (!api) {
+        platform::messages().notice(featureNotAvailableText(), kTitulo);
+        return;
+    }
+    api->setDataDoCalendario(c.data);
+    api->MonthCalendar1Click();
+    if (!api->Chamar_dados_compromisso(c.codigo)) {
+        // Done or deleted elsewhere meanwhile.
+        reverificarPersistencia();
+        return;
+    }
+    api->setAbertoDaPersistencia(true);
+}
+
+void ControleLembretes::falhaEnvioEmail()
+{
+    m_falhaEmail->show();
+    m_falhaEmail->raise();
+}
+
+bool ControleLembretes::podeAlertarContas()
+{
+    LoginAlerts* login = m_desk.loginAlerts();
+    return login && !login->billsDueShown() && deskOculto();
+}
+
+void ControleLembretes::alertarContas()
+{
+    LoginAlerts* login = m_desk.loginAlerts();
+    if (!login)
+        return;
+    const bool jaVisivel = login->isUp();
+    login->showBillsDue(
+        lembretes::itensReavise(),
+        [this, login] {
+            FinanceiroApi* fin = m_desk.services().find<FinanceiroApi>();
+            if (!fin) {
+                platform::messages().notice(featureNotAvailableText(), kTitulo);
+                return;
+            }
+            m_alertaFinanceiroAberto = true;
+            CurrentUser& u = m_desk.user();
+            if (u.lockMode != QLatin1String("SEMPRE")) {
+                login->loginWindow()->close();
+                u.mainWindowAllowed = true;
+                m_desk.showDesk();
+                u.mainWindowAllowed = false;
+                fin->abrirLancamentosDeHoje(true);
+            } else {
+                // The finance panel comes with the desk, after the password.
+                fin->abrirLancamentosDeHoje(false);
+                login->showForPassword(QStringLiteral("ABRINDO TARVO AGENDA DIÁRIA"));
+            }
+        },
+        [this](const QString& escolha) {
+            CurrentUser& u = m_desk.user();
+            u.financialAlertInterval = lembretes::segundosReavise(escolha);
+            u.financialAlertCountdown = u.financialAlertInterval;
+        });
+    if (!jaVisivel)
+        tocar(QStringLiteral("ALERTA/cumpro.wav"));
+}
+
+void ControleLembretes::falhaGrave(const QString& mensagem)
+{
+    platform::messages().show(mensagem);
+}
+
+void ControleLembretes::falha(const QString& mensagem)
+{
+    platform::messages().show(mensagem);
+}
+
+// ---------------------------------------------------------------------------
+// Pending list and persistence settings
+
+void ControleLembretes::abrirPendencias()
+{
+    if (CompromissosApi* api = compromissos())
+        api->avisoPendencias()->hide();
+    m_desk.fechar_paineis();
+    if (!m_pendencias->abrir())
+        return;
+    m_pendencias->setGeometry(m_desk.panelArea());
+    m_desk.showPanel(m_pendencias);
+    m_pendencias->raise();
+}
+
+void ControleLembretes::abrirConfiguracaoPersistencia()
+{
+    TForm_persistencia janela(m_desk.connection(), m_desk.user(), m_desk.window());
+    runModal(janela);
+}
+
+// ---------------------------------------------------------------------------
+// Pinned notes
+
+QList<TFORM_TICK*> ControleLembretes::notas() const
+{
+    QList<TFORM_TICK*> lista;
+    for (const auto& n : m_notas)
+        if (n)
+            lista.append(n.data());
+    return lista;
+}
+
+TFORM_TICK* ControleLembretes::criarNota(const lembretes::Grampeado& g)
+{
+    auto* nota = new TFORM_TICK(g);
+    nota->aoCumprir = [this](TFORM_TICK* n) { notaCumprir(n); };
+    nota->aoFechar = [this](TFORM_TICK* n) { notaFechar(n); };
+    auto* rng = QRandomGenerator::global();
+    nota->move(rng->bounded(990), rng->bounded(400));
+    nota->show();
+    m_notas.removeAll(nullptr);
+    m_notas.append(nota);
+    return nota;
+}
+
+void ControleLembretes::ativa_grampo(const QString& estilo)
+{
+    CompromissosApi* api = compromissos();
+    const std::optional<qint64> codigo = api ? api->codigoAtual() : std::nullopt;
+    if (!codigo) {
+        platform::messages().show(lembretes::textoGrampoSemCompromisso());
+        return;
+    }
+    BusyCursor ocupado;
+    std::optional<lembretes::Grampeado> g;
+    try {
+        g = lembretes::lerParaGrampo(m_desk.connection(), *codigo);
+    } catch (const data::DbError&) {
+        g.reset();
+    }
+    if (!g) {
+        platform::messages().show(lembretes::textoFalhaGrampo());
+        return;
+    }
+    g->imagem = estilo;
+    criarNota(*g);
+    try {
+        lembretes::gravarGrampo(m_desk.connection(), *codigo, estilo);
+    } catch (const data::DbError&) {
+        platform::messages().show(lembretes::textoFalhaGrampo());
+    }
+}
+
+void ControleLembretes::restaurarGrampos()
+{
+    QList<lembretes::Grampeado> lista;
+    try {
+        lista = lembretes::grampeadosDoDia(m_desk.connection(), m_desk.user().code, platform::clock().today());
+    } catch (const data::DbError& e) {
+        platform::messages().show(lembretes::textoFalhaGrampo() + QStringLiteral("\r\r") + e.text());
+        return;
+    }
+    for (const lembretes::Grampeado& g : lista)
+        criarNota(g);
+}
+
+void ControleLembretes::notaCumprir(TFORM_TICK* nota)
+{
+    std::optional<bool> cumprido;
+    try {
+        cumprido = lembretes::alternarCumprido(m_desk.connection(), nota->codigo());
+    } catch (const data::DbError& e) {
+        platform::messages().show(lembretes::textoCumprirNaoEncontrado() + QStringLiteral("\r\r") + e.text());
+        return;
+    }
+    if (!cumprido) {
+        platform::messages().show(lembretes::textoCumprirNaoEncontrado());
+        return;
+    }
+    nota->setCumprido(*cumprido);
+    if (CompromissosApi* api = compromissos())
+        api->MonthCalendar1Click();
+}
+
+void ControleLembretes::notaFechar(TFORM_TICK* nota)
+{
+    bool achou = false;
+    try {
+        achou = lembretes::retirarGrampo(m_desk.connection(), nota->codigo());
+    } catch (const data::DbError& e) {
+        platform::messages().show(lembretes::textoFecharNaoEncontrado() + QStringLiteral("\r\r") + e.text());
+        return;
+    }
+    if (!achou)
+        platform::messages().show(lembretes::textoFecharNaoEncontrado());
+    if (CompromissosApi* api = compromissos())
+        api->MonthCalendar1Click();
+    nota->close();
+}
+
+// ---------------------------------------------------------------------------
+// The desk's notifications
+
+void ControleLembretes::aoMostrarDesk(bool primeira)
+{
+    compromissos();
+    if (primeira)
+        restaurarGrampos();
+    m_alertaFinanceiroAberto = false;
+}
+
+void ControleLembretes::enviarTodosPorEmail()
+{
+    CompromissosApi* api = compromissos();
+    const QList<qint64> codigos = api ? api->codigosListados() : QList<qint64> {};
+    if (codigos.isEmpty()) {
+        platform::messages().show(lembretes::textoSemCompromissosAEnviar());
+        return;
+    }
+    EmailApi* email = m_desk.services().find<EmailApi>();
+    if (!email) {
+        platform::messages().notice(featureNotAvailableText(), kTitulo);
+        return;
+    }
+    QList<lembretes::LinhaDaLista> linhas;
+    try {
+        linhas = lembretes::linhasParaEmail(m_desk.connection(), codigos);
+    } catch (const data::DbError& e) {
+        platform::messages().show(lembretes::mensagemFalhaBancoCompromisso() + QStringLiteral("\r\r") + e.text());
+        return;
+    }
+    email->acrescentarAoTextoEAbrir(lembretes::textoListaPorEmail(m_desk.user().name, linhas));
+}
+
+} // namespace agenda

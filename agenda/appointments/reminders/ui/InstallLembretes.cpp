@@ -1,0 +1,25 @@
+#include "InstallLembretes.h"
+
+#include "ControleLembretes.h"
+#include "agenda/core/ui/AgendaShell.h"
+
+#include <QWidget>
+
+namespace agenda {
+
+void installLembretes(AgendaShell& desk)
+{
+    // Lives as long as the desk.
+    auto* controle = new ControleLembretes(desk, desk.window());
+    TimerSteps& passos = desk.timerSteps();
+    passos.emailNotice = [controle] { controle->motor().passoAvisoEmail(); };
+    passos.persistence = [controle] { controle->motor().passoPersistencia(); };
+    passos.billsDue = [controle] { controle->motor().passoContas(); };
+    passos.minuteCheck = [controle] { controle->motor().passoMinuto(); };
+    desk.setMenuAction(QStringLiteral("mnuPendencias"), [controle] { controle->abrirPendencias(); });
+    desk.setMenuAction(QStringLiteral("mnuPersistencia"), [controle] { controle->abrirConfiguracaoPersistencia(); });
+    desk.addShownHook([controle](bool primeira) { controle->aoMostrarDesk(primeira); });
+    desk.addLoginAcceptedHook([controle] { controle->aoAceitarSenha(); });
+}
+
+} // namespace agenda

@@ -1,0 +1,155 @@
+#include "TPanel_pendencias.h"
+
+#include "agenda/appointments/reminders/RegrasLembrete.h"
+#include "agenda/core/data/Connection.h"
+#include "platform/BrFormat.h"
+#include "platform/Services.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace agenda {
+
+namespace {
+
+QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, const QRect& r, bool negrito = false)
+{
+    auto* l = new QLabel(texto, pai);
+    l->setObjectName(QString::fromLatin1(nome));
+    l->setGeometry(r);
+    QFont f = l->font();
+    f.setBold(negrito);
+    l->setFont(f);
+    return l;
+}
+
+const QString kFalha = QStringLiteral("Houve falha ao acessar os compromissos pendentes.\r\r");
+
+} // namespace
+
+TPanel_pendencias::TPanel_pendencias(data::Connection& con, int& codUsu, QWidget* parent)
+    : QWidget(parent)
+    , m_con(con)
+    , m_codUsu(codUsu)
+{
+    setObjectName(QStringLiteral("Panel_pendencias"));
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("QWidget#Panel_pendencias,QWidget#Panel_det_pend{background:#eef3fa}"));
+    resize(600, 500);
+    rotulo(this, "LBL_TIT_PEND", QStringLiteral("Seus compromissos não cumpridos"), QRect(12, 8, 500, 24), true);
+    m_grade = new QTableWidget(0, 3, this);
+    m_grade->setObjectName(QStringLiteral("DBGrid_pend"));
+    m_grade->setGeometry(12, 38, 560, 380);
+    m_grade->setHorizontalHeaderLabels({ QStringLiteral("COD"), QStringLiteral("DATA"), QStringLiteral("TITULO") });
+    m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grade->verticalHeader()->hide();
+    m_grade->setColumnWidth(0, 60);
+    m_grade->setColumnWidth(1, 80);
+    m_grade->horizontalHeader()->setStretchLastSection(true);
+    connect(m_grade, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) { DBGrid_pendDblClick(linha); });
+    auto* fechar = new QPushButton(QStringLiteral("Fechar"), this);
+    fechar->setObjectName(QStringLiteral("BTN_FECHAR_PEND"));
+    fechar->setGeometry(472, 426, 100, 28);
+    connect(fechar, &QPushButton::clicked, this, [this] {
+        m_detalhes->hide();
+        if (aoFechar)
+            aoFechar();
+    });
+
+    m_detalhes = new QWidget(this);
+    m_detalhes->setObjectName(QStringLiteral("Panel_det_pend"));
+    m_detalhes->setAutoFillBackground(true);
+    m_detalhes->setGeometry(40, 30, 500, 400);
+    rotulo(m_detalhes, "LBL_TIT_DET", QStringLiteral("COMPROMISSOS EM PENDÊNCIA"), QRect(12, 8, 470, 22), true);
+    m_titulo = rotulo(m_detalhes, "LBL_TITULO_PEND", QString(), QRect(12, 36, 470, 22), true);
+    m_detalhe = new QPlainTextEdit(m_detalhes);
+    m_detalhe->setObjectName(QStringLiteral("MEMO_PEND"));
+    m_detalhe->setReadOnly(true);
+    m_detalhe->setGeometry(12, 62, 470, 160);
+    m_tipo = rotulo(m_detalhes, "LBL_TIPO_PEND", QString(), QRect(12, 228, 470, 20));
+    m_desde = rotulo(m_detalhes, "LBL_DESDE", QString(), QRect(12, 252, 470, 20));
+    auto* nota = rotulo(m_detalhes, "LBL_NOTA_PEND",
+        QStringLiteral("Pendências não podem ser editadas, somente excluídas  ou cumpridas"), QRect(12, 280, 470, 20));
+    nota->setStyleSheet(QStringLiteral("color:#9a1b00"));
+    auto* cumprir = new QPushButton(QStringLiteral("&CUMPRIR"), m_detalhes);
+    cumprir->setObjectName(QStringLiteral("BTN_CUMPRIR_PEND"));
+    cumprir->setGeometry(12, 320, 140, 30);
+    connect(cumprir, &QPushButton::clicked, this, &TPanel_pendencias::BTN_CUMPRIR_PENDClick);
+    auto* excluir = new QPushButton(QStringLiteral("&Excluir"), m_detalhes);
+    excluir->setObjectName(QStringLiteral("BTN_EXCLUIR_PEND"));
+    excluir->setGeometry(164, 320, 140, 30);
+    connect(excluir, &QPushButton::clicked, this, &TPanel_pendencias::BTN_EXCLUIR_PENDClick);
+    auto* voltar = new QPushButton(QStringLiteral("Voltar"), m_detalhes);
+    voltar->setObjectName(QStringLiteral("BTN_VOLTAR_PEND"));
+    voltar->setGeometry(342, 320, 140, 30);
+    connect(voltar, &QPushButton::clicked, m_detalhes, &QWidget::hide);
+    m_detalhes->hide();
+}
+
+bool TPanel_pendencias::abrir()
+{
+    try {
+        m_lista = lembretes::pendencias(m_con, m_codUsu);
+    } catch (const data::DbError& e) {
+        platform::messages().error(kFalha + e.text());
+        return false;
+    }
+    m_grade->setRowCount(int(m_lista.size()));
+    for (int i = 0; i < m_lista.size(); ++i) {
+        const auto& p = m_lista.at(i);
+        m_grade->setItem(i, 0, new QTableWidgetItem(QString::number(p.codigo)));
+        m_grade->setItem(i, 1, new QTableWidgetItem(br::shortDate(p.data)));
+        m_grade->setItem(i, 2, new QTableWidgetItem(p.titulo));
+    }
+    return true;
+}
+
+void TPanel_pendencias::DBGrid_pendDblClick(int linha)
+{
+    if (linha < 0 || linha >= m_lista.size())
+        return;
+    const auto& p = m_lista.at(linha);
+    m_codigo = p.codigo;
+    m_titulo->setText(p.titulo);
+    m_detalhe->setPlainText(p.detalhe);
+    m_tipo->setText(QStringLiteral("Tipo: ") + p.tipo);
+    m_desde->setText(QStringLiteral("Compromisso pendente desde: ") + br::shortDate(p.data) + QStringLiteral("  ")
+        + br::shortTime(p.hora));
+    m_detalhes->show();
+    m_detalhes->raise();
+}
+
+void TPanel_pendencias::BTN_CUMPRIR_PENDClick()
+{
+    try {
+        lembretes::cumprirPendencia(m_con, m_codigo);
+    } catch (const data::DbError& e) {
+        platform::messages().error(kFalha + e.text());
+        return;
+    }
+    platform::messages().show(lembretes::textoPendenciaCumprida());
+    m_detalhes->hide();
+    if (ocultarAviso)
+        ocultarAviso();
+    abrir();
+}
+
+void TPanel_pendencias::BTN_EXCLUIR_PENDClick()
+{
+    try {
+        lembretes::excluirCompromisso(m_con, m_codigo);
+    } catch (const data::DbError& e) {
+        platform::messages().error(kFalha + e.text());
+        return;
+    }
+    platform::messages().show(lembretes::textoCompromissoExcluido());
+    m_detalhes->hide();
+    abrir();
+}
+
+} // namespace agenda

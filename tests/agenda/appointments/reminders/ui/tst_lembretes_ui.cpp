@@ -1,0 +1,540 @@
+#include "agenda/appointments/reminders/ui/ControleLembretes.h"
+#include "agenda/appointments/reminders/ui/InstallLembretes.h"
+#include "agenda/appointments/reminders/ui/TFORM_TICK.h"
+#include "agenda/appointments/reminders/ui/TPanel_pendencias.h"
+#include "agenda/appointments/reminders/ui/TPanel_persistencia.h"
+#include "agenda/appointments/ui/CompromissosApi.h"
+#include "agenda/appointments/ui/InstallAppointments.h"
+#include "agenda/contacts/email/EmailApi.h"
+#include "agenda/core/ui/LoginAlerts.h"
+#include "agenda/core/ui/kit/Modal.h"
+#include "platform/ProgramFolder.h"
+#include "support/AgendaFixture.h"
+#include "support/Controls.h"
+#include "support/ShellStub.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace agenda;
+using testkit::control;
+
+namespace {
+
+const QDate kHoje(2026, 3, 10);
+
+// The login window as the reminders see it: records what it was asked to show.
+struct LoginDeTeste : LoginAlerts
+{
+    QWidget janela;
+    QStringList pedidos;
+    QString tipo;
+    QString mensagem;
+    bool focoNeutro = false;
+    std::function<void(int)> adiar;
+    bool contas = false;
+    std::function<void()> irAoFinanceiro;
+    std::function<void(const QString&)> fechouContas;
+
+    QWidget* loginWindow() override { return &janela; }
+    void setHeading(const QString& t) override { pedidos << QStringLiteral("titulo:") + t; }
+    void setMessage(const QString& t) override { pedidos << QStringLiteral("mensagem:") + t; }
+    void showForPassword(const QString& m) override
+    {
+        pedidos << QStringLiteral("senha:") + m;
+        janela.show();
+    }
+    void showLockedAlert(const QString& t, const QString& m, bool neutro, std::function<void(int)> a) override
+    {
+        pedidos << QStringLiteral("bloqueado");
+        tipo = t;
+        mensagem = m;
+        focoNeutro = neutro;
+        adiar = std::move(a);
+        janela.show();
+    }
+    void showBillsDue(const QStringList&, std::function<void()> ir, std::function<void(const QString&)> fechou) override
+    {
+        pedidos << QStringLiteral("contas");
+        contas = true;
+        irAoFinanceiro = std::move(ir);
+        fechouContas = std::move(fechou);
+        janela.show();
+    }
+    bool billsDueShown() const override { return contas; }
+    void showPersistenceNotice(std::function<void()> seguir) override
+    {
+        pedidos << QStringLiteral("persistencia");
+        janela.show();
+        seguir();
+    }
+    bool isUp() const override { return janela.isVisible(); }
+};
+
+struct EmailDeTeste : EmailApi
+{
+    QStringList textos;
+    void enviarAviso(int, const QString&, const QString&, std::function<void(Resultado)> concluido) override
+    {
+        concluido(Resultado::Falhou);
+    }
+    void acrescentarAoTextoEAbrir(const QString& linhas) override { textos << linhas; }
+};
+
+// A program folder with ANA (code 1) and the desk stand-in with the
+// appointment panel and the reminders installed.
+struct Fixture
+{
+    testkit::AgendaFixture base { { QStringLiteral("ANA"), QStringLiteral("BRUNO") },
+        QDateTime(kHoje, QTime(10, 14, 30)) };
+    std::unique_ptr<testkit::ShellStub> desk;
+    LoginDeTeste login;
+    EmailDeTeste email;
+
+    explicit Fixture(const QString& modo = QStringLiteral("SEMPRE")) { instalar(modo); }
+    ~Fixture() { desk.reset(); }
+
+    // A new run of the program on the same folder.
+    void instalar(const QString& modo = QStringLiteral("SEMPRE"))
+    {
+        desk.reset();
+        desk = std::make_unique<testkit::ShellStub>(*base.connection);
+        desk->current.code = 1;
+        desk->current.name = QStringLiteral("ANA");
+        desk->current.lockMode = modo;
+        desk->setLoginAlerts(&login);
+        desk->services().provide<EmailApi>(&email);
+        installAppointments(*desk);
+        installLembretes(*desk);
+    }
+    CompromissosApi* painel() const { return desk->services().find<CompromissosApi>(); }
+    ControleLembretes* controle() const { return desk->main->findChild<ControleLembretes*>(); }
+
+    qint64 inserir(const QString& titulo, const QDate& data, const QTime& hora, const QString& cumprido = "N",
+        const QString& grampo = QString(), bool desbloq = false)
+    {
+        base.connection->execute(
+            QStringLiteral("INSERT INTO COMPROMISSO (TITULO, DETALHE, TIPO, DATAMAR, HORAMAR, CUMPRIDO, COD_USU, "
+                           "GRAMPO, DESBLOQ, ENVIO_EMAIL) VALUES (:T, 'detalhe', 'REUNIÃO', :D, :H, :C, 1, :G, :B, 0)"),
+            { { QStringLiteral("T"), titulo }, { QStringLiteral("D"), data }, { QStringLiteral("H"), hora },
+                { QStringLiteral("C"), cumprido }, { QStringLiteral("G"), grampo }, { QStringLiteral("B"), desbloq } });
+        return base.connection->lastInsertId();
+    }
+    QVariant coluna(const QString& col, qint64 codigo) const
+    {
+        return base.connection->scalar(QStringLiteral("SELECT %1 FROM COMPROMISSO WHERE CODIGO_N=:C").arg(col),
+            { { QStringLiteral("C"), codigo } });
+    }
+    void tickEm(const QTime& t, const QDate& d = kHoje)
+    {
+        base.services.clock.set(QDateTime(d, t));
+        desk->tick();
+    }
+    QStringList sons() const { return base.services.sound.played + base.services.sound.refused; }
+    QList<TFORM_TICK*> notas() const { return controle()->notas(); }
+    QString titulo() const { return control<QLineEdit>(desk->main.get(), "T_TITULO")->text(); }
+};
+
+// A label picture as the build makes it: JPEG bytes under the ".epr" name.
+void escreverEtiqueta(const QString& pasta, const QString& nome)
+{
+    QImage img(247, 232, QImage::Format_RGB32);
+    img.fill(QColor(0xf0, 0xf7, 0x9a));
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    QVERIFY(img.save(&buf, "JPEG"));
+    QDir(pasta).mkpath(QStringLiteral("ic/ETIC"));
+    QFile f(pasta + QStringLiteral("/ic/ETIC/") + nome + QStringLiteral(".epr"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TstLembretesUi : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        setModalRunner([](QDialog& d) { d.reject(); });
+    }
+    void caminhoDoAlerta_data();
+    void caminhoDoAlerta();
+    void alertaBloqueadoAdiaOuAbreAposSenha_data();
+    void alertaBloqueadoAdiaOuAbreAposSenha();
+    void grampoSobreviveAoReinicioNoSeuDia();
+    void grampoCumprirEFechar();
+    void grampoSemCompromisso();
+    void enviarTodosPorEmail();
+    void pendencias();
+    void persistenciaAbreOEditor();
+    void configuracaoDaPersistencia_data();
+    void configuracaoDaPersistencia();
+    void falhaDoAvisoPorEmailMostraPainel();
+};
+
+// Who sees the 10:15 appointment: lock mode, desk shown, DESBLOQ and pinning decide.
+void TstLembretesUi::caminhoDoAlerta_data()
+{
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<bool>("deskVisivel");
+    QTest::addColumn<bool>("desbloq");
+    QTest::addColumn<bool>("grampo");
+    QTest::addColumn<QString>("caminho"); // "bloqueado", "aberto", "grampo"
+    QTest::addColumn<QString>("som");
+    QTest::newRow("SEMPRE, hidden: locked") << "SEMPRE" << false << false << false << "bloqueado"
+                                            << "ALERTA/cumpro.wav";
+    QTest::newRow("SEMPRE, shown: open") << "SEMPRE" << true << false << false << "aberto"
+                                         << "ALERTA/cumpro.wav";
+    QTest::newRow("SEMPRE, hidden, DESBLOQ: open") << "SEMPRE" << false << true << false << "aberto"
+                                                   << "ALERTA/cumpro.wav";
+    QTest::newRow("INICIAL, hidden: open") << "INICIAL" << false << false << false << "aberto"
+                                           << "ALERTA/cumpro.wav";
+    QTest::newRow("pinned: the note is the alert") << "SEMPRE" << false << false << true << "grampo"
+                                                   << "aviso.wav";
+}
+
+void TstLembretesUi::caminhoDoAlerta()
+{
+    QFETCH(QString, modo);
+    QFETCH(bool, deskVisivel);
+    QFETCH(bool, desbloq);
+    QFETCH(bool, grampo);
+    QFETCH(QString, caminho);
+    QFETCH(QString, som);
+    Fixture f(modo);
+    f.inserir(QStringLiteral("Reunião de pauta"), kHoje, QTime(10, 15), QStringLiteral("N"),
+        grampo ? QStringLiteral("S") : QString(), desbloq);
+    if (deskVisivel)
+        f.desk->showDesk();
+    const int mostrasAntes = f.desk->deskShows;
+    f.tickEm(QTime(10, 14, 59));
+    QVERIFY(f.login.pedidos.isEmpty());
+    f.tickEm(QTime(10, 15, 0));
+    f.tickEm(QTime(10, 15, 1));
+    QCOMPARE(f.sons().size(), 1);
+    QVERIFY(f.sons().first().endsWith(som));
+    if (caminho == QLatin1String("bloqueado")) {
+        QCOMPARE(f.login.pedidos, QStringList { "bloqueado" });
+        QCOMPARE(f.login.tipo, QStringLiteral("REUNIÃO"));
+        QCOMPARE(f.login.mensagem, QStringLiteral("HÁ COMPROMISSO AGORA: (10:15)"));
+        QVERIFY(f.desk->current.alertInProgress);
+        QVERIFY(!f.painel()->editorAberto());
+        QCOMPARE(f.desk->deskShows, mostrasAntes);
+    } else if (caminho == QLatin1String("aberto")) {
+        QVERIFY(f.login.pedidos.isEmpty());
+        QVERIFY(f.desk->main->isVisible());
+        QCOMPARE(f.desk->deskShows, deskVisivel ? mostrasAntes : mostrasAntes + 1);
+        QVERIFY(f.painel()->editorAberto());
+        QCOMPARE(f.titulo(), QStringLiteral("Reunião de pauta"));
+        QVERIFY(!f.desk->current.alertInProgress);
+    } else {
+        QVERIFY(f.login.pedidos.isEmpty());
+        QVERIFY(!f.painel()->editorAberto());
+        QCOMPARE(f.desk->deskShows, mostrasAntes);
+    }
+}
+
+void TstLembretesUi::alertaBloqueadoAdiaOuAbreAposSenha_data()
+{
+    QTest::addColumn<int>("minutos"); // 0: the password is given instead
+    QTest::newRow("password opens the editor") << 0;
+    QTest::newRow("postponed by 15") << 15;
+}
+
+void TstLembretesUi::alertaBloqueadoAdiaOuAbreAposSenha()
+{
+    QFETCH(int, minutos);
+    Fixture f;
+    const qint64 a = f.inserir(QStringLiteral("Banco"), kHoje, QTime(10, 15));
+    f.tickEm(QTime(10, 15));
+    QCOMPARE(f.login.pedidos, QStringList { "bloqueado" });
+    if (minutos > 0) {
+        f.login.adiar(minutos);
+        QCOMPARE(f.coluna(QStringLiteral("HORAMAR"), a).toDateTime().time(), QTime(10, 30));
+        QVERIFY(!f.desk->current.alertInProgress);
+        // The password then only opens the desk.
+        f.desk->showDesk();
+        f.desk->fireLoginAccepted();
+        QVERIFY(!f.painel()->editorAberto());
+        // And the appointment comes again at its new minute.
+        f.tickEm(QTime(10, 29, 59));
+        f.desk->main->hide();
+        f.tickEm(QTime(10, 30));
+        QCOMPARE(f.login.pedidos, (QStringList { "bloqueado", "bloqueado" }));
+        return;
+    }
+    f.desk->showDesk();
+    f.desk->fireLoginAccepted();
+    QVERIFY(f.painel()->editorAberto());
+    QCOMPARE(f.titulo(), QStringLiteral("Banco"));
+    QVERIFY(!f.desk->current.alertInProgress);
+}
+
+void TstLembretesUi::grampoSobreviveAoReinicioNoSeuDia()
+{
+    Fixture f;
+    escreverEtiqueta(f.base.folder(), QStringLiteral("et3"));
+    const qint64 a = f.inserir(QStringLiteral("Ligar para o contador"), kHoje, QTime(16, 0));
+    f.desk->showDesk();
+    f.desk->fireShown(true);
+    f.desk->clickIcon(QStringLiteral("img_compromissos"));
+    f.painel()->MonthCalendar1Click();
+    auto* acao = f.painel()->menuDaGrade()->findChild<QAction*>(QStringLiteral("mnuGrampo_et3"));
+    QVERIFY(acao);
+    QCOMPARE(acao->text(), QStringLiteral("Limão"));
+    acao->trigger();
+    QCOMPARE(f.notas().size(), 1);
+    TFORM_TICK* nota = f.notas().first();
+    QVERIFY(nota->isVisible());
+    QVERIFY(nota->temImagem());
+    QVERIFY(nota->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(nota->size(), QSize(247, 232));
+    QVERIFY(nota->x() >= 0 && nota->x() <= 989 && nota->y() >= 0 && nota->y() <= 399);
+    QCOMPARE(control<QLabel>(nota, "LBL_TIT_GRAMPO")->text(), QStringLiteral("Ligar para o contador"));
+    QCOMPARE(control<QLabel>(nota, "LBL_HORA")->text(), QStringLiteral("16:00"));
+    QCOMPARE(f.coluna(QStringLiteral("GRAMPO"), a).toString(), QStringLiteral("S"));
+    QCOMPARE(f.coluna(QStringLiteral("GRAMPO_IMG"), a).toString(), QStringLiteral("et3"));
+    // The picture was read where it lies: no file renamed.
+    QVERIFY(QFile::exists(f.base.folder() + QStringLiteral("/ic/ETIC/et3.epr")));
+    QVERIFY(!QFile::exists(f.base.folder() + QStringLiteral("/ic/ETIC/et3.jpg")));
+
+    // A restart on the same day brings it back with its picture.
+    f.instalar();
+    QCOMPARE(f.notas().size(), 0);
+    f.desk->showDesk();
+    f.desk->fireShown(true);
+    QCOMPARE(f.notas().size(), 1);
+    QVERIFY(f.notas().first()->temImagem());
+    QCOMPARE(f.notas().first()->codigo(), a);
+    // Only the first showing of a run restores.
+    f.desk->fireShown(false);
+    QCOMPARE(f.notas().size(), 1);
+
+    // The next day it stays in the database but not on the screen.
+    f.base.services.clock.set(QDateTime(kHoje.addDays(1), QTime(8, 0)));
+    f.instalar();
+    f.desk->showDesk();
+    f.desk->fireShown(true);
+    QCOMPARE(f.notas().size(), 0);
+    QCOMPARE(f.coluna(QStringLiteral("GRAMPO"), a).toString(), QStringLiteral("S"));
+}
+
+void TstLembretesUi::grampoCumprirEFechar()
+{
+    Fixture f;
+    const qint64 a
+        = f.inserir(QStringLiteral("Pagar a luz"), kHoje, QTime(16, 0), QStringLiteral("N"), QStringLiteral("S"));
+    f.base.connection->execute(QStringLiteral("UPDATE COMPROMISSO SET GRAMPO_IMG='et99'"));
+    f.desk->showDesk();
+    f.desk->fireShown(true);
+    QCOMPARE(f.notas().size(), 1);
+    TFORM_TICK* nota = f.notas().first();
+    QVERIFY(!nota->temImagem()); // an unknown picture leaves the note without one
+    control<QPushButton>(nota, "BTN_CUMPRIR_GRAMPO")->click();
+    QCOMPARE(f.coluna(QStringLiteral("CUMPRIDO"), a).toString(), QStringLiteral("S"));
+    QVERIFY(control<QLabel>(nota, "LBL_TIT_GRAMPO")->font().strikeOut());
+    control<QPushButton>(nota, "BTN_CUMPRIR_GRAMPO")->click();
+    QCOMPARE(f.coluna(QStringLiteral("CUMPRIDO"), a).toString(), QStringLiteral("N"));
+    QVERIFY(!control<QLabel>(nota, "LBL_TIT_GRAMPO")->font().strikeOut());
+
+    // Deleted meanwhile: "Cumprir" says so and the note stays.
+    f.base.connection->execute(QStringLiteral("DELETE FROM COMPROMISSO"));
+    control<QPushButton>(nota, "BTN_CUMPRIR_GRAMPO")->click();
+    QCOMPARE(f.base.services.messages.lastText(),
+        platform::MessageService::toDisplay(QStringLiteral(
+            "Não foi possível encontrar o registro do compromisso para cumprir. Tente fazer esse processo normalmente "
+            "na tela de compromissos!")));
+    QCOMPARE(f.notas().size(), 1);
+    f.inserir(QStringLiteral("Outro"), kHoje, QTime(17, 0), QStringLiteral("N"), QStringLiteral("S"));
+    control<QPushButton>(nota, "BTN_FECHAR_GRAMPO")->click();
+    QApplication::processEvents();
+    QCOMPARE(f.base.services.messages.lastText(),
+        QStringLiteral("Não foi possível encontrar o registro para atualizar, talvez você já o tenha excluído."));
+    QCOMPARE(f.notas().size(), 0);
+}
+
+void TstLembretesUi::grampoSemCompromisso()
+{
+    Fixture f;
+    f.desk->showDesk();
+    f.desk->fireShown(true);
+    f.desk->clickIcon(QStringLiteral("img_compromissos"));
+    f.painel()->menuDaGrade()->findChild<QAction*>(QStringLiteral("mnuGrampo_et1"))->trigger();
+    QCOMPARE(f.base.services.messages.lastText(), QStringLiteral("Impossível está operação sem compromisso."));
+    QCOMPARE(f.notas().size(), 0);
+}
+
+void TstLembretesUi::enviarTodosPorEmail()
+{
+    Fixture f;
+    f.inserir(QStringLiteral("Dentista"), kHoje, QTime(16, 0));
+    f.inserir(QStringLiteral("Escola"), kHoje, QTime(11, 0));
+    f.desk->showDesk();
+    f.desk->fireShown(true);
+    f.desk->clickIcon(QStringLiteral("img_compromissos"));
+    auto* acao = f.painel()->menuDaGrade()->findChild<QAction*>(QStringLiteral("mnuEnviarTodosEmail"));
+    QCOMPARE(acao->text(), QStringLiteral("Enviar Todos por E-mail"));
+    // A day without appointments.
+    f.painel()->setDataDoCalendario(kHoje.addDays(5));
+    f.painel()->MonthCalendar1Click();
+    acao->trigger();
+    QCOMPARE(f.base.services.messages.lastText(), QStringLiteral("Não há compromissos a enviar!"));
+    QVERIFY(f.email.textos.isEmpty());
+
+    f.painel()->setDataDoCalendario(kHoje);
+    f.painel()->MonthCalendar1Click();
+    acao->trigger();
+    QCOMPARE(f.email.textos.size(), 1);
+    const QString t = f.email.textos.first();
+    QVERIFY(t.startsWith(QStringLiteral("***** LISTA DE COMPROMISSOS ******\nUSUÁRIO: ANA\n")));
+    QVERIFY(
+        t.indexOf(QStringLiteral("TITULO/ASSUNTO: Escola")) < t.indexOf(QStringLiteral("TITULO/ASSUNTO: Dentista")));
+    QVERIFY(t.contains(QStringLiteral("DATA: 10/03/26   HORÁRIO: 11:00")));
+}
+
+void TstLembretesUi::pendencias()
+{
+    Fixture f;
+    const qint64 a
+        = f.inserir(QStringLiteral("Renovar seguro"), kHoje.addDays(-3), QTime(9, 0), QStringLiteral("PEND"));
+    const qint64 b
+        = f.inserir(QStringLiteral("Devolver livro"), kHoje.addDays(-1), QTime(9, 0), QStringLiteral("PEND"));
+    f.desk->showDesk();
+    f.desk->fireShown(true);
+    f.desk->runEntry(QStringLiteral("mnuPendencias"));
+    TPanel_pendencias* painel = f.controle()->painelPendencias();
+    QCOMPARE(f.desk->openPanel(), painel);
+    auto* grade = control<QTableWidget>(painel, "DBGrid_pend");
+    QCOMPARE(grade->rowCount(), 2);
+    QCOMPARE(grade->item(0, 2)->text(), QStringLiteral("Renovar seguro"));
+    QCOMPARE(grade->horizontalHeaderItem(0)->text(), QStringLiteral("COD"));
+
+    painel->DBGrid_pendDblClick(0);
+    QVERIFY(painel->detalhes()->isVisible());
+    QCOMPARE(
+        control<QLabel>(painel, "LBL_DESDE")->text(), QStringLiteral("Compromisso pendente desde: 07/03/26  09:00"));
+    control<QPushButton>(painel, "BTN_CUMPRIR_PEND")->click();
+    QCOMPARE(f.base.services.messages.lastText(), QStringLiteral("Pendência de Compromisso cumprido com sucesso!"));
+    QCOMPARE(f.coluna(QStringLiteral("CUMPRIDO"), a).toString(), QStringLiteral("S"));
+    QVERIFY(!painel->detalhes()->isVisible());
+    QCOMPARE(grade->rowCount(), 1);
+
+    painel->DBGrid_pendDblClick(0);
+    control<QPushButton>(painel, "BTN_EXCLUIR_PEND")->click();
+    QCOMPARE(f.base.services.messages.lastText(), QStringLiteral("Compromisso excluído"));
+    QVERIFY(!f.coluna(QStringLiteral("CODIGO_N"), b).isValid());
+    QCOMPARE(grade->rowCount(), 0);
+
+    control<QPushButton>(painel, "BTN_FECHAR_PEND")->click();
+    QVERIFY(f.desk->openPanel() != painel);
+}
+
+void TstLembretesUi::persistenciaAbreOEditor()
+{
+    Fixture f(QStringLiteral("INICIAL"));
+    f.inserir(QStringLiteral("Atrasado de ontem"), kHoje.addDays(-1), QTime(15, 0));
+    f.inserir(QStringLiteral("Pendente"), kHoje.addDays(-1), QTime(15, 30), QStringLiteral("PEND"));
+    f.desk->current.setPersistenceMinutes(3);
+    f.desk->showDesk();
+    f.desk->fireShown(true);
+    for (int i = 0; i < 180; ++i)
+        f.tickEm(QTime(10, 14, 30).addSecs(i + 1));
+    TPanel_persistencia* pers = f.controle()->painelPersistencia();
+    QVERIFY(pers->isVisible());
+    auto* grade = control<QTableWidget>(pers, "DBGrid_pers");
+    QCOMPARE(grade->rowCount(), 1);
+    QCOMPARE(grade->item(0, 2)->text(), QStringLiteral("Atrasado de ontem"));
+    QVERIFY(f.sons().contains(platform::programPath(QStringLiteral("ALERTA/persist.wav"))));
+
+    pers->DBGrid_persDblClick(0);
+    QVERIFY(f.painel()->editorAberto());
+    QCOMPARE(f.titulo(), QStringLiteral("Atrasado de ontem"));
+    QCOMPARE(f.painel()->dataDoCalendario(), kHoje.addDays(-1));
+    // Done in the editor: the check runs again and the empty panel hides.
+    control<QPushButton>(f.desk->main.get(), "BTN_CUMPRIR")->click();
+    QVERIFY(!pers->isVisible());
+}
+
+void TstLembretesUi::configuracaoDaPersistencia_data()
+{
+    QTest::addColumn<bool>("marcado");
+    QTest::addColumn<QString>("minutos");
+    QTest::addColumn<int>("gravado"); // -1: refused, nothing written
+    QTest::newRow("every 10 minutes") << true << "10" << 10;
+    QTest::newRow("ticked without minutes is refused") << true << "0" << -1;
+    QTest::newRow("switched off") << false << "15" << 0;
+}
+
+void TstLembretesUi::configuracaoDaPersistencia()
+{
+    QFETCH(bool, marcado);
+    QFETCH(QString, minutos);
+    QFETCH(int, gravado);
+    Fixture f;
+    f.base.connection->execute(QStringLiteral("UPDATE SENHAS SET TEMPO_PERS=5 WHERE COD_USU=1"));
+    bool aceito = false;
+    setModalRunner([&](QDialog& d) {
+        auto* ck = control<QCheckBox>(&d, "CK_PERSISTENCIA");
+        auto* cmb = control<QComboBox>(&d, "CMB_MINUTOS");
+        QVERIFY(ck->isChecked());
+        QCOMPARE(cmb->currentText(), QStringLiteral("5"));
+        cmb->setEditText(minutos);
+        ck->setChecked(marcado);
+        control<QPushButton>(&d, "BTN_CONFIRMAR")->click();
+        aceito = d.result() == QDialog::Accepted;
+        if (!aceito)
+            d.reject();
+    });
+    f.desk->runEntry(QStringLiteral("mnuPersistencia"));
+    const int tempo
+        = f.base.connection->scalar(QStringLiteral("SELECT TEMPO_PERS FROM SENHAS WHERE COD_USU=1")).toInt();
+    if (gravado < 0) {
+        QVERIFY(!aceito);
+        QVERIFY(f.base.services.messages.lastText().startsWith(
+            QStringLiteral("Foi marcado para Ativar o Alerta de Persistência")));
+        QCOMPARE(tempo, 5);
+        return;
+    }
+    QVERIFY(aceito);
+    QCOMPARE(tempo, gravado);
+    QCOMPARE(f.desk->current.persistenceReload, gravado * 60);
+    QCOMPARE(f.desk->current.persistenceOn, gravado > 0);
+}
+
+void TstLembretesUi::falhaDoAvisoPorEmailMostraPainel()
+{
+    Fixture f;
+    f.base.connection->execute(QStringLiteral("INSERT INTO COMPROMISSO (TITULO, TIPO, DATAMAR, HORAMAR, CUMPRIDO, "
+                                              "COD_USU, ENVIO_EMAIL) VALUES ('Aviso', 'LEMBRETE', :D, :H, 'N', 1, 1)"),
+        { { QStringLiteral("D"), kHoje }, { QStringLiteral("H"), QTime(10, 15) } });
+    f.desk->showDesk();
+    f.tickEm(QTime(10, 15));
+    auto* painel = f.controle()->painelFalhaEmail();
+    for (int i = 1; i <= 60; ++i)
+        f.tickEm(QTime(10, 15).addSecs(i));
+    QVERIFY(painel->isVisible());
+    QCOMPARE(control<QLabel>(painel, "LBL_FALHA_EMAIL")->text(),
+        QStringLiteral("Houve falha no envio de compromisso(s) por e-mail "));
+    QVERIFY(f.controle()->motor().avisoEmail().pendente());
+    control<QPushButton>(painel, "BTN_FALHA_EMAIL")->click();
+    QVERIFY(!painel->isVisible());
+}
+
+QTEST_MAIN(TstLembretesUi)
+#include "tst_lembretes_ui.moc"
