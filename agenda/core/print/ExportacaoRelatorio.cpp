@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace maintenance {
+namespace print {
 
 namespace {
 
@@ -15,6 +15,15 @@ const QString kSubchave = QStringLiteral("impressao");
 const QString kDica = QStringLiteral("DicaExportacaoMostrada");
 // When the settings store fails, the run still remembers the tip here.
 bool g_dicaMostradaNaMemoria = false;
+// The first use of the tip in a process starts the run, clearing what an
+// earlier run left in the store; no install step has to remember it.
+bool g_execucaoIniciada = false;
+
+void garantirExecucaoIniciada()
+{
+    if (!g_execucaoIniciada)
+        iniciarExecucaoExportacao();
+}
 
 } // namespace
 
@@ -66,6 +75,7 @@ QString textoDicaExportacao()
 
 bool dicaExportacaoMostrada()
 {
+    garantirExecucaoIniciada();
     try {
         return platform::settings().readBool(kDica, false, kSubchave) || g_dicaMostradaNaMemoria;
     } catch (const platform::SettingsError&) {
@@ -75,6 +85,7 @@ bool dicaExportacaoMostrada()
 
 void marcarDicaExportacaoMostrada()
 {
+    garantirExecucaoIniciada();
     g_dicaMostradaNaMemoria = true;
     try {
         platform::settings().writeBool(kDica, true, kSubchave);
@@ -84,6 +95,7 @@ void marcarDicaExportacaoMostrada()
 
 void iniciarExecucaoExportacao()
 {
+    g_execucaoIniciada = true;
     g_dicaMostradaNaMemoria = false;
     try {
         platform::settings().writeBool(kDica, false, kSubchave);
@@ -98,4 +110,4 @@ void abrirNoVisualizador(const QString& arquivo)
         programaVisualizador(), { QDir::toNativeSeparators(arquivo) }, platform::programFolder());
 }
 
-} // namespace maintenance
+} // namespace print

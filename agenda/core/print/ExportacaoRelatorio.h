@@ -6,7 +6,7 @@ namespace report {
 class PageSet;
 }
 
-namespace maintenance {
+namespace print {
 
 // The folder under the program folder that receives exported reports.
 QString pastaExportados();
@@ -21,8 +21,9 @@ bool salvarExportacao(const report::PageSet& paginas, QString* erro);
 
 // The tip shown on the first export of a run, lines separated by "\r".
 QString textoDicaExportacao();
-// Whether the tip was shown in this run. Kept in the settings store; the
-// program clears it when it starts (iniciarExecucaoExportacao).
+// Whether the tip was shown in this run. Kept in the settings store and
+// cleared by the first of these calls in a process (iniciarExecucaoExportacao
+// clears it again, as a new run does).
 bool dicaExportacaoMostrada();
 void marcarDicaExportacaoMostrada();
 void iniciarExecucaoExportacao();
@@ -31,4 +32,4 @@ void iniciarExecucaoExportacao();
 // error the user hears about: the report is saved and can be opened by hand.
 void abrirNoVisualizador(const QString& arquivo);
 
-} // namespace maintenance
+} // namespace print

@@ -4,7 +4,7 @@
 
 #include <QDateTime>
 
-namespace maintenance {
+namespace print {
 
 QStringList FonteDataSet::fieldNames() const
 {
@@ -39,4 +39,4 @@ QVariant FonteDataSet::value(const QString& field) const
     return v;
 }
 
-} // namespace maintenance
+} // namespace print

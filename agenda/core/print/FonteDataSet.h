@@ -6,7 +6,7 @@ namespace data {
 class DataSet;
 }
 
-namespace maintenance {
+namespace print {
 
 // Hands an open data set of the agenda to a report under the name its
 // expressions use ("ADO_REL_COMP"). Date-time columns come as dates when they
@@ -32,4 +32,4 @@ private:
     data::DataSet& m_ds;
 };
 
-} // namespace maintenance
+} // namespace print

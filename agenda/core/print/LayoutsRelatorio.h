@@ -1,26 +1,38 @@
 #pragma once
 
+#include <QFont>
+#include <QRectF>
 #include <QString>
 
 namespace report {
+class Band;
+class DataText;
+class Label;
 class Report;
-}
+} // namespace report
 
-namespace maintenance {
+namespace print {
 
-// The layouts of the agenda's reports, built into an empty report definition.
-// Sizes are millimetres on A4 portrait with 10 mm margins (190 mm of width).
+// Building blocks shared by the agenda's report layouts. Sizes are millimetres
+// on A4 portrait with 10 mm margins (190 mm of width); fonts are Arial.
 
-// Appointments, on the data set "ADO_REL_COMP" (rows of COMPROMISSO ordered by
-// day and time). Labels the caller sets: "QRLabel19" (the period's name),
-// "QRLbl_comp_mes" (the period) and "QRLBL_USUARIO_COMP" (the user's name).
-void montarRelatorioCompromissos(report::Report& r);
+QFont fonte(double pontos, bool negrito = false);
 
-// The three contact lists, on the data set "ADO_REL_FONE" (rows of FONES
-// ordered by type and name), grouped by type. The label "QRLBL_USUARIO_FONE"
-// of the page header receives the user's name.
-enum class ModeloContatos { Completo, Detalhado, Resumido }; // QR_Contatos, QR_Contatos2, QR_ContatosRes
-void montarRelatorioContatos(report::Report& r, ModeloContatos modelo);
-QString nomeDoModelo(ModeloContatos modelo); // "QR_Contatos" ...
+// A fixed text.
+report::Label* rotulo(report::Band* b, const QString& texto, const QRectF& mm, double pontos = 9, bool negrito = false);
 
-} // namespace maintenance
+// A field of a data set, cut at its width so that a long value never runs
+// over the next column.
+report::DataText* campo(report::Band* b, const QString& dataSet, const QString& nome, const QRectF& mm,
+    double pontos = 9, bool negrito = false, const QString& mascara = {});
+
+// A horizontal line across the printable width.
+void linha(report::Band* b, double y, double pena = 0.3);
+
+// The page footer: a line, "Página:" and the page number (QRSysData_pagina).
+report::Band* rodapePagina(report::Report& r);
+
+// The summary: a line, the text and the count of records (QRExpr_total).
+report::Band* sumario(report::Report& r, const QString& texto);
+
+} // namespace print

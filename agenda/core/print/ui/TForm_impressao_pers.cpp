@@ -255,18 +255,18 @@ void TForm_impressao_pers::btnExportarClick()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString erro;
-    if (!maintenance::salvarExportacao(*paginas, &erro)) {
+    if (!print::salvarExportacao(*paginas, &erro)) {
         // The preview stays open: the user may close the file elsewhere and try again.
         cursorNormal();
         platform::messages().error(erro);
         return;
     }
     close();
-    if (!maintenance::dicaExportacaoMostrada()) {
-        platform::messages().notice(maintenance::textoDicaExportacao());
-        maintenance::marcarDicaExportacaoMostrada();
+    if (!print::dicaExportacaoMostrada()) {
+        platform::messages().notice(print::textoDicaExportacao());
+        print::marcarDicaExportacaoMostrada();
     }
-    maintenance::abrirNoVisualizador(maintenance::arquivoExportacao());
+    print::abrirNoVisualizador(print::arquivoExportacao());
     cursorNormal();
 }
 

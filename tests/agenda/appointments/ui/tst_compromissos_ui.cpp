@@ -9,8 +9,10 @@
 #include "agenda/appointments/ui/TPanel_compromissos.h"
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/data/Schema.h"
+#include "agenda/core/print/ui/TForm_impressao.h"
 #include "agenda/core/ui/TForm1_plus.h"
 #include "agenda/core/ui/TForm_login.h"
+#include "agenda/core/ui/kit/Modal.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"
 
@@ -172,7 +174,7 @@ private slots:
     void fecharComAlteracoesPergunta();
     void excluirCumpridos();
     void caixaDeEmailExigeConta();
-    void impressaoSemRecursoAvisa();
+    void impressaoDoPainel();
     void calendarioAnualEDatasComemorativas();
     void horaEDuracaoInvalidas();
     void teclasDoEditor_data();
@@ -706,7 +708,7 @@ void TstCompromissosUi::caixaDeEmailExigeConta()
     QVERIFY(f.services.messages.messages.empty());
 }
 
-void TstCompromissosUi::impressaoSemRecursoAvisa()
+void TstCompromissosUi::impressaoDoPainel()
 {
     Fixture f;
     f.main->clickIcon(QStringLiteral("img_compromissos"));
@@ -716,8 +718,16 @@ void TstCompromissosUi::impressaoSemRecursoAvisa()
     QCOMPARE(acoes[0]->text(), QStringLiteral("Imprimir Compromissos do Dia"));
     QCOMPARE(acoes[1]->text(), QStringLiteral("Imprimir Comprimissos da Semana"));
     QCOMPARE(acoes[2]->text(), QStringLiteral("Imprimir Comprimissos do Mês"));
+    // The appointments bring their own reports: the entry reaches the print dialog.
+    QString subtitulo;
+    setModalRunner([&](QDialog& d) {
+        if (auto* dialogo = qobject_cast<TForm_impressao*>(&d))
+            subtitulo = dialogo->subtitulo();
+    });
     acoes[1]->trigger();
-    QCOMPARE(f.ultima(), featureNotAvailableText());
+    setModalRunner({});
+    QCOMPARE(subtitulo, QStringLiteral("Relatório de Compromissos"));
+    QVERIFY(f.services.messages.anyContains(QStringLiteral("Favor, aguarde")));
 
     QList<QPair<int, QDate>> pedidos;
     f.painel->setImpressao([&](CompromissosApi::PeriodoImpressao p, const QDate& d) { pedidos.append({ int(p), d }); });

@@ -1,26 +1,21 @@
+#include "agenda/appointments/reports/RelatorioCompromissos.h"
 #include "agenda/core/data/Connection.h"
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/data/Schema.h"
-#include "agenda/core/print/ExportacaoRelatorio.h"
-#include "agenda/core/print/RelatorioCompromissos.h"
-#include "agenda/core/print/TForm_impress.h"
 #include "platform/BrFormat.h"
-#include "platform/ProgramFolder.h"
 #include "platform/Services.h"
 #include "report/PageSet.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
-using maintenance::PeriodoRelatorio;
+using appointments::PeriodoRelatorio;
 
 Q_DECLARE_METATYPE(PeriodoRelatorio)
 
-class TstRelatorios : public QObject
+class TstRelatorioCompromissos : public QObject
 {
     Q_OBJECT
 private slots:
@@ -33,15 +28,9 @@ private slots:
     void rotulosDoCabecalho_data();
     void rotulosDoCabecalho();
     void diaSemCompromissosNaoTemPaginas();
-    void layoutsDeContatos_data();
-    void layoutsDeContatos();
-    void exportacaoSubstituiArquivo();
-    void exportacaoComErroNaoGrava();
-    void dicaUmaVezPorExecucao();
 
 private:
     void compromisso(const QString& titulo, const QDate& data, const QTime& hora, int usuario);
-    void contato(const QString& nome, const QString& tipo);
     QStringList titulos(data::DataSet& ds);
 
     std::unique_ptr<platform::ScriptedServices> m_services;
@@ -49,7 +38,7 @@ private:
     std::unique_ptr<data::Connection> m_con;
 };
 
-void TstRelatorios::init()
+void TstRelatorioCompromissos::init()
 {
     m_services = std::make_unique<platform::ScriptedServices>();
     m_dir = std::make_unique<QTemporaryDir>();
@@ -76,14 +65,14 @@ void TstRelatorios::init()
     compromisso(QStringLiteral("outro 11"), mar.addDays(10), QTime(9, 0), 1);
 }
 
-void TstRelatorios::cleanup()
+void TstRelatorioCompromissos::cleanup()
 {
     m_con.reset();
     m_dir.reset();
     m_services.reset();
 }
 
-void TstRelatorios::compromisso(const QString& titulo, const QDate& data, const QTime& hora, int usuario)
+void TstRelatorioCompromissos::compromisso(const QString& titulo, const QDate& data, const QTime& hora, int usuario)
 {
     m_con->execute(QStringLiteral("INSERT INTO COMPROMISSO (TITULO, DETALHE, DATAMAR, HORAMAR, COD_USU, MES) "
                                   "VALUES (:T, :DET, :D, :H, :U, :M)"),
@@ -92,14 +81,7 @@ void TstRelatorios::compromisso(const QString& titulo, const QDate& data, const 
             { QStringLiteral("M"), br::monthKey(data) } });
 }
 
-void TstRelatorios::contato(const QString& nome, const QString& tipo)
-{
-    m_con->execute(
-        QStringLiteral("INSERT INTO FONES (NOMEAG, TIPO, FONE1, COD_USU) VALUES (:N, :T, '(11) 5555-0000', 1)"),
-        { { QStringLiteral("N"), nome }, { QStringLiteral("T"), tipo } });
-}
-
-QStringList TstRelatorios::titulos(data::DataSet& ds)
+QStringList TstRelatorioCompromissos::titulos(data::DataSet& ds)
 {
     QStringList t;
     for (ds.first(); !ds.eof(); ds.next())
@@ -107,7 +89,7 @@ QStringList TstRelatorios::titulos(data::DataSet& ds)
     return t;
 }
 
-void TstRelatorios::inicioDaSemana_data()
+void TstRelatorioCompromissos::inicioDaSemana_data()
 {
     QTest::addColumn<QDate>("data");
     QTest::addColumn<QDate>("domingo");
@@ -118,15 +100,15 @@ void TstRelatorios::inicioDaSemana_data()
     QTest::newRow("virada do ano") << QDate(2026, 1, 1) << QDate(2025, 12, 28);
 }
 
-void TstRelatorios::inicioDaSemana()
+void TstRelatorioCompromissos::inicioDaSemana()
 {
     QFETCH(QDate, data);
     QFETCH(QDate, domingo);
-    QCOMPARE(maintenance::inicioDaSemana(data), domingo);
-    QCOMPARE(maintenance::inicioDaSemana(data).dayOfWeek(), Qt::Sunday);
+    QCOMPARE(appointments::inicioDaSemana(data), domingo);
+    QCOMPARE(appointments::inicioDaSemana(data).dayOfWeek(), Qt::Sunday);
 }
 
-void TstRelatorios::consultaSeleciona_data()
+void TstRelatorioCompromissos::consultaSeleciona_data()
 {
     QTest::addColumn<PeriodoRelatorio>("periodo");
     QTest::addColumn<QDate>("data");
@@ -148,18 +130,18 @@ void TstRelatorios::consultaSeleciona_data()
                                          "dia 14", "dia 15" };
 }
 
-void TstRelatorios::consultaSeleciona()
+void TstRelatorioCompromissos::consultaSeleciona()
 {
     QFETCH(PeriodoRelatorio, periodo);
     QFETCH(QDate, data);
     QFETCH(int, usuario);
     QFETCH(QStringList, esperados);
-    agenda::TForm_impress host(*m_con);
-    host.prepararCompromissos(maintenance::consultaCompromissos(periodo, data, usuario), QStringLiteral("ZE"));
+    appointments::RelatorioCompromissos host(*m_con);
+    host.preparar(appointments::consultaCompromissos(periodo, data, usuario), QStringLiteral("ZE"));
     QCOMPARE(titulos(host.ADO_REL_COMP()), esperados);
 }
 
-void TstRelatorios::rotulosDoCabecalho_data()
+void TstRelatorioCompromissos::rotulosDoCabecalho_data()
 {
     QTest::addColumn<PeriodoRelatorio>("periodo");
     QTest::addColumn<QString>("rotulo");
@@ -172,14 +154,14 @@ void TstRelatorios::rotulosDoCabecalho_data()
                          << "MAR/2026";
 }
 
-void TstRelatorios::rotulosDoCabecalho()
+void TstRelatorioCompromissos::rotulosDoCabecalho()
 {
     QFETCH(PeriodoRelatorio, periodo);
     QFETCH(QString, rotulo);
     QFETCH(QString, texto);
-    agenda::TForm_impress host(*m_con);
-    report::Report& r = host.prepararCompromissos(
-        maintenance::consultaCompromissos(periodo, QDate(2026, 3, 5), 3), QStringLiteral("ZE DA SILVA"));
+    appointments::RelatorioCompromissos host(*m_con);
+    report::Report& r = host.preparar(
+        appointments::consultaCompromissos(periodo, QDate(2026, 3, 5), 3), QStringLiteral("ZE DA SILVA"));
     QCOMPARE(r.find<report::Label>(QStringLiteral("QRLabel19"))->caption(), rotulo);
     QCOMPARE(r.find<report::Label>(QStringLiteral("QRLbl_comp_mes"))->caption(), texto);
     QCOMPARE(r.find<report::Label>(QStringLiteral("QRLBL_USUARIO_COMP"))->caption(), QStringLiteral("ZE DA SILVA"));
@@ -190,11 +172,11 @@ void TstRelatorios::rotulosDoCabecalho()
     QVERIFY2(r.errors().isEmpty(), qPrintable(r.errors().join(u'\n')));
 }
 
-void TstRelatorios::diaSemCompromissosNaoTemPaginas()
+void TstRelatorioCompromissos::diaSemCompromissosNaoTemPaginas()
 {
-    agenda::TForm_impress host(*m_con);
-    report::Report& r = host.prepararCompromissos(
-        maintenance::consultaCompromissos(PeriodoRelatorio::Dia, QDate(2026, 3, 6), 3), QStringLiteral("ZE"));
+    appointments::RelatorioCompromissos host(*m_con);
+    report::Report& r = host.preparar(
+        appointments::consultaCompromissos(PeriodoRelatorio::Dia, QDate(2026, 3, 6), 3), QStringLiteral("ZE"));
     QCOMPARE(r.prepare()->pageCount(), 0);
     QVERIFY(!r.preview());
     // Asked to print when empty, the same report gives its page.
@@ -202,96 +184,5 @@ void TstRelatorios::diaSemCompromissosNaoTemPaginas()
     QCOMPARE(r.prepare()->pageCount(), 1);
 }
 
-void TstRelatorios::layoutsDeContatos_data()
-{
-    QTest::addColumn<maintenance::ModeloContatos>("modelo");
-    QTest::addColumn<QString>("nome");
-    QTest::newRow("mod I") << maintenance::ModeloContatos::Completo << "QR_Contatos";
-    QTest::newRow("mod II") << maintenance::ModeloContatos::Detalhado << "QR_Contatos2";
-    QTest::newRow("resumido") << maintenance::ModeloContatos::Resumido << "QR_ContatosRes";
-}
-
-void TstRelatorios::layoutsDeContatos()
-{
-    QFETCH(maintenance::ModeloContatos, modelo);
-    QFETCH(QString, nome);
-    for (int i = 0; i < 70; ++i)
-        contato(QStringLiteral("Contato %1").arg(i, 2, 10, QLatin1Char('0')),
-            i % 3 == 0 ? QStringLiteral("Clientes") : QStringLiteral("Pessoal"));
-    agenda::TForm_impress host(*m_con);
-    report::Report& r = host.prepararContatos(modelo, QStringLiteral("MARIA"));
-    QCOMPARE(r.name(), nome);
-    QCOMPARE(&r, &host.contatos(modelo));
-    QCOMPARE(r.find<report::Label>(QStringLiteral("QRLBL_USUARIO_FONE"))->caption(), QStringLiteral("MARIA"));
-    const auto paginas = r.prepare();
-    QVERIFY(paginas->pageCount() >= 1);
-    QCOMPARE(r.find<report::ExpressionItem>(QStringLiteral("QRExpr_total"))->value().toInt(), 70);
-    QVERIFY2(r.errors().isEmpty(), qPrintable(r.errors().join(u'\n')));
-    // These contacts have no birthday: the summary layout leaves the column empty.
-    if (auto* aniversario = r.find<report::ExpressionItem>(QStringLiteral("QRExpr_aniversario")))
-        QCOMPARE(aniversario->text(), QString());
-
-    // No contact: no pages.
-    m_con->execute(QStringLiteral("DELETE FROM FONES"));
-    QCOMPARE(host.prepararContatos(modelo, QStringLiteral("MARIA")).prepare()->pageCount(), 0);
-}
-
-void TstRelatorios::exportacaoSubstituiArquivo()
-{
-    // A program folder with blanks in its path.
-    const QString programa = m_dir->filePath(QStringLiteral("Meus Programas/Tarvo Agenda"));
-    QVERIFY(QDir().mkpath(programa));
-    platform::setProgramFolder(programa);
-
-    agenda::TForm_impress host(*m_con);
-    report::Report& semana = host.prepararCompromissos(
-        maintenance::consultaCompromissos(PeriodoRelatorio::Mes, QDate(2026, 3, 5), 3), QStringLiteral("ZE"));
-    QString erro;
-    QVERIFY2(maintenance::salvarExportacao(*semana.prepare(), &erro), qPrintable(erro));
-    const QString arquivo = maintenance::arquivoExportacao();
-    QCOMPARE(arquivo, programa + QStringLiteral("/exportados/RelatorioExp.QRP"));
-    const qint64 tamanhoMes = QFileInfo(arquivo).size();
-
-    // The next export replaces the file with the new pages.
-    report::Report& dia = host.prepararCompromissos(
-        maintenance::consultaCompromissos(PeriodoRelatorio::Dia, QDate(2026, 3, 11), 3), QStringLiteral("ZE"));
-    const auto paginasDia = dia.prepare();
-    QVERIFY2(maintenance::salvarExportacao(*paginasDia, &erro), qPrintable(erro));
-    QVERIFY(QFileInfo(arquivo).size() != tamanhoMes);
-    report::PageSet lido;
-    QVERIFY2(lido.loadFromFile(arquivo), qPrintable(lido.errorString()));
-    QCOMPARE(lido.pageCount(), paginasDia->pageCount());
-    QCOMPARE(lido.page(1), paginasDia->page(1));
-}
-
-void TstRelatorios::exportacaoComErroNaoGrava()
-{
-    platform::setProgramFolder(m_dir->path());
-    // A folder where the file should be: the file cannot be written.
-    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("exportados/RelatorioExp.QRP"))));
-    agenda::TForm_impress host(*m_con);
-    report::Report& r = host.prepararCompromissos(
-        maintenance::consultaCompromissos(PeriodoRelatorio::Dia, QDate(2026, 3, 5), 3), QStringLiteral("ZE"));
-    QString erro;
-    QVERIFY(!maintenance::salvarExportacao(*r.prepare(), &erro));
-    QVERIFY2(erro.contains(QStringLiteral("RelatorioExp.QRP")), qPrintable(erro));
-}
-
-void TstRelatorios::dicaUmaVezPorExecucao()
-{
-    maintenance::iniciarExecucaoExportacao();
-    QVERIFY(!maintenance::dicaExportacaoMostrada());
-    maintenance::marcarDicaExportacaoMostrada();
-    QVERIFY(maintenance::dicaExportacaoMostrada());
-    // A store that fails still remembers the tip for this run.
-    m_services->settings.failReads = true;
-    QVERIFY(maintenance::dicaExportacaoMostrada());
-    m_services->settings.failReads = false;
-    // The next run starts without it.
-    maintenance::iniciarExecucaoExportacao();
-    QVERIFY(!maintenance::dicaExportacaoMostrada());
-    QCOMPARE(maintenance::textoDicaExportacao().split(u'\r').size(), 4);
-}
-
-QTEST_MAIN(TstRelatorios)
-#include "tst_relatorios.moc"
+QTEST_MAIN(TstRelatorioCompromissos)
+#include "tst_relatorio_compromissos.moc"

@@ -1,17 +1,11 @@
-#include "agenda/appointments/ui/CompromissosApi.h"
-#include "agenda/appointments/ui/InstallAppointments.h"
 #include "agenda/core/data/Connection.h"
 #include "agenda/core/data/Schema.h"
 #include "agenda/core/print/ExportacaoRelatorio.h"
 #include "agenda/core/print/ui/Impressao.h"
-#include "agenda/core/print/ui/InstallImpressao.h"
 #include "agenda/core/print/ui/TForm_impressao.h"
 #include "agenda/core/print/ui/TForm_impressao_pers.h"
 #include "agenda/core/ui/AgendaShell.h"
-#include "agenda/core/ui/TForm1_plus.h"
-#include "agenda/core/ui/TForm_login.h"
 #include "agenda/core/ui/kit/Modal.h"
-#include "platform/BrFormat.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"
 #include "platform/widgets/PrinterTarget.h"
@@ -24,7 +18,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -80,10 +73,6 @@ private slots:
     void zoom();
     void exportarAbreVisualizador();
     void exportarComErroMantemPrevia();
-    void compromissosDoDia();
-    void compromissosComErroNoBanco();
-    void entradasDoPainel_data();
-    void entradasDoPainel();
 
 private:
     // Runs Impressao on the test report; the dialog and the preview are
@@ -118,7 +107,7 @@ void TstImpressaoUi::init()
     m_shell = std::make_unique<ShellDeTeste>(*m_con);
     m_shell->usuario.code = 3;
     m_shell->usuario.name = QStringLiteral("ZE");
-    maintenance::iniciarExecucaoExportacao();
+    print::iniciarExecucaoExportacao();
     m_previas = 0;
     relatorioDeLinhas(120);
 }
@@ -377,7 +366,7 @@ void TstImpressaoUi::zoom()
 
 void TstImpressaoUi::exportarAbreVisualizador()
 {
-    const QString arquivo = maintenance::arquivoExportacao();
+    const QString arquivo = print::arquivoExportacao();
     QVERIFY(arquivo.contains(QStringLiteral("Arquivos de Programas")));
     for (int vez = 1; vez <= 2; ++vez) {
         m_services->messages.clear();
@@ -391,7 +380,7 @@ void TstImpressaoUi::exportarAbreVisualizador()
             });
         QCOMPARE(int(m_services->shell.started.size()), vez);
         const auto& inicio = m_services->shell.started.back();
-        QCOMPARE(inicio.program, maintenance::programaVisualizador());
+        QCOMPARE(inicio.program, print::programaVisualizador());
         QCOMPARE(inicio.arguments, QStringList { QDir::toNativeSeparators(arquivo) });
         report::PageSet lido;
         QVERIFY2(lido.loadFromFile(arquivo), qPrintable(lido.errorString()));
@@ -400,7 +389,7 @@ void TstImpressaoUi::exportarAbreVisualizador()
         if (vez == 1) {
             QCOMPARE(int(m_services->messages.messages.size()), 1);
             QCOMPARE(m_services->messages.messages.front().text,
-                platform::MessageService::toDisplay(maintenance::textoDicaExportacao()));
+                platform::MessageService::toDisplay(print::textoDicaExportacao()));
         } else {
             QVERIFY(m_services->messages.messages.empty());
         }
@@ -411,7 +400,7 @@ void TstImpressaoUi::exportarAbreVisualizador()
 void TstImpressaoUi::exportarComErroMantemPrevia()
 {
     // Something that is not a file stands where the export goes.
-    QVERIFY(QDir().mkpath(maintenance::arquivoExportacao()));
+    QVERIFY(QDir().mkpath(print::arquivoExportacao()));
     imprimir(
         *m_relatorio, [&](agenda::TForm_impressao& d) { QTest::keyClick(&d, Qt::Key_F3); },
         [&](agenda::TForm_impressao_pers& p) {
@@ -423,108 +412,6 @@ void TstImpressaoUi::exportarComErroMantemPrevia()
     QCOMPARE(int(m_services->messages.messages.size()), 1);
     QCOMPARE(m_services->messages.messages.front().icon, platform::MsgIcon::Error);
     QVERIFY(m_services->messages.lastText().contains(QStringLiteral("RelatorioExp.QRP")));
-}
-
-void TstImpressaoUi::compromissosDoDia()
-{
-    m_con->execute(QStringLiteral("INSERT INTO COMPROMISSO (TITULO, DATAMAR, HORAMAR, COD_USU, MES) "
-                                  "VALUES ('Dentista', :D, :H, 3, :M)"),
-        { { QStringLiteral("D"), QDate(2026, 3, 5) }, { QStringLiteral("H"), QTime(14, 0) },
-            { QStringLiteral("M"), br::monthKey(QDate(2026, 3, 5)) } });
-    QString subtitulo;
-    int paginas = 0;
-    agenda::setModalRunner([&](QDialog& d) {
-        if (auto* dialogo = qobject_cast<agenda::TForm_impressao*>(&d)) {
-            subtitulo = dialogo->subtitulo();
-            dialogo->btnIniciarClick();
-        } else if (auto* previa = qobject_cast<agenda::TForm_impressao_pers*>(&d)) {
-            paginas = previa->QRPreview1()->pageCount();
-        }
-    });
-    agenda::imprimirCompromissos(*m_shell, maintenance::PeriodoRelatorio::Dia, QDate(2026, 3, 5));
-    QCOMPARE(m_services->messages.lastText(),
-        QStringLiteral("Favor, aguarde o processo de montagem do relatório...isso pode demorar alguns minutos!"));
-    QCOMPARE(subtitulo, QStringLiteral("Relatório de Compromissos"));
-    QCOMPARE(paginas, 1);
-
-    // A day without appointments: the dialog runs, no preview shows.
-    paginas = -1;
-    agenda::imprimirCompromissos(*m_shell, maintenance::PeriodoRelatorio::Dia, QDate(2026, 3, 6));
-    QCOMPARE(paginas, -1);
-}
-
-void TstImpressaoUi::compromissosComErroNoBanco()
-{
-    m_con->execute(QStringLiteral("DROP TABLE COMPROMISSO"));
-    bool dialogo = false;
-    agenda::setModalRunner([&](QDialog&) { dialogo = true; });
-    agenda::imprimirCompromissos(*m_shell, maintenance::PeriodoRelatorio::Semana, QDate(2026, 3, 11));
-    QVERIFY(!dialogo);
-    QCOMPARE(m_services->messages.messages.back().icon, platform::MsgIcon::Error);
-}
-
-void TstImpressaoUi::entradasDoPainel_data()
-{
-    QTest::addColumn<int>("entrada");
-    QTest::addColumn<QString>("periodo");
-    QTest::addColumn<int>("linhas");
-    QTest::newRow("dia") << 0 << "quarta-feira 11 março/2026" << 1;
-    QTest::newRow("semana") << 1 << "março/2026" << 2;
-    QTest::newRow("mes") << 2 << "MAR/2026" << 3;
-}
-
-void TstImpressaoUi::entradasDoPainel()
-{
-    QFETCH(int, entrada);
-    QFETCH(QString, periodo);
-    QFETCH(int, linhas);
-    // The desk with the appointment panel and the print path, as the program installs them.
-    data::Schema::create(m_dir->filePath(QStringLiteral("desk")));
-    data::Connection con(m_dir->filePath(QStringLiteral("desk")));
-    const struct
-    {
-        QDate data;
-        int usuario;
-    } linhasDoBanco[] = {
-        { QDate(2026, 3, 11), 3 },
-        { QDate(2026, 3, 9), 3 },
-        { QDate(2026, 3, 2), 3 },
-        { QDate(2026, 3, 11), 1 },
-    };
-    for (const auto& l : linhasDoBanco)
-        con.execute(QStringLiteral("INSERT INTO COMPROMISSO (TITULO, DATAMAR, HORAMAR, COD_USU, MES) "
-                                   "VALUES ('x', :D, :H, :U, :M)"),
-            { { QStringLiteral("D"), l.data }, { QStringLiteral("H"), QTime(10, 0) },
-                { QStringLiteral("U"), l.usuario }, { QStringLiteral("M"), br::monthKey(l.data) } });
-    agenda::CurrentUser usuario;
-    usuario.code = 3;
-    usuario.name = QStringLiteral("CARLA");
-    agenda::TForm1_plus desk(con, usuario);
-    agenda::TForm_login login(con, usuario);
-    agenda::installAppointments(desk);
-    agenda::installImpressao(desk);
-    desk.services().find<agenda::CompromissosApi>()->setDataDoCalendario(QDate(2026, 3, 11));
-    m_services->messages.clear();
-
-    QString rotulo;
-    QString usuarioImpresso;
-    int total = -1;
-    agenda::setModalRunner([&](QDialog& d) {
-        if (auto* dialogo = qobject_cast<agenda::TForm_impressao*>(&d)) {
-            report::Report* r = dialogo->relatorio();
-            rotulo = r->find<report::Label>(QStringLiteral("QRLbl_comp_mes"))->caption();
-            usuarioImpresso = r->find<report::Label>(QStringLiteral("QRLBL_USUARIO_COMP"))->caption();
-            dialogo->btnIniciarClick();
-            total = r->find<report::ExpressionItem>(QStringLiteral("QRExpr_total"))->value().toInt();
-        }
-    });
-    auto* menu = desk.findChild<QMenu*>(QStringLiteral("PopupMenu_imprimir"));
-    QVERIFY(menu);
-    menu->actions().at(entrada)->trigger();
-    QCOMPARE(rotulo, periodo);
-    QCOMPARE(usuarioImpresso, QStringLiteral("CARLA"));
-    QCOMPARE(total, linhas);
-    QVERIFY(m_services->messages.anyContains(QStringLiteral("Favor, aguarde")));
 }
 
 QTEST_MAIN(TstImpressaoUi)

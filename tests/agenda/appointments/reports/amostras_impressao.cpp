@@ -1,10 +1,11 @@
 // Sample reports with realistic rows, saved through the export path, so that
 // the layouts can be opened in the viewer and exported to PDF.
 
+#include "agenda/appointments/reports/RelatorioCompromissos.h"
+#include "agenda/contacts/reports/RelatorioContatos.h"
 #include "agenda/core/data/Connection.h"
 #include "agenda/core/data/Schema.h"
 #include "agenda/core/print/ExportacaoRelatorio.h"
-#include "agenda/core/print/TForm_impress.h"
 #include "platform/BrFormat.h"
 #include "platform/Money.h"
 #include "platform/ProgramFolder.h"
@@ -50,12 +51,12 @@ void contato(data::Connection& c, const QStringList& v)
 bool salvar(report::Report& r, const QString& destino)
 {
     QString erro;
-    if (!maintenance::salvarExportacao(*r.prepare(), &erro)) {
+    if (!print::salvarExportacao(*r.prepare(), &erro)) {
         QTextStream(stderr) << erro << Qt::endl;
         return false;
     }
     QFile::remove(destino);
-    return QFile::copy(maintenance::arquivoExportacao(), destino);
+    return QFile::copy(print::arquivoExportacao(), destino);
 }
 
 } // namespace
@@ -118,22 +119,23 @@ int main(int argc, char* argv[])
     for (const QStringList& c : contatos)
         contato(con, c);
 
-    agenda::TForm_impress host(con);
-    bool ok = salvar(
-        host.prepararCompromissos(maintenance::consultaCompromissos(maintenance::PeriodoRelatorio::Dia, dia, 3),
-            QStringLiteral("MARIA APARECIDA")),
-        saida + QStringLiteral("/compromissos-dia.qrp"));
+    appointments::RelatorioCompromissos compromissos(con);
+    contacts::RelatorioContatos host(con);
+    bool ok
+        = salvar(compromissos.preparar(appointments::consultaCompromissos(appointments::PeriodoRelatorio::Dia, dia, 3),
+                     QStringLiteral("MARIA APARECIDA")),
+            saida + QStringLiteral("/compromissos-dia.qrp"));
     const struct
     {
-        maintenance::ModeloContatos modelo;
+        contacts::ModeloContatos modelo;
         const char* nome;
     } modelos[] = {
-        { maintenance::ModeloContatos::Completo, "contatos-mod1" },
-        { maintenance::ModeloContatos::Detalhado, "contatos-mod2" },
-        { maintenance::ModeloContatos::Resumido, "contatos-resumido" },
+        { contacts::ModeloContatos::Completo, "contatos-mod1" },
+        { contacts::ModeloContatos::Detalhado, "contatos-mod2" },
+        { contacts::ModeloContatos::Resumido, "contatos-resumido" },
     };
     for (const auto& m : modelos)
-        ok = salvar(host.prepararContatos(m.modelo, QStringLiteral("MARIA APARECIDA")),
+        ok = salvar(host.preparar(m.modelo, QStringLiteral("MARIA APARECIDA")),
                  saida + QLatin1Char('/') + QLatin1String(m.nome) + QStringLiteral(".qrp"))
             && ok;
     return ok ? 0 : 1;

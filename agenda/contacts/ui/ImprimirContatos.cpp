@@ -1,0 +1,25 @@
+#include "ImprimirContatos.h"
+
+#include "agenda/core/print/ui/Impressao.h"
+#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/ui/kit/UiKit.h"
+#include "platform/Services.h"
+
+namespace agenda {
+
+void imprimirContatos(
+    AgendaShell& shell, contacts::ModeloContatos modelo, const QString& sql, const data::Params& params)
+{
+    contacts::RelatorioContatos host(shell.connection());
+    report::Report* relatorio = nullptr;
+    try {
+        relatorio = &host.preparar(modelo, shell.user().name, sql, params);
+    } catch (const data::DbError& e) {
+        cursorNormal();
+        platform::messages().error(e.text());
+        return;
+    }
+    Impressao(shell, *relatorio, QStringLiteral("Relatório de Contatos"));
+}
+
+} // namespace agenda
