@@ -1,5 +1,7 @@
 #include "Schema.h"
 
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -110,14 +112,26 @@ QStringList Schema::tableStatements(Version version)
     return s;
 }
 
+namespace {
+struct Ix
+{
+    const char* name;
+    const char* table;
+    const char* columns;
+};
+
+// Numbers that identify a row to the users: two copies must never store the same one.
+const std::vector<Ix>& uniqueIndexes()
+{
+    static const std::vector<Ix> list = {
+        { "IND_SENHAS_CODUSU", "SENHAS", "COD_USU" },
+    };
+    return list;
+}
+} // namespace
+
 QStringList Schema::indexStatements(const Connection& connection)
 {
-    struct Ix
-    {
-        const char* name;
-        const char* table;
-        const char* columns;
-    };
     static const Ix all[] = {
         { "IND_CODUSU", "COMPROMISSO", "COD_USU" },
         // The minute check and the day list: one user, one date, one time.
@@ -153,13 +167,34 @@ QStringList Schema::indexStatements(const Connection& connection)
         s << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                  .arg(QLatin1String(ix.name), QLatin1String(ix.table), QLatin1String(ix.columns));
     }
+    for (const Ix& ix : uniqueIndexes()) {
+        if (!connection.hasTable(QString::fromLatin1(ix.table)))
+            continue;
+        s << QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                 .arg(QLatin1String(ix.name), QLatin1String(ix.table), QLatin1String(ix.columns));
+    }
     return s;
 }
 
 void Schema::ensureIndexes(Connection& connection)
 {
-    for (const QString& sql : indexStatements(connection))
+    for (const QString& sql : indexStatements(connection)) {
+        // A unique index cannot be made over rows that already repeat (an older
+        // file where two copies took the same number): the file keeps working
+        // without it, and the numbering helper still hands out one number per save.
+        if (sql.startsWith(QLatin1String("CREATE UNIQUE"))) {
+            try {
+                connection.execute(QStringLiteral("SAVEPOINT unique_ix"));
+                connection.execute(sql);
+                connection.execute(QStringLiteral("RELEASE unique_ix"));
+            } catch (const DbError&) {
+                connection.execute(QStringLiteral("ROLLBACK TO unique_ix"));
+                connection.execute(QStringLiteral("RELEASE unique_ix"));
+            }
+            continue;
+        }
         connection.execute(sql);
+    }
 }
 
 void Schema::createTables(Connection& connection, Version version)

@@ -3,6 +3,7 @@
 #include "AgendaShell.h"
 #include "agenda/core/Users.h"
 #include "agenda/core/data/DataSet.h"
+#include "agenda/core/data/Transaction.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"
 
@@ -694,7 +695,12 @@ void TForm_cadsenha::BTN_SALVARClick()
                                            "houve inclusão, caso não tenha havido, insira-o novamente.");
     int code = request.code;
     QString mode;
+    // The slow hash before the transaction, so other copies wait for the write lock only briefly.
+    const QString passwordToStore = users::passwordToStore(request.password, storedPassword);
     try {
+        // The checks (name free, code free) and the write in one write transaction:
+        // two copies saving a new user at once cannot both take the same code.
+        data::Transaction tx(connection);
         const users::Refusal refusal = users::checkSave(request, connection);
         if (refusal.refused()) {
             platform::messages().show(refusal.text);
@@ -713,7 +719,7 @@ void TForm_cadsenha::BTN_SALVARClick()
         mode = users::modeForSave(user.databaseFolder, storedRows);
 
         m_ds->setValue(QStringLiteral("USUARIO"), request.name);
-        m_ds->setValue(QStringLiteral("SENHA_AG"), users::passwordToStore(request.password, storedPassword));
+        m_ds->setValue(QStringLiteral("SENHA_AG"), passwordToStore);
         m_ds->setValue(QStringLiteral("PRIMARIO"), DBCK_PRIMARIO->isChecked());
         m_ds->setValue(QStringLiteral("BLOQ_LOGIN"), DBCK_BLOQ_LOGIN->isChecked());
         m_ds->setValue(QStringLiteral("MOSTRAR_INI"), DBCK_MOSTRAR_INI->isChecked());
@@ -730,6 +736,7 @@ void TForm_cadsenha::BTN_SALVARClick()
             m_ds->setValue(QStringLiteral("COD_USU"), code);
         }
         m_ds->post();
+        tx.commit();
     } catch (const data::DbError& e) {
         platform::messages().show(QStringLiteral("Erro:") + e.text() + failure);
         return;
