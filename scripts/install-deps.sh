@@ -12,7 +12,7 @@ PKGS=(
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth imagemagick poppler-utils
   qpdf libwmf-bin fonts-urw-base35
-  xdotool clang-format
+  xdotool clang-format libimagequant-dev qt6-translations-l10n
   libreoffice-writer-nogui libreoffice-calc-nogui unzip
   python3-aiosmtpd dovecot-pop3d openssl
 )
