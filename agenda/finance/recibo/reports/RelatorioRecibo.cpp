@@ -58,9 +58,12 @@ void emitente(report::Band* b, const QString& sufixo, const DadosRecibo& d, cons
         img->setCenter(true);
         return;
     }
-    auto* nome = texto(b, QStringLiteral("QRLbl_emitente") + sufixo, EmitenteDb::nomeEmpresa(d.emitente), mm, pontos,
-        true, Qt::AlignHCenter);
-    nome->setFrame(Qt::LeftEdge | Qt::RightEdge | Qt::TopEdge | Qt::BottomEdge, QPen(Qt::black, 0.3));
+    auto* moldura = b->addShape(report::Shape::Kind::Rectangle, mm);
+    moldura->setPen(QPen(Qt::black, 0.3));
+    // A long name wraps inside its frame instead of being cut at both sides.
+    auto* nome = texto(b, QStringLiteral("QRLbl_emitente") + sufixo, EmitenteDb::nomeEmpresa(d.emitente),
+        mm.adjusted(1, 1, -1, -1), pontos, true, Qt::AlignHCenter);
+    nome->setWordWrap(true);
 }
 
 // The receipt form (the body of both models), from x over the given width.
@@ -71,9 +74,10 @@ void formulario(report::Band* b, const QString& sufixo, const DadosRecibo& d, do
     const double m = x + 4;
     const double w = largura - 8;
     texto(b, QStringLiteral("QRLabel_recibo") + sufixo, QStringLiteral("RECIBO"), { m, 5, 50, 10 }, 20, true);
-    auto* valor = texto(b, QStringLiteral("QRLbl_valor") + sufixo, QStringLiteral("R$ ") + d.valor.format(),
-        { m + w - 55, 5, 55, 9 }, 14, true, Qt::AlignRight);
-    valor->setFrame(Qt::LeftEdge | Qt::RightEdge | Qt::TopEdge | Qt::BottomEdge, QPen(Qt::black, 0.3));
+    auto* caixaValor = b->addShape(report::Shape::Kind::Rectangle, { m + w - 55, 4, 55, 10 });
+    caixaValor->setPen(QPen(Qt::black, 0.3));
+    texto(b, QStringLiteral("QRLbl_valor") + sufixo, QStringLiteral("R$ ") + d.valor.format(), { m + w - 53, 5, 51, 8 },
+        14, true, Qt::AlignRight);
     emitente(b, sufixo, d, { m, 17, w, 12 }, 14);
     texto(b, QStringLiteral("QRLbl_recebi") + sufixo, RegrasRecibo::linhaRecebiDe(d.recebi, d.pagador), { m, 33, w, 6 },
         11);
@@ -112,7 +116,7 @@ void canhoto(report::Band* b, const DadosRecibo& d, double largura)
         d.motivo.trimmed() + QLatin1Char(' ') + d.compl1.trimmed() + QLatin1Char(' ') + d.compl2.trimmed(),
         { m, 54, w, 20 }, 9);
     texto(b, QStringLiteral("QRLbl_data_c"), QStringLiteral("Em ") + br::fullDate(d.data), { m, 77, w, 5 }, 9);
-    emitente(b, QStringLiteral("_c"), d, { m, 84, w, 10 }, 9);
+    emitente(b, QStringLiteral("_c"), d, { m, 84, w, 12 }, 8);
     auto* linha = b->addShape(report::Shape::Kind::HorizontalLine, { m, 103, w, 0.5 });
     linha->setPen(QPen(Qt::black, 0.3));
     texto(b, QStringLiteral("QRLabel_assinatura_c"), QStringLiteral("Assinatura do Emitente"), { m, 105, w, 5 }, 8,
