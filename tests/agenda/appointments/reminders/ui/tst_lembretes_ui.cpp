@@ -7,7 +7,10 @@
 #include "agenda/appointments/ui/InstallAppointments.h"
 #include "agenda/contacts/email/EmailApi.h"
 #include "agenda/core/ui/LoginAlerts.h"
+#include "agenda/core/ui/TForm1_plus.h"
+#include "agenda/core/ui/TForm_login.h"
 #include "agenda/core/ui/kit/Modal.h"
+#include "agenda/finance/ledger/FinanceiroApi.h"
 #include "platform/ProgramFolder.h"
 #include "support/AgendaFixture.h"
 #include "support/Controls.h"
@@ -28,6 +31,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace agenda;
 using testkit::control;
@@ -186,6 +190,9 @@ private slots:
     void configuracaoDaPersistencia_data();
     void configuracaoDaPersistencia();
     void falhaDoAvisoPorEmailMostraPainel();
+    void janelaDeLoginBloqueada_data();
+    void janelaDeLoginBloqueada();
+    void janelaDeLoginContasAPagar();
 };
 
 // Who sees the 10:15 appointment: lock mode, desk shown, DESBLOQ and pinning decide.
@@ -534,6 +541,116 @@ void TstLembretesUi::falhaDoAvisoPorEmailMostraPainel()
     QVERIFY(f.controle()->motor().avisoEmail().pendente());
     control<QPushButton>(painel, "BTN_FALHA_EMAIL")->click();
     QVERIFY(!painel->isVisible());
+}
+
+// The real login window in the locked alert: the postponement list, its "+",
+// the postpone button in the close button's place, and how the window closes.
+void TstLembretesUi::janelaDeLoginBloqueada_data()
+{
+    QTest::addColumn<QString>("saida"); // "adiar", "fechar", "fecharSemEscolha"
+    QTest::addColumn<QTime>("novaHora");
+    QTest::addColumn<bool>("continuaAberta");
+    QTest::newRow("postpone button") << "adiar" << QTime(10, 30) << true;
+    QTest::newRow("close button with minutes chosen") << "fechar" << QTime(10, 30) << false;
+    QTest::newRow("close button without a choice") << "fecharSemEscolha" << QTime(10, 15) << false;
+}
+
+void TstLembretesUi::janelaDeLoginBloqueada()
+{
+    QFETCH(QString, saida);
+    QFETCH(QTime, novaHora);
+    QFETCH(bool, continuaAberta);
+    Fixture f;
+    TForm_login login(*f.base.connection, f.desk->current);
+    f.desk->setLoginAlerts(&login);
+    const qint64 a = f.inserir(QStringLiteral("Banco"), kHoje, QTime(10, 15));
+    f.tickEm(QTime(10, 15));
+    QVERIFY(login.isVisible());
+    QCOMPARE(control<QLabel>(&login, "LBL_TIT_LOGIN")->text(), QStringLiteral("BLOQUEADO"));
+    QCOMPARE(control<QLabel>(&login, "LBL_TIPO")->text(), QStringLiteral("TIPO: REUNIÃO"));
+    QCOMPARE(control<QLabel>(&login, "Lbl_vejacompro")->text(), QStringLiteral("HÁ COMPROMISSO AGORA: (10:15)"));
+    QVERIFY(control<QWidget>(&login, "Img_trocar2")->isHidden());
+    QVERIFY(control<QTimer>(&login, "Timer_login")->isActive());
+    QCOMPARE(control<QTimer>(&login, "Timer_login")->interval(), 250);
+    auto* lista = control<QComboBox>(&login, "cmb_adiar");
+    QCOMPARE(lista->count(), 9);
+    auto* adiar = control<QPushButton>(&login, "Img_adiar");
+    auto* fechar = control<QPushButton>(&login, "img_sair");
+
+    // "+" explains and clears the choice.
+    lista->setCurrentIndex(lista->findText(QStringLiteral("+")));
+    emit lista->activated(lista->currentIndex());
+    QVERIFY(f.base.services.messages.lastText().startsWith(QStringLiteral("Para adiar por um período superior")));
+    QCOMPARE(lista->currentIndex(), 0);
+    QVERIFY(adiar->isHidden());
+
+    if (saida != QLatin1String("fecharSemEscolha")) {
+        lista->setCurrentIndex(lista->findText(QStringLiteral("15")));
+        emit lista->activated(lista->currentIndex());
+        QVERIFY(!adiar->isHidden());
+        QVERIFY(fechar->isHidden());
+    }
+    if (saida == QLatin1String("adiar"))
+        adiar->click();
+    else
+        login.reject();
+    QCOMPARE(f.coluna(QStringLiteral("HORAMAR"), a).toDateTime().time(), novaHora);
+    QCOMPARE(login.isVisible(), continuaAberta);
+    if (continuaAberta) {
+        // Locked still, on the password panel.
+        QCOMPARE(control<QLabel>(&login, "LBL_TIT_LOGIN")->text(), TForm_login::fullCaption());
+        QVERIFY(control<QWidget>(&login, "Panel_adiar")->isHidden());
+        login.reject();
+    }
+    QCOMPARE(f.desk->current.alertInProgress, saida == QLatin1String("fecharSemEscolha"));
+}
+
+void TstLembretesUi::janelaDeLoginContasAPagar()
+{
+    Fixture f;
+    TForm_login login(*f.base.connection, f.desk->current);
+    f.desk->setLoginAlerts(&login);
+    struct Financeiro : FinanceiroApi
+    {
+        int abertos = 0;
+        bool mostrar = true;
+        int contasAPagar(int, const QDate&) override { return 1; }
+        void abrirLancamentosDeHoje(bool m) override
+        {
+            ++abertos;
+            mostrar = m;
+        }
+    } financeiro;
+    f.desk->services().provide<FinanceiroApi>(&financeiro);
+    f.desk->current.financialAlertCountdown = 2;
+    f.tickEm(QTime(10, 0, 1));
+    QVERIFY(!login.isVisible());
+    f.tickEm(QTime(10, 0, 2));
+    QVERIFY(login.isVisible());
+    QVERIFY(login.billsDueShown());
+    QCOMPARE(control<QLabel>(&login, "LBL_ALERTA_FIN")->text(), QStringLiteral("ALERTA FINANCEIRO"));
+    QVERIFY(f.sons().last().endsWith(QStringLiteral("ALERTA/cumpro.wav")));
+    auto* reavise = control<QComboBox>(&login, "cmb_reavise");
+    QCOMPARE(reavise->currentText(), QStringLiteral("30mi"));
+    // While the panel is up, the countdown brings no second one.
+    const qsizetype sons = f.sons().size();
+    f.desk->current.financialAlertCountdown = 1;
+    f.tickEm(QTime(10, 0, 3));
+    QCOMPARE(f.sons().size(), sons);
+    QCOMPARE(f.desk->current.financialAlertCountdown, 0);
+
+    // "SEMPRE": the button turns the window into the password panel; the finance panel comes after it.
+    control<QPushButton>(&login, "BTN_IR_FINANCEIRO")->click();
+    QCOMPARE(financeiro.abertos, 1);
+    QVERIFY(!financeiro.mostrar);
+    QCOMPARE(control<QLabel>(&login, "LBL_TIT_LOGIN")->text(), TForm_login::fullCaption());
+
+    f.desk->current.financialAlertCountdown = 0;
+    f.tickEm(QTime(10, 0, 4));
+    reavise->setCurrentIndex(reavise->findText(QStringLiteral("2h")));
+    login.reject();
+    QCOMPARE(f.desk->current.financialAlertInterval, 7200);
+    QCOMPARE(f.desk->current.financialAlertCountdown, 7200);
 }
 
 QTEST_MAIN(TstLembretesUi)
