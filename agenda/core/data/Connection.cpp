@@ -372,7 +372,9 @@ Connection::Connection(const QString& folderOrFile, const Options& options)
         delete d;
         throw DbError(QStringLiteral("O driver de banco de dados não expõe o SQLite."));
     }
-    sqlite3_busy_timeout(d->h, options.busyTimeoutMs);
+    // Our own wait for another copy's lock instead of the engine's timeout, so a
+    // refusal can say how long it really waited.
+    sqlite3_busy_handler(d->h, &Connection::Private::busyWait, d);
     detail::registerDialect(d->h);
     try {
         // The first read: fails on a damaged file before anything is written.

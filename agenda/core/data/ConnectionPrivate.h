@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -76,6 +77,25 @@ struct Connection::Private
     QHash<QString, jet::Translation> trCache;
     QHash<QString, std::shared_ptr<const ResultMeta>> metaCache;
 
+    // The engine calls this while another copy holds the lock: wait a little
+    // and try again until the connection's time limit.
+    static int busyWait(void* self, int attempt)
+    {
+        auto* p = static_cast<Private*>(self);
+        if (attempt == 0) {
+            p->waitStarted.start();
+            p->lastWaitMs = 0;
+        }
+        const qint64 waited = p->waitStarted.elapsed();
+        p->lastWaitMs = int(waited);
+        if (waited >= p->options.busyTimeoutMs)
+            return 0;
+        const int pause = std::min<int>({ 1 << std::min(attempt, 6), 50, int(p->options.busyTimeoutMs - waited) });
+        sqlite3_sleep(std::max(pause, 1));
+        p->lastWaitMs = int(p->waitStarted.elapsed());
+        return 1;
+    }
+
     void checkCaches()
     {
         ensureSchema();
@@ -86,7 +106,11 @@ struct Connection::Private
         }
     }
 
-    [[noreturn]] void fail(int rc) const { throw DbError(detail::engineError(h, rc, options.busyTimeoutMs)); }
+    // How long the last statement waited for another copy's lock (see busyWait).
+    QElapsedTimer waitStarted;
+    int lastWaitMs = 0;
+
+    [[noreturn]] void fail(int rc) const { throw DbError(detail::engineError(h, rc, lastWaitMs)); }
 
     detail::Statement prepare(const QString& sql, bool cache = true)
     {
@@ -98,7 +122,7 @@ struct Connection::Private
         sqlite3_stmt* st = nullptr;
         const int rc = sqlite3_prepare_v2(h, u.constData(), int(u.size()), &st, nullptr);
         if (rc != SQLITE_OK) {
-            const QString err = detail::engineError(h, rc, options.busyTimeoutMs);
+            const QString err = detail::engineError(h, rc, lastWaitMs);
             sqlite3_finalize(st);
             throw DbError(err);
         }
@@ -127,7 +151,7 @@ struct Connection::Private
         char* err = nullptr;
         const int rc = sqlite3_exec(h, sql, nullptr, nullptr, &err);
         if (rc != SQLITE_OK) {
-            QString text = detail::engineError(h, rc, options.busyTimeoutMs);
+            QString text = detail::engineError(h, rc, lastWaitMs);
             sqlite3_free(err);
             throw DbError(text);
         }

@@ -306,7 +306,7 @@ void registerDialect(sqlite3* db)
     sqlite3_create_function_v2(db, "jettime", 0, SQLITE_UTF8, nullptr, fnTime, nullptr, nullptr, nullptr);
 }
 
-QString engineError(sqlite3* db, int rc, int busyTimeoutMs)
+QString engineError(sqlite3* db, int rc, int waitedMs)
 {
     const QString text = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     const int primary = rc & 0xff;
@@ -314,7 +314,7 @@ QString engineError(sqlite3* db, int rc, int busyTimeoutMs)
         return QStringLiteral(
             "O banco de dados está em uso por outra cópia do programa e continuou bloqueado por %1 s. "
             "Tente novamente. (%2)")
-            .arg(busyTimeoutMs / 1000.0, 0, 'f', 1)
+            .arg(QString::number(waitedMs / 1000.0, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')))
             .arg(text);
     if (primary == SQLITE_NOTADB)
         return QStringLiteral("O arquivo não é um banco de dados. (%1)").arg(text);

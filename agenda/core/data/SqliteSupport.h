@@ -17,7 +17,7 @@ namespace data::detail {
 void registerDialect(sqlite3* db);
 
 // The engine's text for the last failure on db, with our explanation for a lock.
-QString engineError(sqlite3* db, int rc, int busyTimeoutMs);
+QString engineError(sqlite3* db, int rc, int waitedMs);
 
 // A prepared statement, reset (and so holding no lock) when it goes out of scope.
 class Statement

@@ -88,6 +88,8 @@ void TestLocking::writerFailsClearlyAfterTheTimeout()
             QFAIL("wrote through another copy's lock");
         } catch (const DbError& e) {
             QVERIFY2(e.text().contains("em uso por outra cópia") && e.text().contains("locked"), qPrintable(e.text()));
+            // The wait it really made, not a fixed figure.
+            QVERIFY2(e.text().contains("bloqueado por 0,3 s"), qPrintable(e.text()));
         }
         QVERIFY2(t.elapsed() >= 250, qPrintable(QString::number(t.elapsed())));
         QVERIFY2(t.elapsed() < 1400, qPrintable(QString::number(t.elapsed())));
