@@ -1,0 +1,20 @@
+#include "InstallFinanceiro.h"
+
+#include "TPanel_financeiro.h"
+#include "agenda/core/ui/AgendaShell.h"
+
+namespace agenda {
+
+void installFinanceiro(AgendaShell& desk)
+{
+    auto* painel = new TPanel_financeiro(desk, desk.window());
+    desk.services().provide<FinanceiroApi>(painel);
+    desk.setPanel(QStringLiteral("img_financeiro"), painel);
+    desk.setIconAction(QStringLiteral("img_financeiro"), [painel] { painel->img_financeiroClick(); });
+    desk.setMenuAction(QStringLiteral("mnuCategorias"), [painel] { painel->abrirLista(finance::Lista::Categoria); });
+    desk.setMenuAction(QStringLiteral("mnuEspecies"), [painel] { painel->abrirLista(finance::Lista::Especie); });
+    desk.addUserChangedHook([painel] { painel->usuarioMudou(); });
+    desk.addLoginAcceptedHook([painel] { painel->aposLogin(); });
+}
+
+} // namespace agenda
