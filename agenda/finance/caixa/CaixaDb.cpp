@@ -62,8 +62,24 @@ qint64 lancar(data::Connection& con, const LancamentoCaixa& l)
     return con.lastInsertId();
 }
 
+QString textoSaldoDuplicado()
+{
+    return QStringLiteral("Já existe um Saldo Anterior nesse dia. Altere ou exclua o que já existe.");
+}
+
 void alterar(data::Connection& con, const LancamentoCaixa& l)
 {
+    data::Transaction tx(con);
+    const QVariant origem
+        = con.scalar(QStringLiteral("SELECT DOC_ORIG FROM CAIXA WHERE SEQ=:SEQ"), { { QStringLiteral("SEQ"), l.seq } });
+    if (origem.toString() == docSaldoAnterior()) {
+        const QVariant outro = con.scalar(
+            QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE DT_CAIXA=:DIA AND DOC_ORIG=:DOC AND SEQ<>:SEQ"),
+            { { QStringLiteral("DIA"), l.data }, { QStringLiteral("DOC"), docSaldoAnterior() },
+                { QStringLiteral("SEQ"), l.seq } });
+        if (outro.toInt() > 0)
+            throw data::DbError(textoSaldoDuplicado());
+    }
     data::Params p = parametros(l);
     p.insert(QStringLiteral("SEQ"), l.seq);
     const int n = con.execute(QStringLiteral("UPDATE CAIXA SET DT_CAIXA=:DIA, DESCRICAO=:DESCR, VALOR=:VALOR, "
@@ -71,6 +87,7 @@ void alterar(data::Connection& con, const LancamentoCaixa& l)
         p);
     if (n == 0)
         throw data::DbError(QStringLiteral("O lançamento não existe mais (excluído por outro usuário)."));
+    tx.commit();
 }
 
 void excluir(data::Connection& con, qint64 seq)
@@ -100,6 +117,15 @@ std::optional<LancamentoCaixa> porSeq(data::Connection& con, qint64 seq)
         return std::nullopt;
     ds.first();
     return lerLinha(ds);
+}
+
+std::unique_ptr<data::DataSet> abrirDia(data::Connection& con, const QDate& dia)
+{
+    auto ds = std::make_unique<data::DataSet>(con);
+    ds->setSql(QStringLiteral("SELECT ") + kColunas + QStringLiteral(" FROM CAIXA WHERE DT_CAIXA=:DIA ORDER BY SEQ"));
+    ds->setParam(QStringLiteral("DIA"), dia);
+    ds->open();
+    return ds;
 }
 
 TotaisCaixa totaisDoDia(data::Connection& con, const QDate& dia)

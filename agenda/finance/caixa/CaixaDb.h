@@ -7,7 +7,12 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+namespace data {
+class DataSet;
+}
 
 namespace agenda {
 
@@ -76,14 +81,18 @@ qint64 lancar(data::Connection& con, const LancamentoCaixa& lancamento);
 
 // Rewrites the movement lancamento.seq with its day, description, amount,
 // kind, type and operator. The row's origin (DOC_ORIG) is kept as stored: a
-// carried balance changed or moved stays a carried balance.
+// carried balance changed or moved stays a carried balance, and is refused
+// (DbError with textoSaldoDuplicado()) on a day that has a carried balance already.
 void alterar(data::Connection& con, const LancamentoCaixa& lancamento);
+QString textoSaldoDuplicado();
 
 void excluir(data::Connection& con, qint64 seq);
 
 // The movements of one day, in the order they were written.
 QList<LancamentoCaixa> doDia(data::Connection& con, const QDate& dia);
 std::optional<LancamentoCaixa> porSeq(data::Connection& con, qint64 seq);
+// The day's movements as an open data set (for the spreadsheet export).
+std::unique_ptr<data::DataSet> abrirDia(data::Connection& con, const QDate& dia);
 
 // The day's credits and debits; "Permuta" rows never count.
 TotaisCaixa totaisDoDia(data::Connection& con, const QDate& dia);

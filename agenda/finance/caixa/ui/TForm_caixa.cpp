@@ -2,6 +2,8 @@
 
 #include "TForm_caixa_relatorio.h"
 
+#include "agenda/core/data/DataSet.h"
+#include "agenda/core/export/ui/ExportarPlanilha.h"
 #include "agenda/core/ui/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "agenda/core/ui/kit/UiKit.h"
@@ -423,7 +425,14 @@ void TForm_caixa::BTN_RELATORIOSClick()
 
 void TForm_caixa::ExportarClick()
 {
-    platform::messages().notice(featureNotAvailableText());
+    std::unique_ptr<data::DataSet> ds;
+    if (!dbStep([&] { ds = CaixaDb::abrirDia(m_desk.connection(), dia()); },
+            QStringLiteral("Falha ao ler o movimento do caixa.")))
+        return;
+    exportarPlanilha(m_desk, *ds, RegrasCaixa::tituloExportacao(),
+        { { QStringLiteral("DESCRICAO"), QStringLiteral("DESCRIÇÃO DO LANÇAMENTO") },
+            { QStringLiteral("VALOR"), QStringLiteral("VALOR") }, { QStringLiteral("TIPO"), QStringLiteral("TIPO") },
+            { QStringLiteral("ESPECIE"), QStringLiteral("ESPECIE") } });
 }
 
 bool TForm_caixa::eventFilter(QObject* watched, QEvent* event)

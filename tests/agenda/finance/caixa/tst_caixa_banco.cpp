@@ -140,6 +140,12 @@ void TstCaixaBanco::alterarMantemOrigem()
     const auto r = CaixaDb::incluirSaldoAnterior(con(), kDia3, 1);
     QCOMPARE(r.acao, SaldoAnteriorResultado::Acao::Atualizado);
     QCOMPARE(CaixaDb::doDia(con(), kDia3).size(), 1);
+    // A carried row is never moved onto a day that has one already.
+    CaixaDb::incluirSaldoAnterior(con(), kDia2, 1);
+    LancamentoCaixa doDia2 = CaixaDb::doDia(con(), kDia2).at(0);
+    doDia2.data = kDia3;
+    QVERIFY_THROWS_EXCEPTION(data::DbError, CaixaDb::alterar(con(), doDia2));
+    QCOMPARE(CaixaDb::porSeq(con(), doDia2.seq)->data, kDia2);
     // A row deleted meanwhile by another user: the change says so.
     CaixaDb::excluir(con(), saldo.seq);
     QVERIFY_THROWS_EXCEPTION(data::DbError, CaixaDb::alterar(con(), saldo));

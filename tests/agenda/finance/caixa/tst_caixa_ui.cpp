@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -49,6 +50,7 @@ private slots:
     void excluir();
     void saldoAnterior();
     void relatorioEmPdf();
+    void exportar();
 
 private:
     void digitar(const QString& descricao, const QString& valor, const QString& tipo);
@@ -281,6 +283,20 @@ void TstCaixaUi::relatorioEmPdf()
     m_janela->BTN_RELATORIOSClick();
     QCOMPARE(janelas.size(), 2);
     QVERIFY(QFileInfo(pdf).size() > 1000);
+}
+
+void TstCaixaUi::exportar()
+{
+    digitar(QStringLiteral("VENDA"), QStringLiteral("100,00"), QStringLiteral("C"));
+    m_janela->BTN_INCLUIRClick();
+    auto* menu = m_janela->menuLista();
+    QCOMPARE(menu->actions().size(), 4);
+    QCOMPARE(menu->actions().at(3)->text(), QStringLiteral("Exportar para o Excel"));
+    menu->actions().at(3)->trigger();
+    QCOMPARE(m_desk->opened.size(), 1);
+    QVERIFY(m_desk->opened.at(0).endsWith(QLatin1String(".xlsx")));
+    QVERIFY(QFileInfo(m_desk->opened.at(0)).size() > 0);
+    QFile::remove(m_desk->opened.at(0));
 }
 
 QTEST_MAIN(TstCaixaUi)
