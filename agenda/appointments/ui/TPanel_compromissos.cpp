@@ -9,6 +9,7 @@
 #include "agenda/appointments/CompromissoDb.h"
 #include "agenda/appointments/RegrasCompromisso.h"
 #include "agenda/core/data/DataSet.h"
+#include "agenda/core/export/ui/ExportarPlanilha.h"
 #include "agenda/core/ui/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "platform/BrFormat.h"
@@ -42,6 +43,7 @@ using appointments::TipoReplica;
 namespace {
 
 const QString kTitulo = QStringLiteral("Tarvo Agenda 3.5");
+const QString kTituloExportacao = QStringLiteral("Compromissos - Tarvo Agenda Devo 3.5");
 
 // A busy cursor for the length of a database round trip.
 struct Ocupado
@@ -203,6 +205,36 @@ void TPanel_compromissos::montarLista()
     m_menuGrade = new QMenu(m_grade);
     m_menuGrade->setObjectName(QStringLiteral("PopupMenu_grade"));
     m_menuGrade->addAction(QStringLiteral("   ***** OPÇÕES *****"))->setEnabled(false);
+    QAction* exportarTela = m_menuGrade->addAction(QStringLiteral("Exportar para o Excel (tela)"));
+    exportarTela->setObjectName(QStringLiteral("mnuExportarTela"));
+    connect(exportarTela, &QAction::triggered, this, [this] {
+        // The list as it stands on screen, in the grid's columns (two of them without a field).
+        exportarPlanilha(m_main, *m_tabcomp, kTituloExportacao,
+            { { QStringLiteral("CODIGO"), QStringLiteral("COD") },
+                { QStringLiteral("HORAMAR"), QStringLiteral("HORA") }, {},
+                { QStringLiteral("TITULO"), QStringLiteral("ASSUNTO") }, {}, { QStringLiteral("TIPO"), {} } });
+    });
+    QAction* exportarTodos = m_menuGrade->addAction(QStringLiteral("Exportar para o Excel ( todos )"));
+    exportarTodos->setObjectName(QStringLiteral("mnuExportarTodos"));
+    connect(exportarTodos, &QAction::triggered, this, [this] {
+        platform::messages().show(
+            QStringLiteral("Esse processo, exporta para o excel todos os compromissos existente em "
+                           "sua agenda, desde que os mesmos não tenham sidos cumpridos!"));
+        data::DataSet todos(m_main.connection());
+        // An appointment without a done mark is not done either.
+        todos.setSql(
+            QStringLiteral("SELECT * FROM COMPROMISSO WHERE COD_USU=:USU AND (CUMPRIDO<>'S' OR CUMPRIDO IS NULL)"));
+        todos.setParam(QStringLiteral("USU"), m_main.user().code);
+        try {
+            todos.open();
+        } catch (const data::DbError& e) {
+            erroBanco(appointments::mensagemFalhaLista(), e.text());
+            return;
+        }
+        platform::messages().show(
+            QStringLiteral("Total de compromissos a serem exportados....:") + QString::number(todos.recordCount()));
+        exportarPlanilha(m_main, todos, kTituloExportacao);
+    });
     m_grade->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grade, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
         const QModelIndex i = m_grade->indexAt(p);
