@@ -6,6 +6,7 @@
 #include "TForm_contato.h"
 #include "TForm_tiposContato.h"
 #include "agenda/appointments/ui/CompromissosApi.h"
+#include "agenda/core/export/ui/ExportarPlanilha.h"
 #include "agenda/core/ui/AgendaShell.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "platform/Services.h"
@@ -25,6 +26,26 @@ contacts::ListaContatos& installContacts(AgendaShell& main)
         }
         compromissos->BTN_NOVOClick();
         compromissos->setTitulo(QStringLiteral("Falar com ") + nome);
+    };
+    // The two spreadsheet exports of the list's menu.
+    lista->ganchos().exportarResumido = [&main](data::DataSet& listados) {
+        exportarPlanilha(main, listados, QStringLiteral("LISTA DE CONTATOS - Tarvo Agenda Devo 3.5"),
+            { { QStringLiteral("NomeAg"), QStringLiteral("NOME") },
+                { QStringLiteral("fone1"), QStringLiteral(" FONE 1") },
+                { QStringLiteral("fone2"), QStringLiteral(" FONE 2") },
+                { QStringLiteral("fone3"), QStringLiteral("FONE 3") },
+                { QStringLiteral("cidade"), QStringLiteral("Cidade") } });
+    };
+    lista->ganchos().exportarTodos = [&main] {
+        data::DataSet todos(main.connection());
+        todos.setSql(QStringLiteral("SELECT * FROM FONES WHERE COD_USU=:USU"));
+        todos.setParam(QStringLiteral("USU"), main.user().code);
+        if (!dbStep([&] { todos.open(); }, QStringLiteral("Houve falha no acesso a tabela de contatos."),
+                QStringLiteral("Tarvo Agenda 3.5")))
+            return;
+        platform::messages().show(
+            QStringLiteral("Total de contatos a serem exportados....:") + QString::number(todos.recordCount()));
+        exportarPlanilha(main, todos, QStringLiteral("LISTA COMPLETA DE CONTATOS - Tarvo Agenda Devo 3.5"));
     };
     auto* contatos = new contacts::Panel_contatos(main, *lista, main.window());
     main.setPanel(QStringLiteral("img_contatos"), contatos);
