@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -314,13 +315,22 @@ bool PageSet::saveToFile(const QString& path) const
         m_error = tr("The report is too large to be saved.");
         return false;
     }
+    // Unbuffered, so that a full disk fails in write() itself and errno still
+    // holds the system's reason where Qt would only say "Unknown error".
+    const auto reason = [](const QSaveFile& f, int error) {
+        const QString qt = f.errorString();
+        if (error != 0 && (qt.isEmpty() || qt == QLatin1String("Unknown error")))
+            return QString::fromLocal8Bit(std::strerror(error));
+        return qt;
+    };
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_error = file.errorString();
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        m_error = reason(file, errno);
         return false;
     }
     if (file.write(bytes) != bytes.size() || !file.commit()) {
-        m_error = file.errorString();
+        m_error = reason(file, errno);
         return false;
     }
     m_error.clear();

@@ -15,7 +15,14 @@ bool isBatchExport(const QStringList& arguments)
 
 QString batchUsage()
 {
-    return QStringLiteral("Usage: Vispero --export pdf|bmp|jpg|emf|wmf FILE.qrp OUTNAME [--landscape]");
+    return QStringLiteral("Usage: Vispero --export pdf|bmp|jpg|emf|wmf FILE.qrp OUTNAME [--landscape]\n"
+                          "A report with missing or damaged pages: the pages that are whole are written,\n"
+                          "the reason goes to standard error and the exit code is 3.");
+}
+
+QString partialReportText(const QString& reason)
+{
+    return QStringLiteral("Part of the report could not be read; the pages that are whole are shown.\r%1").arg(reason);
 }
 
 int runBatchExport(const QStringList& arguments, QString& errorText)
@@ -31,28 +38,28 @@ int runBatchExport(const QStringList& arguments, QString& errorText)
     }
     if (plain.size() != 3) {
         errorText = batchUsage();
-        return 2;
+        return BatchUsageError;
     }
     static const QStringList formats = { QStringLiteral("pdf"), QStringLiteral("bmp"), QStringLiteral("jpg"),
         QStringLiteral("emf"), QStringLiteral("wmf") };
     const qsizetype index = formats.indexOf(plain.at(0).toLower());
     if (index < 0) {
         errorText = QStringLiteral("Unknown export format \"%1\".\n").arg(plain.at(0)) + batchUsage();
-        return 2;
+        return BatchUsageError;
     }
     if (landscape && index != 0) {
         errorText = QStringLiteral("--landscape applies to PDF exports only.\n") + batchUsage();
-        return 2;
+        return BatchUsageError;
     }
 
     auto pages = std::make_shared<report::PageSet>();
     if (!pages->loadFromFile(plain.at(1))) {
         errorText = QStringLiteral("Cannot open report \"%1\": %2").arg(plain.at(1), pages->errorString());
-        return 1;
+        return BatchFailed;
     }
     if (pages->pageCount() < 1) {
         errorText = QStringLiteral("The report \"%1\" has no pages.").arg(plain.at(1));
-        return 1;
+        return BatchFailed;
     }
     TExportQR exporter;
     exporter.setPageSet(pages);
@@ -60,7 +67,11 @@ int runBatchExport(const QStringList& arguments, QString& errorText)
         exporter.exportAs(static_cast<TExportQR::Format>(index + 1), plain.at(2), landscape);
     } catch (const std::exception& e) {
         errorText = QStringLiteral("Cannot export Report: %1").arg(QString::fromStdString(e.what()));
-        return 1;
+        return BatchFailed;
     }
-    return 0;
+    if (!pages->errorString().isEmpty()) {
+        errorText = partialReportText(pages->errorString()).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        return BatchPagesMissing;
+    }
+    return BatchOk;
 }

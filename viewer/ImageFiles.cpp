@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace viewer {
@@ -165,12 +167,30 @@ QByteArray bmp8Bytes(const QImage& indexed8, int dpi)
     return b;
 }
 
+QString fileErrorText(const QFileDevice& file, int savedErrno)
+{
+    const QString qt = file.errorString();
+    if (savedErrno != 0 && (qt.isEmpty() || qt == QLatin1String("Unknown error")))
+        return QString::fromLocal8Bit(std::strerror(savedErrno));
+    return qt;
+}
+
 void writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Unbuffered, so that a full disk fails in write() itself and errno still
+    // holds the system's reason.
+    errno = 0;
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    ok = ok && file.write(bytes) == bytes.size();
+    int error = errno;
+    if (ok) {
+        ok = file.commit();
+        error = errno;
+    }
+    if (!ok)
         throw std::runtime_error(QStringLiteral("Cannot write \"%1\": %2")
-                                     .arg(QDir::toNativeSeparators(path), file.errorString())
+                                     .arg(QDir::toNativeSeparators(path), fileErrorText(file, error))
                                      .toStdString());
 }
 

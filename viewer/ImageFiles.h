@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -24,5 +25,11 @@ QByteArray bmp8Bytes(const QImage& indexed8, int dpi);
 // Writes a file whole or not at all; throws std::runtime_error with the
 // reason on failure, leaving no partial file behind.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Why a file operation failed, as the system says it ("No space left on
+// device"): Qt reports some write failures only as "Unknown error", so the
+// errno captured right after the failing call is preferred then. Clear errno
+// before the operation.
+QString fileErrorText(const QFileDevice& file, int savedErrno);
 
 } // namespace viewer

@@ -1,5 +1,6 @@
 #include "PrintPDF.h"
 
+#include "ImageFiles.h"
 #include "JpegEncoder.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QSaveFile>
 
 #include <array>
+#include <cerrno>
 #include <stdexcept>
 
 namespace {
@@ -175,10 +177,11 @@ void TPrintPDF::DrawBitmap(int x, int top, const QImage& bitmap)
 
     const QString path = tempImagePath(i);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        fail(QStringLiteral("Cannot create the temporary file"), path, file.errorString());
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        fail(QStringLiteral("Cannot create the temporary file"), path, viewer::fileErrorText(file, errno));
     if (file.write(head) != head.size() || file.write(jpeg) != jpeg.size() || !file.flush())
-        fail(QStringLiteral("Cannot write the temporary file"), path, file.errorString());
+        fail(QStringLiteral("Cannot write the temporary file"), path, viewer::fileErrorText(file, errno));
     file.close();
 }
 
@@ -294,10 +297,11 @@ void TPrintPDF::EndDoc()
 
     // Written whole or not at all: a failed save leaves any earlier file as it was.
     QSaveFile out(FileName);
-    if (!out.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("Cannot create the file"), FileName, out.errorString());
+    errno = 0;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fail(QStringLiteral("Cannot create the file"), FileName, viewer::fileErrorText(out, errno));
     if (out.write(m_file) != m_file.size() || !out.commit())
-        fail(QStringLiteral("Cannot write the file"), FileName, out.errorString());
+        fail(QStringLiteral("Cannot write the file"), FileName, viewer::fileErrorText(out, errno));
 
     for (int i = 1; i <= m_images; ++i)
         QFile::remove(tempImagePath(i));

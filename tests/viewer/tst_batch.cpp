@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include "ProcessTools.h"
 
 namespace {
@@ -48,6 +51,19 @@ private slots:
                                         << "Cannot open report";
         QTest::newRow("unwritable folder")
             << QStringList { "jpg", "$IN", "$OUT/no/dir/p" } << 1 << QStringList {} << "Cannot export Report";
+        // Missing or damaged pages: the whole pages are written, the exit code
+        // and the window's warning tell the script what is missing.
+        QTest::newRow("cut inside page 3 of 4, pdf") << QStringList { "pdf", "$CUT", "$OUT/r.pdf" } << 3
+                                                     << QStringList { "r.pdf" } << "Page 3 of 4 is cut short";
+        QTest::newRow("cut inside page 3 of 4, bmp")
+            << QStringList { "bmp", "$CUT", "$OUT/p" } << 3 << QStringList { "p0001.bmp", "p0002.bmp" }
+            << "Part of the report could not be read";
+        QTest::newRow("header counts 9, holds 1, wmf")
+            << QStringList { "wmf", "$SHORT", "$OUT/p" } << 3 << QStringList { "p0001.wmf" }
+            << "The file ends before page 2 of 9";
+        QTest::newRow("record of page 2 damaged, jpg")
+            << QStringList { "jpg", "$DAMAGED", "$OUT/p" } << 3 << QStringList { "p0001.jpg" }
+            << "The record of page 2 is damaged";
     }
 
     // The real program, without a window.
@@ -66,11 +82,33 @@ private slots:
         QVERIFY(b.open(QIODevice::WriteOnly));
         b.write(QByteArray(300, 'x'));
         b.close();
+        // Four pages cut inside the third; one page under a header that counts
+        // nine; two pages whose second record points back to the wrong place.
+        const QByteArray four = fixture::pages(4)->toQrp();
+        const QByteArray one = fixture::pages(1)->toQrp();
+        const QByteArray two = fixture::pages(2)->toQrp();
+        const auto write = [&](const QString& name, const QByteArray& bytes) {
+            QFile f(work.filePath(name));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(bytes);
+            return f.fileName();
+        };
+        const int thirdStart = int(four.size() - 2 * (four.size() - 128) / 4);
+        const QString cut = write(QStringLiteral("cut.qrp"), four.left(thirdStart + 200));
+        QByteArray nine = one;
+        nine[8] = 9;
+        const QString shortened = write(QStringLiteral("short.qrp"), nine);
+        QByteArray wrongBack = two;
+        wrongBack[wrongBack.size() - 4] = char(wrongBack.at(wrongBack.size() - 4) ^ 0x10);
+        const QString damaged = write(QStringLiteral("damaged.qrp"), wrongBack);
         QStringList full { QStringLiteral("--export") };
         for (QString a : args)
             full << a.replace(QLatin1String("$IN"), in)
                         .replace(QLatin1String("$OUT"), out.path())
-                        .replace(QLatin1String("$BAD"), bad);
+                        .replace(QLatin1String("$BAD"), bad)
+                        .replace(QLatin1String("$CUT"), cut)
+                        .replace(QLatin1String("$SHORT"), shortened)
+                        .replace(QLatin1String("$DAMAGED"), damaged);
         const QString program = qEnvironmentVariable("TARVO_PROGRAM_DIR") + QStringLiteral("/Vispero");
         QVERIFY2(QFile::exists(program), qPrintable(program));
         int code = -1;
@@ -84,6 +122,36 @@ private slots:
                 = run(QStringLiteral("qpdf"), { QStringLiteral("--check"), out.filePath(files.first()) }, &check);
             QVERIFY2(check == 0, qPrintable(report));
         }
+    }
+
+    // A disk that takes no more: the system's reason reaches standard error,
+    // not "Unknown error". A file size limit fails the writes the way a full
+    // disk does, without needing one.
+    void writeFailureGivesSystemReason_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("bmp") << "bmp";
+        QTest::newRow("pdf") << "pdf";
+        QTest::newRow("jpg") << "jpg";
+    }
+
+    void writeFailureGivesSystemReason()
+    {
+        QFETCH(QString, format);
+        if (!have("bash"))
+            QSKIP("bash is needed to limit the file size");
+        QTemporaryDir work;
+        const QString in = work.filePath(QStringLiteral("in.qrp"));
+        QVERIFY(fixture::pages(2)->saveToFile(in));
+        const QString program = qEnvironmentVariable("TARVO_PROGRAM_DIR") + QStringLiteral("/Vispero");
+        // 2 KiB: smaller than any page's file.
+        const QString script = QStringLiteral("trap '' XFSZ; ulimit -f 2; exec \"$0\" --export \"$1\" \"$2\" \"$3\"");
+        int code = -1;
+        const QString output = run(QStringLiteral("bash"),
+            { QStringLiteral("-c"), script, program, format, in, work.filePath(QStringLiteral("out")) }, &code);
+        QCOMPARE(code, 1);
+        QVERIFY2(output.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(output));
+        QVERIFY2(!output.contains(QStringLiteral("Unknown error")), qPrintable(output));
     }
 };
 

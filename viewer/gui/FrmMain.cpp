@@ -6,6 +6,7 @@
 #include "platform/widgets/PrinterTarget.h"
 #include "report/PageSet.h"
 #include "report/widgets/PreviewWidget.h"
+#include "viewer/BatchExport.h"
 #include "viewer/ExportQR.h"
 #include "viewer/FileRegistration.h"
 
@@ -233,9 +234,7 @@ bool TfrmMain::LoadReport(bool freeFirst, const QString& fileName)
     m_pages = pages;
     m_qr->setPageSet(m_pages);
     if (!pages->errorString().isEmpty())
-        platform::messages().warning(
-            QStringLiteral("Part of the report could not be read; the pages that are whole are shown.\r%1")
-                .arg(pages->errorString()));
+        platform::messages().warning(partialReportText(pages->errorString()));
     return true;
 }
 
