@@ -24,6 +24,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace agenda {
 
 namespace {
@@ -261,6 +263,7 @@ bool TForm_caixa::confirmarDiaDiferente()
 void TForm_caixa::limparCampos()
 {
     m_descricao->clear();
+    m_descricao->setMaxLength(kTamanhoDigitado);
     m_valor->setText(QStringLiteral("0,00"));
     m_especie->setCurrentText(QStringLiteral("Dinheiro"));
     m_tipo->setCurrentIndex(0);
@@ -322,7 +325,10 @@ void TForm_caixa::BTN_INCLUIRClick()
 
 void TForm_caixa::carregarParaAlterar(const LancamentoCaixa& l)
 {
-    m_descricao->setText(l.descricao.left(kTamanhoDigitado));
+    // Rows written by the settlement of receivables may hold up to 100
+    // characters: changing another field must not cut the description.
+    m_descricao->setMaxLength(std::max<int>(kTamanhoDigitado, int(l.descricao.size())));
+    m_descricao->setText(l.descricao);
     m_valor->setText(l.valor.format());
     m_tipo->setCurrentText(RegrasCaixa::tipoParaEdicao(l.tipo));
     m_especie->setCurrentText(l.especie);

@@ -206,6 +206,21 @@ void TstCaixaUi::alterarEMover()
     QCOMPARE(m_janela->linhas().at(0).valor, Money::fromCents(123450));
     QCOMPARE(m_janela->linhas().at(0).tipo, QStringLiteral("D"));
 
+    // A settlement's long description survives a change of its amount.
+    LancamentoCaixa longa;
+    longa.data = kHoje;
+    longa.descricao = QStringLiteral("RECEBIMENTO ") + QString(88, QLatin1Char('X'));
+    longa.valor = Money::fromCents(500);
+    CaixaDb::lancar(*m_fx->connection, longa);
+    m_janela->TOTALIZAR();
+    selecionar(1);
+    m_janela->AlterarLancamentoClick();
+    testkit::typeInto(testkit::control<QLineEdit>(m_janela.get(), "ED_VALOR"), QStringLiteral("6,00"));
+    m_janela->BTN_INCLUIRClick();
+    QCOMPARE(m_janela->linhas().at(1).descricao, longa.descricao);
+    QCOMPARE(m_janela->linhas().at(1).valor, Money::fromCents(600));
+    QCOMPARE(testkit::control<QLineEdit>(m_janela.get(), "ED_DESCRICAO")->maxLength(), 75);
+
     // Moved to yesterday through the date panel.
     selecionar(0);
     m_janela->OutraDataClick();
@@ -217,7 +232,7 @@ void TstCaixaUi::alterarEMover()
     m_janela->BTN_CONFIRMAR_DATAClick();
     QVERIFY(!painel->isVisible());
     QCOMPARE(ultima(), Regras::textoConcluido());
-    QVERIFY(m_janela->linhas().isEmpty());
+    QCOMPARE(m_janela->linhas().size(), 1);
     QCOMPARE(CaixaDb::doDia(*m_fx->connection, kOntem).size(), 1);
 }
 
