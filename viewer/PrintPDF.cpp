@@ -141,7 +141,8 @@ void TPrintPDF::closeContent()
 void TPrintPDF::DrawBitmap(int x, int top, const QImage& bitmap)
 {
     // Points per pixel: the page maps onto 10 x 11.9 screen inches upright,
-    // 13 x 8 lying. Kept in integers so the truncation is exact.
+    // 13 x 8 lying (then fitted inside the page). Kept in integers so the
+    // truncation is exact.
     const qint64 dx = ScreenDpiX > 0 ? ScreenDpiX : 96;
     const qint64 dy = ScreenDpiY > 0 ? ScreenDpiY : 96;
     qint64 w = 0;
@@ -152,6 +153,22 @@ void TPrintPDF::DrawBitmap(int x, int top, const QImage& bitmap)
     } else {
         w = qint64(bitmap.width()) * PageWidth / (dx * 13);
         h = qint64(bitmap.height()) * PageHeight / (dy * 8);
+        // Those factors make an A4 page picture 894 points high on a 612-point
+        // page, dropping its lowest third: a picture that does not fit is
+        // fitted whole inside the page, keeping its own proportions.
+        const qint64 roomW = qint64(PageWidth) - x;
+        const qint64 roomH = qint64(PageHeight) - top;
+        const qint64 bw = bitmap.width();
+        const qint64 bh = bitmap.height();
+        if ((w > roomW || h > roomH) && roomW > 0 && roomH > 0 && bw > 0 && bh > 0) {
+            if (bw * roomH <= bh * roomW) {
+                h = roomH;
+                w = bw * roomH / bh;
+            } else {
+                w = roomW;
+                h = bh * roomW / bw;
+            }
+        }
     }
     const int i = ++m_images;
     const qint64 y = qint64(PageHeight) - top - h;

@@ -271,10 +271,66 @@ private slots:
         QVERIFY(pdf.contains("/Keywords (" + TExportQR::projectAddress().toLatin1()
             + ")\r\n/Subject (Quelmar)\r\n/Title (QuickReport)\r\n"));
         QCOMPARE(pdf.count(landscape ? "/MediaBox [ 0 0 792 612]" : "/MediaBox [ 0 0 612 792]"), 3);
-        QVERIFY(pdf.contains(landscape ? "q\r\n503 0 0 894 52 -282 cm\r\n" : "q\r\n506 0 0 778 52 14 cm\r\n"));
+        QVERIFY(pdf.contains(landscape ? "q\r\n432 0 0 612 52 0 cm\r\n" : "q\r\n506 0 0 778 52 14 cm\r\n"));
         if (!have("pdfinfo"))
             QSKIP("poppler-utils is not installed");
         QVERIFY(run(QStringLiteral("pdfinfo"), { path }).contains(QRegularExpression(QStringLiteral("Pages:\\s+3"))));
+    }
+
+    // The page's last line must be on the PDF page, upright or lying: a red
+    // footer bar at the foot of the page picture, looked for in the page as
+    // poppler renders it.
+    void pdfShowsLastLine_data()
+    {
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("portrait") << false;
+        QTest::newRow("landscape") << true;
+    }
+
+    void pdfShowsLastLine()
+    {
+        QFETCH(bool, landscape);
+        if (!have("pdftoppm"))
+            QSKIP("poppler-utils is not installed");
+        class FooterPage : public PaintedPages
+        {
+        public:
+            FooterPage()
+                : PaintedPages(1)
+            {
+            }
+            bool drawPage(int n, QPainter& p, const QRectF& target) const override
+            {
+                PaintedPages::drawPage(n, p, target);
+                const double mm = target.height() / 297;
+                p.fillRect(QRectF(target.left() + 20 * mm, target.top() + 286 * mm, 170 * mm, 6 * mm), Qt::red);
+                return true;
+            }
+        };
+        QTemporaryDir dir;
+        TExportQR exporter;
+        exporter.setSource(std::make_shared<FooterPage>());
+        const QString path = dir.filePath(QStringLiteral("out.pdf"));
+        exporter.ExportPDF(path, landscape);
+        const QString png = dir.filePath(QStringLiteral("page"));
+        int code = -1;
+        const QString out = run(QStringLiteral("pdftoppm"),
+            { QStringLiteral("-r"), QStringLiteral("36"), QStringLiteral("-png"), QStringLiteral("-singlefile"), path,
+                png },
+            &code);
+        QVERIFY2(code == 0, qPrintable(out));
+        const QImage page(png + QStringLiteral(".png"));
+        QVERIFY(!page.isNull());
+        QCOMPARE(page.width() > page.height(), landscape);
+        int red = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                    ++red;
+            }
+        // At 36 dpi the bar is about 70 x 2 pixels on the lying page.
+        QVERIFY2(red > 60, qPrintable(QString::number(red)));
     }
 
     void failures_data()

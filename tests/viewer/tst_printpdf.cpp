@@ -181,8 +181,13 @@ private slots:
                                       << QByteArray("q\r\n506 0 0 778 52 14 cm\r\n/Im1 Do\r\nQ\r\n");
         QTest::newRow("A4 at 120 dpi") << QSize(992, 1403) << false << 120 << 0
                                        << QByteArray("q\r\n505 0 0 778 52 14 cm\r\n/Im1 Do\r\nQ\r\n");
+        // Lying pages are fitted whole inside the page, keeping their proportions.
         QTest::newRow("landscape") << QSize(1123, 794) << true << 96 << 0
-                                   << QByteArray("q\r\n712 0 0 632 52 -20 cm\r\n/Im1 Do\r\nQ\r\n");
+                                   << QByteArray("q\r\n740 0 0 523 52 89 cm\r\n/Im1 Do\r\nQ\r\n");
+        QTest::newRow("upright picture on a lying page")
+            << QSize(794, 1123) << true << 96 << 0 << QByteArray("q\r\n432 0 0 612 52 0 cm\r\n/Im1 Do\r\nQ\r\n");
+        QTest::newRow("lying, below a top margin")
+            << QSize(794, 1123) << true << 96 << 30 << QByteArray("q\r\n411 0 0 582 52 0 cm\r\n/Im1 Do\r\nQ\r\n");
         QTest::newRow("taller than the page")
             << QSize(100, 2000) << false << 96 << 30 << QByteArray("q\r\n63 0 0 1386 52 -624 cm\r\n/Im1 Do\r\nQ\r\n");
     }
