@@ -46,6 +46,7 @@ private slots:
     void alterarMantemOrigem();
     void saldoZeroENenhumMovimento();
     void doisUsuariosUmSaldo();
+    void carregandoAoMesmoTempo();
     void lancarNaTransacaoDoChamador();
     void relatorio_data();
     void relatorio();
@@ -178,6 +179,24 @@ void TstCaixaBanco::doisUsuariosUmSaldo()
                      { { QStringLiteral("D"), kDia2 } })
                  .toInt(),
         1);
+}
+
+void TstCaixaBanco::carregandoAoMesmoTempo()
+{
+    CaixaDb::lancar(con(), mov(kDia1, "VENDA", 4000, "C"));
+    data::Connection::Options rapido;
+    rapido.busyTimeoutMs = 50;
+    data::Connection outra(m_fx->folder(), rapido);
+    {
+        // This copy is in the middle of its carry, not yet committed ...
+        data::Transaction tx(con());
+        QCOMPARE(CaixaDb::incluirSaldoAnterior(con(), kDia2, 1).acao, SaldoAnteriorResultado::Acao::Incluido);
+        // ... so the other copy cannot read "no carried row yet" and add its own.
+        QVERIFY_THROWS_EXCEPTION(data::DbError, CaixaDb::incluirSaldoAnterior(outra, kDia2, 2));
+        tx.commit();
+    }
+    QCOMPARE(CaixaDb::incluirSaldoAnterior(outra, kDia2, 2).acao, SaldoAnteriorResultado::Acao::Atualizado);
+    QCOMPARE(CaixaDb::doDia(con(), kDia2).size(), 1);
 }
 
 void TstCaixaBanco::lancarNaTransacaoDoChamador()
