@@ -379,6 +379,19 @@ Connection::Connection(const QString& folderOrFile, const Options& options)
     try {
         // The first read: fails on a damaged file before anything is written.
         d->pragmaInt("SELECT count(*) FROM sqlite_master");
+        if (exists && options.checkIntegrity && fi.size() <= kLargestCheckedFile) {
+            // A damaged file is refused before anything is written into it.
+            detail::Statement st = d->prepare(QStringLiteral("PRAGMA quick_check(1)"), false);
+            const int rc = sqlite3_step(st.get());
+            const QString result = rc == SQLITE_ROW
+                ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)))
+                : detail::engineError(d->h, rc, 0);
+            if (result != QLatin1String("ok"))
+                throw DbError(QStringLiteral("O banco de dados %1 está danificado e não foi aberto; nada foi alterado "
+                                             "nele. Restaure a cópia de segurança mais recente (menu Opções, "
+                                             "Manutenção, \"Restaurar (Via Backup)\").\r\rDetalhe: %2")
+                                  .arg(QDir::toNativeSeparators(d->path), result));
+        }
         if (!exists) {
             d->exec("PRAGMA journal_mode=DELETE");
             d->exec(QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId).toUtf8().constData());

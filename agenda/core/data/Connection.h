@@ -40,6 +40,7 @@ class Connection
 {
 public:
     static QString fileName() { return QStringLiteral("TV_AGENDA.MDB"); }
+    static constexpr qint64 kLargestCheckedFile = 256LL * 1024 * 1024;
 
     struct Options
     {
@@ -51,6 +52,10 @@ public:
         int busyTimeoutMs = 5000;
         // Create an empty file when there is none (the schema code only).
         bool createIfMissing = false;
+        // Refuse a damaged file at opening (the engine's quick check, about half a
+        // second for 30 MB; files above kLargestCheckedFile skip it and meet the
+        // damage when they read the damaged page).
+        bool checkIntegrity = true;
     };
 
     // folderOrFile: a folder holding "TV_AGENDA.MDB", or the file itself.

@@ -68,6 +68,7 @@ class TestSchema : public QObject
     Q_OBJECT
 
 private slots:
+    void damagedFileIsRefusedUntouched();
     void freshDatabaseHasEveryTable_data();
     void freshDatabaseHasEveryTable();
     void olderLayout();
@@ -412,4 +413,40 @@ void TestSchema::buildTimeDatabaseIs35WithTheCalendar()
 }
 
 QTEST_GUILESS_MAIN(TestSchema)
+void TestSchema::damagedFileIsRefusedUntouched()
+{
+    QTemporaryDir dir;
+    data::Schema::create(dir.path());
+    {
+        data::Connection c(dir.path());
+        for (int i = 0; i < 400; ++i)
+            c.execute(QStringLiteral("INSERT INTO FONES (NOMEAG, COD_USU) VALUES (:N, 1)"),
+                { { QStringLiteral("N"), QStringLiteral("CONTATO %1 COM UM NOME COMPRIDO").arg(i) } });
+    }
+    const QString path = QDir(dir.path()).filePath(data::Connection::fileName());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const qint64 pageSize = 4096;
+    const qint64 pages = f.size() / pageSize;
+    QVERIFY(pages > 4);
+    // The last page holds contacts: scribble over its cell pointers.
+    f.seek((pages - 1) * pageSize + 8);
+    f.write(QByteArray(64, '\x7f'));
+    f.close();
+    QFile read(path);
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    const QByteArray before = read.readAll();
+    read.close();
+
+    try {
+        data::Connection c(dir.path());
+        QFAIL("a damaged file was opened");
+    } catch (const data::DbError& e) {
+        QVERIFY2(e.text().contains(QStringLiteral("está danificado")), qPrintable(e.text()));
+        QVERIFY(e.text().contains(QStringLiteral("Restaurar (Via Backup)")));
+    }
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    QCOMPARE(read.readAll(), before);
+}
+
 #include "tst_schema.moc"
