@@ -4,54 +4,54 @@
 #include <QHash>
 #include <QSaveFile>
 
+#include <libimagequant.h>
+
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace viewer {
 
-QList<QRgb> pagePalette()
-{
-    QList<QRgb> palette;
-    palette.reserve(256);
-    for (int r = 0; r < 6; ++r)
-        for (int g = 0; g < 6; ++g)
-            for (int b = 0; b < 6; ++b)
-                palette.append(qRgb(r * 51, g * 51, b * 51));
-    // Greys between the cube's six, skipping the levels the cube already has.
-    int added = 0;
-    for (int level = 1; added < 40 && level <= 40; ++level) {
-        const int v = level * 255 / 41;
-        if (v % 51 == 0)
-            continue;
-        if (palette.contains(qRgb(v, v, v)))
-            continue;
-        palette.append(qRgb(v, v, v));
-        ++added;
-    }
-    while (palette.size() < 256)
-        palette.append(qRgb(0, 0, 0));
-    return palette;
-}
-
 namespace {
 
-int nearest(const QList<QRgb>& palette, QRgb c)
+// Many colours: a palette built from the page's own colours by libimagequant,
+// dithered where the page needs it (gradients), so hues and shades survive.
+// Empty when the quantiser fails.
+QImage quantized(const QImage& src)
 {
-    int best = 0;
-    long bestDistance = -1;
-    for (int i = 0; i < palette.size(); ++i) {
-        const long dr = qRed(c) - qRed(palette[i]);
-        const long dg = qGreen(c) - qGreen(palette[i]);
-        const long db = qBlue(c) - qBlue(palette[i]);
-        // Weighted towards green, as the eye is most sensitive to it.
-        const long d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
-        if (bestDistance < 0 || d < bestDistance) {
-            bestDistance = d;
-            best = i;
+    const QImage rgba = src.convertToFormat(QImage::Format_RGBA8888);
+    liq_attr* attr = liq_attr_create();
+    if (!attr)
+        return {};
+    liq_set_max_colors(attr, 256);
+    QImage out;
+    // The quantiser reads the picture as one block of rows without padding,
+    // which RGBA8888 rows are.
+    liq_image* image = liq_image_create_rgba(attr, rgba.constBits(), rgba.width(), rgba.height(), 0);
+    liq_result* result = nullptr;
+    if (image && liq_image_quantize(image, attr, &result) == LIQ_OK) {
+        liq_set_dithering_level(result, 1.0f);
+        QImage indexed(src.size(), QImage::Format_Indexed8);
+        std::vector<unsigned char*> rows(size_t(indexed.height()));
+        for (int y = 0; y < indexed.height(); ++y)
+            rows[size_t(y)] = indexed.scanLine(y);
+        if (liq_write_remapped_image_rows(result, image, rows.data()) == LIQ_OK) {
+            const liq_palette* pal = liq_get_palette(result);
+            QList<QRgb> table;
+            for (unsigned i = 0; i < pal->count; ++i)
+                table.append(qRgb(pal->entries[i].r, pal->entries[i].g, pal->entries[i].b));
+            while (table.size() < 256)
+                table.append(qRgb(0, 0, 0));
+            indexed.setColorTable(table);
+            out = indexed;
         }
+        liq_result_destroy(result);
     }
-    return best;
+    if (image)
+        liq_image_destroy(image);
+    liq_attr_destroy(attr);
+    return out;
 }
 
 } // namespace
@@ -79,30 +79,27 @@ QImage toIndexed8(const QImage& image)
         }
     }
 
-    QList<QRgb> palette;
-    QHash<QRgb, int> lookup;
-    if (fits) {
-        palette.resize(exact.size());
-        for (auto it = exact.cbegin(); it != exact.cend(); ++it)
-            palette[it.value()] = it.key();
-        lookup = exact;
-        while (palette.size() < 256)
-            palette.append(qRgb(0, 0, 0));
-    } else {
-        palette = pagePalette();
+    if (!fits) {
+        QImage reduced = quantized(src);
+        if (reduced.isNull()) // the quantiser failed (memory): Qt's own reduction
+            reduced = src.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
+        reduced.setDotsPerMeterX(src.dotsPerMeterX());
+        reduced.setDotsPerMeterY(src.dotsPerMeterY());
+        return reduced;
     }
+
+    QList<QRgb> palette(exact.size());
+    for (auto it = exact.cbegin(); it != exact.cend(); ++it)
+        palette[it.value()] = it.key();
+    while (palette.size() < 256)
+        palette.append(qRgb(0, 0, 0));
     out.setColorTable(palette);
 
     for (int y = 0; y < src.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
         uchar* dst = out.scanLine(y);
-        for (int x = 0; x < src.width(); ++x) {
-            const QRgb c = line[x] | 0xff000000u;
-            auto it = lookup.constFind(c);
-            if (it == lookup.cend())
-                it = lookup.insert(c, nearest(palette, c));
-            dst[x] = static_cast<uchar>(it.value());
-        }
+        for (int x = 0; x < src.width(); ++x)
+            dst[x] = static_cast<uchar>(exact.value(line[x] | 0xff000000u));
     }
     return out;
 }

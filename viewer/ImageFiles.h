@@ -8,14 +8,9 @@
 
 namespace viewer {
 
-// The 256-colour palette used for pages with more colours than fit: a
-// 6 x 6 x 6 colour cube plus 40 extra greys, so that anti-aliased black text
-// keeps smooth edges.
-QList<QRgb> pagePalette();
-
 // Converts a page picture to 8 bits per pixel. A page with at most 256
-// distinct colours keeps them exactly; otherwise each pixel takes the nearest
-// colour of pagePalette().
+// distinct colours keeps them exactly; otherwise the palette is built from the
+// page's own colours (libimagequant) and the picture dithered where needed.
 QImage toIndexed8(const QImage& image);
 
 // The bytes of a Windows bitmap file with 8 bits per pixel and 256 palette

@@ -248,6 +248,56 @@ private slots:
         QVERIFY2(manyColours ? worst <= 3 * 7 : worst == 0, qPrintable(QString::number(worst)));
     }
 
+    // A page drawn by another program: a light-blue heading band, a gradient
+    // and text. Its 8-bit BMP, read back by Qt's BMP reader, keeps the band's
+    // hue and the gradient's colours (averaged over small blocks, as dithering
+    // spreads the error over neighbours).
+    void bmpKeepsColours()
+    {
+        QImage img(480, 240, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        const QColor band(198, 224, 247);
+        p.fillRect(QRect(0, 0, 480, 40), band);
+        QLinearGradient g(0, 0, 480, 0);
+        g.setColorAt(0, QColor(20, 60, 160));
+        g.setColorAt(0.5, QColor(240, 240, 200));
+        g.setColorAt(1, QColor(220, 90, 30));
+        p.fillRect(QRect(0, 80, 480, 120), g);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        QFont f(QStringLiteral("Liberation Sans"));
+        f.setPixelSize(16);
+        p.setFont(f);
+        p.setPen(Qt::black);
+        p.drawText(QPointF(10, 28), QStringLiteral("RELAT\u00d3RIO DE VENDAS"));
+        p.drawText(QPointF(10, 225), QStringLiteral("Total a receber: R$ 1.234,56"));
+        p.end();
+
+        const QImage back = QImage::fromData(viewer::bmp8Bytes(viewer::toIndexed8(img), 96), "BMP");
+        QCOMPARE(back.size(), img.size());
+        // The band: its own colour, not a grey.
+        const QColor b = back.pixelColor(400, 20);
+        QVERIFY2(
+            std::abs(b.red() - band.red()) + std::abs(b.green() - band.green()) + std::abs(b.blue() - band.blue()) <= 9,
+            qPrintable(b.name()));
+        // The gradient, block by block.
+        double worst = 0;
+        for (int by = 80; by < 200; by += 8)
+            for (int bx = 0; bx < 480; bx += 8) {
+                double d[3] = { 0, 0, 0 };
+                for (int y = by; y < by + 8; ++y)
+                    for (int x = bx; x < bx + 8; ++x) {
+                        const QColor a = img.pixelColor(x, y);
+                        const QColor c = back.pixelColor(x, y);
+                        d[0] += c.red() - a.red();
+                        d[1] += c.green() - a.green();
+                        d[2] += c.blue() - a.blue();
+                    }
+                worst = std::max(worst, (std::abs(d[0]) + std::abs(d[1]) + std::abs(d[2])) / 64);
+            }
+        QVERIFY2(worst <= 8, qPrintable(QString::number(worst)));
+    }
+
     void pdf_data()
     {
         QTest::addColumn<bool>("landscape");
