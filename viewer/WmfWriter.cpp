@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
+#include <QStringEncoder>
 #include <QTextItem>
 
 #include <algorithm>
@@ -35,6 +36,54 @@ enum : quint16 {
     META_EXTTEXTOUT = 0x0A32,
     META_STRETCHDIB = 0x0F43,
 };
+
+// The text of a record in the character set its font declares. Windows-1252
+// (ANSI_CHARSET) holds the Portuguese letters, dashes, quotes and the euro;
+// text it cannot hold takes the first Windows character set that holds all
+// of it; failing that, 1252 with "?" for what is missing.
+struct EncodedText
+{
+    QByteArray bytes;
+    quint8 charset = 0;
+};
+
+EncodedText encodeText(const QString& text)
+{
+    static const struct
+    {
+        const char* codec;
+        quint8 charset;
+    } sets[] = {
+        { "windows-1252", 0 }, // ANSI_CHARSET
+        { "windows-1250", 238 }, // EASTEUROPE_CHARSET
+        { "windows-1251", 204 }, // RUSSIAN_CHARSET
+        { "windows-1253", 161 }, // GREEK_CHARSET
+        { "windows-1254", 162 }, // TURKISH_CHARSET
+        { "windows-1257", 186 }, // BALTIC_CHARSET
+        { "windows-1255", 177 }, // HEBREW_CHARSET
+        { "windows-1256", 178 }, // ARABIC_CHARSET
+        { "windows-874", 222 }, // THAI_CHARSET
+        { "Shift_JIS", 128 }, // SHIFTJIS_CHARSET
+        { "GBK", 134 }, // GB2312_CHARSET
+        { "windows-949", 129 }, // HANGUL_CHARSET
+        { "Big5", 136 }, // CHINESEBIG5_CHARSET
+    };
+    for (const auto& set : sets) {
+        QStringEncoder encoder(set.codec, QStringConverter::Flag::Stateless);
+        if (!encoder.isValid())
+            continue;
+        QByteArray bytes = encoder.encode(text);
+        if (!encoder.hasError())
+            return { bytes, set.charset };
+    }
+    EncodedText latin;
+    for (const QChar c : text) {
+        QStringEncoder encoder("windows-1252", QStringConverter::Flag::Stateless);
+        const QByteArray one = encoder.isValid() ? QByteArray(encoder.encode(QString(c))) : QByteArray();
+        latin.bytes += encoder.hasError() || one.size() != 1 ? QByteArray("?") : one;
+    }
+    return latin;
+}
 
 void put16(QByteArray& b, qint32 v)
 {
@@ -224,16 +273,15 @@ public:
         if (text.isEmpty())
             return;
         const QFont font = item.font();
-        selectFont(font);
+        const EncodedText encoded = encodeText(text);
+        selectFont(font, encoded.charset);
         const QColor color = m_currentPen.color();
         if (colorRef(color) != m_textColor) {
             m_textColor = colorRef(color);
             record(META_SETTEXTCOLOR, [this](QByteArray& b) { put32(b, m_textColor); });
         }
         const QPointF at = m_transform.map(p);
-        QByteArray bytes;
-        for (const QChar c : text)
-            bytes += c.unicode() < 0x100 ? char(c.unicode()) : '?';
+        const QByteArray& bytes = encoded.bytes;
         record(META_EXTTEXTOUT, [&](QByteArray& b) {
             put16(b, clamp16(at.y()));
             put16(b, clamp16(at.x()));
@@ -375,7 +423,7 @@ private:
         replace(m_brush, slot);
     }
 
-    void selectFont(const QFont& font)
+    void selectFont(const QFont& font, quint8 charset)
     {
         const double scale = std::sqrt(std::abs(m_transform.determinant()));
         const double pixels
@@ -383,7 +431,8 @@ private:
         const int height = -std::max(1, int(std::lround(pixels)));
         const int weight = std::clamp(int(font.weight()), 100, 900);
         const QByteArray face = font.family().toLatin1().left(31);
-        const QString key = QStringLiteral("%1/%2/%3/%4/%5/%6")
+        const QString key = QStringLiteral("%1/%2/%3/%4/%5/%6/%7")
+                                .arg(charset)
                                 .arg(height)
                                 .arg(weight)
                                 .arg(font.italic())
@@ -403,7 +452,7 @@ private:
             b += char(font.italic() ? 1 : 0);
             b += char(font.underline() ? 1 : 0);
             b += char(font.strikeOut() ? 1 : 0);
-            b += char(0); // ANSI character set
+            b += char(charset);
             b += char(0);
             b += char(0);
             b += char(0);

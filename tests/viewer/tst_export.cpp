@@ -210,6 +210,53 @@ private slots:
         QVERIFY(b.contains("abc"));
     }
 
+    // Text records in the character set their font declares: Windows-1252
+    // for dashes, quotes and the euro; another Windows set where 1252 cannot
+    // hold the text.
+    void wmfText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("charset");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("dash and euro") << QStringLiteral("Pre\u00e7o \u2014 10 \u20ac") << 0
+                                       << QByteArray("Pre\xe7o \x97 10 \x80");
+        QTest::newRow("en dash and curly quotes") << QStringLiteral("\u201cSim\u201d \u2013 \u2018n\u00e3o\u2019") << 0
+                                                  << QByteArray("\x93Sim\x94 \x96 \x91n\xe3o\x92");
+        QTest::newRow("cyrillic") << QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442") << 204
+                                  << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2");
+        QTest::newRow("greek") << QStringLiteral("\u0391\u03b8\u03ae\u03bd\u03b1") << 161
+                               << QByteArray("\xc1\xe8\xde\xed\xe1");
+        QTest::newRow("japanese") << QStringLiteral("\u65e5\u672c") << 128 << QByteArray("\x93\xfa\x96\x7b");
+    }
+
+    void wmfText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, charset);
+        QFETCH(QByteArray, bytes);
+        viewer::WmfPaintDevice wmf(QSize(11906, 16838), 1440);
+        QPainter p(&wmf);
+        p.setFont(QFont(QStringLiteral("Liberation Sans"), 12));
+        p.drawText(QPointF(200, 400), text);
+        p.end();
+        const QByteArray b = wmf.bytes();
+        auto u16 = [&](int at) { return int(quint8(b[at]) | quint8(b[at + 1]) << 8); };
+        auto u32 = [&](int at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
+        QList<int> charsets;
+        QByteArray written;
+        for (int at = 22 + 18; at < b.size();) {
+            const int words = int(u32(at));
+            QVERIFY(words >= 3);
+            if (u16(at + 4) == 0x02FB) // font: the character set follows height, width, angles, weight and flags
+                charsets << quint8(b[at + 6 + 13]);
+            if (u16(at + 4) == 0x0A32) // text: y, x, length, options, then the bytes
+                written += b.mid(at + 6 + 8, u16(at + 6 + 4));
+            at += words * 2;
+        }
+        QCOMPARE(charsets, QList<int> { charset });
+        QCOMPARE(written.toHex(), bytes.toHex());
+    }
+
     void palette_data()
     {
         QTest::addColumn<bool>("manyColours");
