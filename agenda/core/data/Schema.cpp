@@ -22,6 +22,9 @@ QStringList Schema::tableStatements(Version version)
     const QString foneParent = v35 ? QStringLiteral("TEXT(50)") : QStringLiteral("TEXT(13)");
     // E-mail passwords are stored enciphered, longer than the typed text.
     const QString senhaEmail = v35 ? QStringLiteral("TEXT(255)") : QStringLiteral("TEXT(50)");
+    // So are the sites' logins and passwords.
+    const QString loginSite = v35 ? QStringLiteral("TEXT(255)") : QStringLiteral("TEXT(150)");
+    const QString senhaSite = v35 ? QStringLiteral("TEXT(255)") : QStringLiteral("TEXT(15)");
     QStringList s;
     s << QStringLiteral(
         "CREATE TABLE SENHAS (COD_USU BYTE, USUARIO TEXT(50), SENHA_AG TEXT(50), PRIMARIO BIT, TIPO TEXT(50), "
@@ -53,9 +56,9 @@ QStringList Schema::tableStatements(Version version)
              "OCORRIDO TEXT(1), ESPECIE TEXT(50), COD_USU LONG, AT TEXT(3))")
       << QStringLiteral("CREATE TABLE TIPODESP (TIPODESPESAS TEXT(50), NUMERO LONG)")
       << QStringLiteral("CREATE TABLE TIPOESP (ESPECIE TEXT(50))")
-      << QStringLiteral(
-             "CREATE TABLE SITES (AUTOCOD_S AUTOINCREMENT PRIMARY KEY, SITE TEXT(200), SOBRE TEXT(250), "
-             "ULT_ACESSO DATETIME, LOGIN TEXT(150), SENHA TEXT(15), TIPO TEXT(50), COD_USU BYTE, AT TEXT(3))")
+      << QStringLiteral("CREATE TABLE SITES (AUTOCOD_S AUTOINCREMENT PRIMARY KEY, SITE TEXT(200), SOBRE TEXT(250), "
+                        "ULT_ACESSO DATETIME, LOGIN %1, SENHA %2, TIPO TEXT(50), COD_USU BYTE, AT TEXT(3))")
+             .arg(loginSite, senhaSite)
       << QStringLiteral("CREATE TABLE NOTAS (SEQ LONG, ANOTA MEMO, CP TEXT(1), COD_USU LONG)")
       << QStringLiteral("CREATE TABLE DATA_COMEMORA (DATA DATETIME, DESCRICAO TEXT(100))")
       << QStringLiteral("CREATE TABLE DESPERTADOR (COD_USU BYTE, PROGRAMACAO TEXT(18), DATA DATETIME, HORARIO TEXT(8))")

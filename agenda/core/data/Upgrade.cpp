@@ -11,7 +11,10 @@ QStringList Upgrade::columnStatements()
         QStringLiteral("ALTER TABLE SENHAS ADD COLUMN PERM_REC BIT"),
         QStringLiteral("ALTER TABLE FONES ALTER COLUMN FONE_PAIS VARCHAR(50)"),
         QStringLiteral("ALTER TABLE FONES ALTER COLUMN FONE_CONJ VARCHAR(50)"),
-        QStringLiteral("ALTER TABLE REG_EMAIL ALTER COLUMN SENHA_ID VARCHAR(255)") };
+        QStringLiteral("ALTER TABLE REG_EMAIL ALTER COLUMN SENHA_ID VARCHAR(255)"),
+        // Site logins and passwords are stored enciphered, longer than typed.
+        QStringLiteral("ALTER TABLE SITES ALTER COLUMN LOGIN VARCHAR(255)"),
+        QStringLiteral("ALTER TABLE SITES ALTER COLUMN SENHA VARCHAR(255)") };
 }
 
 namespace {
