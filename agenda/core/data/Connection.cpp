@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "ConnectionPrivate.h"
+#include "FileSystems.h"
 
 #include <QDir>
 #include <QFile>
@@ -295,6 +296,15 @@ Connection::Connection(const QString& folderOrFile, const Options& options)
     }
     d->path = fi.absoluteFilePath();
     d->folder = fi.absolutePath();
+
+    if (options.refuseUnsafeFolders) {
+        const QString type = fs::fileSystemType(d->folder);
+        if (fs::locksUnsafeAcrossComputers(type)) {
+            const QString folder = d->folder;
+            delete d;
+            throw DbError(fs::unsafeFolderText(folder, type));
+        }
+    }
 
     const bool exists = fi.exists();
     if (!exists && !options.createIfMissing) {

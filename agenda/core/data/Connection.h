@@ -56,6 +56,8 @@ public:
         // second for 30 MB; files above kLargestCheckedFile skip it and meet the
         // damage when they read the damaged page).
         bool checkIntegrity = true;
+        // Refuse folders whose file locks do not reach other computers (see FileSystems.h).
+        bool refuseUnsafeFolders = true;
     };
 
     // folderOrFile: a folder holding "TV_AGENDA.MDB", or the file itself.
