@@ -15,7 +15,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 
 namespace agenda {
 
@@ -77,7 +80,11 @@ std::unique_ptr<AgendaSession> startAgenda(const FeatureInstaller& installFeatur
     // 6. The connection shared by every window.
     try {
         data::Connection::Options options;
-        options.password = cfg::kSenhaBanco.read();
+        try {
+            options.password = cfg::kSenhaBanco.read();
+        } catch (const platform::SettingsError&) {
+            // The settings could not be read: that was said above; the default password serves.
+        }
         s->connection = std::make_unique<data::Connection>(choice.filePath, options);
     } catch (const std::exception& e) {
         messages.error(startup::startFailureText(QString::fromUtf8(e.what())));
@@ -168,6 +175,17 @@ std::unique_ptr<AgendaSession> startAgenda(const FeatureInstaller& installFeatur
     return s;
 }
 
+bool installQtTranslations(QCoreApplication& app)
+{
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
 int runAgenda(QApplication& app, const FeatureInstaller& installFeatures)
 {
     platform::FileSettingsStore settings;
@@ -181,6 +199,8 @@ int runAgenda(QApplication& app, const FeatureInstaller& installFeatures)
     app.setApplicationName(QStringLiteral("TarvoAgendaPlus3_5"));
     app.setApplicationDisplayName(kCaption);
     app.setQuitOnLastWindowClosed(false);
+    // The program speaks Portuguese: so do Qt's own dialogs and buttons.
+    installQtTranslations(app);
 
     int exitCode = 0;
     std::unique_ptr<AgendaSession> session = startAgenda(installFeatures, exitCode);

@@ -68,6 +68,7 @@ private slots:
     void offlineNetworkFolderFallsBack();
     void olderDatabaseWarnsAboutPermRec();
     void secondCopyAsks();
+    void unreadableSettingsGoOnWithDefaults();
 };
 
 void TstStartup::firstRunWithoutUsers()
@@ -173,6 +174,25 @@ void TstStartup::olderDatabaseWarnsAboutPermRec()
     QVERIFY(s);
     QVERIFY(f.services.messages.anyContains(QStringLiteral("Detalhe(PERM_REC)")));
     QVERIFY(!s->user.permRec);
+}
+
+void TstStartup::unreadableSettingsGoOnWithDefaults()
+{
+    Folder f;
+    f.addUser(1, QStringLiteral("ANA"), false);
+    f.services.settings.failReads = true;
+    f.services.settings.failWrites = true;
+    int code = -1;
+    auto s = startAgenda({}, code);
+    QVERIFY(s);
+    QCOMPARE(code, 0);
+    QCOMPARE(s->user.code, 1);
+    // The failure is said once, at the first read; the start goes on.
+    QVERIFY(f.services.messages.messages.size() >= 1);
+    QVERIFY2(f.services.messages.messages.front().text.startsWith(QStringLiteral("Houve Falha na identificação")),
+        qPrintable(f.services.messages.messages.front().text));
+    for (const auto& m : f.services.messages.messages)
+        QVERIFY2(!m.text.startsWith(QStringLiteral("Houve falha na abertura do banco")), qPrintable(m.text));
 }
 
 void TstStartup::secondCopyAsks()
