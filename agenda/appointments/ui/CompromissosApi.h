@@ -23,6 +23,8 @@ public:
 
     // Rebuilds the list for the calendar's date, the day/month view and the type filter.
     virtual void MonthCalendar1Click() = 0;
+    // Reads the table again (rows written by another feature) and rebuilds the list.
+    virtual void relerLista() = 0;
     // Opens the appointment panel in the desk (with the pending notice when there are pending ones).
     virtual void img_compromissosClick() = 0;
     // Opens the editor for a new appointment (the contact list then sets the title).

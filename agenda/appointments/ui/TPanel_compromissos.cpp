@@ -561,6 +561,12 @@ void TPanel_compromissos::MonthCalendar1Click()
     m_grade->clearSelection();
 }
 
+void TPanel_compromissos::relerLista()
+{
+    m_usuarioAberto = -1;
+    MonthCalendar1Click();
+}
+
 void TPanel_compromissos::img_compromissosClick()
 {
     m_main.image_painel(m_fundo);

@@ -52,6 +52,7 @@ public:
 
     // CompromissosApi
     void MonthCalendar1Click() override;
+    void relerLista() override;
     void img_compromissosClick() override;
     void BTN_NOVOClick() override;
     void setTitulo(const QString& titulo) override;
