@@ -51,7 +51,7 @@ ControleLembretes::ControleLembretes(AgendaShell& desk, QObject* parent)
         m_desk.fechar_paineis();
         if (CompromissosApi* api = compromissos()) {
             api->avisoPendencias()->hide();
-            api->MonthCalendar1Click();
+            api->relerLista();
         }
     };
 
@@ -236,7 +236,7 @@ void ControleLembretes::abrirDaPersistencia(const lembretes::CompromissoAtrasado
         return;
     }
     api->setDataDoCalendario(c.data);
-    api->MonthCalendar1Click();
+    api->relerLista();
     if (!api->Chamar_dados_compromisso(c.codigo)) {
         // Done or deleted elsewhere meanwhile.
         reverificarPersistencia();
@@ -406,7 +406,7 @@ void ControleLembretes::notaCumprir(TFORM_TICK* nota)
     }
     nota->setCumprido(*cumprido);
     if (CompromissosApi* api = compromissos())
-        api->MonthCalendar1Click();
+        api->relerLista();
 }
 
 void ControleLembretes::notaFechar(TFORM_TICK* nota)
@@ -421,7 +421,7 @@ void ControleLembretes::notaFechar(TFORM_TICK* nota)
     if (!achou)
         platform::messages().show(lembretes::textoFecharNaoEncontrado());
     if (CompromissosApi* api = compromissos())
-        api->MonthCalendar1Click();
+        api->relerLista();
     nota->close();
 }
 

@@ -4,6 +4,7 @@
 #include "agenda/appointments/reminders/ui/TPanel_pendencias.h"
 #include "agenda/appointments/reminders/ui/TPanel_persistencia.h"
 #include "agenda/appointments/ui/CompromissosApi.h"
+#include "agenda/appointments/ui/GradeCompromissos.h"
 #include "agenda/appointments/ui/InstallAppointments.h"
 #include "agenda/contacts/email/EmailApi.h"
 #include "agenda/core/ui/LoginAlerts.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -353,12 +355,18 @@ void TstLembretesUi::grampoCumprirEFechar()
     QCOMPARE(f.notas().size(), 1);
     TFORM_TICK* nota = f.notas().first();
     QVERIFY(!nota->temImagem()); // an unknown picture leaves the note without one
+    f.desk->clickIcon(QStringLiteral("img_compromissos"));
+    auto* grade = qobject_cast<GradeCompromissos*>(control<QTableView>(f.desk->main.get(), "DBGrid1")->model());
+    QVERIFY(grade);
+    QVERIFY(!grade->cumprido(0));
     control<QPushButton>(nota, "BTN_CUMPRIR_GRAMPO")->click();
     QCOMPARE(f.coluna(QStringLiteral("CUMPRIDO"), a).toString(), QStringLiteral("S"));
     QVERIFY(control<QLabel>(nota, "LBL_TIT_GRAMPO")->font().strikeOut());
+    QVERIFY(grade->cumprido(0)); // the day list shows it done at once
     control<QPushButton>(nota, "BTN_CUMPRIR_GRAMPO")->click();
     QCOMPARE(f.coluna(QStringLiteral("CUMPRIDO"), a).toString(), QStringLiteral("N"));
     QVERIFY(!control<QLabel>(nota, "LBL_TIT_GRAMPO")->font().strikeOut());
+    QVERIFY(!grade->cumprido(0));
 
     // Deleted meanwhile: "Cumprir" says so and the note stays.
     f.base.connection->execute(QStringLiteral("DELETE FROM COMPROMISSO"));
