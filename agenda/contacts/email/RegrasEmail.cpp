@@ -195,6 +195,17 @@ QString textoRecusados(const QStringList& recusados)
     return s;
 }
 
+QString checarTeste(const QString& destinatario, int porta)
+{
+    if (destinatario.trimmed().isEmpty())
+        return QStringLiteral("Envio cancelado. E-mail teste não fôra informado");
+    if (porta <= 0)
+        return QStringLiteral("Informe a Porta aceita por seu Provedor!");
+    if (!temArroba(destinatario) || !temPonto(destinatario))
+        return QStringLiteral("Este e-mail não parece ser um e-mail válido, confira a digitação do mesmo!");
+    return {};
+}
+
 QString assuntoTeste()
 {
     return QStringLiteral("E-mail pelo Tarvo Agenda 3.5");

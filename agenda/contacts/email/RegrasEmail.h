@@ -104,6 +104,10 @@ QString textoFalhaTeste(const ResultadoEnvio& r);
 // The refused list after a send: "a@b.com;c@d.com;".
 QString textoRecusados(const QStringList& recusados);
 
+// The checks of a test or notice send before any connection: the message
+// for an empty recipient, an empty port or an address without "@" or "."; empty when it may go.
+QString checarTeste(const QString& destinatario, int porta);
+
 QString assuntoTeste();
 QString textoTeste();
 QString textoMensagemEnviadaTeste();

@@ -260,8 +260,10 @@ void TstEnvioEmail::acentosChegamIntactos()
         QStringLiteral("Reunião às 15h: orçamento, café e pão de queijo para a equipe inteiraBcc: x@y.z"));
     QCOMPARE(m.value(QStringLiteral("nome_remetente")).toString(), QStringLiteral("Conceição Araújo"));
     QCOMPARE(m.value(QStringLiteral("remetente")).toString(), QStringLiteral("ana@tarvo.test"));
-    const QString corpo = m.value(QStringLiteral("corpo")).toString();
-    // (aiosmtpd keeps the message without its last line break)
+    QString corpo = m.value(QStringLiteral("corpo")).toString();
+    if (corpo.endsWith(QLatin1Char('\n')))
+        corpo.chop(1);
+    // (the last line break is the server's to keep or drop)
     QCOMPARE(corpo, QStringLiteral("Olá, João!\n=ação= à vista. \n") + linhaLonga + QStringLiteral("\n."));
     const QJsonArray anexos = m.value(QStringLiteral("anexos")).toArray();
     QCOMPARE(anexos.size(), 1);

@@ -1,0 +1,43 @@
+#include "InstallEmail.h"
+
+#include "Panel_envioEmail.h"
+#include "ServicoEmail.h"
+#include "TForm_Contaemail.h"
+#include "agenda/contacts/ui/ListaContatos.h"
+#include "agenda/core/ui/AgendaShell.h"
+
+namespace agenda {
+
+void installEmail(AgendaShell& desk)
+{
+    auto* painel = new email::Panel_envioEmail(desk, desk.window());
+    auto abrirContas = [&desk] {
+        email::TForm_Contaemail contas(desk, desk.window());
+        contas.executar();
+    };
+    painel->setAbrirContas(abrirContas);
+    desk.setPanel(QStringLiteral("img_email"), painel);
+    desk.setIconAction(QStringLiteral("img_email"), [&desk, painel] {
+        desk.showPanel(painel);
+        painel->abrir();
+    });
+    desk.setMenuAction(QStringLiteral("mnuContaEmail"), [&desk, painel, abrirContas] {
+        abrirContas();
+        if (desk.openPanel() == painel)
+            painel->abrir();
+    });
+
+    auto* servico = new email::ServicoEmail(desk, painel, painel);
+    desk.services().provide<EmailApi>(servico);
+
+    // The contact list and the birthdays hand addresses to the panel's
+    // recipient list. The contacts install before this feature.
+    if (auto* lista = desk.services().find<contacts::ListaContatos>()) {
+        lista->ganchos().limparDestinatarios = [painel] { painel->limparDestinatarios(); };
+        lista->ganchos().adicionarDestinatario = [painel](const QString& e) { painel->adicionarDestinatario(e); };
+    }
+
+    desk.addUserChangedHook([painel] { painel->limparParaOutroUsuario(); });
+}
+
+} // namespace agenda
