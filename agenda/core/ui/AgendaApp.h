@@ -6,6 +6,7 @@
 #include <memory>
 
 class QApplication;
+class QCoreApplication;
 
 namespace data {
 class Connection;
@@ -18,6 +19,10 @@ class TForm1_plus;
 class TForm_login;
 
 class AgendaShell;
+
+// Loads Qt's own Brazilian-Portuguese translations (standard buttons, file
+// and print dialogs) into the application; false when they are not installed.
+bool installQtTranslations(QCoreApplication& app);
 
 // Plugs the features into the desk once the main window exists.
 using FeatureInstaller = std::function<void(AgendaShell& desk)>;
