@@ -1,9 +1,11 @@
 #include "PrinterTarget.h"
 
+#include <QDialogButtonBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 
 namespace platform {
 
@@ -40,6 +42,11 @@ std::unique_ptr<QPrinter> SystemPrinterTarget::defaultPrinter()
 bool SystemPrinterTarget::setup(QPrinter& printer, QWidget* parent)
 {
     QPrintDialog dialog(&printer, parent);
+    // Set-up only chooses the printer and its settings; nothing is printed
+    // here, so the accepting button must not say "Print".
+    if (auto* box = dialog.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
     return dialog.exec() == QDialog::Accepted;
 }
 
