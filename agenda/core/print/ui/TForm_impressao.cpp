@@ -77,6 +77,7 @@ void TForm_impressao::btnIniciarClick()
     if (m_relatorio) {
         TForm_impressao_pers pers(parentWidget());
         pers.lbl_Titulo()->setText(TForm_impressao_pers::titulo());
+        pers.setNomeDoTrabalho(m_relatorio->title());
         pers.Lbl_SubTitulo()->setText(m_subtitulo);
         if (m_visualizar->isChecked()) {
             m_relatorio->setPreviewHandler(
@@ -99,6 +100,8 @@ void TForm_impressao::imprimirDireto()
         platform::messages().warning(platform::PrinterTarget::noPrinterText());
         return;
     }
+    // The print queue shows the job under the report's title.
+    printer->setDocName(m_relatorio->title());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_relatorio->print(*printer);
     cursorNormal();

@@ -235,6 +235,7 @@ void TForm_impressao_pers::btnImprimirClick()
     QPrinter* printer = impressora();
     if (!printer)
         return;
+    printer->setDocName(m_nomeDoTrabalho);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = paginas->print(*printer);
     cursorNormal();

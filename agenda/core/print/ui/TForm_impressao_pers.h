@@ -34,6 +34,9 @@ public:
     // returns when it closes.
     void mostrar(std::shared_ptr<report::PageSet> paginas);
 
+    // The name of the print job in the print queue: the report's title.
+    void setNomeDoTrabalho(const QString& nome) { m_nomeDoTrabalho = nome; }
+
     QLabel* lbl_Titulo() const { return m_titulo; }
     QLabel* Lbl_SubTitulo() const { return m_subtitulo; }
     report::PreviewWidget* QRPreview1() const { return m_preview; }
@@ -68,6 +71,7 @@ private:
     QLabel* m_zoom = nullptr;
     std::unique_ptr<QPrinter> m_printer;
     bool m_primeiraExibicao = true;
+    QString m_nomeDoTrabalho;
 };
 
 } // namespace agenda

@@ -4,6 +4,7 @@
 #include "agenda/core/print/ui/Impressao.h"
 #include "agenda/core/print/ui/TForm_impressao.h"
 #include "agenda/core/print/ui/TForm_impressao_pers.h"
+#include "agenda/core/ui/AgendaApp.h"
 #include "agenda/core/ui/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "platform/ProgramFolder.h"
@@ -15,13 +16,16 @@
 #include "report/widgets/PreviewWidget.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -55,6 +59,18 @@ public:
     bool setup(QPrinter&, QWidget*) override { return false; }
 };
 
+// The document name a print job had, as the PDF printer stored it.
+QString tituloDoPdf(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), { pdf });
+    p.waitForFinished(30000);
+    for (const QString& linha : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
+        if (linha.startsWith(QLatin1String("Title:")))
+            return linha.mid(6).trimmed();
+    return {};
+}
+
 } // namespace
 
 class TstImpressaoUi : public QObject
@@ -73,6 +89,8 @@ private slots:
     void zoom();
     void exportarAbreVisualizador();
     void exportarComErroMantemPrevia();
+    // Last: it changes the application's language for the rest of the run.
+    void dialogosDoQtEmPortugues();
 
 private:
     // Runs Impressao on the test report; the dialog and the preview are
@@ -130,6 +148,7 @@ void TstImpressaoUi::relatorioDeLinhas(int linhas)
     for (int i = 1; i <= linhas; ++i)
         m_linhas.addRow({ i });
     m_relatorio = std::make_unique<report::Report>();
+    m_relatorio->setTitle(QStringLiteral("Linhas - Tarvo Agenda 3.5"));
     m_relatorio->setDataSource(&m_linhas);
     m_relatorio->addBand(report::BandType::Detail, 8)
         ->addDataText(QStringLiteral("LINHAS"), QStringLiteral("N"), { 0, 0, 40, 6 });
@@ -235,6 +254,8 @@ void TstImpressaoUi::imprimirDireto()
     QCOMPARE(m_previas, 0);
     QVERIFY(QFileInfo(pdf).size() > 1000);
     QVERIFY(m_services->messages.messages.empty());
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        QCOMPARE(tituloDoPdf(pdf), QStringLiteral("Linhas - Tarvo Agenda 3.5"));
 }
 
 void TstImpressaoUi::imprimirSemImpressora()
@@ -285,6 +306,9 @@ void TstImpressaoUi::previaAbre()
     QCOMPARE(m_previas, 1);
     QVERIFY(QFileInfo(pdf).size() > 1000);
     QVERIFY(m_services->messages.messages.empty());
+    // The job is named after the report, from the preview too.
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        QCOMPARE(tituloDoPdf(pdf), QStringLiteral("Linhas - Tarvo Agenda 3.5"));
 }
 
 void TstImpressaoUi::paginas()
@@ -412,6 +436,14 @@ void TstImpressaoUi::exportarComErroMantemPrevia()
     QCOMPARE(int(m_services->messages.messages.size()), 1);
     QCOMPARE(m_services->messages.messages.front().icon, platform::MsgIcon::Error);
     QVERIFY(m_services->messages.lastText().contains(QStringLiteral("RelatorioExp.QRP")));
+}
+
+void TstImpressaoUi::dialogosDoQtEmPortugues()
+{
+    QVERIFY2(agenda::installQtTranslations(*QCoreApplication::instance()), "qt6-translations-l10n is needed");
+    QDialogButtonBox botoes(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    QCOMPARE(botoes.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
+    QCOMPARE(botoes.button(QDialogButtonBox::Save)->text(), QStringLiteral("Salvar"));
 }
 
 QTEST_MAIN(TstImpressaoUi)
