@@ -5,6 +5,7 @@
 #include "TForm_listaFinanceiro.h"
 #include "Tform_copia.h"
 #include "agenda/core/data/DataSet.h"
+#include "agenda/core/export/ui/ExportarPlanilha.h"
 #include "agenda/core/print/ui/Impressao.h"
 #include "agenda/core/ui/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
@@ -963,7 +964,10 @@ void TPanel_financeiro::ExcluirClick()
 
 void TPanel_financeiro::Exportar1Click()
 {
-    platform::messages().notice(featureNotAvailableText(), QStringLiteral("Finanças - Tarvo Agenda Devo"));
+    exportarPlanilha(m_desk, *m_finance, QStringLiteral("Finanças - Tarvo Agenda Devo"),
+        { { QStringLiteral("CATEGORIA"), {} }, { QStringLiteral("DESCRICAO"), QStringLiteral("DESCRIÇÃO") },
+            { QStringLiteral("DESPESAS"), {} }, { QStringLiteral("RECEITAS"), {} }, { QStringLiteral("DIA"), {} },
+            { QStringLiteral("ESPECIE"), {} } });
 }
 
 void TPanel_financeiro::Image34Click()

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace agenda;
@@ -410,8 +412,11 @@ void TstFinanceiroUi::trocasEPrevisao()
     QCOMPARE(m.texto("Lbl_saldo_ocor"), QStringLiteral("R$ 0,00"));
     m.acionar("Troca_P_Despesa");
     QCOMPARE(m.texto("LBL_Total_despesas_prev"), QStringLiteral("R$ 30,00"));
+    // The month's list goes to a spreadsheet that the desktop then opens.
     m.acionar("Exportar1");
-    QCOMPARE(m.msgs().lastText(), featureNotAvailableText());
+    QCOMPARE(m.desk.opened.size(), 1);
+    QVERIFY(m.desk.opened.first().endsWith(QStringLiteral(".xlsx")));
+    QVERIFY(QFileInfo(m.desk.opened.first()).size() > 0);
     m.acionar("Excluir");
     QCOMPARE(m.linhasNaGrade(), 0);
     QCOMPARE(m.texto("Lbl_saldo_geral"), QStringLiteral("R$ 0,00"));
