@@ -439,6 +439,14 @@ Connection::~Connection()
     delete d;
 }
 
+void Connection::switchTo(const QString& folderOrFile)
+{
+    if (d->txDepth > 0)
+        throw DbError(QStringLiteral("O banco de dados não pode ser trocado durante uma transação."));
+    Connection other(folderOrFile, d->options);
+    std::swap(d, other.d);
+}
+
 QString Connection::filePath() const
 {
     return d->path;

@@ -68,6 +68,11 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    // Closes this connection's file and opens another one in its place, for
+    // every data set and window that holds this connection. On any failure the
+    // current file stays open and DbError says why. Not inside a transaction.
+    void switchTo(const QString& folderOrFile);
+
     QString filePath() const;
     QString folder() const;
     QSqlDatabase database() const;

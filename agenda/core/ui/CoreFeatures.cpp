@@ -4,7 +4,9 @@
 #include "TForm1_plus.h"
 #include "TForm_cadsenha.h"
 #include "TForm_login.h"
+#include "TForm_restaura.h"
 #include "agenda/core/Permissions.h"
+#include "agenda/core/Rede.h"
 #include "agenda/core/data/Upgrade.h"
 #include "platform/Services.h"
 
@@ -49,6 +51,21 @@ void installCoreFeatures(TForm1_plus& main, TForm_login& login)
             openUsers();
     });
     main.setFirstUserHook(openUsers);
+    auto configurarRede = [&main] { TForm_restaura::abrir(main); };
+    main.setMenuAction(QStringLiteral("mnuRede"), configurarRede);
+    main.setMenuAction(QStringLiteral("mnuReconfigurarRede"), configurarRede);
+    auto conectar = [&main, &login] {
+        const rede::Reconexao r = rede::reconectar(main.connection(), main.user());
+        if (!r.conectado) {
+            platform::messages().show(r.mensagem);
+            return;
+        }
+        main.leaveNetworkFallback();
+        platform::messages().show(r.mensagem);
+        login.beginChangeUser(false);
+    };
+    main.setMenuAction(QStringLiteral("mnuConectarServidor"), conectar);
+    main.setMenuAction(QStringLiteral("mnuConectarServidorBandeja"), conectar);
     main.setMenuAction(QStringLiteral("mnuDetalhesPessoais"), [&main] { TForm_cadsenha::abrirAjustesPessoais(main); });
 }
 

@@ -855,6 +855,17 @@ void TForm1_plus::loginAccepted()
         hook();
 }
 
+void TForm1_plus::leaveNetworkFallback()
+{
+    for (const char* entry : { "mnuConectarServidor", "mnuConectarServidorBandeja", "mnuReconfigurarRede" })
+        if (QAction* a = menuEntry(QString::fromLatin1(entry))) {
+            a->setChecked(false);
+            a->setVisible(false);
+        }
+    m_lastRefreshedUser = -1;
+    m_timer1->start(1000);
+}
+
 void TForm1_plus::refreshUserDisplay()
 {
     m_userName->setText(m_user.name.isEmpty() ? QStringLiteral("Não Definido") : m_user.name.toUpper());

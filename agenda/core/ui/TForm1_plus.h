@@ -115,6 +115,10 @@ public:
     // Tray and lifetime.
     void encerrarAgenda();
     void perUserRefresh(bool force = false);
+    // Connected to the shared database after a fall-back start: the network
+    // entries hide, the timer runs, and every feature rereads its data for the
+    // user who logs in next.
+    void leaveNetworkFallback();
     // The calculator button.
     void ativarCalculadora();
     void showAbout();

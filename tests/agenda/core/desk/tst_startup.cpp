@@ -5,11 +5,19 @@
 #include "agenda/core/ui/AgendaApp.h"
 #include "agenda/core/ui/TForm1_plus.h"
 #include "agenda/core/ui/TForm_login.h"
+#include "agenda/core/ui/kit/Modal.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,6 +76,8 @@ private slots:
     void offlineNetworkFolderFallsBack();
     void olderDatabaseWarnsAboutPermRec();
     void secondCopyAsks();
+    void reconnectingToTheServer();
+    void networkFolderWindow();
     void unreadableSettingsGoOnWithDefaults();
 };
 
@@ -193,6 +203,86 @@ void TstStartup::unreadableSettingsGoOnWithDefaults()
         qPrintable(f.services.messages.messages.front().text));
     for (const auto& m : f.services.messages.messages)
         QVERIFY2(!m.text.startsWith(QStringLiteral("Houve falha na abertura do banco")), qPrintable(m.text));
+}
+
+void TstStartup::reconnectingToTheServer()
+{
+    Folder f;
+    f.addUser(1, QStringLiteral("ANA"), false);
+    // Typed without the final separator: it works all the same.
+    const QString shared = f.dir.filePath(QStringLiteral("servidor"));
+    f.services.settings.setValue(QStringLiteral("BD"), shared);
+    int code = -1;
+    auto s = startAgenda({}, code);
+    QVERIFY(s);
+    QVERIFY(s->user.networkFallback);
+    const QString local = s->connection->filePath();
+
+    // Still offline: said with the folder, nothing changes.
+    f.services.messages.clear();
+    s->main->runEntry(QStringLiteral("mnuConectarServidor"));
+    QVERIFY(f.services.messages.lastText().contains(shared));
+    QVERIFY(s->user.networkFallback);
+    QCOMPARE(s->connection->filePath(), local);
+
+    // The server's file is there but is not a database: the local file stays open.
+    QVERIFY(QDir().mkpath(shared));
+    {
+        QFile bad(QDir(shared).filePath(QStringLiteral("TV_AGENDA.MDB")));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("isto não é um banco de dados");
+    }
+    s->main->runEntry(QStringLiteral("mnuConectarServidorBandeja"));
+    QVERIFY(f.services.messages.lastText().contains(QStringLiteral("continua usando o banco de dados deste micro")));
+    QVERIFY(s->user.networkFallback);
+    QCOMPARE(s->connection->filePath(), local);
+    QCOMPARE(s->connection->scalar(QStringLiteral("SELECT COUNT(*) FROM SENHAS")).toInt(), 1);
+
+    // The server comes up: the shared connection switches, the change-user panel opens.
+    QFile::remove(QDir(shared).filePath(QStringLiteral("TV_AGENDA.MDB")));
+    data::Schema::create(shared);
+    {
+        data::Connection c(shared);
+        c.execute(QStringLiteral("INSERT INTO SENHAS (COD_USU, USUARIO, TIPO) VALUES (7, 'SERVIDOR', 'SEMPRE')"));
+    }
+    s->main->runEntry(QStringLiteral("mnuConectarServidor"));
+    QCOMPARE(
+        f.services.messages.lastText(), QStringLiteral("Sua agenda acaba de ser integrada à REDE.\n\nBons Trabalhos!"));
+    QVERIFY(!s->user.networkFallback);
+    QVERIFY(s->connection->filePath().startsWith(QFileInfo(shared).absoluteFilePath()));
+    QCOMPARE(
+        s->connection->scalar(QStringLiteral("SELECT USUARIO FROM SENHAS")).toString(), QStringLiteral("SERVIDOR"));
+    QVERIFY(!s->main->menuEntry(QStringLiteral("mnuConectarServidor"))->isVisible());
+    QVERIFY(!s->main->menuEntry(QStringLiteral("mnuReconfigurarRede"))->isVisible());
+    auto* users = s->login->findChild<QComboBox*>(QStringLiteral("cmb_usuario"));
+    QCOMPARE(users->count(), 1);
+    QCOMPARE(users->itemText(0), QStringLiteral("SERVIDOR"));
+}
+
+void TstStartup::networkFolderWindow()
+{
+    Folder f;
+    f.addUser(1, QStringLiteral("ANA"), false);
+    int code = -1;
+    auto s = startAgenda({}, code);
+    QVERIFY(s);
+    agenda::setModalRunner([&](QDialog& d) {
+        d.show();
+        auto* path = d.findChild<QLineEdit*>(QStringLiteral("Ed_path"));
+        QVERIFY(path);
+        QCOMPARE(path->text(), QString());
+        // Browsing to the server's database file leaves its folder, with the final separator.
+        f.services.fileDialogs.answers.push_back(f.dir.filePath(QStringLiteral("TV_AGENDA.MDB")));
+        d.findChild<QPushButton*>(QStringLiteral("BTN_PROCURAR"))->click();
+        QCOMPARE(path->text(), QDir::toNativeSeparators(f.dir.path()) + QDir::separator());
+        d.findChild<QPushButton*>(QStringLiteral("BTN_CONFIRMAR"))->click();
+    });
+    s->main->runEntry(QStringLiteral("mnuRede"));
+    agenda::setModalRunner(nullptr);
+    QCOMPARE(f.services.settings.readString(QStringLiteral("BD")),
+        QDir::toNativeSeparators(f.dir.path()) + QDir::separator());
+    // The running agenda keeps its file until the next start.
+    QVERIFY(!s->user.networkFallback);
 }
 
 void TstStartup::secondCopyAsks()
