@@ -1,0 +1,17 @@
+#include "InstallSites.h"
+
+#include "Panel_SitesCadastros.h"
+#include "agenda/core/ui/AgendaShell.h"
+
+namespace agenda {
+
+void installSites(AgendaShell& desk)
+{
+    auto* painel = new sites::Panel_SitesCadastros(desk, desk.window());
+    painel->hide();
+    desk.setPanel(QStringLiteral("img_site"), painel);
+    desk.setIconAction(QStringLiteral("img_site"), [painel] { painel->abrir(); });
+    desk.addUserChangedHook([painel] { painel->resetar(); });
+}
+
+} // namespace agenda
