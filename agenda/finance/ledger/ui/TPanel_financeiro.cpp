@@ -121,21 +121,21 @@ void TPanel_financeiro::montar()
     m_mes = new QComboBox(this);
     m_mes->setObjectName(QStringLiteral("ComboBox3"));
     m_mes->addItems(finance::nomesDosMeses());
-    m_mes->setGeometry(560, 4, 120, 24);
+    m_mes->setGeometry(500, 4, 120, 24);
     connect(m_mes, &QComboBox::activated, this, [this] { ComboBox3Select(); });
     m_ano = new QLineEdit(this);
     m_ano->setObjectName(QStringLiteral("Edit_ano"));
     m_ano->setReadOnly(true);
     m_ano->setAlignment(Qt::AlignCenter);
-    m_ano->setGeometry(686, 4, 60, 24);
+    m_ano->setGeometry(626, 4, 60, 24);
     m_anoMais = new QToolButton(this);
     m_anoMais->setObjectName(QStringLiteral("UpDown3_mais"));
     m_anoMais->setArrowType(Qt::UpArrow);
-    m_anoMais->setGeometry(748, 4, 22, 12);
+    m_anoMais->setGeometry(688, 4, 22, 12);
     m_anoMenos = new QToolButton(this);
     m_anoMenos->setObjectName(QStringLiteral("UpDown3_menos"));
     m_anoMenos->setArrowType(Qt::DownArrow);
-    m_anoMenos->setGeometry(748, 16, 22, 12);
+    m_anoMenos->setGeometry(688, 16, 22, 12);
     connect(m_anoMais, &QToolButton::clicked, this, [this] { UpDown3Click(1); });
     connect(m_anoMenos, &QToolButton::clicked, this, [this] { UpDown3Click(-1); });
 
@@ -196,20 +196,20 @@ void TPanel_financeiro::montarCampos()
     legendaDR->setTextFormat(Qt::RichText);
     // The big first letters are the keys of the field.
     legendaDR->setText(QStringLiteral("(<b><big>D</big></b>espesa/<b><big>R</big></b>eceita)"));
-    legendaDR->setGeometry(350, 26, 110, 20);
+    legendaDR->setGeometry(350, 28, 118, 20);
     m_tipoTexto = rotulo(this, QString(), QRect(350, 48, 80, 20), true, QStringLiteral("LBL_TIPO"));
 
-    rotulo(this, QStringLiteral("CATEGORIA"), QRect(440, 30, 170, 16), true);
+    rotulo(this, QStringLiteral("CATEGORIA"), QRect(474, 30, 150, 16), true);
     m_categoria = new QComboBox(this);
     m_categoria->setObjectName(QStringLiteral("ComboBox_categoria"));
-    m_categoria->setGeometry(440, 46, 170, 24);
+    m_categoria->setGeometry(474, 46, 150, 24);
     connect(m_categoria, &QComboBox::activated, this, [this] { m_valor->setFocus(); });
 
-    rotulo(this, QStringLiteral("VALOR"), QRect(618, 30, 110, 16), true);
+    rotulo(this, QStringLiteral("VALOR"), QRect(632, 30, 110, 16), true);
     m_valor = new QLineEdit(this);
     m_valor->setObjectName(QStringLiteral("Edit_valor"));
     m_valor->setAlignment(Qt::AlignRight);
-    m_valor->setGeometry(618, 46, 110, 24);
+    m_valor->setGeometry(632, 46, 110, 24);
 
     rotulo(this, QStringLiteral("ESPÉCIE"), QRect(8, 74, 170, 16), true);
     m_especie = new QComboBox(this);
