@@ -575,6 +575,23 @@ std::shared_ptr<PageSet> ReportRunner::run()
         // Headers of the groups that start at this row.
         const int level = row == 0 ? 0 : changedLevel();
         m_activeGroups = level;
+        // A group header is kept with the row's first detail: when they do
+        // not fit together in what is left, they start the next column or
+        // page together, so no page ends with a header of lines it does not
+        // hold.
+        if (size_t(level) < m_groups.size()) {
+            double together = 0;
+            for (size_t i = size_t(level); i < m_groups.size(); ++i)
+                if (m_groups[i].header->isEnabled())
+                    together += heightOf(m_groups[i].header);
+            for (Band* band : details)
+                if (band->isEnabled())
+                    together += heightOf(band);
+            // Only from a column that holds bands of its own: on a fresh one
+            // moving on would gain nothing.
+            if (m_bandsInColumn && m_y + together > m_limit + 1e-6 && together <= m_limit - m_columnTop)
+                nextColumnOrPage();
+        }
         for (size_t i = size_t(level); i < m_groups.size(); ++i) {
             m_groups[i].last = m_groups[i].expression.evaluate(*this);
             placeFlow(m_groups[i].header);

@@ -157,6 +157,44 @@ private slots:
         QCOMPARE(textsOf(*again, 2).count(QStringLiteral("Grupo")), 0);
     }
 
+    // A month of appointments whose page breaks fall at every place of a day:
+    // no page ends with a day header or a time header whose detail went on to
+    // the next page.
+    void groupHeaderKeptWithItsFirstDetail_data()
+    {
+        QTest::addColumn<int>("perDay");
+        for (int perDay = 1; perDay <= 6; ++perDay)
+            QTest::newRow(qPrintable(QStringLiteral("%1 a day").arg(perDay))) << perDay;
+    }
+
+    void groupHeaderKeptWithItsFirstDetail()
+    {
+        QFETCH(int, perDay);
+        samples::Sample s = samples::appointments(20, perDay);
+        const auto pages = s.report->prepare();
+        QVERIFY(pages->pageCount() > 2);
+        int titles = 0;
+        for (int n = 1; n <= pages->pageCount(); ++n) {
+            double day = -1;
+            double title = -1;
+            double detail = -1;
+            for (const emftest::TextRun& run : emftest::texts(pages->page(n))) {
+                const double y = run.reference.y() / 100.0;
+                if (run.text == QLatin1String("HORÁRIO"))
+                    day = std::max(day, y);
+                else if (run.text.startsWith(QLatin1String("Compromisso "))) {
+                    title = std::max(title, y);
+                    ++titles;
+                } else if (run.text.startsWith(QLatin1String("Detalhe "))
+                    || run.text.startsWith(QLatin1String("Um detalhe")))
+                    detail = std::max(detail, y);
+            }
+            QVERIFY2(title < 0 || detail > title, qPrintable(QStringLiteral("page %1 ends with a time").arg(n)));
+            QVERIFY2(day < 0 || title > day, qPrintable(QStringLiteral("page %1 ends with a day").arg(n)));
+        }
+        QCOMPARE(titles, 20 * perDay);
+    }
+
     void groupFootersSumTheirGroup()
     {
         samples::Sample s = samples::finance();
