@@ -189,6 +189,8 @@ private slots:
     void enviarTodosPorEmail();
     void pendencias();
     void persistenciaAbreOEditor();
+    void persistenciaComAgendaOculta_data();
+    void persistenciaComAgendaOculta();
     void configuracaoDaPersistencia_data();
     void configuracaoDaPersistencia();
     void falhaDoAvisoPorEmailMostraPainel();
@@ -432,8 +434,16 @@ void TstLembretesUi::pendencias()
         = f.inserir(QStringLiteral("Devolver livro"), kHoje.addDays(-1), QTime(9, 0), QStringLiteral("PEND"));
     f.desk->showDesk();
     f.desk->fireShown(true);
-    f.desk->runEntry(QStringLiteral("mnuPendencias"));
+    // The notice of the appointment panel opens the list and hides itself.
+    f.desk->clickIcon(QStringLiteral("img_compromissos"));
+    QLabel* aviso = f.painel()->avisoPendencias();
+    QVERIFY(aviso->isVisible());
+    QTest::mouseClick(aviso, Qt::LeftButton);
     TPanel_pendencias* painel = f.controle()->painelPendencias();
+    QCOMPARE(f.desk->openPanel(), painel);
+    QVERIFY(aviso->isHidden());
+    f.desk->fechar_paineis();
+    f.desk->runEntry(QStringLiteral("mnuPendencias"));
     QCOMPARE(f.desk->openPanel(), painel);
     auto* grade = control<QTableWidget>(painel, "DBGrid_pend");
     QCOMPARE(grade->rowCount(), 2);
@@ -484,6 +494,35 @@ void TstLembretesUi::persistenciaAbreOEditor()
     // Done in the editor: the check runs again and the empty panel hides.
     control<QPushButton>(f.desk->main.get(), "BTN_CUMPRIR")->click();
     QVERIFY(!pers->isVisible());
+}
+
+void TstLembretesUi::persistenciaComAgendaOculta_data()
+{
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<QStringList>("login"); // what the login window showed
+    QTest::addColumn<bool>("deskMostrado");
+    QTest::newRow("SEMPRE: notice, then the password")
+        << "SEMPRE" << QStringList { "persistencia", "senha:ABRINDO TARVO AGENDA DIÁRIA" } << false;
+    QTest::newRow("INICIAL: the desk opens") << "INICIAL" << QStringList {} << true;
+}
+
+void TstLembretesUi::persistenciaComAgendaOculta()
+{
+    QFETCH(QString, modo);
+    QFETCH(QStringList, login);
+    QFETCH(bool, deskMostrado);
+    Fixture f(modo);
+    f.inserir(QStringLiteral("Atrasado"), kHoje, QTime(8, 0));
+    f.desk->current.setPersistenceMinutes(1);
+    for (int i = 1; i <= 60; ++i)
+        f.tickEm(QTime(10, 14, 30).addSecs(i));
+    QVERIFY(f.controle()->painelPersistencia()->isVisible());
+    QCOMPARE(f.login.pedidos, login);
+    QCOMPARE(f.desk->main->isVisible(), deskMostrado);
+    // The next round, with the login window up, asks nothing more of it.
+    for (int i = 61; i <= 120; ++i)
+        f.tickEm(QTime(10, 14, 30).addSecs(i));
+    QCOMPARE(f.login.pedidos, login);
 }
 
 void TstLembretesUi::configuracaoDaPersistencia_data()
