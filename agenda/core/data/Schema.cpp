@@ -128,6 +128,8 @@ const std::vector<Ix>& uniqueIndexes()
 {
     static const std::vector<Ix> list = {
         { "IND_SENHAS_CODUSU", "SENHAS", "COD_USU" },
+        // Two copies saving a quotation at once must not share a number.
+        { "IND_ORCA_NUM_UNICO", "ORCAMENTO", "NUM_ORC" },
     };
     return list;
 }
