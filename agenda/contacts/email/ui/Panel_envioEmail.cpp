@@ -160,16 +160,21 @@ Panel_envioEmail::Panel_envioEmail(agenda::AgendaShell& desk, QWidget* parent)
     m_contenha = new QLineEdit(this);
     m_contenha->setObjectName(QStringLiteral("EDT_CONTENHA"));
     busca->addWidget(m_contenha);
-    m_dataDe = new QLineEdit(this);
+    // The date boxes and their labels, shown only for the searches by date.
+    m_datas = new QWidget(this);
+    m_datas->setObjectName(QStringLiteral("PNL_DATAS"));
+    auto* datas = new QHBoxLayout(m_datas);
+    datas->setContentsMargins(0, 0, 0, 0);
+    m_dataDe = new QLineEdit(m_datas);
     m_dataDe->setObjectName(QStringLiteral("EDT_DE"));
-    m_dataAte = new QLineEdit(this);
+    m_dataAte = new QLineEdit(m_datas);
     m_dataAte->setObjectName(QStringLiteral("EDT_ATE"));
-    busca->addWidget(new QLabel(QStringLiteral("De:"), this));
-    busca->addWidget(m_dataDe);
-    busca->addWidget(new QLabel(QStringLiteral("Até:"), this));
-    busca->addWidget(m_dataAte);
-    m_dataDe->hide();
-    m_dataAte->hide();
+    datas->addWidget(new QLabel(QStringLiteral("De:"), m_datas));
+    datas->addWidget(m_dataDe);
+    datas->addWidget(new QLabel(QStringLiteral("Até:"), m_datas));
+    datas->addWidget(m_dataAte);
+    m_datas->hide();
+    busca->addWidget(m_datas);
     busca->addWidget(imagem("IMG_PESQUISAR", QStringLiteral("Pesquisar"), &Panel_envioEmail::PesquisarClick));
     root->addLayout(busca);
 
@@ -236,9 +241,9 @@ Panel_envioEmail::Panel_envioEmail(agenda::AgendaShell& desk, QWidget* parent)
     root->addWidget(m_enviados, 1);
 
     connect(m_pesquisarPor, &QComboBox::currentIndexChanged, this, [this, rotuloContenha] {
-        const bool datas = pesquisaPorDatas(m_pesquisarPor->currentText());
-        rotuloContenha->setVisible(!datas);
-        m_contenha->setVisible(!datas);
+        const bool porDatas = pesquisaPorDatas(m_pesquisarPor->currentText());
+        rotuloContenha->setVisible(!porDatas);
+        m_contenha->setVisible(!porDatas);
     });
 }
 
@@ -636,8 +641,7 @@ void Panel_envioEmail::PesquisarPorChange()
         return;
     }
     const bool datas = pesquisaPorDatas(item);
-    m_dataDe->setVisible(datas);
-    m_dataAte->setVisible(datas);
+    m_datas->setVisible(datas);
     if (datas) {
         const QString mascara = mascaraDatas(item);
         m_dataDe->setInputMask(mascara);

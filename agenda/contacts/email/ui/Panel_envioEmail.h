@@ -98,6 +98,7 @@ private:
     QProgressBar* m_progresso = nullptr;
     QComboBox* m_pesquisarPor = nullptr;
     QLineEdit* m_contenha = nullptr;
+    QWidget* m_datas = nullptr;
     QLineEdit* m_dataDe = nullptr;
     QLineEdit* m_dataAte = nullptr;
     QFrame* m_selecionados = nullptr;
