@@ -31,8 +31,8 @@ const QString kTituloPergunta = QStringLiteral("TAREFAS");
 const QString kFalhaBanco = QStringLiteral("Houve falha ao acessar as tarefas no Banco de Dados.");
 const QString kCancelado = QStringLiteral("Processo Cancelado!");
 
-// Selected rows keep their own text colour (blue for tasks still open) on
-// the light yellow of the selection.
+// Selected rows keep their own text colour (blue for tasks still open, the
+// plain text colour otherwise) on the light yellow of the selection.
 class CorDaLinha : public QStyledItemDelegate
 {
 public:
@@ -43,8 +43,8 @@ protected:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         const QVariant cor = index.data(Qt::ForegroundRole);
-        if (cor.isValid())
-            option->palette.setBrush(QPalette::HighlightedText, cor.value<QBrush>());
+        option->palette.setBrush(
+            QPalette::HighlightedText, cor.isValid() ? cor.value<QBrush>() : option->palette.brush(QPalette::Text));
         option->palette.setColor(QPalette::Highlight, QColor(255, 255, 128));
     }
 };
@@ -77,6 +77,14 @@ QLabel* titulo(const QString& texto, QWidget* parent)
     f.setBold(true);
     l->setFont(f);
     return l;
+}
+
+// The right button chooses the row it was pressed on, so the menu acts on it.
+void escolherSobOCursor(QTableWidget* grade, const QPoint& p)
+{
+    const QModelIndex i = grade->indexAt(p);
+    if (i.isValid() && i.row() != grade->currentRow())
+        grade->setCurrentCell(i.row(), 0);
 }
 
 QAction* entrada(QMenu* menu, const QString& nome, const QString& texto)
@@ -180,8 +188,10 @@ TForm_tarefas::TForm_tarefas(AgendaShell& desk, QWidget* parent)
         &QAction::triggered, this, &TForm_tarefas::mnuCriarLembreteClick);
     entrada(menuTarefas, QStringLiteral("mnuExportarTarefas"), QStringLiteral("Exportar para o Excel"))
         ->setEnabled(false);
-    connect(m_gradeTarefas, &QWidget::customContextMenuRequested, this,
-        [this, menuTarefas](const QPoint& p) { menuTarefas->popup(m_gradeTarefas->viewport()->mapToGlobal(p)); });
+    connect(m_gradeTarefas, &QWidget::customContextMenuRequested, this, [this, menuTarefas](const QPoint& p) {
+        escolherSobOCursor(m_gradeTarefas, p);
+        menuTarefas->popup(m_gradeTarefas->viewport()->mapToGlobal(p));
+    });
     auto* menuAtividades = new QMenu(m_gradeAtividades);
     menuAtividades->setObjectName(QStringLiteral("PopupMenu_atividades"));
     connect(entrada(menuAtividades, QStringLiteral("mnuDescumprir"), QStringLiteral("Descumprir Essa Atividade")),
@@ -189,6 +199,7 @@ TForm_tarefas::TForm_tarefas(AgendaShell& desk, QWidget* parent)
     entrada(menuAtividades, QStringLiteral("mnuExportarAtividades"), QStringLiteral("Exportar para o Excel"))
         ->setEnabled(false);
     connect(m_gradeAtividades, &QWidget::customContextMenuRequested, this, [this, menuAtividades](const QPoint& p) {
+        escolherSobOCursor(m_gradeAtividades, p);
         menuAtividades->popup(m_gradeAtividades->viewport()->mapToGlobal(p));
     });
 

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -218,6 +219,21 @@ private slots:
         QTest::mouseClick(filtro, Qt::LeftButton); // only the unfinished
         QCOMPARE(tarefasG->rowCount(), 0);
         QCOMPARE(control<QTableWidget>(w.get(), "DBGrid2")->rowCount(), 0);
+    }
+
+    void botaoDireitoEscolheALinha()
+    {
+        Mesa m;
+        tarefas::criarTarefa(*m.fx.connection, 1, QStringLiteral("primeira"), kHoje);
+        tarefas::criarTarefa(*m.fx.connection, 1, QStringLiteral("segunda"), kHoje);
+        auto w = m.abrir();
+        auto* g = control<QTableWidget>(w.get(), "DBGrid1");
+        QCOMPARE(g->currentRow(), 0);
+        emit g->customContextMenuRequested(g->visualItemRect(g->item(1, 0)).center());
+        QCOMPARE(g->currentRow(), 1);
+        auto* menu = control<QMenu>(w.get(), "PopupMenu_tarefas");
+        QVERIFY(menu->isVisible());
+        menu->hide();
     }
 
     void nadaEscolhidoNadaFaz()
