@@ -1,4 +1,5 @@
 #include "agenda/contacts/email/EmailDb.h"
+#include "agenda/contacts/email/PesquisaContatos.h"
 #include "agenda/core/data/Connection.h"
 #include "agenda/core/data/Schema.h"
 #include "agenda/core/secrets/Secrets.h"
@@ -23,6 +24,8 @@ private slots:
     void contaPorEnderecoSoDoUsuario();
     void alterarEExcluirSoDoUsuario();
     void registroDeEnviados();
+    void pesquisaDeContatos_data();
+    void pesquisaDeContatos();
 
 private:
     Conta conta(int codUsu, const QString& email) const;
@@ -165,6 +168,72 @@ void TstEmailDb::registroDeEnviados()
         QStringLiteral("/t/a.pdf"));
     QCOMPARE(EmailDb::excluirEnviados(*m_con, 1), 2);
     QCOMPARE(m_con->scalar(QStringLiteral("SELECT COUNT(*) FROM EMAIL_ENVIADOS")).toInt(), 1);
+}
+
+void TstEmailDb::pesquisaDeContatos_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("de");
+    QTest::addColumn<QString>("ate");
+    QTest::addColumn<QStringList>("nomes");
+    QTest::newRow("aniversario de 05/03 a 20/03") << "Aniversário"
+                                                  << ""
+                                                  << "05/03"
+                                                  << "20/03" << QStringList { "ANA SILVA", "CARLA SOUZA" };
+    QTest::newRow("nascimento") << "Data Nascimento"
+                                << ""
+                                << "01/01/1980"
+                                << "31/12/1985" << QStringList { "ANA SILVA" };
+    QTest::newRow("cidade pelo inicio") << "Cidade"
+                                        << "SAO"
+                                        << ""
+                                        << "" << QStringList { "ANA SILVA", "CARLA SOUZA" };
+    QTest::newRow("todos os que o usuario ve")
+        << "Mostrar todos..."
+        << ""
+        << ""
+        << "" << QStringList { "ANA SILVA", "CARLA SOUZA", "DAVI LIMA", "EVA COMPARTILHADA" };
+    QTest::newRow("texto com aspas nao quebra") << "Nome"
+                                                << "O'"
+                                                << ""
+                                                << "" << QStringList {};
+}
+
+void TstEmailDb::pesquisaDeContatos()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, texto);
+    QFETCH(QString, de);
+    QFETCH(QString, ate);
+    QFETCH(QStringList, nomes);
+    struct Linha
+    {
+        const char* nome;
+        const char* cidade;
+        QDate nasc;
+        int codUsu;
+        const char* compart;
+    };
+    const Linha linhas[] = {
+        { "ANA SILVA", "SAO PAULO", QDate(1982, 3, 5), 1, "N" },
+        { "CARLA SOUZA", "SAO CARLOS", QDate(1990, 3, 20), 1, "N" },
+        { "DAVI LIMA", "RECIFE", QDate(1975, 3, 21), 1, "N" },
+        { "BRUNO DE OUTRO", "SAO PAULO", QDate(1982, 3, 10), 2, "N" },
+        { "EVA COMPARTILHADA", "NATAL", QDate(1970, 4, 10), 2, "S" },
+    };
+    for (const Linha& l : linhas)
+        m_con->execute(
+            QStringLiteral("INSERT INTO FONES (NOMEAG, CIDADE, DATANASC, DIANASC, MESNASC, COD_USU, COMPART, "
+                           "EMAIL) VALUES (:N, :C, :D, :DIA, :MES, :U, :S, :E)"),
+            { { "N", QString::fromLatin1(l.nome) }, { "C", QString::fromLatin1(l.cidade) }, { "D", l.nasc },
+                { "DIA", l.nasc.toString("dd") }, { "MES", l.nasc.toString("MM") }, { "U", l.codUsu },
+                { "S", QString::fromLatin1(l.compart) }, { "E", QStringLiteral("x@y.com") } });
+    QStringList achados;
+    for (const ContatoEncontrado& c : pesquisarContatos(*m_con, item, texto, de, ate, 1))
+        achados << c.nome;
+    achados.sort();
+    QCOMPARE(achados, nomes);
 }
 
 QTEST_GUILESS_MAIN(TstEmailDb)
