@@ -1,8 +1,10 @@
 #include "BoxMessageService.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 namespace platform {
 
@@ -25,11 +27,6 @@ QMessageBox::Icon toIcon(MsgIcon icon)
     return QMessageBox::NoIcon;
 }
 
-QString titleOr(const QString& title)
-{
-    return title.isEmpty() ? QApplication::applicationDisplayName() : title;
-}
-
 QMessageBox::StandardButton toButton(Answer a)
 {
     switch (a) {
@@ -45,11 +42,41 @@ QMessageBox::StandardButton toButton(Answer a)
     return QMessageBox::NoButton;
 }
 
+// A box without a window to sit over is centred on the screen, never left where the system puts a new window.
+void placeBox(QMessageBox& box)
+{
+    if (box.parentWidget())
+        return;
+    box.adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        box.move(screen->availableGeometry().center() - box.rect().center());
+}
+
 } // namespace
+
+QWidget* BoxMessageService::ownerWindow()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows)
+        if (w->isVisible() && !w->isMinimized() && w->isWindow() && !(w->windowType() == Qt::Popup)
+            && !(w->windowType() == Qt::ToolTip) && !qobject_cast<QMessageBox*>(w))
+            return w;
+    return nullptr;
+}
+
+QString BoxMessageService::titleOr(const QString& title) const
+{
+    if (!title.isEmpty())
+        return title;
+    return m_defaultTitle.isEmpty() ? QApplication::applicationDisplayName() : m_defaultTitle;
+}
 
 void BoxMessageService::show(const QString& text, const QString& title, MsgIcon icon)
 {
-    QMessageBox box(toIcon(icon), titleOr(title), toDisplay(text), QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(toIcon(icon), titleOr(title), toDisplay(text), QMessageBox::Ok, ownerWindow());
+    placeBox(box);
     box.exec();
 }
 
@@ -71,7 +98,8 @@ Answer BoxMessageService::ask(
         set = QMessageBox::Ok | QMessageBox::Cancel;
         break;
     }
-    QMessageBox box(toIcon(icon), titleOr(title), toDisplay(text), set, QApplication::activeWindow());
+    QMessageBox box(toIcon(icon), titleOr(title), toDisplay(text), set, ownerWindow());
+    placeBox(box);
     box.setDefaultButton(toButton(defaultButton));
     if (auto* b = box.button(QMessageBox::Yes))
         b->setText(QStringLiteral("&Sim"));

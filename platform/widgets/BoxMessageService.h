@@ -10,9 +10,23 @@ namespace platform {
 class BoxMessageService : public MessageService
 {
 public:
+    // defaultTitle: the title of boxes shown without one (else the application's display name).
+    explicit BoxMessageService(QString defaultTitle = {})
+        : m_defaultTitle(std::move(defaultTitle))
+    {
+    }
+
     void show(const QString& text, const QString& title = {}, MsgIcon icon = MsgIcon::None) override;
     Answer ask(const QString& text, const QString& title = {}, MsgIcon icon = MsgIcon::Question,
         Buttons buttons = Buttons::YesNo, Answer defaultButton = Answer::Yes) override;
+
+    // The window a box belongs over: the active one, else the visible top-level
+    // window the user last saw; null when nothing is shown.
+    static QWidget* ownerWindow();
+
+private:
+    QString titleOr(const QString& title) const;
+    QString m_defaultTitle;
 };
 
 } // namespace platform

@@ -189,7 +189,7 @@ bool installQtTranslations(QCoreApplication& app)
 int runAgenda(QApplication& app, const FeatureInstaller& installFeatures)
 {
     platform::FileSettingsStore settings;
-    platform::BoxMessageService messages;
+    platform::BoxMessageService messages(kCaption);
     platform::SystemClock clock;
     platform::SystemSoundPlayer sound;
     platform::SystemShell shell;
@@ -197,7 +197,7 @@ int runAgenda(QApplication& app, const FeatureInstaller& installFeatures)
     platform::setServices({ &settings, &messages, &clock, &sound, &shell, &dialogs });
 
     app.setApplicationName(QStringLiteral("TarvoAgendaPlus3_5"));
-    app.setApplicationDisplayName(kCaption);
+    // No display name: Qt would append it to every window title.
     app.setQuitOnLastWindowClosed(false);
     // The program speaks Portuguese: so do Qt's own dialogs and buttons.
     installQtTranslations(app);

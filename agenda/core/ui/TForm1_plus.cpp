@@ -14,12 +14,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -560,22 +562,46 @@ void TForm1_plus::AbrirHelp()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString file = platform::programPath(QStringLiteral("HelpTarvoPlus.html"));
-    const int result = QFileInfo::exists(file) ? platform::shell().open(file) : 2;
+    const bool exists = QFileInfo::exists(file);
+    const int result = exists ? platform::shell().open(file) : 2;
     QApplication::restoreOverrideCursor();
-    if (result <= 32)
+    if (result > 32)
+        return;
+    if (!exists)
         platform::messages().show(QStringLiteral("Falha na localização do arquivo de ajuda ( HelpTarvoPlus.chm ) na "
                                                  "pasta principal de instalação. Talvez você precisará reinstalar o "
                                                  "Programa"));
+    else
+        // The manual is there: what failed is opening it.
+        platform::messages().show(QStringLiteral("Não foi possível abrir o manual de ajuda (%1): nenhum programa deste "
+                                                 "computador abriu o arquivo. Instale ou configure um navegador de "
+                                                 "Internet para abrir arquivos HTML.")
+                                      .arg(QDir::toNativeSeparators(file)));
 }
 
 void TForm1_plus::ativarCalculadora()
 {
     const QString program = platform::programPath(QStringLiteral("Numora"));
-    const bool started
-        = QFileInfo(program).isExecutable() && platform::shell().startDetached(program, {}, platform::programFolder());
-    if (!started)
+    if (!QFileInfo(program).isExecutable()) {
         platform::messages().show(QStringLiteral("Falha na localização do arquivo executável da Calculadora. Talvez "
                                                  "você precisará reinstalar o Programa"));
+        return;
+    }
+    // The launcher starts the first desktop calculator it finds; say so when there is none.
+    static const QStringList calculators
+        = { QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("galculator"),
+              QStringLiteral("mate-calc"), QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc") };
+    const bool any = std::any_of(calculators.begin(), calculators.end(),
+        [](const QString& name) { return !QStandardPaths::findExecutable(name).isEmpty(); });
+    if (!any) {
+        platform::messages().show(QStringLiteral("Nenhuma calculadora está instalada neste computador. Instale uma "
+                                                 "destas: ")
+            + calculators.join(QStringLiteral(", ")) + QLatin1Char('.'));
+        return;
+    }
+    if (!platform::shell().startDetached(program, {}, platform::programFolder()))
+        platform::messages().show(
+            QStringLiteral("Não foi possível iniciar a calculadora (%1).").arg(QDir::toNativeSeparators(program)));
 }
 
 void TForm1_plus::showAbout()
@@ -943,6 +969,12 @@ void TForm1_plus::onShown()
 
 void TForm1_plus::closeEvent(QCloseEvent* event)
 {
+    // Closing the window only hides the desk; the program ends through "Encerrar Agenda...",
+    // whose quit closes every window and must not be refused here.
+    if (m_ending) {
+        event->accept();
+        return;
+    }
     event->ignore();
     hideToTray();
 }
@@ -984,6 +1016,7 @@ void TForm1_plus::encerrarAgenda()
         return;
     if (m_tray)
         m_tray->hide();
+    m_ending = true;
     QApplication::quit();
 }
 

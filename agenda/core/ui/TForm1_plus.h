@@ -218,6 +218,8 @@ private:
     int m_lastRefreshedUser = -1;
     bool m_hiddenToTray = false;
     bool m_firstShow = true;
+    // "Encerrar Agenda..." answered: closing the window now ends the program.
+    bool m_ending = false;
 };
 
 } // namespace agenda

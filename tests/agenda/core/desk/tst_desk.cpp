@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -218,6 +219,26 @@ void TstDesk::optionsMenuOrder()
     QVERIFY(f.services.messages.lastText().startsWith(QStringLiteral("Falha na localização do arquivo de ajuda")));
     main.ativarCalculadora();
     QVERIFY(f.services.messages.lastText().startsWith(QStringLiteral("Falha na localização do arquivo executável")));
+    // Both there, but nothing to open them with: what failed is said, not that files are missing.
+    {
+        QFile help(f.dir.filePath(QStringLiteral("HelpTarvoPlus.html")));
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        QFile calc(f.dir.filePath(QStringLiteral("Numora")));
+        QVERIFY(calc.open(QIODevice::WriteOnly));
+        calc.setPermissions(calc.permissions() | QFileDevice::ExeOwner);
+    }
+    f.services.shell.openResult = 31;
+    main.runEntry(QStringLiteral("mnuManualAjuda"));
+    QVERIFY2(f.services.messages.lastText().contains(QStringLiteral("nenhum programa deste computador abriu")),
+        qPrintable(f.services.messages.lastText()));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", f.dir.path().toLocal8Bit());
+    main.ativarCalculadora();
+    qputenv("PATH", path);
+    QVERIFY2(f.services.messages.lastText().startsWith(QStringLiteral("Nenhuma calculadora está instalada")),
+        qPrintable(f.services.messages.lastText()));
+    QVERIFY(f.services.messages.lastText().contains(QStringLiteral("gnome-calculator")));
+    QVERIFY(f.services.shell.started.empty());
     // The long date of the desk.
     QCOMPARE(main.dateLabel()->text(), QStringLiteral("segunda-feira, 14 de dezembro de 2026"));
 }
@@ -232,9 +253,14 @@ void TstDesk::endingAsksFirst()
     QVERIFY(f.services.messages.messages.back().question);
     // Closing the window only hides it.
     main.show();
-    main.close();
+    QVERIFY(!main.close());
     QVERIFY(main.inTrayMode());
     QVERIFY(f.user.inTray);
+    // "Sim" ends the program: the quit's close is no longer refused.
+    main.show();
+    f.services.messages.queueAnswer(Answer::Yes);
+    main.encerrarAgenda();
+    QVERIFY(main.close());
 }
 
 void TstDesk::passwordAttempts()
