@@ -266,8 +266,15 @@ void TForm_tarefas::mostrarAtividades(std::optional<qint64> mostrar)
             lista.clear();
     }
     m_atividades = std::move(lista);
-    const QIcon cumprida(figuraCumprida());
-    const QIcon pendente(figuraPendente());
+    // The same picture on the selected row: no greyed selection tint.
+    auto figura = [](const QString& arquivo) {
+        QIcon icone;
+        icone.addFile(arquivo, QSize(), QIcon::Normal);
+        icone.addFile(arquivo, QSize(), QIcon::Selected);
+        return icone;
+    };
+    const QIcon cumprida = figura(figuraCumprida());
+    const QIcon pendente = figura(figuraPendente());
     m_gradeAtividades->setRowCount(int(m_atividades.size()));
     int linha = m_atividades.empty() ? -1 : 0;
     for (int r = 0; r < int(m_atividades.size()); ++r) {
