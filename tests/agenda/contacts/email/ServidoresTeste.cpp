@@ -58,7 +58,7 @@ int portaLivre()
 
 ServidorSmtp::ServidorSmtp(const OpcoesSmtp& o)
 {
-    m_porta = portaLivre();
+    m_porta = o.porta ? o.porta : portaLivre();
     QDir(m_dir.path()).mkpath(QStringLiteral("caixa"));
     QStringList args { pastaTestes() + QStringLiteral("/servidor_smtp.py"), QStringLiteral("--porta"),
         QString::number(m_porta), QStringLiteral("--pasta"), m_dir.filePath(QStringLiteral("caixa")) };
@@ -76,6 +76,8 @@ ServidorSmtp::ServidorSmtp(const OpcoesSmtp& o)
             return;
         }
         args << QStringLiteral("--certificado") << certificado() << QStringLiteral("--chave") << chave;
+        if (o.tlsImplicito)
+            args << QStringLiteral("--tls-implicito");
     }
     for (const QString& r : o.recusar)
         args << QStringLiteral("--recusar") << r;

@@ -26,6 +26,8 @@ struct OpcoesSmtp
     QString senha;
     bool starttls = false; // offers STARTTLS with the test certificate
     QStringList recusar; // "endereco=mx" or "endereco=caixa"
+    int porta = 0; // 0: any free port
+    bool tlsImplicito = false; // with starttls: TLS from the first byte instead
 };
 
 class ServidorSmtp

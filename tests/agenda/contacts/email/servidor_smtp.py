@@ -62,7 +62,9 @@ class Caixa:
                 "de": envelope.mail_from,
                 "para": envelope.rcpt_tos,
                 "porta_cliente": session.peer[1],
-                "tls": session.ssl is not None,
+                # STARTTLS fills session.ssl; TLS from the first byte shows on the transport.
+                "tls": session.ssl is not None
+                or server.transport.get_extra_info("ssl_object") is not None,
                 "autenticado": bool(session.authenticated),
             }, f)
         return "250 Message accepted for delivery"
@@ -76,6 +78,8 @@ def main():
     p.add_argument("--senha")
     p.add_argument("--certificado")
     p.add_argument("--chave")
+    p.add_argument("--tls-implicito", action="store_true",
+                   help="TLS from the first byte (as on port 465) instead of STARTTLS")
     p.add_argument("--recusar", action="append", default=[],
                    help="endereco=mx|caixa: refuse that recipient with the given text")
     a = p.parse_args()
@@ -89,12 +93,17 @@ def main():
     if a.usuario:
         parametros.update(authenticator=Autenticador(a.usuario, a.senha or ""),
                           auth_required=True, auth_require_tls=False)
+    implicito = None
     if a.certificado:
         contexto = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         contexto.load_cert_chain(a.certificado, a.chave)
-        parametros.update(tls_context=contexto, require_starttls=False)
+        if a.tls_implicito:
+            implicito = contexto
+        else:
+            parametros.update(tls_context=contexto, require_starttls=False)
 
-    controlador = Controller(Caixa(a.pasta, recusas), hostname="127.0.0.1", port=a.porta, **parametros)
+    controlador = Controller(Caixa(a.pasta, recusas), hostname="127.0.0.1", port=a.porta,
+                             ssl_context=implicito, **parametros)
     controlador.start()
     print("PRONTO", flush=True)
     try:

@@ -62,6 +62,7 @@ private slots:
     void servidorMudoNaoPrendeAJanela();
     void starttls_data();
     void starttls();
+    void tlsImplicitoNaPorta465();
     void acentosChegamIntactos();
     void anexoIlegivelParaAntesDeEnviar();
 };
@@ -227,6 +228,30 @@ void TstEnvioEmail::starttls()
         QVERIFY(textoFalhaPainel(r).startsWith(QLatin1String("Erro emitido: ")));
         QVERIFY(smtp.recebidas().isEmpty());
     }
+}
+
+// Port 465 means TLS from the first byte. The port is privileged: the test
+// runs only where it may be taken.
+void TstEnvioEmail::tlsImplicitoNaPorta465()
+{
+    {
+        QTcpServer prova;
+        if (!prova.listen(QHostAddress::LocalHost, 465))
+            QSKIP("port 465 cannot be taken here");
+    }
+    OpcoesSmtp o { kUsuario, kSenha, true, {} };
+    o.porta = 465;
+    o.tlsImplicito = true;
+    ServidorSmtp smtp(o);
+    QVERIFY2(smtp.pronto(), qPrintable(smtp.erro()));
+    PedidoEnvio p = pedido(465, { QStringLiteral("carla@x.test") });
+    p.limites.certificados = smtp.certificado();
+    const ResultadoEnvio r = EnvioEmail::executar(p);
+    QVERIFY2(r.ok(), qPrintable(r.texto));
+    const auto recebidas = smtp.recebidas();
+    QCOMPARE(recebidas.size(), 1);
+    QVERIFY(recebidas.first().envelope.value(QStringLiteral("tls")).toBool());
+    QVERIFY(recebidas.first().envelope.value(QStringLiteral("autenticado")).toBool());
 }
 
 void TstEnvioEmail::acentosChegamIntactos()
