@@ -7,7 +7,7 @@ PKGS=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools qt6-svg-dev
   qt6-multimedia-dev libqt6sql6-sqlite libsqlite3-dev
-  libzip-dev libxlsxwriter-dev libcurl4-openssl-dev libjpeg62-turbo-dev
+  libzip-dev zipcmp zipmerge ziptool libxlsxwriter-dev libcurl4-openssl-dev libjpeg62-turbo-dev
   libsodium-dev libuemf-dev emf2svg
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth imagemagick poppler-utils
