@@ -508,6 +508,8 @@ void TForm1_plus::fechar_paineis()
 {
     if (m_openPanel)
         m_openPanel->hide();
+    // The red close button belongs to the open panel and goes with it.
+    m_closePanel->hide();
 }
 
 void TForm1_plus::AtivaIconeFechar(int top, int left)

@@ -136,6 +136,12 @@ void TstDesk::iconsGuardsAndPanels()
     QCOMPARE(hidden, compromissos);
     QVERIFY(!close->isVisible());
     QCOMPARE(main.openPanel(), nullptr);
+    // A feature hiding the open panel (before a window of its own) takes the close button with it.
+    main.clickIcon(QStringLiteral("img_contatos"));
+    QVERIFY(close->isVisible());
+    main.fechar_paineis();
+    QVERIFY(!contatos->isVisible());
+    QVERIFY(!close->isVisible());
 }
 
 void TstDesk::timerStepsInOrder()
