@@ -394,6 +394,7 @@ void Panel_envioEmail::Image25Click()
     p.linhas = corpoComRodape(m_conteudo->toPlainText());
     p.anexo = m_anexar->text().trimmed();
     p.agora = platform::clock().now();
+    m_codUsuEnvio = m_desk.user().code;
     m_assuntoEnvio = p.assunto;
     m_anexoEnvio = p.anexo;
     m_destinosEnvio = p.destinatarios;
@@ -418,7 +419,7 @@ void Panel_envioEmail::registrar(const QStringList& enderecos)
     const QDateTime agora = platform::clock().now();
     for (const QString& e : enderecos) {
         try {
-            EmailDb::registrarEnvio(m_desk.connection(), m_desk.user().code, e, m_assuntoEnvio, agora, m_anexoEnvio);
+            EmailDb::registrarEnvio(m_desk.connection(), m_codUsuEnvio, e, m_assuntoEnvio, agora, m_anexoEnvio);
         } catch (const data::DbError&) {
             platform::messages().show(QStringLiteral(
                 "Falha ao lançar e-mail para a Lista de E-mails enviados. Demais processos ocorreram normais"));

@@ -84,6 +84,7 @@ private:
     EnvioEmail* m_envio;
     std::function<void()> m_abrirContas;
     bool m_digitado = false; // the typed address is the only recipient of this send
+    int m_codUsuEnvio = 0; // the sender, even if another user logs in meanwhile
     QString m_assuntoEnvio;
     QString m_anexoEnvio;
     QStringList m_destinosEnvio;
