@@ -66,7 +66,11 @@ void installCoreFeatures(TForm1_plus& main, TForm_login& login)
     };
     main.setMenuAction(QStringLiteral("mnuConectarServidor"), conectar);
     main.setMenuAction(QStringLiteral("mnuConectarServidorBandeja"), conectar);
-    main.setMenuAction(QStringLiteral("mnuDetalhesPessoais"), [&main] { TForm_cadsenha::abrirAjustesPessoais(main); });
+    main.setMenuAction(QStringLiteral("mnuDetalhesPessoais"), [&main] {
+        TForm_cadsenha::abrirAjustesPessoais(main);
+        // Settings changed in the window (the birthday notice, the alert sound...) take effect now.
+        main.perUserRefresh();
+    });
 }
 
 } // namespace agenda

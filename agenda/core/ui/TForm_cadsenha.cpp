@@ -4,6 +4,7 @@
 #include "agenda/core/Users.h"
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/data/Transaction.h"
+#include "agenda/core/ui/kit/Modal.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"
 
@@ -131,14 +132,14 @@ bool TForm_cadsenha::abrirCadastro(AgendaShell& shell)
 {
     TForm_cadsenha form(shell, Face::Maintenance, shell.window());
     shell.fechar_paineis();
-    form.exec();
+    runModal(form);
     return form.leftWithoutUsers();
 }
 
 void TForm_cadsenha::abrirAjustesPessoais(AgendaShell& shell)
 {
     TForm_cadsenha form(shell, Face::Personal, shell.window());
-    form.exec();
+    runModal(form);
 }
 
 // ---------------------------------------------------------------------------

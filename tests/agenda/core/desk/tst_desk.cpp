@@ -2,9 +2,11 @@
 #include "agenda/core/Users.h"
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/data/Schema.h"
+#include "agenda/core/ui/CoreFeatures.h"
 #include "agenda/core/ui/FeatureIcon.h"
 #include "agenda/core/ui/TForm1_plus.h"
 #include "agenda/core/ui/TForm_login.h"
+#include "agenda/core/ui/kit/Modal.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"
 
@@ -80,6 +82,7 @@ private slots:
     void passwordAttempts();
     void changeUser();
     void failedChangeKeepsTheUser();
+    void personalSettingsRefreshAtOnce();
     void appearanceMenu();
     void bringBackHonoursLockMode_data();
     void bringBackHonoursLockMode();
@@ -375,6 +378,33 @@ void TstDesk::failedChangeKeepsTheUser()
     QCOMPARE(f.user.code, 2);
     QVERIFY(password::isHashed(f.user.passwordHash));
     QCOMPARE(changed, 1);
+}
+
+void TstDesk::personalSettingsRefreshAtOnce()
+{
+    Fixture f(kTwoUsers);
+    TForm1_plus main(*f.connection, f.user);
+    TForm_login login(*f.connection, f.user);
+    login.setMainWindow(&main);
+    login.positionOnUser(1);
+    users::loadIntoState(login.usersTable(), f.user);
+    installCoreFeatures(main, login);
+    main.show();
+    int refreshed = 0;
+    main.addUserChangedHook([&] { ++refreshed; });
+    main.perUserRefresh(true);
+    refreshed = 0;
+
+    // Closing the window without changing anything refreshes nothing.
+    agenda::setModalRunner([](QDialog&) {});
+    main.runEntry(QStringLiteral("mnuDetalhesPessoais"));
+    QCOMPARE(refreshed, 0);
+    // A change made in the window (the birthday notice) reaches the features at once.
+    agenda::setModalRunner([&](QDialog&) { f.user.settingsChanged = true; });
+    main.runEntry(QStringLiteral("mnuDetalhesPessoais"));
+    agenda::setModalRunner(nullptr);
+    QCOMPARE(refreshed, 1);
+    QVERIFY(!f.user.settingsChanged);
 }
 
 void TstDesk::bringBackHonoursLockMode_data()
