@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 
 namespace cartas {
@@ -21,6 +22,11 @@ Panel_carta::Panel_carta(agenda::AgendaShell& desk, QWidget* parent)
     , m_desk(desk)
 {
     setObjectName(QStringLiteral("Panel_carta"));
+    // Opaque even where the panel picture is missing, so the desk's icons never show through.
+    setAutoFillBackground(true);
+    QPalette cor = palette();
+    cor.setColor(QPalette::Window, QColor(236, 241, 248));
+    setPalette(cor);
     auto* fundo = new QLabel(this);
     fundo->setObjectName(QStringLiteral("img_fundoCarta"));
     desk.image_painel(fundo);
