@@ -8,9 +8,12 @@
 #include "support/ShellStub.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace agenda;
@@ -52,6 +55,8 @@ class TestExportEntries : public QObject
 private slots:
     void init()
     {
+        // Workbooks go to the test's own documents folder.
+        QVERIFY(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
         m_fx = std::make_unique<testkit::AgendaFixture>();
         auto& con = *m_fx->connection;
         const QDateTime hoje(QDate(2026, 3, 10), QTime(0, 0));
@@ -84,6 +89,8 @@ private slots:
     }
     void cleanup()
     {
+        for (const QString& f : m_desk->opened)
+            QFile::remove(f);
         m_desk.reset();
         m_fx.reset();
     }
