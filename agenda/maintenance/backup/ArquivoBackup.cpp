@@ -1,0 +1,314 @@
+#include "ArquivoBackup.h"
+
+#include "agenda/core/data/Connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+#include <zip.h>
+
+#include <memory>
+
+namespace agenda::backup {
+
+namespace {
+
+QByteArray nativo(const QString& caminho)
+{
+    return QFile::encodeName(QDir::toNativeSeparators(caminho));
+}
+
+QString textoZip(int codigo)
+{
+    zip_error_t e;
+    zip_error_init_with_code(&e, codigo);
+    const QString t = QString::fromUtf8(zip_error_strerror(&e));
+    zip_error_fini(&e);
+    return t;
+}
+
+struct FechaZip
+{
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+using Zip = std::unique_ptr<zip_t, FechaZip>;
+
+// Replaces `destino` with `origem` (same folder): the old file goes only once
+// the new one is in place under a name of its own.
+bool substituir(const QString& origem, const QString& destino, QString* erro)
+{
+    if (QFile::exists(destino) && !QFile::remove(destino)) {
+        if (erro)
+            *erro = QStringLiteral("Não foi possível substituir ") + QDir::toNativeSeparators(destino);
+        return false;
+    }
+    if (!QFile::rename(origem, destino)) {
+        if (erro)
+            *erro = QStringLiteral("Não foi possível gravar ") + QDir::toNativeSeparators(destino);
+        return false;
+    }
+    return true;
+}
+
+// Entry names of foreign archives: relative, no "..", no drive.
+bool nomeSeguro(const QString& nome)
+{
+    if (nome.isEmpty() || nome.startsWith(QLatin1Char('/')) || nome.startsWith(QLatin1Char('\\')))
+        return false;
+    if (nome.size() >= 2 && nome.at(1) == QLatin1Char(':'))
+        return false;
+    const QStringList partes = QString(nome).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    for (const QString& p : partes) {
+        if (p == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
+QString normalizado(const QString& nome)
+{
+    return QString(nome).replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+} // namespace
+
+bool copiarBancoAberto(data::Connection& con, const QString& destino, QString* erro)
+{
+    const QString parcial = destino + QStringLiteral(".parcial");
+    QFile::remove(parcial);
+    sqlite3* dst = nullptr;
+    if (sqlite3_open_v2(nativo(parcial).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
+        if (erro)
+            *erro = QString::fromUtf8(sqlite3_errmsg(dst));
+        sqlite3_close(dst);
+        return false;
+    }
+    sqlite3_backup* b = sqlite3_backup_init(dst, "main", con.handle(), "main");
+    int rc = SQLITE_ERROR;
+    if (b) {
+        // Another copy of the program may hold the write lock for a moment.
+        for (int tentativa = 0; tentativa < 50; ++tentativa) {
+            rc = sqlite3_backup_step(b, -1);
+            if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+                break;
+            sqlite3_sleep(100);
+        }
+        sqlite3_backup_finish(b);
+    }
+    const QString motivo = QString::fromUtf8(sqlite3_errmsg(dst));
+    sqlite3_close(dst);
+    if (rc != SQLITE_DONE) {
+        QFile::remove(parcial);
+        if (erro)
+            *erro = motivo;
+        return false;
+    }
+    return substituir(parcial, destino, erro);
+}
+
+bool criarArquivo(data::Connection& con, const QString& destino, QString* erro)
+{
+    QTemporaryDir temp;
+    if (!temp.isValid()) {
+        if (erro)
+            *erro = temp.errorString();
+        return false;
+    }
+    const QString copia = temp.filePath(nomeEntradaBanco());
+    if (!copiarBancoAberto(con, copia, erro))
+        return false;
+
+    int codigo = 0;
+    // ZIP_TRUNCATE: libzip writes a file of its own and puts it in place at close.
+    Zip z(zip_open(nativo(destino).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo));
+    if (!z) {
+        if (erro)
+            *erro = textoZip(codigo);
+        return false;
+    }
+    zip_source_t* fonte = zip_source_file(z.get(), nativo(copia).constData(), 0, -1);
+    if (!fonte) {
+        if (erro)
+            *erro = QString::fromUtf8(zip_strerror(z.get()));
+        return false;
+    }
+    const zip_int64_t indice = zip_file_add(z.get(), nomeEntradaBanco().toUtf8().constData(), fonte, ZIP_FL_OVERWRITE);
+    if (indice < 0) {
+        zip_source_free(fonte);
+        if (erro)
+            *erro = QString::fromUtf8(zip_strerror(z.get()));
+        return false;
+    }
+    if (zip_set_file_compression(z.get(), static_cast<zip_uint64_t>(indice), ZIP_CM_DEFLATE, 9) < 0
+        || zip_close(z.get()) < 0) {
+        if (erro)
+            *erro = QString::fromUtf8(zip_strerror(z.get()));
+        return false;
+    }
+    (void)z.release();
+    return true;
+}
+
+bool copiarParaPasta(const QString& arquivo, const QString& pasta, QString* erro)
+{
+    const QDir dir(QDir::fromNativeSeparators(pasta));
+    if (pasta.trimmed().isEmpty() || !dir.exists()) {
+        if (erro)
+            *erro = QStringLiteral("A pasta não existe.");
+        return false;
+    }
+    const QString destino = dir.filePath(QFileInfo(arquivo).fileName());
+    const QString parcial = destino + QStringLiteral(".parcial");
+    QFile::remove(parcial);
+    QFile origem(arquivo);
+    if (!origem.copy(parcial)) {
+        QFile::remove(parcial);
+        if (erro)
+            *erro = origem.errorString();
+        return false;
+    }
+    {
+        QFile copia(parcial);
+        if (copia.open(QIODevice::ReadWrite))
+            copia.setFileTime(QFileInfo(arquivo).lastModified(), QFileDevice::FileModificationTime);
+    }
+    if (QFileInfo(parcial).size() != QFileInfo(arquivo).size()) {
+        QFile::remove(parcial);
+        if (erro)
+            *erro = QStringLiteral("A cópia ficou incompleta.");
+        return false;
+    }
+    return substituir(parcial, destino, erro);
+}
+
+QString textoStatus(const QDateTime& quando)
+{
+    return quando.date().toString(QStringLiteral("dd/MM/yy")) + QStringLiteral(" ÀS ")
+        + quando.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+Restauracao restaurar(data::Connection& con, const QString& arquivo)
+{
+    using Falha = Restauracao::Falha;
+    Restauracao r;
+    const auto falhar = [&r](Falha f, const QString& detalhe) {
+        r.falha = f;
+        r.detalhe = detalhe;
+        return r;
+    };
+
+    const QString atual = con.filePath();
+    const QDir pasta = QFileInfo(atual).absoluteDir();
+
+    int codigo = 0;
+    Zip z(zip_open(nativo(arquivo).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo));
+    if (!z)
+        return falhar(Falha::NaoAbre, textoZip(codigo));
+    const zip_int64_t total = zip_get_num_entries(z.get(), 0);
+    if (total <= 0)
+        return falhar(Falha::Vazio, QString());
+
+    // Every entry is read whole (libzip checks its CRC at the end) into a
+    // folder of our own beside the database, on the same disk, so that
+    // putting the files in place is a rename.
+    QTemporaryDir estagio(pasta.filePath(QStringLiteral(".restauracao-XXXXXX")));
+    if (!estagio.isValid())
+        return falhar(Falha::Gravacao, estagio.errorString());
+    QString bancoExtraido;
+    QStringList outras;
+    for (zip_int64_t i = 0; i < total; ++i) {
+        const char* bruto = zip_get_name(z.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        const QString nome = bruto ? QString::fromUtf8(bruto) : QString();
+        if (!nomeSeguro(nome))
+            return falhar(Falha::NomeInseguro, nome);
+        const QString relativo = normalizado(nome);
+        if (relativo.endsWith(QLatin1Char('/')))
+            continue; // a folder entry
+        const QString destino = QDir(estagio.path()).filePath(relativo);
+        QDir().mkpath(QFileInfo(destino).absolutePath());
+        QFile saida(destino);
+        if (!saida.open(QIODevice::WriteOnly))
+            return falhar(Falha::Gravacao, saida.errorString());
+        zip_file_t* entrada = zip_fopen_index(z.get(), static_cast<zip_uint64_t>(i), 0);
+        if (!entrada)
+            return falhar(Falha::Danificado, nome + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(z.get())));
+        char bloco[64 * 1024];
+        zip_int64_t lidos = 0;
+        bool escrita = true;
+        while ((lidos = zip_fread(entrada, bloco, sizeof bloco)) > 0) {
+            if (saida.write(bloco, lidos) != lidos) {
+                escrita = false;
+                break;
+            }
+        }
+        const QString motivo = QString::fromUtf8(zip_error_strerror(zip_file_get_error(entrada)));
+        zip_fclose(entrada);
+        if (lidos < 0)
+            return falhar(Falha::Danificado, nome + QStringLiteral(": ") + motivo);
+        if (!escrita || !saida.flush())
+            return falhar(Falha::Gravacao, saida.errorString());
+        saida.close();
+        if (relativo.compare(nomeEntradaBanco(), Qt::CaseInsensitive) == 0)
+            bancoExtraido = destino;
+        else
+            outras.append(relativo);
+    }
+    if (bancoExtraido.isEmpty())
+        return falhar(Falha::SemBanco, QString());
+
+    try {
+        data::Connection prova(bancoExtraido, con.options());
+        if (!prova.hasTable(QStringLiteral("SENHAS")) || !prova.hasTable(QStringLiteral("COMPROMISSO")))
+            return falhar(Falha::BancoInvalido, QStringLiteral("O arquivo não tem as tabelas da agenda."));
+    } catch (const data::DbError& e) {
+        return falhar(Falha::BancoInvalido, e.text());
+    }
+
+    // The previous database, as it stands now, becomes TV_AGENDA_ANTIGO.MDB;
+    // the shared connection moves onto it while the restored file takes the
+    // database's name, then comes back to that name.
+    const QString antigo = pasta.filePath(nomeBancoAntigo());
+    QString erro;
+    if (!copiarBancoAberto(con, antigo, &erro))
+        return falhar(Falha::Gravacao, erro);
+    try {
+        con.switchTo(antigo);
+    } catch (const data::DbError& e) {
+        return falhar(Falha::Gravacao, e.text());
+    }
+    const auto voltar = [&](const QString& motivo) {
+        if (!QFile::exists(atual))
+            QFile::copy(antigo, atual);
+        try {
+            con.switchTo(atual);
+        } catch (const data::DbError&) {
+            // Still on the copy of the previous database, which holds the same data.
+        }
+        return falhar(Falha::Gravacao, motivo);
+    };
+    if (!substituir(bancoExtraido, atual, &erro))
+        return voltar(erro);
+    try {
+        con.switchTo(atual);
+    } catch (const data::DbError& e) {
+        QFile::remove(atual);
+        return voltar(e.text());
+    }
+
+    // The archive's other entries (archives made by other programs).
+    for (const QString& relativo : outras) {
+        const QString alvo = pasta.filePath(relativo);
+        if (QFileInfo(alvo).absoluteFilePath() == QFileInfo(antigo).absoluteFilePath())
+            continue;
+        QDir().mkpath(QFileInfo(alvo).absolutePath());
+        if (substituir(QDir(estagio.path()).filePath(relativo), alvo, nullptr))
+            r.outrasEntradas.append(relativo);
+    }
+    return r;
+}
+
+} // namespace agenda::backup
