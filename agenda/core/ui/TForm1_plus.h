@@ -115,6 +115,8 @@ public:
     // Tray and lifetime.
     void encerrarAgenda();
     void perUserRefresh(bool force = false);
+    // Asks the features' guards (the alarm refuses while it is set); each refusal explains itself.
+    bool userChangeAllowed();
     // Connected to the shared database after a fall-back start: the network
     // entries hide, the timer runs, and every feature rereads its data for the
     // user who logs in next.
@@ -161,7 +163,6 @@ private:
     void iconClicked(const QString& iconName);
     void updateShape();
     void drawBackground();
-    bool userChangeAllowed();
     QAction* addEntry(QMenu* menu, const QString& name, const QString& text);
 
     data::Connection& m_connection;

@@ -101,7 +101,10 @@ void TForm_login::build()
     m_changeButton->setToolTip(QStringLiteral("Trocar de usuário"));
     m_changeButton->setGeometry(88, 150, 72, 28);
     m_changeButton->setAutoDefault(false);
-    connect(m_changeButton, &QPushButton::clicked, this, [this] { beginChangeUser(true); });
+    connect(m_changeButton, &QPushButton::clicked, this, [this] {
+        if (!m_main || m_main->userChangeAllowed())
+            beginChangeUser(true);
+    });
     auto* close = new QPushButton(QStringLiteral("Fechar"), m_panel1);
     close->setObjectName(QStringLiteral("img_sair"));
     close->setGeometry(166, 150, 72, 28);

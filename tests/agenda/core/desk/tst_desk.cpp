@@ -372,8 +372,20 @@ void TstDesk::failedChangeKeepsTheUser()
     QCOMPARE(f.user.name, QStringLiteral("ANA"));
     QCOMPARE(changed, 0);
 
+    // A feature that refuses the change (the alarm while set) stops the password panel's button too.
+    bool allowed = false;
+    main.addUserChangeGuard([&] { return allowed; });
+    login.findChild<QWidget*>(QStringLiteral("Panel2"))->hide();
+    login.findChild<QPushButton*>(QStringLiteral("Img_trocar2"))->click();
+    QVERIFY(login.findChild<QWidget*>(QStringLiteral("Panel2"))->isHidden());
+    allowed = true;
+    login.findChild<QPushButton*>(QStringLiteral("Img_trocar2"))->click();
+    QVERIFY(!login.findChild<QWidget*>(QStringLiteral("Panel2"))->isHidden());
+
     // Once the other copy is done, the same change goes through and stores the hash.
     f.connection->commitTrans();
+    login.findChild<QComboBox*>(QStringLiteral("cmb_usuario"))->setCurrentIndex(1);
+    login.findChild<QLineEdit*>(QStringLiteral("MaskEdit2"))->setText(QStringLiteral("xyz"));
     login.acceptChange();
     QCOMPARE(f.user.code, 2);
     QVERIFY(password::isHashed(f.user.passwordHash));
