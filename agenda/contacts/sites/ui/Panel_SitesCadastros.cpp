@@ -213,6 +213,9 @@ void Panel_SitesCadastros::aplicarColunas()
     for (int i = 0; i < cols.size(); ++i)
         m_grade->setColumnWidth(i, cols[i].width);
     m_mostrar->setText(m_revelado ? QStringLiteral("Ocultar") : QStringLiteral("Mostrar"));
+    // New columns reset the view: keep the current row marked.
+    if (m_lista->isOpen() && !m_lista->isEmpty())
+        m_grade->selectRow(m_lista->recNo());
 }
 
 void Panel_SitesCadastros::atualizarRotulos()
