@@ -142,6 +142,9 @@ QStringList Schema::indexStatements(const Connection& connection)
         // The minute check and the day list: one user, one date, one time.
         { "IND_COMP_USU_DATA", "COMPROMISSO", "COD_USU, DATAMAR, HORAMAR" },
         { "IND_COMP_MES", "COMPROMISSO", "MES" },
+        // The pending count, the persistence query and the minute check read only
+        // one state of one user, in date order.
+        { "IND_COMP_USU_ESTADO", "COMPROMISSO", "COD_USU, CUMPRIDO, DATAMAR, HORAMAR" },
         { "IND_FONES_CODUSU", "FONES", "COD_USU" },
         { "IND_FONES_COMPART", "FONES", "COMPART" },
         { "IND_FONES_NASC", "FONES", "MESNASC, DIANASC" },

@@ -198,10 +198,19 @@ void TestSchema::indexesServeTheQueries_data()
     QTest::addColumn<QString>("index");
     QTest::newRow("minute check") << "SELECT * FROM COMPROMISSO WHERE COD_USU=1 AND DATAMAR='2026-12-13 00:00:00' AND "
                                      "HORAMAR='1899-12-30 10:00:00' AND CUMPRIDO='N'"
-                                  << "IND_COMP_USU_DATA";
+                                  << "IND_COMP_USU_ESTADO";
     QTest::newRow("persistence") << "SELECT CODIGO_N FROM COMPROMISSO WHERE CUMPRIDO='N' AND ((DATAMAR<'2026') OR "
                                     "(DATAMAR<='2026' AND HORAMAR<'x')) AND COD_USU=1"
-                                 << "IND_COMP_USU_DATA";
+                                 << "IND_COMP_USU_ESTADO";
+    QTest::newRow("pending count") << "SELECT COUNT(*) FROM COMPROMISSO WHERE CUMPRIDO='PEND' AND COD_USU=1"
+                                   << "IND_COMP_USU_ESTADO";
+    QTest::newRow("day list") << "SELECT * FROM COMPROMISSO WHERE COD_USU=1 AND DATAMAR='2026-12-13 00:00:00' ORDER BY "
+                                 "HORAMAR, CODIGO_N"
+                              << "IND_COMP_USU_DATA";
+    QTest::newRow("month list") << "SELECT * FROM COMPROMISSO WHERE COD_USU=1 AND DATAMAR>='2026-12-01 00:00:00' AND "
+                                   "DATAMAR<'2027-01-01 00:00:00' ORDER BY DATAMAR, HORAMAR, "
+                                   "CODIGO_N"
+                                << "IND_COMP_USU_DATA";
     QTest::newRow("contact list") << "SELECT * From FONES WHERE COD_USU=1 OR COMPART='S'"
                                   << "IND_FONES_COMPART";
     QTest::newRow("contacts of a user") << "SELECT * FROM FONES WHERE COD_USU=1"
