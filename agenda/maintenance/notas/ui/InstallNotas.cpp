@@ -1,0 +1,18 @@
+#include "InstallNotas.h"
+
+#include "Panel_anotacao.h"
+
+#include "agenda/core/ui/AgendaShell.h"
+
+namespace agenda {
+
+void installNotas(AgendaShell& desk)
+{
+    auto* painel = new notas::Panel_anotacao(desk, desk.window());
+    painel->hide();
+    desk.setPanel(QStringLiteral("Img_anotacao"), painel);
+    desk.setIconAction(QStringLiteral("Img_anotacao"), [painel] { painel->Img_anotacaoClick(); });
+    desk.addUserChangedHook([painel] { painel->usuarioTrocado(); });
+}
+
+} // namespace agenda
