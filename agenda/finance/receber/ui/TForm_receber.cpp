@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -137,7 +138,8 @@ TForm_receber::TForm_receber(AgendaShell& desk, QWidget* parent)
     linhaContato->addWidget(m_codigo);
     m_nomeContato = negrito(QString(), p1, "LBL_NOME");
     linhaContato->addWidget(m_nomeContato, 1);
-    auto* lupa = botao(QStringLiteral("🔍"), "BTN_PESQUISAR", p1);
+    auto* lupa = botao(QStringLiteral("Pesquisar"), "BTN_PESQUISAR", p1);
+    lupa->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     lupa->setToolTip(QStringLiteral("Pesquisar Contatos para o Contas a  Receber"));
     linhaContato->addWidget(lupa);
     v1->addLayout(linhaContato);

@@ -41,6 +41,8 @@ private slots:
     void descricaoCaixaCortada();
     void numeroResto_data();
     void numeroResto();
+    void dataPagamento_data();
+    void dataPagamento();
     void listasETotais();
     void listaGeral();
     void pesquisaContatos();
@@ -402,6 +404,24 @@ void TstReceber::numeroResto()
     QFETCH(QString, numero);
     QFETCH(QString, resto);
     QCOMPARE(Regras::numeroResto(numero).value_or(QString()), resto);
+}
+
+void TstReceber::dataPagamento_data()
+{
+    QTest::addColumn<QDate>("pago");
+    QTest::addColumn<int>("esperado");
+    QTest::newRow("hoje") << kHoje << int(Regras::DataPagamento::Ok);
+    QTest::newRow("vazia") << QDate() << int(Regras::DataPagamento::Vazia);
+    QTest::newRow("amanhã") << kHoje.addDays(1) << int(Regras::DataPagamento::Futura);
+    QTest::newRow("um ano atrás") << QDate(2025, 1, 1) << int(Regras::DataPagamento::Ok);
+    QTest::newRow("dois anos atrás") << QDate(2024, 12, 31) << int(Regras::DataPagamento::MuitoAntiga);
+}
+
+void TstReceber::dataPagamento()
+{
+    QFETCH(QDate, pago);
+    QFETCH(int, esperado);
+    QCOMPARE(int(Regras::verificarDataPagamento(pago, kHoje)), esperado);
 }
 
 void TstReceber::listasETotais()
