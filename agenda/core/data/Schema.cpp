@@ -184,6 +184,34 @@ QStringList Schema::indexStatements(const Connection& connection)
     return s;
 }
 
+void Schema::ensureCurrent(Connection& connection)
+{
+    struct Widened
+    {
+        const char* table;
+        const char* column;
+        int size;
+    };
+    static const Widened widened[] = {
+        { "REG_EMAIL", "SENHA_ID", 255 },
+        { "SITES", "LOGIN", 255 },
+        { "SITES", "SENHA", 255 },
+    };
+    for (const Widened& w : widened) {
+        const TableInfo* info = connection.tableInfo(QString::fromLatin1(w.table));
+        if (!info)
+            continue;
+        for (const ColumnInfo& c : info->columns)
+            if (c.name.compare(QLatin1String(w.column), Qt::CaseInsensitive) == 0 && c.size > 0 && c.size < w.size) {
+                connection.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 VARCHAR(%3)")
+                                       .arg(QLatin1String(w.table), QLatin1String(w.column))
+                                       .arg(w.size));
+                break;
+            }
+    }
+    ensureIndexes(connection);
+}
+
 void Schema::ensureIndexes(Connection& connection)
 {
     for (const QString& sql : indexStatements(connection)) {

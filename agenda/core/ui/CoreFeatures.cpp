@@ -7,6 +7,7 @@
 #include "TForm_restaura.h"
 #include "agenda/core/Permissions.h"
 #include "agenda/core/Rede.h"
+#include "agenda/core/data/Schema.h"
 #include "agenda/core/data/Upgrade.h"
 #include "platform/Services.h"
 
@@ -30,6 +31,14 @@ void applyVersionMarker(data::Connection& connection)
             AtualizarBanco30para351Click(connection);
     } catch (const platform::SettingsError& e) {
         platform::messages().error(QString::fromUtf8(e.what()));
+    }
+    // A 3.5 file of an earlier build of this program follows the current layout.
+    if (connection.fileVersion() == 35) {
+        try {
+            data::Schema::ensureCurrent(connection);
+        } catch (const data::DbError& e) {
+            platform::messages().error(QStringLiteral("Não foi possível atualizar o banco de dados: ") + e.text());
+        }
     }
 }
 

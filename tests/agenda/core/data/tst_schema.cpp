@@ -69,6 +69,7 @@ class TestSchema : public QObject
 
 private slots:
     void damagedFileIsRefusedUntouched();
+    void earlierFileIsBroughtCurrent();
     void freshDatabaseHasEveryTable_data();
     void freshDatabaseHasEveryTable();
     void olderLayout();
@@ -422,6 +423,29 @@ void TestSchema::buildTimeDatabaseIs35WithTheCalendar()
 }
 
 QTEST_GUILESS_MAIN(TestSchema)
+void TestSchema::earlierFileIsBroughtCurrent()
+{
+    // A 3.5 file written by an earlier build: secrets columns of 50 characters.
+    DbFixture f;
+    auto width = [&](const char* table, const char* column) {
+        for (const data::ColumnInfo& c : f.conn().tableInfo(QString::fromLatin1(table))->columns)
+            if (c.name.compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+                return c.size;
+        return -1;
+    };
+    f.conn().execute("ALTER TABLE REG_EMAIL ALTER COLUMN SENHA_ID VARCHAR(50)");
+    f.conn().execute("INSERT INTO REG_EMAIL (SMTP_ID, SENHA_ID, COD_USU) VALUES ('smtp.atual.example', 'segredo', 1)");
+    QCOMPARE(width("REG_EMAIL", "SENHA_ID"), 50);
+    data::Schema::ensureCurrent(f.conn());
+    QCOMPARE(width("REG_EMAIL", "SENHA_ID"), 255);
+    QCOMPARE(f.conn().scalar("SELECT SENHA_ID FROM REG_EMAIL WHERE SMTP_ID='smtp.atual.example'").toString(),
+        QStringLiteral("segredo"));
+    // Already current: nothing changes.
+    const QString before = f.conn().scalar("SELECT sql FROM sqlite_master WHERE name='REG_EMAIL'").toString();
+    data::Schema::ensureCurrent(f.conn());
+    QCOMPARE(f.conn().scalar("SELECT sql FROM sqlite_master WHERE name='REG_EMAIL'").toString(), before);
+}
+
 void TestSchema::damagedFileIsRefusedUntouched()
 {
     QTemporaryDir dir;
