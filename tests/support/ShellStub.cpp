@@ -100,6 +100,12 @@ bool ShellStub::requestUserChange()
     return true;
 }
 
+void ShellStub::fireUserChangeAccepted()
+{
+    for (const auto& hook : m_changeAccepted)
+        hook();
+}
+
 void ShellStub::tick()
 {
     if (steps.birthdaysToAnnounce && steps.birthdaysToAnnounce() && steps.birthdayBlink)

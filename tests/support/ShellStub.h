@@ -53,6 +53,7 @@ public:
     void addShownHook(std::function<void(bool)> hook) override { m_shown.push_back(std::move(hook)); }
     void addLoginAcceptedHook(std::function<void()> hook) override { m_accepted.push_back(std::move(hook)); }
     void addPanelHiddenHook(std::function<void(QWidget*)> hook) override { m_hidden.push_back(std::move(hook)); }
+    void addUserChangeAcceptedHook(std::function<void()> hook) override { m_changeAccepted.push_back(std::move(hook)); }
     void addUserChangeGuard(std::function<bool()> allowed) override { m_guards.push_back(std::move(allowed)); }
 
     // What a test does in the user's place.
@@ -63,6 +64,7 @@ public:
     void fireUserChanged();
     void fireShown(bool firstShow);
     void fireLoginAccepted();
+    void fireUserChangeAccepted();
     // The desk's question before a user change: true when every guard allows it.
     bool requestUserChange();
     // One tick of the one-second timer: the steps in their order.
@@ -93,6 +95,7 @@ private:
     std::vector<std::function<void()>> m_userChanged;
     std::vector<std::function<void(bool)>> m_shown;
     std::vector<std::function<void()>> m_accepted;
+    std::vector<std::function<void()>> m_changeAccepted;
     std::vector<std::function<void(QWidget*)>> m_hidden;
     std::vector<std::function<bool()>> m_guards;
 };

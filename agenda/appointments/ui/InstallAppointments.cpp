@@ -26,6 +26,8 @@ void installAppointments(AgendaShell& desk)
     desk.addUserChangedHook([painel] { painel->atualizarUsuario(); });
     desk.addShownHook([painel](bool) { painel->aoMostrarDesk(); });
     desk.addLoginAcceptedHook([painel] { painel->MonthCalendar1Click(); });
+    // After a change of user the desk opens on the new user's appointments.
+    desk.addUserChangeAcceptedHook([painel] { painel->img_compromissosClick(); });
     // The lists of the new user, before the desk shows for the first time.
     painel->atualizarUsuario();
 }

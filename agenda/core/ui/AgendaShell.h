@@ -116,6 +116,9 @@ public:
     virtual void addShownHook(std::function<void(bool firstShow)> hook) = 0;
     // A password was accepted in the login window and the desk shown.
     virtual void addLoginAcceptedHook(std::function<void()> hook) = 0;
+    // Another user was accepted in the change-user panel and the desk shown for them
+    // (after the login-accepted hooks).
+    virtual void addUserChangeAcceptedHook(std::function<void()> hook) = 0;
     // The open panel was hidden through the desk's close button.
     virtual void addPanelHiddenHook(std::function<void(QWidget* panel)> hook) = 0;
     // Asked before the desk starts a user change; a guard that returns false

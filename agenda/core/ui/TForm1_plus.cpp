@@ -883,6 +883,12 @@ void TForm1_plus::loginAccepted()
         hook();
 }
 
+void TForm1_plus::userChangeAccepted()
+{
+    for (const auto& hook : m_userChangeAccepted)
+        hook();
+}
+
 void TForm1_plus::leaveNetworkFallback()
 {
     for (const char* entry : { "mnuConectarServidor", "mnuConectarServidorBandeja", "mnuReconfigurarRede" })

@@ -81,6 +81,12 @@ public:
     void setLoginAlerts(LoginAlerts* alerts) { m_loginAlerts = alerts; }
     // The login window accepted a password and showed the desk.
     void loginAccepted();
+    // The change-user panel accepted another user.
+    void userChangeAccepted();
+    void addUserChangeAcceptedHook(std::function<void()> hook) override
+    {
+        m_userChangeAccepted.push_back(std::move(hook));
+    }
 
     void AtivaIconeFechar(int top, int left);
     void OcultarItemAtivo();
@@ -175,6 +181,7 @@ private:
     std::vector<std::function<void()>> m_userRefreshHooks;
     std::vector<std::function<bool()>> m_userChangeGuards;
     std::vector<std::function<void()>> m_loginAccepted;
+    std::vector<std::function<void()>> m_userChangeAccepted;
     std::function<void()> m_firstUserHook;
     std::vector<std::function<void(bool)>> m_showHooks;
 

@@ -400,6 +400,8 @@ void TForm_login::acceptChange()
     if (m_main)
         m_main->perUserRefresh();
     showMain();
+    if (m_main)
+        m_main->userChangeAccepted();
     m_user.mainWindowAllowed = false;
 }
 

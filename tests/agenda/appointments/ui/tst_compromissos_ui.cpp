@@ -7,6 +7,7 @@
 #include "agenda/appointments/ui/ListaCompromissos.h"
 #include "agenda/appointments/ui/TForm_calendario.h"
 #include "agenda/appointments/ui/TPanel_compromissos.h"
+#include "agenda/core/PasswordHash.h"
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/data/Schema.h"
 #include "agenda/core/print/ui/TForm_impressao.h"
@@ -157,6 +158,7 @@ class TstCompromissosUi : public QObject
 {
     Q_OBJECT
 private slots:
+    void trocaDeUsuarioAbreOPainel();
     void listaDoDiaEDoMes();
     void gradeMarcaCumpridos();
     void verificacoesDoSalvar_data();
@@ -895,4 +897,25 @@ void TstCompromissosUi::falhaDoBancoNaoPerdeNada()
 }
 
 QTEST_MAIN(TstCompromissosUi)
+void TstCompromissosUi::trocaDeUsuarioAbreOPainel()
+{
+    Fixture f;
+    f.inserir(2, kHoje, QTime(15, 0), QStringLiteral("Reunião do Bruno"));
+    f.con->execute(QStringLiteral("UPDATE SENHAS SET SENHA_AG=:S WHERE COD_USU=2"),
+        { { QStringLiteral("S"), agenda::password::hash(QStringLiteral("bruno")) } });
+    f.login->setMainWindow(f.main.get());
+    f.main->show();
+    f.main->fechar_paineis();
+    QCOMPARE(f.main->openPanel(), nullptr);
+
+    f.login->beginChangeUser(false);
+    f.login->findChild<QComboBox*>(QStringLiteral("cmb_usuario"))->setCurrentText(QStringLiteral("BRUNO"));
+    f.login->findChild<QLineEdit*>(QStringLiteral("MaskEdit2"))->setText(QStringLiteral("bruno"));
+    f.login->acceptChange();
+    QCOMPARE(f.user.code, 2);
+    // The desk opens on the new user's appointments.
+    QCOMPARE(f.main->openPanel(), static_cast<QWidget*>(f.painel));
+    QCOMPARE(f.colunaDaGrade(2), QStringList { QStringLiteral("Reunião do Bruno") });
+}
+
 #include "tst_compromissos_ui.moc"
