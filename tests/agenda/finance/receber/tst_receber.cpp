@@ -4,6 +4,7 @@
 #include "agenda/finance/receber/RegrasReceber.h"
 #include "agenda/finance/receber/reports/RelatorioReceber.h"
 
+#include "report/DisplayFormat.h"
 #include "support/AgendaFixture.h"
 
 #include <QFileInfo>
@@ -619,8 +620,15 @@ void TstReceber::listasImpressas()
     else
         QCOMPARE(r.find<report::Label>(QStringLiteral("QRLbl_contato"))->caption(), QStringLiteral("0007 - JOSE"));
     // A discount of 10,50 prints as 10,50.
-    if (d.tipo != agenda::ListaReceber::Atraso)
-        QVERIFY(r.find<report::DataText>(QStringLiteral("QRDBText_DESC_REC")));
+    if (d.tipo != agenda::ListaReceber::Atraso) {
+        const auto* desc = r.find<report::DataText>(QStringLiteral("QRDBText_DESC_REC"));
+        QVERIFY(desc);
+        QCOMPARE(desc->field(), QStringLiteral("DESC_REC"));
+        QCOMPARE(
+            report::format::display(QVariant::fromValue(p.desconto), desc->displayMask()), QStringLiteral("10,50"));
+    }
+    const auto* valor = r.find<report::DataText>(QStringLiteral("QRDBText_VLR_REC"));
+    QCOMPARE(report::format::display(QVariant::fromValue(p.valor), valor->displayMask()), QStringLiteral("R$ 100,00"));
 }
 
 QTEST_MAIN(TstReceber)
