@@ -65,6 +65,7 @@ private slots:
     void dezParcelasECores();
     void baixaCurtaComResto();
     void restoCancelado();
+    void dataPagamentoAntiga();
     void parcelaPagaEMenu();
     void pesquisa();
     void movimentoGeral();
@@ -323,6 +324,30 @@ void TstReceberUi::restoCancelado()
     m_janela->EfetuarBaixaClick();
     QCOMPARE(m_fx->connection->scalar(QStringLiteral("SELECT COUNT(*) FROM RECEBER")).toInt(), 1);
     QVERIFY(m_janela->linhas().isEmpty());
+}
+
+void TstReceberUi::dataPagamentoAntiga()
+{
+    vender(1, QDate(2026, 3, 20));
+    c<QTableWidget>("DBGrid1")->selectRow(0);
+    agenda::setModalRunner([&](QDialog& d) {
+        auto* dataPag = testkit::control<QLineEdit>(&d, "ED_DATAPAG");
+        // Two years back asks; No writes nothing and keeps the window.
+        testkit::typeInto(dataPag, QStringLiteral("31/12/2024"));
+        m_fx->services.messages.queueAnswer(Answer::No);
+        testkit::control<QPushButton>(&d, "BTN_CONFIRMAR")->click();
+        QCOMPARE(ultima(), Regras::textoDataAntiga());
+        QCOMPARE(m_fx->services.messages.messages.back().title, QStringLiteral("MORVELANE"));
+        QVERIFY(!ReceberDb::porCodigo(*m_fx->connection, m_janela->linhas().at(0).codigo)->paga());
+        // One year back settles without a question.
+        testkit::typeInto(dataPag, QStringLiteral("01/01/2025"));
+        testkit::control<QPushButton>(&d, "BTN_CONFIRMAR")->click();
+        QCOMPARE(ultima(), Regras::textoBaixaOk());
+    });
+    m_janela->EfetuarBaixaClick();
+    QVERIFY(m_janela->linhas().isEmpty());
+    // The cash row carries today, not the date paid.
+    QCOMPARE(agenda::CaixaDb::doDia(*m_fx->connection, kHoje).size(), 1);
 }
 
 void TstReceberUi::parcelaPagaEMenu()
