@@ -29,6 +29,28 @@ QList<CompromissoMarcado> lerCompromissosDoDia(data::Connection& conexao, int co
     return lista;
 }
 
+ConsultaLista consultaListaDoDia(int codUsu, const QDate& data)
+{
+    return { QStringLiteral(
+                 "SELECT * FROM COMPROMISSO WHERE COD_USU=:USU AND DATAMAR=:DATA ORDER BY HORAMAR, CODIGO_N"),
+        { { QStringLiteral("USU"), codUsu }, { QStringLiteral("DATA"), data } } };
+}
+
+ConsultaLista consultaListaDoMes(int codUsu, const QDate& data)
+{
+    const QDate inicio(data.year(), data.month(), 1);
+    return { QStringLiteral("SELECT * FROM COMPROMISSO WHERE COD_USU=:USU AND DATAMAR>=:INICIO AND DATAMAR<:FIM "
+                            "ORDER BY DATAMAR, HORAMAR, CODIGO_N"),
+        { { QStringLiteral("USU"), codUsu }, { QStringLiteral("INICIO"), inicio },
+            { QStringLiteral("FIM"), inicio.addMonths(1) } } };
+}
+
+ConsultaLista consultaCompromissoDoUsuario(int codUsu, qint64 codigo)
+{
+    return { QStringLiteral("SELECT * FROM COMPROMISSO WHERE CODIGO_N=:COD AND COD_USU=:USU"),
+        { { QStringLiteral("USU"), codUsu }, { QStringLiteral("COD"), codigo } } };
+}
+
 qint64 DadosDeInserir(
     data::Connection& conexao, const NovoCompromisso& c, int usuarioAtual, const QString& nomeUsuarioAtual)
 {

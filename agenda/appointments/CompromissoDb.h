@@ -13,6 +13,21 @@ namespace appointments {
 // The open appointments of a user on a day, for the conflict test.
 QList<CompromissoMarcado> lerCompromissosDoDia(data::Connection& conexao, int codUsu, const QDate& data);
 
+// The rows the appointment list holds before its filter and order: one
+// user's appointments of a day, or of the month of a date (a range of DATAMAR,
+// so the index by user and date serves it), in the list's order with CODIGO_N
+// breaking ties. A click re-reads only these rows, so rows written by another
+// copy show up at the next click.
+struct ConsultaLista
+{
+    QString sql; // in the Jet dialect, values bound as parameters
+    QVariantMap params;
+};
+ConsultaLista consultaListaDoDia(int codUsu, const QDate& data);
+ConsultaLista consultaListaDoMes(int codUsu, const QDate& data);
+// One appointment of the user by CODIGO_N, for one shown outside the list's day.
+ConsultaLista consultaCompromissoDoUsuario(int codUsu, qint64 codigo);
+
 // Inserts one row (see valoresDaLinha) and, for a copy given to another
 // user, sets that user's SENHAS.MSG to "SIM" when it is empty. Returns CODIGO_N.
 qint64 DadosDeInserir(

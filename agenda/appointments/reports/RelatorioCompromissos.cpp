@@ -35,12 +35,19 @@ ConsultaCompromissos consultaCompromissos(PeriodoRelatorio periodo, const QDate&
         c.textoPeriodo = br::formatDate(QStringLiteral("mmmm/yyyy"), data);
         break;
     }
-    case PeriodoRelatorio::Mes:
-        c.sql = QStringLiteral("Select * from compromisso where MES=:MES and Cod_usu=:COD_USU") + ordem;
+    case PeriodoRelatorio::Mes: {
+        // The month's range of dates lets the index by user and date find the rows; MES still decides.
+        const QDate inicio(data.year(), data.month(), 1);
+        c.sql = QStringLiteral("Select * from compromisso where Cod_usu=:COD_USU and datamar>=:INICIO and "
+                               "datamar<:FIM and MES=:MES")
+            + ordem;
+        c.params.insert(QStringLiteral("INICIO"), inicio);
+        c.params.insert(QStringLiteral("FIM"), inicio.addMonths(1));
         c.params.insert(QStringLiteral("MES"), br::monthKey(data));
         c.rotuloPeriodo = QStringLiteral("MOVIMENTO DO MÊS:");
         c.textoPeriodo = br::monthKey(data).toUpper();
         break;
+    }
     }
     return c;
 }

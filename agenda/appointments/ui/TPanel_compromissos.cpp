@@ -89,8 +89,6 @@ TPanel_compromissos::TPanel_compromissos(AgendaShell& main, QWidget* parent)
 
     m_tabcomp = std::make_unique<data::DataSet>(main.connection(), this);
     m_tabcomp->setObjectName(QStringLiteral("ADO_TABCOMP"));
-    // The user's own rows only; the filter then picks the day or the month.
-    m_tabcomp->setSql(QStringLiteral("SELECT * FROM COMPROMISSO WHERE COD_USU=:USU"));
 
     montarLista();
     montarEditor();
@@ -515,16 +513,12 @@ void TPanel_compromissos::MonthCalendar1Click()
     const bool mensal = m_mensais->isChecked();
     const QString tipo = m_filtroTipo->currentText();
     try {
-        // Rows written by other computers or users appear only after a re-read.
-        const bool reler = !u.databaseFolder.isEmpty() || !u.multiUserMarker.isEmpty() || m_usuarioAberto != u.code;
-        if (reler || !m_tabcomp->isOpen()) {
-            if (m_tabcomp->isOpen() && m_tabcomp->state() != data::DataSet::State::Browse)
-                m_tabcomp->cancel();
-            m_tabcomp->close();
-            m_tabcomp->setParam(QStringLiteral("USU"), u.code);
-            m_tabcomp->open();
-            m_usuarioAberto = u.code;
-        }
+        // Every click reads the rows of the day or the month again, and only
+        // those: what another copy wrote shows up, and a user with years of
+        // history costs no more than the rows shown.
+        abrirTabela(
+            mensal ? appointments::consultaListaDoMes(u.code, data) : appointments::consultaListaDoDia(u.code, data));
+        m_usuarioAberto = u.code;
         if (mensal) {
             m_tabcomp->setFilter(appointments::filtroCompromissosDoMes(data, u.code, tipo));
             m_tabcomp->setSort(QStringLiteral("DATAMAR, HORAMAR"));
@@ -559,6 +553,18 @@ void TPanel_compromissos::MonthCalendar1Click()
         }
     }
     m_grade->clearSelection();
+}
+
+void TPanel_compromissos::abrirTabela(const appointments::ConsultaLista& consulta)
+{
+    if (m_tabcomp->isOpen() && m_tabcomp->state() != data::DataSet::State::Browse)
+        m_tabcomp->cancel();
+    m_tabcomp->close();
+    m_tabcomp->setSql(consulta.sql);
+    m_tabcomp->clearParams();
+    for (auto it = consulta.params.cbegin(); it != consulta.params.cend(); ++it)
+        m_tabcomp->setParam(it.key(), it.value());
+    m_tabcomp->open();
 }
 
 void TPanel_compromissos::relerLista()
@@ -983,6 +989,11 @@ bool TPanel_compromissos::posicionar(qint64 codigo)
         return true;
     // The row may be outside the filter (opened from the persistence or pending lists).
     m_tabcomp->setFiltered(false);
+    if (m_tabcomp->locate(QStringLiteral("CODIGO_N"), chave))
+        return true;
+    // Or on another day (an alert while the calendar shows another date): the
+    // editor covers the list, which is read again when the editor closes.
+    abrirTabela(appointments::consultaCompromissoDoUsuario(m_main.user().code, codigo));
     return m_tabcomp->locate(QStringLiteral("CODIGO_N"), chave);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CompromissosApi.h"
+#include "agenda/appointments/CompromissoDb.h"
 #include "agenda/appointments/Repeticoes.h"
 
 #include <QWidget>
@@ -119,6 +120,7 @@ private:
     void fecharEditor();
     void ocultarEditor();
     void aplicarColunas(bool mensal);
+    void abrirTabela(const appointments::ConsultaLista& consulta);
     bool posicionar(qint64 codigo);
     bool gravar();
     void rodarPersistencia();
