@@ -1,0 +1,49 @@
+#include "InstallImportar.h"
+
+#include "agenda/contacts/ui/ListaContatos.h"
+#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/ui/kit/UiKit.h"
+#include "agenda/maintenance/importar/FonesDat.h"
+#include "platform/Services.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace agenda {
+
+void importarDaFree(AgendaShell& desk)
+{
+    using namespace importar;
+    if (!platform::messages().askYesNo(perguntaFree(), tituloFree())) {
+        platform::messages().show(QStringLiteral("Cancelado"));
+        return;
+    }
+    const QString caminho = arquivoFonesDat();
+    QFile arquivo(caminho);
+    if (caminho.isEmpty() || !arquivo.open(QIODevice::ReadOnly)) {
+        platform::messages().error(QStringLiteral("O arquivo fones.dat não foi encontrado na pasta da agenda (")
+            + QDir::toNativeSeparators(caminho.isEmpty() ? QStringLiteral("fones.dat") : caminho)
+            + QStringLiteral("). Nenhum contato foi importado."));
+        return;
+    }
+    const QByteArray conteudo = arquivo.readAll();
+    ResultadoFree r;
+    {
+        BusyCursor espera;
+        r = importarFree(desk.connection(), desk.user().code, conteudo, [](int registro, const QString& motivo) {
+            platform::messages().error(
+                textoFalhaRegistroFree() + QStringLiteral("\r\rRegistro %1: ").arg(registro) + motivo, tituloFree());
+        });
+    }
+    platform::messages().show(textoConcluidoFree(r.lidos));
+    if (auto* lista = desk.services().find<contacts::ListaContatos>()) {
+        dbStep([&] { lista->reabrir(desk.user().code); }, QStringLiteral("Falha ao reabrir a lista de contatos."));
+    }
+}
+
+void installImportar(AgendaShell& desk)
+{
+    desk.setMenuAction(QStringLiteral("mnuImportarFree"), [&desk] { importarDaFree(desk); });
+}
+
+} // namespace agenda

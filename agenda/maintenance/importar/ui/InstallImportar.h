@@ -1,0 +1,14 @@
+#pragma once
+
+namespace agenda {
+
+class AgendaShell;
+
+// Import of older data: "Importar da Free --> Devo" reads the free edition's
+// "fones.dat" into the current user's contacts.
+void installImportar(AgendaShell& desk);
+
+// The free edition's import, as the menu entry runs it.
+void importarDaFree(AgendaShell& desk);
+
+} // namespace agenda
