@@ -68,8 +68,10 @@ MarcasUsuarios lerMarcasUsuarios(data::Connection& con, int codUsu)
 
 QString sqlPersistencia()
 {
+    // "DATAMAR<=:DATA" outside the alternatives bounds the index range on
+    // (COD_USU, CUMPRIDO, DATAMAR): the user's future open appointments are not read.
     return QStringLiteral("SELECT CODIGO_N, DATAMAR, HORAMAR, TITULO, TIPO FROM COMPROMISSO WHERE CUMPRIDO='N' AND "
-                          "((DATAMAR<:DATA) or ( DATAMAR<=:DATA AND HORAMAR<:HORA) ) AND COD_USU=:USUARIO");
+                          "COD_USU=:USUARIO AND DATAMAR<=:DATA AND ((DATAMAR<:DATA) or (HORAMAR<:HORA))");
 }
 
 QList<CompromissoAtrasado> compromissosAtrasados(data::Connection& con, int codUsu, const QDateTime& limite)
