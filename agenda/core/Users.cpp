@@ -106,6 +106,13 @@ QString upgradePlainPassword(data::Connection& connection, int code, const QStri
     return hashed;
 }
 
+QString nomeDoUsuario(data::Connection& connection, int code)
+{
+    return connection
+        .scalar(QStringLiteral("SELECT USUARIO FROM SENHAS WHERE COD_USU=:C"), { { QStringLiteral("C"), code } })
+        .toString();
+}
+
 int nextUserCode(data::Connection& connection)
 {
     data::DataSet users(connection);

@@ -70,6 +70,9 @@ QString passwordToStore(const QString& typed, const QString& stored);
 // is. Throws data::DbError when the row cannot be written.
 QString upgradePlainPassword(data::Connection& connection, int code, const QString& stored, const QString& typed);
 
+// The name of a user, or empty when there is none with that code. Throws data::DbError.
+QString nomeDoUsuario(data::Connection& connection, int code);
+
 // COD_USU of the table's last row (table order) plus 1; 1 for an empty table.
 // Codes are one byte: when that code is above 255 or already taken, the
 // smallest free code; 0 when all 255 codes are taken.

@@ -2,9 +2,11 @@
 
 #include "ListaContatos.h"
 #include "TForm_tiposContato.h"
+#include "agenda/contacts/ContatosDb.h"
 #include "agenda/contacts/CpfCnpj.h"
 #include "agenda/contacts/RegrasContato.h"
 #include "agenda/core/Permissions.h"
+#include "agenda/core/Users.h"
 #include "agenda/core/data/GridModel.h"
 #include "agenda/core/ui/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
@@ -925,17 +927,12 @@ void TForm_contato::BTN_SALVARClick()
     }
     try {
         if (m_novo) {
-            const int novo = ds.asInteger(QStringLiteral("AUTOCOD"));
-            for (const qint64 id : std::as_const(m_anexosIncluidos))
-                m_shell.connection().execute(QStringLiteral("UPDATE ANEXOS SET COD_CONTATO=:C WHERE [Código]=:ID"),
-                    { { QStringLiteral("C"), novo }, { QStringLiteral("ID"), id } });
+            db::ligarAnexos(m_shell.connection(), ds.asInteger(QStringLiteral("AUTOCOD")), m_anexosIncluidos);
             m_anexosIncluidos.clear();
         }
         m_salvar->setEnabled(false);
         m_novo = false;
         m_atualizarLista = true;
-        if (m_shell.connection().inTransaction())
-            m_shell.connection().commitTrans();
         msgs.show(QStringLiteral("Dados Gravados com Sucesso!"));
         BTN_FECHARClick();
     } catch (const data::DbError&) {
@@ -955,9 +952,7 @@ bool TForm_contato::fechar()
     if (m_novo) {
         // Files attached to a contact that was never saved.
         try {
-            for (const qint64 id : std::as_const(m_anexosIncluidos))
-                m_shell.connection().execute(
-                    QStringLiteral("DELETE FROM ANEXOS WHERE [Código]=:ID"), { { QStringLiteral("ID"), id } });
+            db::excluirAnexos(m_shell.connection(), m_anexosIncluidos);
         } catch (const data::DbError& e) {
             platform::messages().error(e.text());
         }
@@ -1028,10 +1023,7 @@ void TForm_contato::Check_compartMouseUp()
         m_compart->setChecked(true);
         QString quem;
         try {
-            quem = m_shell.connection()
-                       .scalar(QStringLiteral("SELECT USUARIO FROM SENHAS WHERE COD_USU=:C"),
-                           { { QStringLiteral("C"), m_compartPor } })
-                       .toString();
+            quem = agenda::users::nomeDoUsuario(m_shell.connection(), m_compartPor);
         } catch (const data::DbError&) {
         }
         platform::messages().warning(
@@ -1058,9 +1050,7 @@ void TForm_contato::BTN_ADDANEXOClick()
         return;
     }
     try {
-        m_shell.connection().execute(QStringLiteral("INSERT INTO ANEXOS (COD_CONTATO, CAMINHO) VALUES (:C, :P)"),
-            { { QStringLiteral("C"), codigoMostrado() }, { QStringLiteral("P"), arquivo } });
-        const qint64 id = m_shell.connection().lastInsertId();
+        const qint64 id = db::incluirAnexo(m_shell.connection(), codigoMostrado(), arquivo);
         if (m_novo) {
             m_anexosIncluidos << id;
             QStringList ids;

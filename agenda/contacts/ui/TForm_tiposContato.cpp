@@ -1,6 +1,7 @@
 #include "TForm_tiposContato.h"
 
 #include "ListaContatos.h"
+#include "agenda/contacts/ContatosDb.h"
 #include "agenda/core/ui/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "platform/Services.h"
@@ -100,10 +101,7 @@ void TForm_tiposContato::gridEditado(QTableWidgetItem* item)
         if (novo.isEmpty())
             throw data::DbError(QStringLiteral("Informe o nome do tipo de contato."));
         // Contacts keep the old type text: only the type row is renamed.
-        m_shell.connection().execute(
-            QStringLiteral("UPDATE GRUPOS_CONTATO SET GRUPO=:NOVO WHERE COD_USU=:U AND GRUPO=:ANTIGO"),
-            { { QStringLiteral("NOVO"), novo }, { QStringLiteral("U"), m_shell.user().code },
-                { QStringLiteral("ANTIGO"), antigo } });
+        db::renomearTipo(m_shell.connection(), m_shell.user().code, antigo, novo);
         m_carregando = true;
         item->setData(Qt::UserRole, novo);
         m_carregando = false;
@@ -136,8 +134,7 @@ void TForm_tiposContato::BTN_NOVOClick()
                 platform::messages().show(QStringLiteral("Grupo já existente!"));
                 return;
             }
-        m_shell.connection().execute(QStringLiteral("INSERT INTO GRUPOS_CONTATO (COD_USU, GRUPO) VALUES (:U, :G)"),
-            { { QStringLiteral("U"), m_shell.user().code }, { QStringLiteral("G"), nome } });
+        db::incluirTipo(m_shell.connection(), m_shell.user().code, nome);
     } catch (const data::DbError& e) {
         platform::messages().error(e.text());
         return;
@@ -165,12 +162,10 @@ void TForm_tiposContato::BTN_EXCLUIRClick()
     auto& con = m_shell.connection();
     const int usuario = m_shell.user().code;
     try {
-        con.execute(QStringLiteral("DELETE FROM GRUPOS_CONTATO WHERE COD_USU=:U AND GRUPO=:G"),
-            { { QStringLiteral("U"), usuario }, { QStringLiteral("G"), grupo } });
+        // The open contact is saved first; the type and its contacts then go together.
         if (m_salvarContato)
             m_salvarContato();
-        con.execute(QStringLiteral("DELETE FROM FONES WHERE TIPO=:G AND COD_USU=:U"),
-            { { QStringLiteral("U"), usuario }, { QStringLiteral("G"), grupo } });
+        db::excluirTipoEContatos(con, usuario, grupo);
         m_lista.reabrir(usuario);
         carregar();
         platform::messages().show(QStringLiteral("Contato e os dados associados a ele, foram Excluídos com Sucesso!"));

@@ -1,0 +1,53 @@
+#include "ContatosDb.h"
+
+#include "agenda/core/data/Transaction.h"
+
+namespace contacts::db {
+
+qint64 incluirAnexo(data::Connection& connection, int codContato, const QString& caminho)
+{
+    connection.execute(QStringLiteral("INSERT INTO ANEXOS (COD_CONTATO, CAMINHO) VALUES (:C, :P)"),
+        { { QStringLiteral("C"), codContato }, { QStringLiteral("P"), caminho } });
+    return connection.lastInsertId();
+}
+
+void ligarAnexos(data::Connection& connection, int codContato, const QList<qint64>& anexos)
+{
+    data::Transaction tx(connection);
+    for (const qint64 id : anexos)
+        connection.execute(QStringLiteral("UPDATE ANEXOS SET COD_CONTATO=:C WHERE [Código]=:ID"),
+            { { QStringLiteral("C"), codContato }, { QStringLiteral("ID"), id } });
+    tx.commit();
+}
+
+void excluirAnexos(data::Connection& connection, const QList<qint64>& anexos)
+{
+    data::Transaction tx(connection);
+    for (const qint64 id : anexos)
+        connection.execute(QStringLiteral("DELETE FROM ANEXOS WHERE [Código]=:ID"), { { QStringLiteral("ID"), id } });
+    tx.commit();
+}
+
+void incluirTipo(data::Connection& connection, int codUsu, const QString& nome)
+{
+    connection.execute(QStringLiteral("INSERT INTO GRUPOS_CONTATO (COD_USU, GRUPO) VALUES (:U, :G)"),
+        { { QStringLiteral("U"), codUsu }, { QStringLiteral("G"), nome } });
+}
+
+void renomearTipo(data::Connection& connection, int codUsu, const QString& antigo, const QString& novo)
+{
+    connection.execute(QStringLiteral("UPDATE GRUPOS_CONTATO SET GRUPO=:NOVO WHERE COD_USU=:U AND GRUPO=:ANTIGO"),
+        { { QStringLiteral("NOVO"), novo }, { QStringLiteral("U"), codUsu }, { QStringLiteral("ANTIGO"), antigo } });
+}
+
+void excluirTipoEContatos(data::Connection& connection, int codUsu, const QString& tipo)
+{
+    data::Transaction tx(connection);
+    connection.execute(QStringLiteral("DELETE FROM GRUPOS_CONTATO WHERE COD_USU=:U AND GRUPO=:G"),
+        { { QStringLiteral("U"), codUsu }, { QStringLiteral("G"), tipo } });
+    connection.execute(QStringLiteral("DELETE FROM FONES WHERE TIPO=:G AND COD_USU=:U"),
+        { { QStringLiteral("U"), codUsu }, { QStringLiteral("G"), tipo } });
+    tx.commit();
+}
+
+} // namespace contacts::db
