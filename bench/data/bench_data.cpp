@@ -1,5 +1,7 @@
 // Measures the data component beside the same statements run through the
 // plain SQLite C API on the same file in the same run, and prints a table.
+#include "agenda/appointments/CompromissoDb.h"
+#include "agenda/appointments/RegrasCompromisso.h"
 #include "agenda/core/data/Connection.h"
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/data/Schema.h"
@@ -41,6 +43,29 @@ double best(int n, const std::function<void()>& f)
         b = std::min(b, nowMs() - t0);
     }
     return b;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+// Runs a and b alternately n times (A, B, A, B...), so that the machine's
+// noise hits both; the medians in milliseconds.
+std::pair<double, double> interleaved(int n, const std::function<void()>& a, const std::function<void()>& b)
+{
+    std::vector<double> ta, tb;
+    for (int i = 0; i < n; ++i) {
+        double t0 = nowMs();
+        a();
+        ta.push_back(nowMs() - t0);
+        t0 = nowMs();
+        b();
+        tb.push_back(nowMs() - t0);
+    }
+    return { median(ta), median(tb) };
 }
 
 void check(int rc, sqlite3* db, const char* what)
@@ -281,9 +306,14 @@ QString fmt(double ms)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    int users = 20, contacts = 200000, appointments = 2000000, repeat = 5, minuteLoops = 1000;
+    // A tenth of the large office by default (a run under a minute); --full for all of it.
+    int users = 20, contacts = 20000, appointments = 200000, repeat = 5, minuteLoops = 1000;
     QString folder;
-    const QStringList args = application.arguments();
+    QStringList args = application.arguments();
+    if (args.removeAll(QStringLiteral("--full")) > 0) {
+        contacts = 200000;
+        appointments = 2000000;
+    }
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == "--users")
             users = args[i + 1].toInt();
@@ -495,6 +525,156 @@ int main(int argc, char** argv)
         = best(std::min(repeat, 2), [&] { allPlain = plainQuery(plain, "SELECT * FROM \"FONES\""); });
     rows.push_back({ "open table FONES (" + QString::number(allRows) + " rows)", allOurs, allPlainMs, {} });
 
+    // 7. The appointment panel and its counts on one user's years of history,
+    // each beside the plain query of the same rows through the index,
+    // prepared once and reading every column, run interleaved.
+    std::vector<Row> panel;
+    {
+        const int reps = std::max(5, repeat * 3);
+        const QDate monthStart(2027, 3, 1);
+        const QByteArray dayIso = day.toString("yyyy-MM-dd 00:00:00").toUtf8();
+        const QByteArray monthIso = monthStart.toString("yyyy-MM-dd 00:00:00").toUtf8();
+        const QByteArray nextIso = monthStart.addMonths(1).toString("yyyy-MM-dd 00:00:00").toUtf8();
+        const QByteArray mesKey = appointments::chaveMes(monthStart).toUtf8();
+        struct Prepared
+        {
+            sqlite3* db;
+            sqlite3_stmt* st = nullptr;
+            Prepared(sqlite3* d, const char* sql)
+                : db(d)
+            {
+                check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db, sql);
+            }
+            ~Prepared() { sqlite3_finalize(st); }
+            int run(const std::function<void(sqlite3_stmt*)>& bind)
+            {
+                bind(st);
+                int n = 0;
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                    ++n;
+                    for (int c = 0; c < sqlite3_column_count(st); ++c)
+                        sqlite3_column_text(st, c);
+                }
+                sqlite3_reset(st);
+                return n;
+            }
+        };
+        Prepared dayPlain(plain,
+            "SELECT * FROM COMPROMISSO WHERE COD_USU=?1 AND DATAMAR=?2 AND CUMPRIDO<>'PEND' ORDER BY HORAMAR, "
+            "CODIGO_N");
+        Prepared monthPlain(plain,
+            "SELECT * FROM COMPROMISSO WHERE COD_USU=?1 AND DATAMAR>=?2 AND DATAMAR<?3 AND MES=?4 AND CUMPRIDO<>'PEND' "
+            "ORDER BY "
+            "DATAMAR, HORAMAR, CODIGO_N");
+        Prepared pendPlain(plain, "SELECT COUNT(*) FROM COMPROMISSO WHERE CUMPRIDO='PEND' AND COD_USU=?1");
+        Prepared reportPlain(plain,
+            "SELECT * FROM COMPROMISSO WHERE COD_USU=?1 AND DATAMAR>=?2 AND DATAMAR<?3 AND MES=?4 ORDER BY DATAMAR, "
+            "HORAMAR");
+        auto bindDay = [&](sqlite3_stmt* st) {
+            sqlite3_bind_int(st, 1, user);
+            sqlite3_bind_text(st, 2, dayIso.constData(), -1, SQLITE_STATIC);
+        };
+        auto bindMonth = [&](sqlite3_stmt* st) {
+            sqlite3_bind_int(st, 1, user);
+            sqlite3_bind_text(st, 2, monthIso.constData(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 3, nextIso.constData(), -1, SQLITE_STATIC);
+            // The same rows as the panel and the report: MES still decides (the
+            // appended rows above carry a MES that is not their date's).
+            sqlite3_bind_text(st, 4, mesKey.constData(), -1, SQLITE_STATIC);
+        };
+        const QString todos = QStringLiteral("Todos");
+        int shown = 0;
+        int userRows = 0;
+        // What the panel did before: every row of the user, then filter and sort in memory.
+        auto wholeUser = [&](const QString& filter, const QString& sort) {
+            DataSet ds(conn);
+            ds.setSql("SELECT * FROM COMPROMISSO WHERE COD_USU=:USU");
+            ds.setParam("USU", user);
+            ds.open();
+            userRows = ds.recordCount();
+            ds.setFilter(filter);
+            ds.setFiltered(true);
+            ds.setSort(sort);
+            shown = ds.recordCount();
+        };
+        // What it does now: the rows of the day or the month, then the same filter and sort.
+        auto onlyShown = [&](const appointments::ConsultaLista& q, const QString& filter, const QString& sort) {
+            DataSet ds(conn);
+            ds.setSql(q.sql);
+            for (auto it = q.params.cbegin(); it != q.params.cend(); ++it)
+                ds.setParam(it.key(), it.value());
+            ds.open();
+            ds.setFilter(filter);
+            ds.setFiltered(true);
+            ds.setSort(sort);
+            shown = ds.recordCount();
+        };
+        const QString dayFilter = appointments::filtroCompromissosDoDia(day, user, todos);
+        const QString monthFilter = appointments::filtroCompromissosDoMes(day, user, todos);
+        int plainRows = 0;
+        auto r = interleaved(
+            std::max(3, repeat), [&] { wholeUser(dayFilter, "HORAMAR ASC"); },
+            [&] { plainRows = dayPlain.run(bindDay); });
+        panel.push_back({ "day click, before: open user (" + QString::number(userRows) + ") + filter + sort", r.first,
+            r.second, QString::number(shown) + " rows; plain: the day through the index" });
+        r = interleaved(
+            reps, [&] { onlyShown(appointments::consultaListaDoDia(user, day), dayFilter, "HORAMAR ASC"); },
+            [&] { plainRows = dayPlain.run(bindDay); });
+        panel.push_back({ "day click, now: the day's rows + filter + sort", r.first, r.second,
+            QString::number(shown) + " rows (plain " + QString::number(plainRows) + ")" });
+        r = interleaved(
+            std::max(3, repeat), [&] { wholeUser(monthFilter, "DATAMAR, HORAMAR"); },
+            [&] { plainRows = monthPlain.run(bindMonth); });
+        panel.push_back({ "month view, before: open user + filter + sort", r.first, r.second,
+            QString::number(shown) + " rows; plain: the month's range through the index" });
+        r = interleaved(
+            reps, [&] { onlyShown(appointments::consultaListaDoMes(user, day), monthFilter, "DATAMAR, HORAMAR"); },
+            [&] { plainRows = monthPlain.run(bindMonth); });
+        panel.push_back({ "month view, now: the month's rows + filter + sort", r.first, r.second,
+            QString::number(shown) + " rows (plain " + QString::number(plainRows) + ")" });
+        int pend = 0;
+        r = interleaved(
+            reps,
+            [&] {
+                pend = conn.scalar("SELECT COUNT(*) FROM COMPROMISSO WHERE CUMPRIDO='PEND' AND COD_USU=:USU",
+                               { { "USU", user } })
+                           .toInt();
+            },
+            [&] { pendPlain.run([&](sqlite3_stmt* st) { sqlite3_bind_int(st, 1, user); }); });
+        panel.push_back({ "pending count", r.first, r.second, QString::number(pend) + " pending" });
+        auto report = [&](const QString& sql, bool range) {
+            DataSet ds(conn);
+            ds.setSql(sql);
+            ds.setParam("COD_USU", user);
+            ds.setParam("MES", appointments::chaveMes(day));
+            if (range) {
+                ds.setParam("INICIO", monthStart);
+                ds.setParam("FIM", monthStart.addMonths(1));
+            }
+            ds.open();
+            shown = ds.recordCount();
+        };
+        r = interleaved(
+            std::max(3, repeat),
+            [&] {
+                report(
+                    "Select * from compromisso where MES=:MES and Cod_usu=:COD_USU order by Datamar, Horamar", false);
+            },
+            [&] { plainRows = reportPlain.run(bindMonth); });
+        panel.push_back({ "month report query, before: MES text", r.first, r.second,
+            QString::number(shown) + " rows; plain: the month's range through the index" });
+        r = interleaved(
+            reps,
+            [&] {
+                report("Select * from compromisso where Cod_usu=:COD_USU and datamar>=:INICIO and datamar<:FIM and "
+                       "MES=:MES order by Datamar, Horamar",
+                    true);
+            },
+            [&] { plainRows = reportPlain.run(bindMonth); });
+        panel.push_back({ "month report query, now: range of dates", r.first, r.second,
+            QString::number(shown) + " rows (plain " + QString::number(plainRows) + ")" });
+    }
+
     sqlite3_close(plain);
 
     out << "\n";
@@ -507,6 +687,14 @@ int main(int argc, char** argv)
     out << QString(52, '-') << "-|-" << QString(10, '-') << "-|-" << QString(10, '-') << "-|-" << QString(6, '-')
         << "-|-----\n";
     for (const Row& r : rows)
+        out << QString("%1 | %2 | %3 | %4 | %5\n")
+                   .arg(r.step, -52)
+                   .arg(fmt(r.ours), 10)
+                   .arg(fmt(r.plain), 10)
+                   .arg(QString::number(r.ours / r.plain, 'f', 2) + "x", 6)
+                   .arg(r.note);
+    out << "\nAppointment panel of user " << user << " (medians of interleaved runs)\n";
+    for (const Row& r : panel)
         out << QString("%1 | %2 | %3 | %4 | %5\n")
                    .arg(r.step, -52)
                    .arg(fmt(r.ours), 10)
