@@ -1,0 +1,189 @@
+#include "agenda/core/PasswordHash.h"
+#include "agenda/core/data/DataSet.h"
+#include "agenda/maintenance/importar/Importar27.h"
+
+#include "support/AgendaFixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace importar = agenda::importar;
+
+// The fixture's clock reads 10/03/2026; the import keeps appointments from 07/03/2026 on.
+class TstImportar27 : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void usuariosESenha_data();
+    void usuariosESenha();
+    void importaTudo();
+    void umaFalhaDesfazTudo();
+    void copiaDeSeguranca();
+    void arquivoInexistente();
+
+private:
+    void criarAntigo(const QString& extra = {});
+
+    std::unique_ptr<testkit::AgendaFixture> m_fx;
+    QTemporaryDir m_dir;
+    QString m_arquivo;
+};
+
+void TstImportar27::init()
+{
+    m_fx = std::make_unique<testkit::AgendaFixture>();
+    criarAntigo();
+}
+
+void TstImportar27::cleanup()
+{
+    m_fx.reset();
+    QFile::remove(m_arquivo);
+}
+
+// An older database: FONES without MAE and RENDA and with "Outro Fone", plain passwords.
+void TstImportar27::criarAntigo(const QString& extra)
+{
+    m_arquivo = QDir(m_dir.path()).filePath(QStringLiteral("tv_agenda.mdb"));
+    QFile::remove(m_arquivo);
+    const QString sql = QStringLiteral(
+        "CREATE TABLE SENHAS (COD_USU INTEGER, USUARIO TEXT, SENHA_AG TEXT);"
+        "INSERT INTO SENHAS VALUES (3, 'CARLOS', 'abc''1'), (4, 'DORA', 'x');"
+        "CREATE TABLE FONES (AUTOCOD INTEGER PRIMARY KEY, NomeAg TEXT, endereco TEXT, Datanasc TEXT, DiaNasc TEXT,"
+        " MesNasc TEXT, cidade TEXT, uf TEXT, bairro TEXT, cep TEXT, documento TEXT, fone1 TEXT, fone2 TEXT,"
+        " [Outro Fone] TEXT, email TEXT, email2 TEXT, Site TEXT, obs TEXT, TIPO TEXT, TRABALHO TEXT, CARGO TEXT,"
+        " CPF_CNPJ TEXT, RG_INSC TEXT, AT TEXT, COD_USU INTEGER, PAI TEXT);"
+        "INSERT INTO FONES (NomeAg, Datanasc, DiaNasc, MesNasc, fone1, [Outro Fone], COD_USU, PAI) VALUES"
+        " ('JOÃO', '1970-03-05 00:00:00', '05', '03', '111', '333', 3, 'JOSÉ'), ('DA DORA', NULL, '', '', '', '', 4,"
+        " '');"
+        "CREATE TABLE COMPROMISSO (CODIGO_N INTEGER PRIMARY KEY, CODIGO INTEGER, TITULO TEXT, DETALHE TEXT,"
+        " DATAMAR TEXT, HORAMAR TEXT, ITEM INTEGER, CUMPRIDO TEXT, REPLICA TEXT, COD_USU INTEGER, DESBLOQ INTEGER,"
+        " GRAMPO TEXT, AT TEXT, MES TEXT);"
+        "INSERT INTO COMPROMISSO (CODIGO, TITULO, DATAMAR, HORAMAR, ITEM, COD_USU, DESBLOQ) VALUES"
+        " (1, 'QUATRO DIAS ATRÁS', '2026-03-06 00:00:00', '1899-12-30 10:00:00', 1, 3, 0),"
+        " (2, 'TRÊS DIAS ATRÁS', '2026-03-07 00:00:00', '1899-12-30 11:30:00', 2, 3, 1);"
+        "CREATE TABLE GRUPOS_CONTATO (GRUPO TEXT, COD_USU INTEGER);"
+        "INSERT INTO GRUPOS_CONTATO VALUES ('CLIENTES', 3);"
+        "CREATE TABLE FINANCEIRO (AUTOCOD_F INTEGER PRIMARY KEY, DATA TEXT, DIA TEXT, MES TEXT, ANO TEXT,"
+        " CATEGORIA TEXT, DESCRICAO TEXT, DESPESAS CURRENCY, RECEITAS CURRENCY, OCORRIDO TEXT, ESPECIE TEXT,"
+        " COD_USU INTEGER, AT TEXT);"
+        "INSERT INTO FINANCEIRO (DATA, DESCRICAO, DESPESAS, RECEITAS, COD_USU) VALUES"
+        " ('2025-01-10 00:00:00', 'LUZ', 1234500, 0, 3);"
+        "CREATE TABLE SITES (AUTOCOD_S INTEGER PRIMARY KEY, SITE TEXT, SOBRE TEXT, ULT_ACESSO TEXT, LOGIN TEXT,"
+        " SENHA TEXT, TIPO TEXT, COD_USU INTEGER, AT TEXT);"
+        "CREATE TABLE REG_EMAIL (SMTP_ID TEXT, POP3_ID TEXT, USUARIO_ID TEXT, SENHA_ID TEXT, NOME_EMAIL TEXT,"
+        " AUTENTICA INTEGER, ENVIADOPOR TEXT, ASSINATURA TEXT, COD_USU INTEGER);");
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), { m_arquivo, sql + extra });
+    QVERIFY(p.waitForFinished(30000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+}
+
+void TstImportar27::usuariosESenha_data()
+{
+    QTest::addColumn<int>("codigo");
+    QTest::addColumn<QString>("senha");
+    QTest::addColumn<bool>("confere");
+    QTest::newRow("certa, com aspa") << 3 << "abc'1" << true;
+    QTest::newRow("capitais diferentes") << 3 << "ABC'1" << false;
+    QTest::newRow("injeção") << 3 << "' OR ''='" << false;
+    QTest::newRow("de outro usuário") << 4 << "abc'1" << false;
+    QTest::newRow("usuário inexistente") << 9 << "abc'1" << false;
+}
+
+void TstImportar27::usuariosESenha()
+{
+    QFETCH(int, codigo);
+    QFETCH(QString, senha);
+    QFETCH(bool, confere);
+    auto antigo = importar::abrirBanco27(m_arquivo);
+    const auto usuarios = importar::usuarios27(*antigo);
+    QCOMPARE(usuarios.size(), 2);
+    QCOMPARE(usuarios.first().texto(), QStringLiteral("3-CARLOS"));
+    QCOMPARE(importar::senhaConfere27(*antigo, codigo, senha), confere);
+}
+
+void TstImportar27::importaTudo()
+{
+    auto antigo = importar::abrirBanco27(m_arquivo);
+    QStringList rotulos;
+    int passos = 0;
+    const auto r = importar::importar27(*m_fx->connection, *antigo, 3, 2, QDate(2026, 3, 10),
+        { [&](const QString& rotulo, int) { rotulos.append(rotulo); }, [&] { ++passos; } });
+    QVERIFY2(r.ok, qPrintable(r.falha));
+    QCOMPARE(rotulos,
+        (QStringList { QStringLiteral("FONES"), QStringLiteral("COMPROMISSOS"), QStringLiteral("GRUPOS DE CONTATOS"),
+            QStringLiteral("FINANCEIRO") }));
+    QCOMPARE(passos, 4);
+
+    data::DataSet f(*m_fx->connection);
+    f.setSql(QStringLiteral("SELECT * FROM FONES"));
+    f.open();
+    QCOMPARE(f.recordCount(), 1); // only the old user's contact
+    QCOMPARE(f.asString(QStringLiteral("NOMEAG")), QStringLiteral("JOÃO"));
+    QCOMPARE(f.asString(QStringLiteral("FONE3")), QStringLiteral("333"));
+    QCOMPARE(f.asString(QStringLiteral("PAI")), QStringLiteral("JOSÉ"));
+    QVERIFY(f.isNull(QStringLiteral("MAE")));
+    QVERIFY(f.isNull(QStringLiteral("RENDA")));
+    QCOMPARE(f.asDate(QStringLiteral("DATANASC")), QDate(1970, 3, 5));
+    QCOMPARE(f.asInteger(QStringLiteral("COD_USU")), 2);
+
+    data::DataSet c(*m_fx->connection);
+    c.setSql(QStringLiteral("SELECT * FROM COMPROMISSO"));
+    c.open();
+    QCOMPARE(c.recordCount(), 1);
+    QCOMPARE(c.asString(QStringLiteral("TITULO")), QStringLiteral("TRÊS DIAS ATRÁS"));
+    QCOMPARE(c.asTime(QStringLiteral("HORAMAR")), QTime(11, 30));
+    QCOMPARE(c.asInteger(QStringLiteral("ITEM")), 2);
+    QVERIFY(c.asBoolean(QStringLiteral("DESBLOQ")));
+    QCOMPARE(c.asInteger(QStringLiteral("COD_USU")), 2);
+
+    QCOMPARE(m_fx->connection->scalar(QStringLiteral("SELECT GRUPO FROM GRUPOS_CONTATO WHERE COD_USU=2")).toString(),
+        QStringLiteral("CLIENTES"));
+    data::DataSet fin(*m_fx->connection);
+    fin.setSql(QStringLiteral("SELECT * FROM FINANCEIRO"));
+    fin.open();
+    QCOMPARE(fin.asMoney(QStringLiteral("DESPESAS")), platform::Money::fromRaw(1234500));
+    QCOMPARE(fin.asDate(QStringLiteral("DATA")), QDate(2025, 1, 10));
+}
+
+void TstImportar27::umaFalhaDesfazTudo()
+{
+    // A group name longer than the column: its row fails, and every table before it is undone.
+    criarAntigo(QStringLiteral("INSERT INTO GRUPOS_CONTATO VALUES ('%1', 3);").arg(QString(80, QLatin1Char('G'))));
+    auto antigo = importar::abrirBanco27(m_arquivo);
+    const auto r = importar::importar27(*m_fx->connection, *antigo, 3, 2, QDate(2026, 3, 10));
+    QVERIFY(!r.ok);
+    QVERIFY(!r.falha.isEmpty());
+    QCOMPARE(m_fx->connection->scalar(QStringLiteral("SELECT COUNT(*) FROM FONES")).toInt(), 0);
+    QCOMPARE(m_fx->connection->scalar(QStringLiteral("SELECT COUNT(*) FROM COMPROMISSO")).toInt(), 0);
+    QVERIFY(!m_fx->connection->inTransaction());
+}
+
+void TstImportar27::copiaDeSeguranca()
+{
+    QString erro;
+    const QString copia = importar::copiaDeSeguranca(*m_fx->connection, QTime(14, 5, 9), &erro);
+    QCOMPARE(QFileInfo(copia).fileName(), QStringLiteral("tv_old140509.mdb"));
+    QCOMPARE(QFileInfo(copia).absolutePath(), QFileInfo(m_fx->connection->filePath()).absolutePath());
+    data::Connection c(copia);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM SENHAS")).toInt(), 2);
+}
+
+void TstImportar27::arquivoInexistente()
+{
+    try {
+        importar::abrirBanco27(QDir(m_dir.path()).filePath(QStringLiteral("nada.mdb")));
+        QFAIL("opened a missing file");
+    } catch (const data::DbError& e) {
+        QCOMPARE(e.text(), QStringLiteral("Arquivo não encontrado!"));
+    }
+}
+
+QTEST_GUILESS_MAIN(TstImportar27)
+#include "tst_importar27.moc"
