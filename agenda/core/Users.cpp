@@ -106,6 +106,27 @@ QString upgradePlainPassword(data::Connection& connection, int code, const QStri
     return hashed;
 }
 
+int contarUsuarios(data::Connection& connection)
+{
+    return connection.scalar(QStringLiteral("SELECT COUNT(*) FROM SENHAS")).toInt();
+}
+
+bool algumEmRede(data::Connection& connection)
+{
+    return connection.scalar(QStringLiteral("SELECT COUNT(*) FROM SENHAS WHERE MODO<>''")).toInt() > 0;
+}
+
+void abrirUsuarios(data::DataSet& ds, std::optional<int> soEsteUsuario)
+{
+    if (soEsteUsuario) {
+        ds.setSql(QStringLiteral("SELECT * FROM SENHAS WHERE COD_USU=:COD"));
+        ds.setParam(QStringLiteral("COD"), *soEsteUsuario);
+    } else {
+        ds.setSql(QStringLiteral("SELECT * FROM SENHAS"));
+    }
+    ds.open();
+}
+
 QString nomeDoUsuario(data::Connection& connection, int code)
 {
     return connection

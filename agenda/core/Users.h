@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace data {
 class Connection;
 class DataSet;
@@ -69,6 +71,13 @@ QString passwordToStore(const QString& typed, const QString& stored);
 // its hash in the user's row and returns it. A stored hash is returned as it
 // is. Throws data::DbError when the row cannot be written.
 QString upgradePlainPassword(data::Connection& connection, int code, const QString& stored, const QString& typed);
+
+// How many users the table holds. Throws data::DbError.
+int contarUsuarios(data::Connection& connection);
+// Whether some user row is marked for network use (the multi-user marker). Throws data::DbError.
+bool algumEmRede(data::Connection& connection);
+// The users' table for the user window: every row, or the row of one user. Throws data::DbError.
+void abrirUsuarios(data::DataSet& ds, std::optional<int> soEsteUsuario = std::nullopt);
 
 // The name of a user, or empty when there is none with that code. Throws data::DbError.
 QString nomeDoUsuario(data::Connection& connection, int code);

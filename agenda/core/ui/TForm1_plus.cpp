@@ -1,5 +1,6 @@
 #include "TForm1_plus.h"
 #include "agenda/core/Settings.h"
+#include "agenda/core/Users.h"
 
 #include "FeatureIcon.h"
 #include "agenda/core/Appearance.h"
@@ -915,8 +916,7 @@ void TForm1_plus::perUserRefresh(bool force)
     }
     refreshUserDisplay();
     try {
-        const QVariant modo = m_connection.scalar(QStringLiteral("SELECT COUNT(*) FROM SENHAS WHERE MODO<>''"));
-        if (modo.toInt() > 0)
+        if (users::algumEmRede(m_connection))
             m_user.multiUserMarker = QStringLiteral("REDE");
     } catch (const data::DbError&) {
         // The marker keeps its value; the features report database failures themselves.

@@ -405,13 +405,8 @@ void TForm_cadsenha::showEvent(QShowEvent* event)
 void TForm_cadsenha::FormShow()
 {
     try {
-        if (m_face == Face::Maintenance) {
-            m_ds->setSql(QStringLiteral("SELECT * FROM SENHAS"));
-        } else {
-            m_ds->setSql(QStringLiteral("SELECT * FROM SENHAS WHERE COD_USU=:COD"));
-            m_ds->setParam(QStringLiteral("COD"), m_shell.user().code);
-        }
-        m_ds->open();
+        users::abrirUsuarios(
+            *m_ds, m_face == Face::Maintenance ? std::nullopt : std::optional<int>(m_shell.user().code));
     } catch (const data::DbError&) {
         erroBanco(dbFailureOnCloseText());
         habilitarCampos(false);
@@ -615,7 +610,7 @@ void TForm_cadsenha::DBCK_PRIMARIOClick(bool checked)
         QString refusal;
         try {
             const bool inserting = m_ds->state() == data::DataSet::State::Insert;
-            const int stored = m_shell.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM SENHAS")).toInt();
+            const int stored = users::contarUsuarios(m_shell.connection());
             const int code
                 = inserting ? users::nextUserCode(m_shell.connection()) : m_ds->asInteger(QStringLiteral("COD_USU"));
             refusal = users::primaryRefusal(platform::settings(), code, stored + (inserting ? 1 : 0));
@@ -708,7 +703,7 @@ void TForm_cadsenha::BTN_SALVARClick()
             focar(toFocus(refusal.focus));
             return;
         }
-        const int storedRows = connection.scalar(QStringLiteral("SELECT COUNT(*) FROM SENHAS")).toInt();
+        const int storedRows = users::contarUsuarios(connection);
         if (isNew) {
             // Taken at the moment of saving: another computer may have added a user meanwhile.
             code = users::nextUserCode(connection);
@@ -904,7 +899,7 @@ void TForm_cadsenha::reject()
     if (!m_closingForNetwork) {
         int users = 0;
         try {
-            users = m_shell.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM SENHAS")).toInt();
+            users = users::contarUsuarios(m_shell.connection());
         } catch (const data::DbError&) {
             erroBanco(dbFailureOnCloseText());
             QDialog::reject();
