@@ -468,7 +468,7 @@ int main(int argc, char** argv)
             app.setValue("CUMPRIDO", "N");
             app.setValue("COD_USU", 1 + i % users);
             app.setValue("TIPO", "LEMBRETE");
-            app.setValue("MES", "jan/2027");
+            app.setValue("MES", appointments::chaveMes(QDate(2027, 1, 1).addDays(i % 365)));
             app.setValue("REPLICA", "N");
             app.setValue("DESBLOQ", false);
             app.setValue("ENVIO_EMAIL", 0);
@@ -497,7 +497,8 @@ int main(int argc, char** argv)
             sqlite3_bind_text(st, 6, "N", -1, SQLITE_STATIC);
             sqlite3_bind_int(st, 7, 1 + i % users);
             sqlite3_bind_text(st, 8, "LEMBRETE", -1, SQLITE_STATIC);
-            sqlite3_bind_text(st, 9, "jan/2027", -1, SQLITE_STATIC);
+            const QByteArray mes = appointments::chaveMes(QDate(2027, 1, 1).addDays(i % 365)).toUtf8();
+            sqlite3_bind_text(st, 9, mes.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(st, 10, "N", -1, SQLITE_STATIC);
             sqlite3_bind_int(st, 11, 0);
             sqlite3_bind_int(st, 12, 0);
@@ -568,8 +569,7 @@ int main(int argc, char** argv)
             "DATAMAR, HORAMAR, CODIGO_N");
         Prepared pendPlain(plain, "SELECT COUNT(*) FROM COMPROMISSO WHERE CUMPRIDO='PEND' AND COD_USU=?1");
         Prepared reportPlain(plain,
-            "SELECT * FROM COMPROMISSO WHERE COD_USU=?1 AND DATAMAR>=?2 AND DATAMAR<?3 AND MES=?4 ORDER BY DATAMAR, "
-            "HORAMAR");
+            "SELECT * FROM COMPROMISSO WHERE COD_USU=?1 AND DATAMAR>=?2 AND DATAMAR<?3 ORDER BY DATAMAR, HORAMAR");
         auto bindDay = [&](sqlite3_stmt* st) {
             sqlite3_bind_int(st, 1, user);
             sqlite3_bind_text(st, 2, dayIso.constData(), -1, SQLITE_STATIC);
@@ -578,9 +578,13 @@ int main(int argc, char** argv)
             sqlite3_bind_int(st, 1, user);
             sqlite3_bind_text(st, 2, monthIso.constData(), -1, SQLITE_STATIC);
             sqlite3_bind_text(st, 3, nextIso.constData(), -1, SQLITE_STATIC);
-            // The same rows as the panel and the report: MES still decides (the
-            // appended rows above carry a MES that is not their date's).
+            // The panel's month view still asks MES in its filter.
             sqlite3_bind_text(st, 4, mesKey.constData(), -1, SQLITE_STATIC);
+        };
+        auto bindRange = [&](sqlite3_stmt* st) {
+            sqlite3_bind_int(st, 1, user);
+            sqlite3_bind_text(st, 2, monthIso.constData(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 3, nextIso.constData(), -1, SQLITE_STATIC);
         };
         const QString todos = QStringLiteral("Todos");
         int shown = 0;
@@ -597,17 +601,20 @@ int main(int argc, char** argv)
             ds.setSort(sort);
             shown = ds.recordCount();
         };
-        // What it does now: the rows of the day or the month, then the same filter and sort.
+        // What it does now, on its one data set: the rows of the day or the
+        // month read again, then the same filter and sort.
+        DataSet tabcomp(conn);
         auto onlyShown = [&](const appointments::ConsultaLista& q, const QString& filter, const QString& sort) {
-            DataSet ds(conn);
-            ds.setSql(q.sql);
+            tabcomp.close();
+            tabcomp.setSql(q.sql);
+            tabcomp.clearParams();
             for (auto it = q.params.cbegin(); it != q.params.cend(); ++it)
-                ds.setParam(it.key(), it.value());
-            ds.open();
-            ds.setFilter(filter);
-            ds.setFiltered(true);
-            ds.setSort(sort);
-            shown = ds.recordCount();
+                tabcomp.setParam(it.key(), it.value());
+            tabcomp.open();
+            tabcomp.setFilter(filter);
+            tabcomp.setSort(sort);
+            tabcomp.setFiltered(true);
+            shown = tabcomp.recordCount();
         };
         const QString dayFilter = appointments::filtroCompromissosDoDia(day, user, todos);
         const QString monthFilter = appointments::filtroCompromissosDoMes(day, user, todos);
@@ -660,17 +667,18 @@ int main(int argc, char** argv)
                 report(
                     "Select * from compromisso where MES=:MES and Cod_usu=:COD_USU order by Datamar, Horamar", false);
             },
-            [&] { plainRows = reportPlain.run(bindMonth); });
+            [&] { plainRows = reportPlain.run(bindRange); });
         panel.push_back({ "month report query, before: MES text", r.first, r.second,
             QString::number(shown) + " rows; plain: the month's range through the index" });
         r = interleaved(
             reps,
             [&] {
-                report("Select * from compromisso where Cod_usu=:COD_USU and datamar>=:INICIO and datamar<:FIM and "
-                       "MES=:MES order by Datamar, Horamar",
+                report(
+                    "Select * from compromisso where Cod_usu=:COD_USU and datamar>=:INICIO and datamar<:FIM order by "
+                    "Datamar, Horamar",
                     true);
             },
-            [&] { plainRows = reportPlain.run(bindMonth); });
+            [&] { plainRows = reportPlain.run(bindRange); });
         panel.push_back({ "month report query, now: range of dates", r.first, r.second,
             QString::number(shown) + " rows (plain " + QString::number(plainRows) + ")" });
     }

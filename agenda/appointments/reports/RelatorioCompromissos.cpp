@@ -36,14 +36,13 @@ ConsultaCompromissos consultaCompromissos(PeriodoRelatorio periodo, const QDate&
         break;
     }
     case PeriodoRelatorio::Mes: {
-        // The month's range of dates lets the index by user and date find the rows; MES still decides.
+        // The month as a range of dates (MES is written from DATAMAR): the index by
+        // user and date reads only the user's rows of the month, already in order.
         const QDate inicio(data.year(), data.month(), 1);
-        c.sql = QStringLiteral("Select * from compromisso where Cod_usu=:COD_USU and datamar>=:INICIO and "
-                               "datamar<:FIM and MES=:MES")
+        c.sql = QStringLiteral("Select * from compromisso where Cod_usu=:COD_USU and datamar>=:INICIO and datamar<:FIM")
             + ordem;
         c.params.insert(QStringLiteral("INICIO"), inicio);
         c.params.insert(QStringLiteral("FIM"), inicio.addMonths(1));
-        c.params.insert(QStringLiteral("MES"), br::monthKey(data));
         c.rotuloPeriodo = QStringLiteral("MOVIMENTO DO MÊS:");
         c.textoPeriodo = br::monthKey(data).toUpper();
         break;
