@@ -1,5 +1,6 @@
 #include "FeatureIcon.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -73,6 +74,26 @@ void FeatureIcon::paintEvent(QPaintEvent*)
         p.drawText(text.translated(d), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_title);
     p.setPen(QColor(0x10, 0x24, 0x3d));
     p.drawText(text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_title);
+}
+
+void FeatureIcon::refreshHighlight()
+{
+    const bool inside = isVisible() && rect().contains(mapFromGlobal(QCursor::pos()));
+    if (inside != m_hover) {
+        m_hover = inside;
+        update();
+    }
+}
+
+// The icon keeps its presses and moves: passed on, they would drag the whole window.
+void FeatureIcon::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void FeatureIcon::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
 }
 
 void FeatureIcon::mouseReleaseEvent(QMouseEvent* event)

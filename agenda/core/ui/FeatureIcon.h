@@ -14,12 +14,18 @@ public:
     QString title() const { return m_title; }
     void setPicture(const QPixmap& picture);
     const QPixmap& picture() const { return m_picture; }
+    bool highlighted() const { return m_hover; }
+    // Sets the highlight from where the cursor is now: a popup that grabbed the mouse
+    // leaves no leave event behind, so the highlight would otherwise stay on.
+    void refreshHighlight();
 
 signals:
     void clicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

@@ -14,6 +14,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -294,6 +295,7 @@ void TForm1_plus::buildOptionsMenu()
     addEntry(m_options, QStringLiteral("mnuEncerrar"), QStringLiteral("Encerrar Agenda..."));
     addEntry(m_options, QStringLiteral("mnuSobre"), QStringLiteral("Sobre..."));
 
+    connect(m_options, &QMenu::aboutToHide, this, &TForm1_plus::refreshHighlights);
     setMenuAction(QStringLiteral("mnuManualAjuda"), [this] { AbrirHelp(); });
     setMenuAction(QStringLiteral("mnuEncerrar"), [this] { encerrarAgenda(); });
     setMenuAction(QStringLiteral("mnuSobre"), [this] { showAbout(); });
@@ -339,6 +341,7 @@ void TForm1_plus::buildBackgroundMenu()
 {
     m_background = new QMenu(QStringLiteral("*** Pernalizando Tela ***"), this);
     m_background->setObjectName(QStringLiteral("PopupMenu_fundo"));
+    connect(m_background, &QMenu::aboutToHide, this, &TForm1_plus::refreshHighlights);
     auto* title = m_background->addAction(QStringLiteral("*** Pernalizando Tela ***"));
     title->setEnabled(false);
 
@@ -1065,6 +1068,21 @@ void TForm1_plus::contextMenuEvent(QContextMenuEvent* event)
     m_background->popup(event->globalPos());
 }
 
+// An open menu holds the mouse, so what was under the cursor when it opened never hears
+// the cursor leave: after it closes, the highlights follow where the cursor is now.
+void TForm1_plus::refreshHighlights()
+{
+    for (auto* icon : std::as_const(m_icons))
+        icon->refreshHighlight();
+    for (auto* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+        const bool inside = button->isVisible() && button->rect().contains(button->mapFromGlobal(QCursor::pos()));
+        if (button->testAttribute(Qt::WA_UnderMouse) != inside) {
+            button->setAttribute(Qt::WA_UnderMouse, inside);
+            button->update();
+        }
+    }
+}
+
 void TForm1_plus::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -1083,7 +1101,8 @@ bool TForm1_plus::eventFilter(QObject* watched, QEvent* event)
             m_dragIcon = icon;
             m_dragHold = 2;
             m_dragMoved = false;
-            m_pressPoint = me->position().toPoint();
+            m_pressGlobal = me->globalPosition().toPoint();
+            m_iconStart = icon->pos();
             m_timer2->start(250);
         }
         break;
@@ -1091,21 +1110,14 @@ bool TForm1_plus::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseMove: {
         auto* me = static_cast<QMouseEvent*>(event);
         if (m_dragIcon == icon && m_dragHold == 0 && (me->buttons() & Qt::LeftButton)) {
-            const QPoint delta = me->position().toPoint() - m_pressPoint;
-            if (!delta.isNull()) {
-                QPoint target = icon->pos() + delta;
-                target.setX(std::clamp(target.x(), 0, width() - icon->width()));
-                target.setY(std::clamp(target.y(), 0, height() - icon->height()));
+            const QPoint delta = me->globalPosition().toPoint() - m_pressGlobal;
+            QPoint target = m_iconStart + delta;
+            target.setX(std::clamp(target.x(), 0, std::max(0, width() - icon->width())));
+            target.setY(std::clamp(target.y(), 0, std::max(0, height() - icon->height())));
+            if (target != icon->pos()) {
                 icon->move(target);
                 icon->setCursor(Qt::ClosedHandCursor);
                 m_dragMoved = true;
-                try {
-                    platform::settings().setValue(icon->objectName(),
-                        QStringLiteral("%1,%2").arg(target.x()).arg(target.y()),
-                        QString::fromLatin1(cfg::kSubchavePosicaoIcones));
-                } catch (const std::exception&) {
-                    // The icon moves for this run even when the position cannot be kept.
-                }
             }
         }
         break;
@@ -1117,6 +1129,15 @@ bool TForm1_plus::eventFilter(QObject* watched, QEvent* event)
             if (!m_pendingLabel || m_pendingBlinks == 0)
                 m_timer2->stop();
             icon->setCursor(Qt::PointingHandCursor);
+            if (m_dragMoved) {
+                try {
+                    platform::settings().setValue(icon->objectName(),
+                        QStringLiteral("%1,%2").arg(icon->x()).arg(icon->y()),
+                        QString::fromLatin1(cfg::kSubchavePosicaoIcones));
+                } catch (const std::exception&) {
+                    // The icon stays where it was left for this run even when the place cannot be kept.
+                }
+            }
         }
         break;
     default:

@@ -168,6 +168,7 @@ private:
     void restoreIconPositions();
     void iconClicked(const QString& iconName);
     void updateShape();
+    void refreshHighlights();
     void drawBackground();
     QAction* addEntry(QMenu* menu, const QString& name, const QString& text);
 
@@ -213,10 +214,12 @@ private:
     int m_iconSet = 0;
     QString m_panelPicture = QStringLiteral("telaform2");
 
-    // Icon drag: hold countdown in Timer2 ticks, press point, moved flag.
+    // Icon drag: hold countdown in Timer2 ticks, press point on the screen, the icon's
+    // place at the press, moved flag. Screen points keep the distance right while the icon moves.
     FeatureIcon* m_dragIcon = nullptr;
     int m_dragHold = 0;
-    QPoint m_pressPoint;
+    QPoint m_pressGlobal;
+    QPoint m_iconStart;
     bool m_dragMoved = false;
     int m_pendingBlinks = 0;
     // Dragging the window by its surface.

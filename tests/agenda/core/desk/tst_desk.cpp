@@ -77,6 +77,8 @@ private slots:
     void iconsGuardsAndPanels();
     void timerStepsInOrder();
     void iconDragIsKeptAndOpensNothing();
+    void iconDragMovesOnlyTheIcon();
+    void menuClosingClearsHighlights();
     void optionsMenuOrder();
     void endingAsksFirst();
     void passwordAttempts();
@@ -207,6 +209,104 @@ void TstDesk::iconDragIsKeptAndOpensNothing()
     // The next start puts the icon where it was left.
     TForm1_plus again(*f.connection, f.user);
     QCOMPARE(again.iconPosition(QStringLiteral("img_contatos")), moved);
+}
+
+namespace {
+
+// A move of the held left button to a point on the screen, delivered as the icon would get it.
+void dragTo(QWidget* icon, const QPoint& global)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(icon->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(icon, &move);
+}
+
+} // namespace
+
+void TstDesk::iconDragMovesOnlyTheIcon()
+{
+    Fixture f(kTwoUsers);
+    TForm1_plus main(*f.connection, f.user);
+    main.move(120, 90);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    const QPoint windowAt = main.pos();
+    FeatureIcon* icon = main.icon(QStringLiteral("img_financeiro"));
+    QVERIFY(icon);
+    const QPoint start = icon->pos();
+    const QPoint press = icon->mapToGlobal(QPoint(20, 20));
+
+    QTest::mousePress(icon, Qt::LeftButton, {}, QPoint(20, 20));
+    // Before the drag delay a move neither moves the icon nor the window.
+    dragTo(icon, press + QPoint(15, 10));
+    QCOMPARE(icon->pos(), start);
+    QCOMPARE(main.pos(), windowAt);
+
+    QTest::qWait(700); // the drag delay runs out on the desk's own timer
+    // Each move puts the icon at the distance from the press point, never further.
+    dragTo(icon, press + QPoint(25, 15));
+    QCOMPARE(icon->pos(), start + QPoint(25, 15));
+    dragTo(icon, press + QPoint(60, 35));
+    QCOMPARE(icon->pos(), start + QPoint(60, 35));
+    dragTo(icon, press + QPoint(40, -10));
+    QCOMPARE(icon->pos(), start + QPoint(40, -10));
+    QTest::mouseRelease(icon, Qt::LeftButton, {}, icon->mapFromGlobal(press + QPoint(40, -10)));
+
+    QCOMPARE(main.pos(), windowAt);
+    QCOMPARE(icon->pos(), start + QPoint(40, -10));
+    QCOMPARE(f.services.settings.readString(QStringLiteral("IMG_FINANCEIRO"), {}, QStringLiteral("pos_icn")),
+        QStringLiteral("%1,%2").arg(start.x() + 40).arg(start.y() - 10));
+
+    // A press on the desk's own surface still drags the window.
+    const QPoint surface(400, 60);
+    QVERIFY(!main.childAt(surface));
+    QTest::mousePress(&main, Qt::LeftButton, {}, surface);
+    QMouseEvent move(QEvent::MouseMove, QPointF(surface + QPoint(30, 20)),
+        QPointF(main.mapToGlobal(surface) + QPoint(30, 20)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&main, &move);
+    QTest::mouseRelease(&main, Qt::LeftButton, {}, surface + QPoint(30, 20));
+    QCOMPARE(main.pos(), windowAt + QPoint(30, 20));
+    QCOMPARE(icon->pos(), start + QPoint(40, -10));
+}
+
+void TstDesk::menuClosingClearsHighlights()
+{
+    Fixture f(kTwoUsers);
+    TForm1_plus main(*f.connection, f.user);
+    main.move(50, 50);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    FeatureIcon* icon = main.icon(QStringLiteral("img_contatos"));
+    auto* opcoes = main.findChild<QPushButton*>(QStringLiteral("lbl_opcoes"));
+    auto* menu = main.findChild<QMenu*>(QStringLiteral("PopupMenu_opcoes"));
+    QVERIFY(icon && opcoes && menu);
+
+    // The cursor passed over the icon and rests on "Opções" when the menu opens.
+    QEnterEvent enter(QPointF(10, 10), icon->mapToGlobal(QPointF(10, 10)), icon->mapToGlobal(QPointF(10, 10)));
+    QApplication::sendEvent(icon, &enter);
+    QVERIFY(icon->highlighted());
+    QCursor::setPos(opcoes->mapToGlobal(opcoes->rect().center()));
+    opcoes->setAttribute(Qt::WA_UnderMouse, true);
+    opcoes->click();
+    QTRY_VERIFY(menu->isVisible());
+    // The menu opens right under its button (moved sideways only as far as the screen needs).
+    const QRect button(opcoes->mapToGlobal(QPoint(0, 0)), opcoes->size());
+    QCOMPARE(menu->geometry().top(), button.bottom() + 1);
+    QVERIFY(menu->geometry().left() <= button.right() && menu->geometry().right() >= button.left());
+
+    // The menu closes with the cursor away from both: neither stays highlighted.
+    QCursor::setPos(main.mapToGlobal(QPoint(400, 60)));
+    menu->hide();
+    QTRY_VERIFY(!icon->highlighted());
+    QVERIFY(!opcoes->testAttribute(Qt::WA_UnderMouse));
+
+    // Closing with the cursor still on the icon keeps that one highlighted.
+    QCursor::setPos(icon->mapToGlobal(QPoint(30, 30)));
+    opcoes->click();
+    QTRY_VERIFY(menu->isVisible());
+    menu->hide();
+    QTRY_VERIFY(icon->highlighted());
+    QVERIFY(!opcoes->testAttribute(Qt::WA_UnderMouse));
 }
 
 void TstDesk::optionsMenuOrder()
