@@ -20,6 +20,18 @@ QString SingleInstance::serverName(const QString& caption)
     return QStringLiteral("tarvo-agenda-") + QString::fromLatin1(key.left(16));
 }
 
+QString SingleInstance::secondCopyQuestion(bool notificationArea)
+{
+    if (notificationArea)
+        return QStringLiteral(
+            "A Tarvo Agenda já está aberta, veja seu ícone logo abaixo, próximo ao Relógio do Windows, "
+            "na barra de tarefas. Click no ícone dela e pronto.\rMas caso você não esteja vendo, "
+            "deseja assim abrir outra cópia da agenda para uso?");
+    return QStringLiteral(
+        "A Tarvo Agenda já está aberta, veja o botão dela na barra de tarefas. Click no botão dela e "
+        "pronto.\rMas caso você não esteja vendo, deseja assim abrir outra cópia da agenda para uso?");
+}
+
 bool SingleInstance::isRunning(const QString& caption)
 {
     QLocalSocket socket;
@@ -27,6 +39,27 @@ bool SingleInstance::isRunning(const QString& caption)
     const bool found = socket.waitForConnected(500);
     socket.abort();
     return found;
+}
+
+namespace {
+
+// What a second copy writes when its user chose the running copy over a new one.
+constexpr char kBringForward[] = "show\n";
+
+} // namespace
+
+bool SingleInstance::bringForward(const QString& caption)
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverName(caption));
+    if (!socket.waitForConnected(500))
+        return false;
+    socket.write(kBringForward);
+    const bool sent = socket.waitForBytesWritten(500);
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(500);
+    return sent;
 }
 
 bool SingleInstance::listen(const QString& caption)
@@ -44,12 +77,18 @@ bool SingleInstance::listen(const QString& caption)
         if (!m_server->listen(name))
             return false;
     }
+    // A copy that only looks (while its question is open) connects and leaves without a word;
+    // the window comes forward only when it asks, after its user answered.
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = m_server->nextPendingConnection()) {
-            s->disconnectFromServer();
-            s->deleteLater();
+            connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+            connect(s, &QLocalSocket::readyRead, this, [this, s] {
+                if (!s->readAll().contains(QByteArrayView(kBringForward).chopped(1)))
+                    return;
+                s->disconnectFromServer();
+                emit contacted();
+            });
         }
-        emit contacted();
     });
     return true;
 }

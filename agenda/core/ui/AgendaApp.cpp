@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QTranslator>
 
@@ -53,13 +54,13 @@ std::unique_ptr<AgendaSession> startAgenda(const FeatureInstaller& installFeatur
 
     // 1. One copy per user, unless the user insists.
     if (SingleInstance::isRunning(kCaption)) {
-        const bool another = messages.askYesNo(
-            QStringLiteral("A Tarvo Agenda já está aberta, veja seu ícone logo abaixo, próximo ao Relógio do Windows, "
-                           "na barra de tarefas. Click no ícone dela e pronto.\rMas caso você não esteja vendo, deseja "
-                           "assim abrir outra cópia da agenda para uso?"),
-            kCaption, platform::MsgIcon::Information);
-        if (!another)
+        const bool another
+            = messages.askYesNo(SingleInstance::secondCopyQuestion(QSystemTrayIcon::isSystemTrayAvailable()), kCaption,
+                platform::MsgIcon::Information);
+        if (!another) {
+            SingleInstance::bringForward(kCaption);
             return nullptr;
+        }
     }
 
     // 4. The settings key.

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,6 +78,9 @@ private slots:
     void offlineNetworkFolderFallsBack();
     void olderDatabaseWarnsAboutPermRec();
     void secondCopyAsks();
+    void secondCopyBringsTheFirstForward_data();
+    void secondCopyBringsTheFirstForward();
+    void secondCopyQuestionNamesWhatExists();
     void reconnectingToTheServer();
     void networkFolderWindow();
     void unreadableSettingsGoOnWithDefaults();
@@ -303,6 +308,58 @@ void TstStartup::secondCopyAsks()
     auto s = startAgenda({}, code);
     QVERIFY(s);
     QVERIFY(!f.services.messages.anyContains(QStringLiteral("já está aberta")));
+}
+
+void TstStartup::secondCopyBringsTheFirstForward_data()
+{
+    QTest::addColumn<bool>("openAnother");
+    QTest::addColumn<int>("callsForward");
+    QTest::newRow("Não: the running copy comes forward") << false << 1;
+    QTest::newRow("Sim: a copy of its own, the running one left alone") << true << 0;
+}
+
+void TstStartup::secondCopyBringsTheFirstForward()
+{
+    QFETCH(bool, openAnother);
+    QFETCH(int, callsForward);
+    Folder f;
+    f.addUser(1, QStringLiteral("ANA"), false);
+    SingleInstance running;
+    QVERIFY(running.listen(TForm1_plus::caption()));
+    QSignalSpy contacted(&running, &SingleInstance::contacted);
+
+    // Looking for the running copy while the question is open calls nothing forward.
+    QVERIFY(SingleInstance::isRunning(TForm1_plus::caption()));
+    QTest::qWait(200);
+    QCOMPARE(contacted.count(), 0);
+
+    f.services.messages.queueAnswer(openAnother ? Answer::Yes : Answer::No);
+    int code = -1;
+    auto s = startAgenda({}, code);
+    QCOMPARE(bool(s), openAnother);
+    // The question names what this desktop has (no notification area here: the task bar).
+    const QString question = SingleInstance::secondCopyQuestion(QSystemTrayIcon::isSystemTrayAvailable());
+    QVERIFY(f.services.messages.anyContains(question.section(QLatin1Char('\r'), 0, 0)));
+    if (callsForward)
+        QTRY_COMPARE(contacted.count(), callsForward);
+    else {
+        QTest::qWait(300);
+        QCOMPARE(contacted.count(), 0);
+    }
+}
+
+void TstStartup::secondCopyQuestionNamesWhatExists()
+{
+    const QString withArea = SingleInstance::secondCopyQuestion(true);
+    const QString without = SingleInstance::secondCopyQuestion(false);
+    QVERIFY(withArea.contains(QStringLiteral("próximo ao Relógio do Windows")));
+    QVERIFY(!without.contains(QStringLiteral("Relógio"), Qt::CaseInsensitive));
+    QVERIFY(!without.contains(QStringLiteral("ícone")));
+    QVERIFY(without.contains(QStringLiteral("botão dela na barra de tarefas")));
+    for (const QString& q : { withArea, without }) {
+        QVERIFY(q.startsWith(QStringLiteral("A Tarvo Agenda já está aberta")));
+        QVERIFY(q.endsWith(QStringLiteral("deseja assim abrir outra cópia da agenda para uso?")));
+    }
 }
 
 QTEST_MAIN(TstStartup)
