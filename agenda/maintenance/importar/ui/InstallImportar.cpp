@@ -1,11 +1,15 @@
 #include "InstallImportar.h"
 
+#include "TForm_importar.h"
+
 #include "agenda/contacts/ui/ListaContatos.h"
 #include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/ui/kit/Modal.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "agenda/maintenance/importar/FonesDat.h"
 #include "platform/Services.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -44,6 +48,17 @@ void importarDaFree(AgendaShell& desk)
 void installImportar(AgendaShell& desk)
 {
     desk.setMenuAction(QStringLiteral("mnuImportarFree"), [&desk] { importarDaFree(desk); });
+    desk.setMenuAction(QStringLiteral("mnuImportar27"), [&desk] {
+        bool concluido = false;
+        {
+            importar::TForm_importar janela(desk);
+            runModal(janela);
+            concluido = janela.concluido();
+        }
+        // The imported rows are seen after a fresh start, as the user was told.
+        if (concluido)
+            QCoreApplication::quit();
+    });
 }
 
 } // namespace agenda

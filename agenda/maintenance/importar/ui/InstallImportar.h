@@ -4,7 +4,8 @@ namespace agenda {
 
 class AgendaShell;
 
-// Import of older data: "Importar da Free --> Devo" reads the free edition's
+// Import of older data: "Importar meus Dados da Versão 2.7 Devo..." opens the
+// import window; "Importar da Free --> Devo" reads the free edition's
 // "fones.dat" into the current user's contacts.
 void installImportar(AgendaShell& desk);
 
