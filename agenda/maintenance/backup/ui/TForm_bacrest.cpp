@@ -74,6 +74,7 @@ QWidget* TForm_bacrest::criarPainelBackup()
     m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grade->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grade->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_grade->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_grade->verticalHeader()->hide();
     v->addWidget(m_grade, 1);
 
