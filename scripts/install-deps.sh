@@ -13,7 +13,7 @@ PKGS=(
   xvfb xauth imagemagick poppler-utils
   qpdf libwmf-bin fonts-urw-base35
   xdotool clang-format libimagequant-dev qt6-translations-l10n
-  libreoffice-writer-nogui libreoffice-calc-nogui unzip zip sqlite3
+  libreoffice-writer-nogui libreoffice-calc-nogui unzip zip sqlite3 mdbtools-dev
   python3-aiosmtpd dovecot-pop3d openssl
 )
 
