@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -158,7 +159,9 @@ TForm_PagtoFunc::TForm_PagtoFunc(AgendaShell& desk, QWidget* parent)
     m_codigo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), m_codigo));
     m_codigo->setMaximumWidth(80);
     func->addWidget(m_codigo);
-    auto* lupa = botao(QStringLiteral("🔍"), "BTN_PESQFUNC", this);
+    auto* lupa = botao(QString(), "BTN_PESQFUNC", this);
+    // The magnifier: the style's own search picture, present on every platform.
+    lupa->setIcon(lupa->style()->standardIcon(QStyle::SP_FileDialogContentsView));
     func->addWidget(lupa);
     m_nome = negrito(QString(), this, "LBL_NOME");
     func->addWidget(m_nome, 1);

@@ -73,9 +73,9 @@ void RelatorioOrcamento::montar()
     rotulo(cab, QStringLiteral("QRLbl_bairro"), QString(), { 45, 17, 145, 5 });
     rotulo(cab, QStringLiteral("QRLbl_cep"), QString(), { 45, 22, 145, 5 });
     rotulo(cab, QStringLiteral("QRLabel_cnpj"), QStringLiteral("CNPJ:"), { 45, 27, 12, 5 }, 9, true);
-    rotulo(cab, QStringLiteral("QRLbl_cnpj"), QString(), { 57, 27, 45, 5 });
-    rotulo(cab, QStringLiteral("QRLabel_inscr"), QStringLiteral("Inscr. Estadual:"), { 105, 27, 30, 5 }, 9, true);
-    rotulo(cab, QStringLiteral("QRLbl_inscr"), QString(), { 135, 27, 55, 5 });
+    rotulo(cab, QStringLiteral("QRLbl_cnpj"), QString(), { 57, 27, 50, 5 });
+    rotulo(cab, QStringLiteral("QRLabel_inscr"), QStringLiteral("Inscr. Estadual:"), { 110, 27, 30, 5 }, 9, true);
+    rotulo(cab, QStringLiteral("QRLbl_inscr"), QString(), { 140, 27, 50, 5 });
     linha(cab, 40);
 
     auto* titulo = r.addBand(report::BandType::Title, 20);

@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -127,7 +128,9 @@ TForm_orca::TForm_orca(AgendaShell& desk, QWidget* parent)
     // Only digits, comma and point reach the code and quantity boxes.
     for (QLineEdit* e : { m_codigo, m_qte })
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), e));
-    auto* lupa = botao(QStringLiteral("🔍"), "BTN_PESQ_ITEM", this);
+    auto* lupa = botao(QString(), "BTN_PESQ_ITEM", this);
+    // The magnifier: the style's own search picture, present on every platform.
+    lupa->setIcon(lupa->style()->standardIcon(QStyle::SP_FileDialogContentsView));
     lupa->setToolTip(QStringLiteral("Localizar itens"));
     m_item = caixa("ED_ITEM", this);
     m_item->setReadOnly(true);
