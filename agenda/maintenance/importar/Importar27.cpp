@@ -1,5 +1,7 @@
 #include "Importar27.h"
 
+#include "BancoJet.h"
+
 #include "agenda/core/PasswordHash.h"
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/data/Transaction.h"
@@ -53,11 +55,19 @@ QString campoDe(const data::DataSet& ds, const QString& nome)
 
 } // namespace
 
-std::unique_ptr<data::Connection> abrirBanco27(const QString& arquivo)
+std::unique_ptr<data::Connection> abrirBanco27(const QString& arquivo, QTemporaryDir* pastaTemporaria)
 {
     if (!QFileInfo(arquivo).isFile())
         throw data::DbError(QStringLiteral("Arquivo não encontrado!"));
-    return std::make_unique<data::Connection>(arquivo);
+    if (!pareceJet(arquivo))
+        return std::make_unique<data::Connection>(arquivo);
+    if (!pastaTemporaria || !pastaTemporaria->isValid())
+        throw data::DbError(QStringLiteral("Não há pasta temporária para ler o banco de dados Jet."));
+    const QString copia = pastaTemporaria->filePath(QStringLiteral("versao27.db"));
+    QString erro;
+    if (!copiarJetParaSqlite(arquivo, copia, &erro))
+        throw data::DbError(erro);
+    return std::make_unique<data::Connection>(copia);
 }
 
 QList<Usuario27> usuarios27(data::Connection& antigo)

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -19,9 +20,11 @@ struct Usuario27
     QString texto() const { return QString::number(codigo) + QLatin1Char('-') + nome; }
 };
 
-// Opens a version 2.7 database (a file of our own format), read only in use.
-// Throws data::DbError.
-std::unique_ptr<data::Connection> abrirBanco27(const QString& arquivo);
+// Opens a version 2.7 database: a file of our own format, or a Jet file of
+// the earlier Windows releases, whose tables are first copied (read through
+// mdbtools) into a file of `pastaTemporaria`, which must outlive the
+// connection. Throws data::DbError.
+std::unique_ptr<data::Connection> abrirBanco27(const QString& arquivo, QTemporaryDir* pastaTemporaria = nullptr);
 QList<Usuario27> usuarios27(data::Connection& antigo);
 // The typed password against the user's stored one (plain in older files, or a hash).
 bool senhaConfere27(data::Connection& antigo, int codigo, const QString& senha);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace agenda::importar {
@@ -113,7 +114,8 @@ void TForm_importar::escolherBanco(const QString& arquivo)
     m_usuarios->clear();
     QList<Usuario27> usuarios;
     try {
-        m_antigo = abrirBanco27(QDir::fromNativeSeparators(arquivo));
+        m_temp = std::make_unique<QTemporaryDir>();
+        m_antigo = abrirBanco27(QDir::fromNativeSeparators(arquivo), m_temp.get());
         usuarios = usuarios27(*m_antigo);
     } catch (const data::DbError& e) {
         m_antigo.reset();

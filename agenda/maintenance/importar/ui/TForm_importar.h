@@ -8,6 +8,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QTemporaryDir;
 
 namespace data {
 class Connection;
@@ -43,6 +44,7 @@ protected:
 
 private:
     AgendaShell& m_desk;
+    std::unique_ptr<QTemporaryDir> m_temp;
     std::unique_ptr<data::Connection> m_antigo;
     QString m_ultimaEscolha;
     QLineEdit* m_caminho = nullptr;

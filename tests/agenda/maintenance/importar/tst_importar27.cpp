@@ -1,5 +1,6 @@
 #include "agenda/core/PasswordHash.h"
 #include "agenda/core/data/DataSet.h"
+#include "agenda/maintenance/importar/BancoJet.h"
 #include "agenda/maintenance/importar/Importar27.h"
 
 #include "support/AgendaFixture.h"
@@ -25,6 +26,8 @@ private slots:
     void umaFalhaDesfazTudo();
     void copiaDeSeguranca();
     void arquivoInexistente();
+    void jetDanificado_data();
+    void jetDanificado();
 
 private:
     void criarAntigo(const QString& extra = {});
@@ -183,6 +186,37 @@ void TstImportar27::arquivoInexistente()
     } catch (const data::DbError& e) {
         QCOMPARE(e.text(), QStringLiteral("Arquivo não encontrado!"));
     }
+}
+
+// No Jet file can be written on this machine (mdbtools only reads): the Jet
+// path is checked here for its detection and for refusing damaged files.
+void TstImportar27::jetDanificado_data()
+{
+    QTest::addColumn<QByteArray>("cabeca");
+    QTest::addColumn<bool>("jet");
+    QTest::newRow("Jet 4") << QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) << true;
+    QTest::newRow("ACE") << QByteArray("\x00\x01\x00\x00Standard ACE DB\x00", 20) << true;
+    QTest::newRow("SQLite") << QByteArray("SQLite format 3\x00", 16) << false;
+}
+
+void TstImportar27::jetDanificado()
+{
+    QFETCH(QByteArray, cabeca);
+    QFETCH(bool, jet);
+    const QString caminho = QDir(m_dir.path()).filePath(QStringLiteral("velho.mdb"));
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(cabeca + QByteArray(4096 - cabeca.size(), '\x07'));
+    f.close();
+    QCOMPARE(importar::pareceJet(caminho), jet);
+    QTemporaryDir temp;
+    try {
+        importar::abrirBanco27(caminho, &temp);
+        QFAIL("opened a damaged file");
+    } catch (const data::DbError& e) {
+        QVERIFY(!e.text().isEmpty());
+    }
+    QFile::remove(caminho);
 }
 
 QTEST_GUILESS_MAIN(TstImportar27)
