@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -1005,6 +1006,24 @@ void TForm1_plus::hideToTray()
         m_user.inTray = true;
         showMinimized();
     }
+}
+
+// A window manager may map a frameless window that was hidden anywhere, and Qt then
+// believes it sits at 0,0: menus open away from their buttons. Asking for the old place
+// back puts the desk where it was and keeps Qt's idea of it true.
+void TForm1_plus::setVisible(bool visible)
+{
+    if (!visible && isVisible() && !isMinimized()) {
+        m_placeWhenHidden = pos();
+    } else if (visible && !isVisible()) {
+        if (m_placeWhenHidden) {
+            move(*m_placeWhenHidden);
+        } else if (!testAttribute(Qt::WA_Moved) && screen()) {
+            // The first place is asked for too (centred), so the window manager and Qt agree from the start.
+            move(screen()->availableGeometry().center() - rect().center());
+        }
+    }
+    QWidget::setVisible(visible);
 }
 
 void TForm1_plus::showDesk()

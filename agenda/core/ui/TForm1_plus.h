@@ -148,6 +148,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -224,6 +225,8 @@ private:
     int m_pendingBlinks = 0;
     // Dragging the window by its surface.
     std::optional<QPoint> m_windowDrag;
+    // Where the desk was when it was last hidden.
+    std::optional<QPoint> m_placeWhenHidden;
 
     QDate m_startDate;
     int m_lastRefreshedUser = -1;

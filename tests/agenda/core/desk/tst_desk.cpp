@@ -79,6 +79,7 @@ private slots:
     void iconDragIsKeptAndOpensNothing();
     void iconDragMovesOnlyTheIcon();
     void menuClosingClearsHighlights();
+    void deskComesBackWhereItWas();
     void optionsMenuOrder();
     void endingAsksFirst();
     void passwordAttempts();
@@ -307,6 +308,25 @@ void TstDesk::menuClosingClearsHighlights()
     menu->hide();
     QTRY_VERIFY(icon->highlighted());
     QVERIFY(!opcoes->testAttribute(Qt::WA_UnderMouse));
+}
+
+void TstDesk::deskComesBackWhereItWas()
+{
+    Fixture f(kTwoUsers);
+    TForm1_plus main(*f.connection, f.user);
+    main.move(140, 70);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    const QPoint was = main.pos();
+
+    // A change of user hides the desk; meanwhile the window system forgets where it was
+    // (as a window manager that maps a hidden frameless window anew does).
+    main.hide();
+    main.move(0, 0);
+    main.showDesk();
+    QCOMPARE(main.pos(), was);
+    auto* opcoes = main.findChild<QPushButton*>(QStringLiteral("lbl_opcoes"));
+    QCOMPARE(opcoes->mapToGlobal(QPoint(0, 0)), was + opcoes->pos());
 }
 
 void TstDesk::optionsMenuOrder()
