@@ -11,6 +11,7 @@ PKGS=(
   libsodium-dev libuemf-dev emf2svg
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth imagemagick poppler-utils
+  openbox trayer
   qpdf libwmf-bin fonts-urw-base35
   xdotool clang-format libimagequant-dev qt6-translations-l10n
   libreoffice-writer-nogui libreoffice-calc-nogui unzip zip sqlite3 mdbtools-dev
