@@ -87,4 +87,25 @@ ResultadoReplica inserirReplicas(data::Connection& conexao, const NovoCompromiss
     return r;
 }
 
+void abrirNaoCumpridos(data::DataSet& ds, int codUsu)
+{
+    ds.setSql(QStringLiteral("SELECT * FROM COMPROMISSO WHERE COD_USU=:USU AND (CUMPRIDO<>'S' OR CUMPRIDO IS NULL)"));
+    ds.setParam(QStringLiteral("USU"), codUsu);
+    ds.open();
+}
+
+int contarPendentes(data::Connection& conexao, int codUsu)
+{
+    return conexao
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM COMPROMISSO WHERE CUMPRIDO='PEND' AND COD_USU=:USU"),
+            { { QStringLiteral("USU"), codUsu } })
+        .toInt();
+}
+
+void excluirCumpridos(data::Connection& conexao, int codUsu)
+{
+    conexao.execute(QStringLiteral("DELETE FROM COMPROMISSO WHERE CUMPRIDO='S' AND COD_USU=:USU"),
+        { { QStringLiteral("USU"), codUsu } });
+}
+
 } // namespace appointments

@@ -5,7 +5,8 @@
 
 namespace data {
 class Connection;
-}
+class DataSet;
+} // namespace data
 
 // COMPROMISSO through the database access component. Failures throw data::DbError.
 namespace appointments {
@@ -38,5 +39,12 @@ qint64 DadosDeInserir(
 // Returns the dates used, or the refusal to show.
 ResultadoReplica inserirReplicas(data::Connection& conexao, const NovoCompromisso& original, TipoReplica tipo,
     int usuarioAtual, const QString& nomeUsuarioAtual);
+
+// The user's appointments not done (an appointment without a done mark is not done either).
+void abrirNaoCumpridos(data::DataSet& ds, int codUsu);
+// How many appointments the user set aside as pending.
+int contarPendentes(data::Connection& conexao, int codUsu);
+// "Excluir Compromissos Já Cumpridos": the user's done appointments.
+void excluirCumpridos(data::Connection& conexao, int codUsu);
 
 } // namespace appointments

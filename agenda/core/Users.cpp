@@ -127,6 +127,24 @@ void abrirUsuarios(data::DataSet& ds, std::optional<int> soEsteUsuario)
     ds.open();
 }
 
+QList<QPair<int, QString>> outrosUsuarios(data::Connection& connection, int code)
+{
+    data::DataSet ds(connection);
+    ds.setSql(QStringLiteral("SELECT COD_USU, USUARIO FROM SENHAS WHERE COD_USU<>:USU ORDER BY COD_USU"));
+    ds.setParam(QStringLiteral("USU"), code);
+    ds.open();
+    QList<QPair<int, QString>> out;
+    for (ds.first(); !ds.eof(); ds.next())
+        out.append({ ds.asInteger(QStringLiteral("COD_USU")), ds.asString(QStringLiteral("USUARIO")) });
+    return out;
+}
+
+void limparAvisoDeCopia(data::Connection& connection, int code)
+{
+    connection.execute(QStringLiteral("UPDATE SENHAS SET MSG='' WHERE COD_USU=:USU AND MSG='SIM'"),
+        { { QStringLiteral("USU"), code } });
+}
+
 QString nomeDoUsuario(data::Connection& connection, int code)
 {
     return connection

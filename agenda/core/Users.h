@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 #include <optional>
@@ -78,6 +80,11 @@ int contarUsuarios(data::Connection& connection);
 bool algumEmRede(data::Connection& connection);
 // The users' table for the user window: every row, or the row of one user. Throws data::DbError.
 void abrirUsuarios(data::DataSet& ds, std::optional<int> soEsteUsuario = std::nullopt);
+
+// The other users (code, name) in code order, for the appointment's sharing list.
+QList<QPair<int, QString>> outrosUsuarios(data::Connection& connection, int code);
+// The user noticed the appointment another user shared: the notice mark is cleared.
+void limparAvisoDeCopia(data::Connection& connection, int code);
 
 // The name of a user, or empty when there is none with that code. Throws data::DbError.
 QString nomeDoUsuario(data::Connection& connection, int code);

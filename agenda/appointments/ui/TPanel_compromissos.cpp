@@ -8,6 +8,8 @@
 #include "agenda/appointments/ComemoracoesDb.h"
 #include "agenda/appointments/CompromissoDb.h"
 #include "agenda/appointments/RegrasCompromisso.h"
+#include "agenda/contacts/email/EmailApi.h"
+#include "agenda/core/Users.h"
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/export/ui/ExportarPlanilha.h"
 #include "agenda/core/ui/AgendaShell.h"
@@ -220,11 +222,8 @@ void TPanel_compromissos::montarLista()
                            "sua agenda, desde que os mesmos não tenham sidos cumpridos!"));
         data::DataSet todos(m_main.connection());
         // An appointment without a done mark is not done either.
-        todos.setSql(
-            QStringLiteral("SELECT * FROM COMPROMISSO WHERE COD_USU=:USU AND (CUMPRIDO<>'S' OR CUMPRIDO IS NULL)"));
-        todos.setParam(QStringLiteral("USU"), m_main.user().code);
         try {
-            todos.open();
+            appointments::abrirNaoCumpridos(todos, m_main.user().code);
         } catch (const data::DbError& e) {
             erroBanco(appointments::mensagemFalhaLista(), e.text());
             return;
@@ -580,11 +579,7 @@ void TPanel_compromissos::img_compromissosClick()
     m_main.showPanel(this);
     int pendentes = 0;
     try {
-        pendentes
-            = m_main.connection()
-                  .scalar(QStringLiteral("SELECT COUNT(*) FROM COMPROMISSO WHERE CUMPRIDO='PEND' AND COD_USU=:USU"),
-                      { { QStringLiteral("USU"), m_main.user().code } })
-                  .toInt();
+        pendentes = appointments::contarPendentes(m_main.connection(), m_main.user().code);
     } catch (const data::DbError& e) {
         erroBanco(appointments::mensagemFalhaLista(), e.text());
     }
@@ -625,14 +620,8 @@ void TPanel_compromissos::reconstruirListaUsuarios()
 {
     m_checkList->clear();
     try {
-        data::DataSet ds(m_main.connection());
-        ds.setSql(QStringLiteral("SELECT COD_USU, USUARIO FROM SENHAS WHERE COD_USU<>:USU ORDER BY COD_USU"));
-        ds.setParam(QStringLiteral("USU"), m_main.user().code);
-        ds.open();
-        for (ds.first(); !ds.eof(); ds.next()) {
-            auto* item = new QListWidgetItem(appointments::entradaUsuario(ds.asInteger(QStringLiteral("COD_USU")),
-                                                 ds.asString(QStringLiteral("USUARIO"))),
-                m_checkList);
+        for (const auto& [codigo, nome] : users::outrosUsuarios(m_main.connection(), m_main.user().code)) {
+            auto* item = new QListWidgetItem(appointments::entradaUsuario(codigo, nome), m_checkList);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
         }
@@ -665,8 +654,7 @@ void TPanel_compromissos::mnuExcluirCumpridosClick()
         return;
     }
     try {
-        m_main.connection().execute(QStringLiteral("DELETE FROM COMPROMISSO WHERE CUMPRIDO='S' AND COD_USU=:USU"),
-            { { QStringLiteral("USU"), m_main.user().code } });
+        appointments::excluirCumpridos(m_main.connection(), m_main.user().code);
     } catch (const data::DbError& e) {
         erroBanco(QStringLiteral("Houve falha na exclusão!"), e.text());
         return;
@@ -925,10 +913,8 @@ void TPanel_compromissos::CK_EMAILClick(bool checked)
         int contas = 0;
         try {
             // The notice goes out through the user's own account.
-            contas = m_main.connection()
-                         .scalar(QStringLiteral("SELECT COUNT(*) FROM REG_EMAIL WHERE COD_USU=:USU"),
-                             { { QStringLiteral("USU"), m_main.user().code } })
-                         .toInt();
+            EmailApi* email = m_main.services().find<EmailApi>();
+            contas = email && email->temConta(m_main.user().code) ? 1 : 0;
         } catch (const data::DbError& e) {
             erroBanco(appointments::mensagemFalhaLista(), e.text());
         }
@@ -1236,8 +1222,7 @@ void TPanel_compromissos::fecharEditor()
         m_pararAlerta();
     if (m_copiaNotada) {
         try {
-            m_main.connection().execute(QStringLiteral("UPDATE SENHAS SET MSG='' WHERE COD_USU=:USU AND MSG='SIM'"),
-                { { QStringLiteral("USU"), m_main.user().code } });
+            users::limparAvisoDeCopia(m_main.connection(), m_main.user().code);
             m_copiaNotada = false;
         } catch (const data::DbError& e) {
             erroBanco(appointments::mensagemFalhaLista(), e.text());

@@ -31,6 +31,10 @@ public:
         int codUsu, const QString& assunto, const QString& corpo, std::function<void(Resultado)> concluido)
         = 0;
 
+    // Whether the user has an e-mail account (appointments that send their notice need one).
+    // Throws data::DbError.
+    virtual bool temConta(int codUsu) = 0;
+
     // Appends lines to the e-mail panel's text and opens the panel, where the
     // user chooses the recipients and sends.
     virtual void acrescentarAoTextoEAbrir(const QString& linhas) = 0;

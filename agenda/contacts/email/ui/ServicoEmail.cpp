@@ -84,6 +84,11 @@ void ServicoEmail::avisoTerminou(const ResultadoEnvio& r)
     concluido(r.ok() && !r.enviados.isEmpty() ? Resultado::Enviado : Resultado::Falhou);
 }
 
+bool ServicoEmail::temConta(int codUsu)
+{
+    return EmailDb::quantasContas(m_desk.connection(), codUsu) > 0;
+}
+
 void ServicoEmail::acrescentarAoTextoEAbrir(const QString& linhas)
 {
     m_painel->acrescentarTexto(linhas);

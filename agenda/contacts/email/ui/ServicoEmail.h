@@ -31,6 +31,7 @@ public:
     void enviarAviso(
         int codUsu, const QString& assunto, const QString& corpo, std::function<void(Resultado)> concluido) override;
     void acrescentarAoTextoEAbrir(const QString& linhas) override;
+    bool temConta(int codUsu) override;
 
 private:
     void avisoTerminou(const ResultadoEnvio& r);

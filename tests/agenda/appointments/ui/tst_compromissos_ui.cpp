@@ -7,6 +7,7 @@
 #include "agenda/appointments/ui/ListaCompromissos.h"
 #include "agenda/appointments/ui/TForm_calendario.h"
 #include "agenda/appointments/ui/TPanel_compromissos.h"
+#include "agenda/contacts/email/EmailApi.h"
 #include "agenda/core/PasswordHash.h"
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/data/Schema.h"
@@ -33,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -695,15 +697,24 @@ void TstCompromissosUi::caixaDeEmailExigeConta()
     f.main->clickIcon(QStringLiteral("img_compromissos"));
     f.w<QPushButton>("BTN_NOVO")->click();
     auto* email = f.w<QCheckBox>("CK_EMAIL");
+    // Without the e-mail feature there is no account to send through.
     email->click();
     QVERIFY(!email->isChecked());
     QVERIFY(f.ultima().startsWith(QStringLiteral("Você precisa ter uma Conta de E-mail")));
 
-    // Another user's account is not enough: the notice goes out through the user's own.
-    f.con->execute(QStringLiteral("INSERT INTO REG_EMAIL (COD_USU, SMTP_ID) VALUES (2, 'smtp.exemplo.com.br')"));
+    // The e-mail feature answers for the user's own account only.
+    struct Contas : agenda::EmailApi
+    {
+        QSet<int> comConta;
+        void enviarAviso(int, const QString&, const QString&, std::function<void(Resultado)>) override { }
+        void acrescentarAoTextoEAbrir(const QString&) override { }
+        bool temConta(int codUsu) override { return comConta.contains(codUsu); }
+    } contas;
+    contas.comConta.insert(2);
+    f.main->services().provide<agenda::EmailApi>(&contas);
     email->click();
     QVERIFY(!email->isChecked());
-    f.con->execute(QStringLiteral("INSERT INTO REG_EMAIL (COD_USU, SMTP_ID) VALUES (1, 'smtp.exemplo.com.br')"));
+    contas.comConta.insert(1);
     f.services.messages.clear();
     email->click();
     QVERIFY(email->isChecked());

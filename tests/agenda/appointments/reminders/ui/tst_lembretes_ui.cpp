@@ -98,6 +98,7 @@ struct EmailDeTeste : EmailApi
         concluido(Resultado::Falhou);
     }
     void acrescentarAoTextoEAbrir(const QString& linhas) override { textos << linhas; }
+    bool temConta(int) override { return true; }
 };
 
 // A program folder with ANA (code 1) and the desk stand-in with the
