@@ -67,18 +67,25 @@ bool SingleInstance::listen(const QString& caption)
     if (m_server) {
         m_server->close();
         delete m_server;
+        m_server = nullptr;
+    }
+    const QString name = serverName(caption);
+    // A copy that answers keeps the name: a copy the user chose to open besides it must not
+    // make it unreachable (listening with access options replaces the socket file silently).
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    if (probe.waitForConnected(500)) {
+        probe.abort();
+        return false;
     }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString name = serverName(caption);
     if (!m_server->listen(name)) {
         // A stale socket file of a copy that crashed.
         QLocalServer::removeServer(name);
         if (!m_server->listen(name))
             return false;
     }
-    // A copy that only looks (while its question is open) connects and leaves without a word;
-    // the window comes forward only when it asks, after its user answered.
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = m_server->nextPendingConnection()) {
             connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);

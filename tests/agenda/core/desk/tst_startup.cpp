@@ -346,6 +346,10 @@ void TstStartup::secondCopyBringsTheFirstForward()
         QTest::qWait(300);
         QCOMPARE(contacted.count(), 0);
     }
+    // Either way the running copy can still be found by the next start.
+    QVERIFY(SingleInstance::isRunning(TForm1_plus::caption()));
+    QVERIFY(SingleInstance::bringForward(TForm1_plus::caption()));
+    QTRY_COMPARE(contacted.count(), callsForward + 1);
 }
 
 void TstStartup::secondCopyQuestionNamesWhatExists()
