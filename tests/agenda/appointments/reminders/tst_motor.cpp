@@ -59,6 +59,7 @@ struct EmailDeTeste : agenda::EmailApi
             concluido(*resposta);
     }
     void acrescentarAoTextoEAbrir(const QString&) override { }
+    bool temConta(int) override { return true; }
 };
 
 struct FinanceiroDeTeste : agenda::FinanceiroApi
