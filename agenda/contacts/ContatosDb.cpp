@@ -1,8 +1,35 @@
 #include "ContatosDb.h"
 
+#include "agenda/core/data/DataSet.h"
 #include "agenda/core/data/Transaction.h"
 
 namespace contacts::db {
+
+QString consultaLista()
+{
+    return QStringLiteral("SELECT * From FONES WHERE COD_USU=:COD_USU OR COMPART='S'");
+}
+
+void abrirContatosDoUsuario(data::DataSet& ds, int codUsu)
+{
+    ds.setSql(QStringLiteral("SELECT * FROM FONES WHERE COD_USU=:USU"));
+    ds.setParam(QStringLiteral("USU"), codUsu);
+    ds.open();
+}
+
+void abrirTipos(data::DataSet& ds, int codUsu)
+{
+    ds.setSql(QStringLiteral("Select * from GRUPOS_CONTATO where COD_USU=:COD_USU"));
+    ds.setParam(QStringLiteral("COD_USU"), codUsu);
+    ds.open();
+}
+
+void abrirAnexos(data::DataSet& ds, int codContato)
+{
+    ds.setSql(QStringLiteral("select * from anexos where cod_contato=:COD_CONTATO"));
+    ds.setParam(QStringLiteral("COD_CONTATO"), codContato);
+    ds.open();
+}
 
 qint64 incluirAnexo(data::Connection& connection, int codContato, const QString& caminho)
 {

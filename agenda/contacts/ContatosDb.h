@@ -8,7 +8,20 @@
 // The writes of the contact windows to their tables (attachments and the
 // user's contact types); the contact rows themselves go through the contact
 // list's data set. Every function throws data::DbError.
+namespace data {
+class DataSet;
+}
+
 namespace contacts::db {
+
+// The contact list: the user's contacts and those shared by anyone, the user's code bound as :COD_USU.
+QString consultaLista();
+// Opens a data set on every contact of the user (the "export all" list).
+void abrirContatosDoUsuario(data::DataSet& ds, int codUsu);
+// Opens a data set on the user's extra contact types.
+void abrirTipos(data::DataSet& ds, int codUsu);
+// Opens a data set on a contact's attached files.
+void abrirAnexos(data::DataSet& ds, int codContato);
 
 // Records an attached file of a contact; returns its key.
 qint64 incluirAnexo(data::Connection& connection, int codContato, const QString& caminho);

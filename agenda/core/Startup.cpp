@@ -1,6 +1,8 @@
 #include "Startup.h"
 #include "agenda/core/Settings.h"
 
+#include "agenda/core/data/Connection.h"
+#include "platform/Services.h"
 #include "platform/SettingsStore.h"
 
 #include <QDir>
@@ -71,6 +73,15 @@ DatabaseChoice chooseDatabase(const QString& configuredFolder, const QString& pr
     }
     c.filePath = localFile;
     return c;
+}
+
+bool todayHasOpenAppointments(data::Connection& connection, int userCode)
+{
+    const QVariant n
+        = connection.scalar(QStringLiteral("SELECT COUNT(*) FROM COMPROMISSO WHERE DATAMAR=:HOJE AND COD_USU=:USU "
+                                           "AND CUMPRIDO<>'PEND' AND CUMPRIDO<>'S'"),
+            { { QStringLiteral("HOJE"), platform::clock().today() }, { QStringLiteral("USU"), userCode } });
+    return n.toInt() > 0;
 }
 
 } // namespace agenda::startup

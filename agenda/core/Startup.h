@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace data {
+class Connection;
+}
+
 namespace platform {
 class SettingsStore;
 }
@@ -31,6 +35,9 @@ struct DatabaseChoice
 DatabaseChoice chooseDatabase(const QString& configuredFolder, const QString& programFolder);
 
 // The messages of the start-up, also used by tests.
+// Whether the user has open appointments today (the full login window then shows). Throws data::DbError.
+bool todayHasOpenAppointments(data::Connection& connection, int userCode);
+
 QString settingsFailureText(const QString& error);
 QString startFailureText(const QString& error);
 

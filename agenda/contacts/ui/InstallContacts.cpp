@@ -6,6 +6,7 @@
 #include "TForm_contato.h"
 #include "TForm_tiposContato.h"
 #include "agenda/appointments/ui/CompromissosApi.h"
+#include "agenda/contacts/ContatosDb.h"
 #include "agenda/core/export/ui/ExportarPlanilha.h"
 #include "agenda/core/ui/AgendaShell.h"
 #include "agenda/core/ui/kit/UiKit.h"
@@ -38,10 +39,8 @@ contacts::ListaContatos& installContacts(AgendaShell& main)
     };
     lista->ganchos().exportarTodos = [&main] {
         data::DataSet todos(main.connection());
-        todos.setSql(QStringLiteral("SELECT * FROM FONES WHERE COD_USU=:USU"));
-        todos.setParam(QStringLiteral("USU"), main.user().code);
-        if (!dbStep([&] { todos.open(); }, QStringLiteral("Houve falha no acesso a tabela de contatos."),
-                QStringLiteral("Tarvo Agenda 3.5")))
+        if (!dbStep([&] { contacts::db::abrirContatosDoUsuario(todos, main.user().code); },
+                QStringLiteral("Houve falha no acesso a tabela de contatos."), QStringLiteral("Tarvo Agenda 3.5")))
             return;
         platform::messages().show(
             QStringLiteral("Total de contatos a serem exportados....:") + QString::number(todos.recordCount()));

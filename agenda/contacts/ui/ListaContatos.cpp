@@ -1,4 +1,5 @@
 #include "ListaContatos.h"
+#include "agenda/contacts/ContatosDb.h"
 
 #include <algorithm>
 
@@ -67,9 +68,7 @@ ColunaTrocavel colunaTrocavel(int posicao)
 QStringList gruposDoUsuario(data::Connection& connection, int codUsu)
 {
     data::DataSet ds(connection);
-    ds.setSql(QStringLiteral("Select * from GRUPOS_CONTATO where COD_USU=:COD_USU"));
-    ds.setParam(QStringLiteral("COD_USU"), codUsu);
-    ds.open();
+    db::abrirTipos(ds, codUsu);
     QStringList grupos;
     for (ds.first(); !ds.eof(); ds.next())
         grupos << ds.asString(QStringLiteral("GRUPO"));
@@ -99,7 +98,7 @@ ListaContatos::~ListaContatos() = default;
 
 QString ListaContatos::consulta()
 {
-    return QStringLiteral("SELECT * From FONES WHERE COD_USU=:COD_USU OR COMPART='S'");
+    return db::consultaLista();
 }
 
 void ListaContatos::reabrir(int codUsu)

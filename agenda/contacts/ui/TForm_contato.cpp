@@ -594,9 +594,7 @@ void TForm_contato::abrirAnexos()
 {
     try {
         m_anexos->close();
-        m_anexos->setSql(QStringLiteral("select * from anexos where cod_contato=:COD_CONTATO"));
-        m_anexos->setParam(QStringLiteral("COD_CONTATO"), codigoMostrado());
-        m_anexos->open();
+        db::abrirAnexos(*m_anexos, codigoMostrado());
         if (m_novo) {
             // Only the files added to this new contact, not those left behind by another.
             m_anexos->setFilter(QStringLiteral("COD_CONTATO=-1"));

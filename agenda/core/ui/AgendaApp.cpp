@@ -27,15 +27,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("Tarvo Agenda 3.5 Devo");
 
-bool todayHasOpenAppointments(data::Connection& connection, int userCode)
-{
-    const QVariant n
-        = connection.scalar(QStringLiteral("SELECT COUNT(*) FROM COMPROMISSO WHERE DATAMAR=:HOJE AND COD_USU=:USU "
-                                           "AND CUMPRIDO<>'PEND' AND CUMPRIDO<>'S'"),
-            { { QStringLiteral("HOJE"), platform::clock().today() }, { QStringLiteral("USU"), userCode } });
-    return n.toInt() > 0;
-}
-
 } // namespace
 
 AgendaSession::AgendaSession() = default;
@@ -107,7 +98,8 @@ std::unique_ptr<AgendaSession> startAgenda(const FeatureInstaller& installFeatur
             login.setLoggedIn(true);
         } else {
             login.setMessage(QStringLiteral("HOJE, VOCÊ TEM COMPROMISSOS"));
-            full = todayHasOpenAppointments(*s->connection, login.usersTable().asInteger(QStringLiteral("COD_USU")))
+            full = startup::todayHasOpenAppointments(
+                       *s->connection, login.usersTable().asInteger(QStringLiteral("COD_USU")))
                 && login.usersTable().asBoolean(QStringLiteral("MOSTRAR_INI"));
             // 12. The start user becomes the current user.
             if (!users::loadIntoState(login.usersTable(), s->user))
