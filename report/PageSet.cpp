@@ -2,16 +2,20 @@
 
 #include "report/EmfPlayer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QtEndian>
 
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+#include <unistd.h>
 
 namespace report {
 
@@ -67,11 +71,30 @@ PageSet::PageSet(QObject* parent)
 {
 }
 
+// The spool file goes with the set (QTemporaryFile removes it).
 PageSet::~PageSet() = default;
 
 QByteArray PageSet::page(int n) const
 {
-    return n >= 1 && n <= m_pages.size() ? m_pages.at(n - 1) : QByteArray();
+    if (n < 1 || n > pageCount())
+        return {};
+    const Entry& entry = m_pages[size_t(n - 1)];
+    if (entry.offset < 0)
+        return entry.bytes;
+    // pread keeps no file position, so threads reading pages at once need no
+    // lock; the entries do not change once the set is finished.
+    QByteArray bytes(entry.size, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < entry.size) {
+        const ssize_t got
+            = ::pread(m_spoolFd, bytes.data() + done, size_t(entry.size - done), off_t(entry.offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return {};
+        done += got;
+    }
+    return bytes;
 }
 
 QSizeF PageSet::pageSizeMm(int n) const
@@ -122,9 +145,72 @@ bool PageSet::addPage(const QByteArray& emf)
 {
     if (m_finished || !EmfPlayer::looksLikeEmf(emf))
         return false;
-    m_pages.append(emf);
-    emit pageAdded(int(m_pages.size()));
+    store(emf);
+    emit pageAdded(pageCount());
     return true;
+}
+
+void PageSet::store(const QByteArray& emf)
+{
+    Entry entry;
+    entry.size = emf.size();
+    if (m_resident + emf.size() > m_budget && spool(emf, entry)) {
+        m_pages.push_back(std::move(entry));
+        return;
+    }
+    entry.bytes = emf;
+    // A recorder's buffer grows ahead of its content; keep only the page.
+    if (entry.bytes.capacity() > entry.bytes.size())
+        entry.bytes.squeeze();
+    m_resident += entry.size;
+    m_pages.push_back(std::move(entry));
+}
+
+// Appends the page to the spool file (made on first use); false, with the
+// reason in m_error, when it cannot: the caller then keeps it in memory.
+bool PageSet::spool(const QByteArray& emf, Entry& entry)
+{
+    const auto fail = [this](const QString& reason) {
+        if (m_error.isEmpty())
+            m_error = tr("The report's pages could not be written to a temporary file (%1); they are kept in memory.")
+                          .arg(reason);
+        return false;
+    };
+    if (!m_spool) {
+        auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/tarvo-pages-XXXXXX"));
+        // QTemporaryFile creates the file for its owner only (0600).
+        if (!file->open())
+            return fail(file->errorString());
+        m_spoolFd = file->handle();
+        m_spoolEnd = 0;
+        m_spool = std::move(file);
+    }
+    // Written at the end with pwrite, never through QFile's buffer, so a page
+    // is on the file once this returns and a full disk fails here with errno.
+    qint64 done = 0;
+    while (done < emf.size()) {
+        const ssize_t put
+            = ::pwrite(m_spoolFd, emf.constData() + done, size_t(emf.size() - done), off_t(m_spoolEnd + done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return fail(QString::fromLocal8Bit(std::strerror(put < 0 ? errno : ENOSPC)));
+        done += put;
+    }
+    entry.offset = m_spoolEnd;
+    m_spoolEnd += emf.size();
+    return true;
+}
+
+// Drops every page and the spool file with them.
+void PageSet::dropPages()
+{
+    m_pages.clear();
+    m_pages.shrink_to_fit();
+    m_resident = 0;
+    m_spool.reset();
+    m_spoolFd = -1;
+    m_spoolEnd = 0;
 }
 
 void PageSet::finish()
@@ -137,7 +223,7 @@ void PageSet::finish()
 
 void PageSet::clear()
 {
-    m_pages.clear();
+    dropPages();
     m_finished = false;
     m_error.clear();
 }
@@ -207,10 +293,19 @@ bool PageSet::print(QPainter& painter, const std::function<QRectF(int)>& targetR
 
 // ---- The saved report file ---------------------------------------------------------
 
-QByteArray PageSet::toQrp() const
+// Hands the file to write in pieces (the header, then one record per page), so
+// that a file of thousands of pages never stands whole in memory. False, with
+// m_error set, when the set is too large for the file's 32-bit offsets, a page
+// cannot be read back or write refuses.
+bool PageSet::writeQrp(const std::function<bool(const QByteArray&)>& write) const
 {
-    if (!m_finished)
-        return {};
+    qint64 total = kHeaderSize;
+    for (const Entry& entry : m_pages)
+        total += 4 + 4 + entry.size + 4;
+    if (total > std::numeric_limits<qint32>::max()) {
+        m_error = tr("The report is too large to be saved.");
+        return false;
+    }
     QByteArray out;
     putLE<qint16>(out, kFormatVersion);
     putLE<qint16>(out, kComponentVersion);
@@ -223,96 +318,135 @@ QByteArray PageSet::toQrp() const
     out.append(char(0)); // compression: none
     out.append(102, char(0));
     Q_ASSERT(out.size() == kHeaderSize);
-    for (int i = 0; i < m_pages.size(); ++i) {
-        const QByteArray& emf = m_pages.at(i);
-        const qint64 start = out.size();
+    if (!write(out))
+        return false;
+    qint64 start = kHeaderSize;
+    for (int n = 1; n <= pageCount(); ++n) {
+        const QByteArray emf = page(n);
+        if (emf.size() != m_pages[size_t(n - 1)].size) {
+            m_error = tr("Page %1 could not be read back from the temporary file.").arg(n);
+            return false;
+        }
         const qint64 end = start + 4 + 4 + emf.size() + 4;
-        if (end > std::numeric_limits<qint32>::max())
-            return {};
-        putLE<qint32>(out, i + 1);
+        out.clear();
+        out.reserve(emf.size() + 12);
+        putLE<qint32>(out, n);
         putLE<qint32>(out, qint32(end));
         out.append(emf);
         putLE<qint32>(out, qint32(start));
+        if (!write(out))
+            return false;
+        start = end;
     }
-    return out;
+    return true;
 }
 
-bool PageSet::fromQrp(const QByteArray& data)
+QByteArray PageSet::toQrp() const
 {
-    m_pages.clear();
+    if (!m_finished)
+        return {};
+    QByteArray out;
+    const bool ok = writeQrp([&out](const QByteArray& piece) {
+        out.append(piece);
+        return true;
+    });
+    return ok ? out : QByteArray();
+}
+
+// Reads a saved file of `size` bytes through readAt, one record at a time;
+// each page is kept like an added one (in memory or in the spool file), so the
+// source is never needed again once this returns.
+bool PageSet::readQrp(qint64 size, const ReadAt& readAt)
+{
+    dropPages();
     m_finished = false;
     m_error.clear();
-    if (data.size() < kOldHeaderSize) {
+    if (size < kOldHeaderSize) {
         m_error = tr("The file is too short to be a saved report.");
         return false;
     }
-    const qint16 format = getLE<qint16>(data, 0);
+    const QByteArray head = readAt(0, qMin<qint64>(size, kOldSignatureOffset + 3));
+    if (head.size() < kOldHeaderSize) {
+        m_error = tr("The file could not be read.");
+        return false;
+    }
+    const qint16 format = getLE<qint16>(head, 0);
     if (format != kFormatVersion) {
         m_error = tr("The file is not a saved report (format %1).").arg(format);
         return false;
     }
-    const bool oldHeader = data.size() >= kOldSignatureOffset + 3 && data.mid(kOldSignatureOffset, 3) == "EMF";
+    const bool oldHeader = head.size() >= kOldSignatureOffset + 3 && head.mid(kOldSignatureOffset, 3) == "EMF";
     const int headerSize = oldHeader ? kOldHeaderSize : kHeaderSize;
-    if (data.size() < headerSize) {
+    if (size < headerSize) {
         m_error = tr("The file is too short to be a saved report.");
         return false;
     }
-    const quint32 declared = getLE<quint32>(data, 8);
+    const quint32 declared = getLE<quint32>(head, 8);
     const int timeAt = oldHeader ? 12 : 16;
     const int compressionAt = timeAt + 8 + 1;
-    if (data.at(compressionAt) != 0) {
+    if (head.at(compressionAt) != 0) {
         m_error = tr("The report's pages are compressed, which is not supported.");
         return false;
     }
-    const QDateTime created = fromDelphiDays(getLE<double>(data, timeAt));
+    const QDateTime created = fromDelphiDays(getLE<double>(head, timeAt));
     if (created.isValid())
         m_created = created;
 
     qint64 pos = headerSize;
-    const qint64 size = data.size();
     for (quint32 n = 1; n <= declared; ++n) {
         if (pos + 12 > size) {
             m_error = tr("The file ends before page %1 of %2.").arg(n).arg(declared);
             break;
         }
-        const qint64 end = getLE<qint32>(data, pos + 4);
+        const QByteArray start = readAt(pos, 8);
+        if (start.size() != 8) {
+            m_error = tr("Page %1 of %2 could not be read.").arg(n).arg(declared);
+            break;
+        }
+        const qint64 end = getLE<qint32>(start, 4);
         if (end < pos + 12 + 88 || end > size) {
             m_error = tr("Page %1 of %2 is cut short or its record is damaged.").arg(n).arg(declared);
             break;
         }
-        if (getLE<qint32>(data, end - 4) != pos) {
+        // The page and the offset that closes its record, in one read.
+        QByteArray rest = readAt(pos + 8, end - (pos + 8));
+        if (rest.size() != end - (pos + 8)) {
+            m_error = tr("Page %1 of %2 could not be read.").arg(n).arg(declared);
+            break;
+        }
+        if (getLE<qint32>(rest, rest.size() - 4) != pos) {
             m_error = tr("The record of page %1 is damaged.").arg(n);
             break;
         }
-        const QByteArray emf = data.mid(pos + 8, end - 4 - (pos + 8));
-        if (!EmfPlayer(emf).isValid()) {
+        rest.chop(4);
+        if (!EmfPlayer(rest).isValid()) {
             m_error = tr("Page %1 is not an enhanced metafile.").arg(n);
             break;
         }
-        m_pages.append(emf);
+        store(rest);
         pos = end;
     }
-    if (m_pages.isEmpty() && declared > 0) {
+    if (m_pages.empty() && declared > 0) {
         if (m_error.isEmpty())
             m_error = tr("The file holds no readable page.");
         return false;
     }
     m_finished = true;
-    for (int i = 1; i <= m_pages.size(); ++i)
+    for (int i = 1; i <= pageCount(); ++i)
         emit pageAdded(i);
     emit finishedChanged();
     return true;
+}
+
+bool PageSet::fromQrp(const QByteArray& data)
+{
+    return readQrp(data.size(), [&data](qint64 pos, qint64 length) { return data.mid(pos, length); });
 }
 
 bool PageSet::saveToFile(const QString& path) const
 {
     if (!m_finished) {
         m_error = tr("The report is still being prepared and cannot be saved.");
-        return false;
-    }
-    const QByteArray bytes = toQrp();
-    if (bytes.isEmpty()) {
-        m_error = tr("The report is too large to be saved.");
         return false;
     }
     // Unbuffered, so that a full disk fails in write() itself and errno still
@@ -329,8 +463,23 @@ bool PageSet::saveToFile(const QString& path) const
         m_error = reason(file, errno);
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    // Page by page; QSaveFile replaces the file only on commit, so a failure
+    // half-way leaves the old file (or none) and never a cut one.
+    bool written = writeQrp([&](const QByteArray& piece) {
+        errno = 0;
+        if (file.write(piece) == piece.size())
+            return true;
         m_error = reason(file, errno);
+        return false;
+    });
+    if (written) {
+        errno = 0;
+        written = file.commit();
+        if (!written)
+            m_error = reason(file, errno);
+    }
+    if (!written) {
+        file.cancelWriting();
         return false;
     }
     m_error.clear();
@@ -341,12 +490,18 @@ bool PageSet::loadFromFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_pages.clear();
+        dropPages();
         m_finished = false;
         m_error = file.errorString();
         return false;
     }
-    return fromQrp(file.readAll());
+    // The pages are copied (into memory or the spool file) as they are read:
+    // the file may change or go once loaded.
+    return readQrp(file.size(), [&file](qint64 pos, qint64 length) {
+        if (!file.seek(pos))
+            return QByteArray();
+        return file.read(length);
+    });
 }
 
 } // namespace report

@@ -12,9 +12,12 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QPainter;
 class QPagedPaintDevice;
+class QTemporaryFile;
 
 namespace report {
 
@@ -32,16 +35,40 @@ namespace report {
 // of this record's first byte int32. Files with the older 124-byte header
 // (no zero bytes after the page count) are read too: that header is taken when
 // " EMF" stands at offset 173 (where the first EMF's signature then falls).
+//
+// Memory: the pages' bytes are kept in memory up to a budget; the pages past
+// it go to a temporary file of the set's own (in the system's temporary
+// folder, readable by its owner only, removed with the set) and are read back
+// when asked for, so a report of thousands of pages costs little more memory
+// than one of a hundred. Loading a saved file copies its pages the same way,
+// one page at a time; saving writes them one at a time. When the temporary
+// file cannot be written (a full disk), the page stays in memory and
+// errorString() says so: no page is ever dropped.
+//
+// Threads: once finished, page(), pageSizeMm(), pageSizePixels(), drawPage()
+// and renderPage() may be called from several threads at once.
 class PageSet : public QObject
 {
     Q_OBJECT
 
 public:
+    // Bytes of pages kept in memory by default (about 300 pages of a list).
+    static constexpr qint64 DefaultMemoryBudget = 8 * 1024 * 1024;
+
     explicit PageSet(QObject* parent = nullptr);
     ~PageSet() override;
 
+    // How many bytes of pages stay in memory; the pages added (or loaded)
+    // afterwards that do not fit go to the temporary file. 0 sends every page
+    // there.
+    qint64 memoryBudget() const { return m_budget; }
+    void setMemoryBudget(qint64 bytes) { m_budget = bytes < 0 ? 0 : bytes; }
+    // Bytes of pages held in memory now.
+    qint64 memoryUsed() const { return m_resident; }
+
     int pageCount() const { return int(m_pages.size()); }
-    // Page n (from 1) as EMF bytes; empty when n is out of range.
+    // Page n (from 1) as EMF bytes; empty when n is out of range or the page
+    // cannot be read back from the temporary file.
     QByteArray page(int n) const;
     // Page n's picture frame in millimetres (from its EMF header); an empty
     // size when n is out of range or the page is unreadable.
@@ -61,7 +88,9 @@ public:
     void setCreationTime(const QDateTime& time) { m_created = time; }
 
     // Filling. A page must be a complete EMF; addPage refuses (false) anything
-    // whose header is not an EMF header, or any page once finished.
+    // whose header is not an EMF header, or any page once finished. A page
+    // that could not go to the temporary file is kept in memory, addPage
+    // returns true and errorString() says why.
     bool addPage(const QByteArray& emf);
     void finish();
     bool isFinished() const { return m_finished; }
@@ -101,7 +130,27 @@ signals:
     void finishedChanged();
 
 private:
-    QVector<QByteArray> m_pages;
+    // A page: its bytes when in memory, else where it lies in the spool file.
+    struct Entry
+    {
+        QByteArray bytes;
+        qint64 offset = -1;
+        qint64 size = 0;
+    };
+    using ReadAt = std::function<QByteArray(qint64 pos, qint64 length)>;
+
+    void store(const QByteArray& emf);
+    bool spool(const QByteArray& emf, Entry& entry);
+    void dropPages();
+    bool readQrp(qint64 size, const ReadAt& readAt);
+    bool writeQrp(const std::function<bool(const QByteArray&)>& write) const;
+
+    std::vector<Entry> m_pages;
+    qint64 m_budget = DefaultMemoryBudget;
+    qint64 m_resident = 0;
+    std::unique_ptr<QTemporaryFile> m_spool;
+    int m_spoolFd = -1;
+    qint64 m_spoolEnd = 0;
     QDateTime m_created;
     bool m_finished = false;
     mutable QString m_error;

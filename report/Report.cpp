@@ -119,6 +119,7 @@ Item* Band::item(const QString& name) const
 // ---- Report --------------------------------------------------------------
 
 Report::Report()
+    : m_pageMemoryBudget(PageSet::DefaultMemoryBudget)
 {
     registerFontSubstitutions();
 }

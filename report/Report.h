@@ -499,6 +499,10 @@ public:
     // (never null; zero pages when the data set is empty and printIfEmpty is
     // off). Expression values stay readable afterwards.
     std::shared_ptr<PageSet> prepare();
+    // Bytes of pages the prepared set keeps in memory before it writes the
+    // rest to its temporary file (PageSet::setMemoryBudget).
+    qint64 pageMemoryBudget() const { return m_pageMemoryBudget; }
+    void setPageMemoryBudget(qint64 bytes) { m_pageMemoryBudget = bytes < 0 ? 0 : bytes; }
     // The last page set prepared (null before the first run).
     std::shared_ptr<PageSet> pageSet() const { return m_pageSet; }
     int pageCount() const;
@@ -517,7 +521,8 @@ public:
     // False when there was nothing to print or the device could not be opened.
     bool print(QPagedPaintDevice& device);
 
-    // Errors of the last run (an expression that does not parse, ...); the
+    // Errors of the last run (an expression that does not parse, pages kept
+    // in memory because the temporary file could not be written, ...); the
     // run still completes, drawing such items empty.
     QStringList errors() const { return m_errors; }
 
@@ -543,6 +548,7 @@ private:
     bool m_footerOnLast = true;
     std::vector<std::unique_ptr<Band>> m_bands;
     std::shared_ptr<PageSet> m_pageSet;
+    qint64 m_pageMemoryBudget;
     PreviewHandler m_previewHandler;
     QStringList m_errors;
     const platform::Clock* m_clock = nullptr;

@@ -211,7 +211,13 @@ void ReportRunner::endPage(bool last)
         }
     }
     m_painter.end();
-    m_pages->addPage(m_recorder->data());
+    // The run says when a page could not be kept, or could only be kept in
+    // memory, as it says every other fault: in the report's errors.
+    if (!m_pages->addPage(m_recorder->data()))
+        noteError(QStringLiteral("Page %1 could not be recorded.").arg(m_pageNumber));
+    else if (!m_pages->errorString().isEmpty())
+        noteError(m_pages->errorString());
+    // Only the page set keeps the page: the recorder and its buffer go now.
     m_recorder.reset();
     m_pageOpen = false;
 }
@@ -555,6 +561,7 @@ std::shared_ptr<PageSet> ReportRunner::run()
     registerFontSubstitutions();
     m_report.m_errors.clear();
     m_pages = std::make_shared<PageSet>();
+    m_pages->setMemoryBudget(m_report.m_pageMemoryBudget);
     m_source = m_report.m_dataSource;
     m_now = m_report.m_clock ? m_report.m_clock->now() : QDateTime::currentDateTime();
     m_pages->setCreationTime(m_now);
@@ -633,6 +640,9 @@ std::shared_ptr<PageSet> ReportRunner::run()
 
 std::shared_ptr<PageSet> Report::prepare()
 {
+    // The previous run's pages are not kept alive (by us) while the new ones
+    // are laid out.
+    m_pageSet.reset();
     ReportRunner runner(*this);
     m_pageSet = runner.run();
     return m_pageSet;
