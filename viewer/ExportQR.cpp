@@ -6,10 +6,17 @@
 #include "PrintPDF.h"
 #include "WmfWriter.h"
 
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>
@@ -98,12 +105,14 @@ void TExportQR::eachPage(const std::function<void(int)>& produce)
 
 namespace {
 
+// Drawn in the raster engine's own layout (RGB32), which QPainter draws on
+// fastest and the JPEG encoder reads as it is.
 QImage pagePicture(const PageSource& pages, int n, int dpi)
 {
     const QSize size = pages.pageSizePixels(n, dpi);
     if (size.isEmpty())
         fail(QStringLiteral("Page %1 cannot be read.").arg(n));
-    QImage bitmap(size, QImage::Format_RGB888);
+    QImage bitmap(size, QImage::Format_RGB32);
     bitmap.fill(Qt::white);
     QPainter painter(&bitmap);
     const bool drawn = pages.drawPage(n, painter, QRectF(QPointF(0, 0), QSizeF(size)));
@@ -115,6 +124,112 @@ QImage pagePicture(const PageSource& pages, int n, int dpi)
     bitmap.setDotsPerMeterY(dpm);
     return bitmap;
 }
+
+// Qt 5 could say that text drawn off the GUI thread would not show; Qt 6
+// dropped the question, as its font engines draw on any thread.
+template <class Fonts> bool threadedTextDrawing()
+{
+    if constexpr (requires { Fonts::supportsThreadedFontRendering(); })
+        return Fonts::supportsThreadedFontRendering();
+    else
+        return true;
+}
+
+// Hands out the page pictures in page order. Drawing ahead, one worker thread
+// draws the pages in turn, handing each over through a single slot, so that
+// page n + 1 is drawn while the caller encodes and writes page n and at most
+// three pictures exist at a time. The worker stays for the whole export, so
+// its font caches stay warm. A page that cannot be read fails when its turn
+// comes, as when drawn in turn, and the worker draws nothing after it.
+class PagePictures
+{
+public:
+    PagePictures(const PageSource& pages, int dpi, int count, bool ahead)
+        : m_pages(pages)
+        , m_dpi(dpi)
+        , m_count(count)
+    {
+        if (ahead)
+            m_worker = std::thread([this] { drawAll(); });
+    }
+    PagePictures(const PagePictures&) = delete;
+    PagePictures& operator=(const PagePictures&) = delete;
+
+    // No drawing outlives the export, also when it failed: the worker ends
+    // the page under way, if any, and stops.
+    ~PagePictures()
+    {
+        if (!m_worker.joinable())
+            return;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_worker.join();
+    }
+
+    // Page n, called for n = 1, 2, ... count.
+    QImage take(int n)
+    {
+        if (!m_worker.joinable())
+            return pagePicture(m_pages, n, m_dpi);
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_ready; });
+        Q_ASSERT(m_readyPage == n);
+        m_ready = false;
+        QImage picture = std::exchange(m_picture, QImage());
+        const std::exception_ptr error = std::exchange(m_error, nullptr);
+        lock.unlock();
+        m_changed.notify_all();
+        if (error)
+            std::rethrow_exception(error);
+        return picture;
+    }
+
+private:
+    void drawAll()
+    {
+        for (int n = 1; n <= m_count; ++n) {
+            {
+                const std::lock_guard lock(m_mutex);
+                if (m_stop)
+                    return;
+            }
+            QImage picture;
+            std::exception_ptr error;
+            try {
+                picture = pagePicture(m_pages, n, m_dpi);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return !m_ready || m_stop; });
+            if (m_stop)
+                return;
+            m_picture = std::move(picture);
+            m_error = error;
+            m_readyPage = n;
+            m_ready = true;
+            lock.unlock();
+            m_changed.notify_all();
+            if (error)
+                return;
+        }
+    }
+
+    const PageSource& m_pages;
+    const int m_dpi;
+    const int m_count;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_stop = false;
+    bool m_ready = false; // the slot holds a page
+    int m_readyPage = 0;
+    QImage m_picture;
+    std::exception_ptr m_error;
+    std::thread m_worker; // last: started once everything above exists
+};
 
 } // namespace
 
@@ -167,6 +282,13 @@ void TExportQR::ExportWMF(const QString& fileName)
     });
 }
 
+bool TExportQR::drawsAhead() const
+{
+    // Text is drawn onto the pictures, which needs a GUI application's fonts.
+    return m_drawAhead && qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+        && threadedTextDrawing<QFontDatabase>();
+}
+
 void TExportQR::ExportPDF(const QString& fileName, bool landscape)
 {
     checkPages();
@@ -175,6 +297,11 @@ void TExportQR::ExportPDF(const QString& fileName, bool landscape)
     QTemporaryDir privateDir;
     if (m_tempFolder.isEmpty() && !privateDir.isValid())
         fail(QStringLiteral("Cannot create a temporary folder: %1").arg(privateDir.errorString()));
+
+    const int count = m_pages->pageCount();
+    ProgressGuard guard { m_progress };
+    if (m_progress)
+        m_progress->start(count, processingText(1, count));
 
     TPrintPDF pdf;
     pdf.TITLE = QStringLiteral("QuickReport");
@@ -191,12 +318,18 @@ void TExportQR::ExportPDF(const QString& fileName, bool landscape)
         pdf.PageWidth = 792;
         pdf.PageHeight = 612;
     }
-    const int count = m_pages->pageCount();
-    eachPage([&](int n) {
-        pdf.DrawBitmap(52, 0, pagePicture(*m_pages, n, m_dpi));
+    // Declared last, so that a page drawn ahead has ended before the writer
+    // abandons its files, the progress closes and a failure leaves.
+    PagePictures pictures(*m_pages, m_dpi, count, drawsAhead());
+    for (int n = 1; n <= count; ++n) {
+        if (m_progress)
+            m_progress->setText(processingText(n, count));
+        pdf.DrawBitmap(52, 0, pictures.take(n));
         if (n < count)
             pdf.NewPage();
-    });
+        if (m_progress)
+            m_progress->step();
+    }
     pdf.EndDoc();
 }
 

@@ -61,6 +61,14 @@ public:
     // export; tests may point them elsewhere.
     void setTemporaryFolder(const QString& folder) { m_tempFolder = folder; }
 
+    // The PDF export draws the next page on a second thread while it encodes
+    // and writes this one (when text can be drawn off the GUI thread); the
+    // page source must then allow drawPage and pageSizeMm from two threads at
+    // once. Off, every page is drawn in turn on the calling thread. The file
+    // is the same either way.
+    void setDrawAhead(bool on) { m_drawAhead = on; }
+    bool drawsAhead() const;
+
 private:
     void eachPage(const std::function<void(int)>& produce);
     void checkPages() const;
@@ -69,4 +77,5 @@ private:
     ExportProgress* m_progress = nullptr;
     int m_dpi = 96;
     QString m_tempFolder;
+    bool m_drawAhead = true;
 };

@@ -42,8 +42,8 @@ struct Sink
 };
 
 // Kept free of objects with destructors, since the error path jumps out of it.
-bool compress(
-    const unsigned char* bits, int width, int height, qsizetype stride, int quality, Sink& sink, char* message)
+bool compress(const unsigned char* bits, int width, int height, qsizetype stride, int components, J_COLOR_SPACE space,
+    int quality, Sink& sink, char* message)
 {
     jpeg_compress_struct cinfo {};
     ErrorManager err {};
@@ -59,8 +59,8 @@ bool compress(
     jpeg_mem_dest(&cinfo, &sink.buffer, &sink.size);
     cinfo.image_width = static_cast<JDIMENSION>(width);
     cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    cinfo.input_components = components;
+    cinfo.in_color_space = space;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
@@ -81,21 +81,53 @@ QByteArray encodeJpeg(const QImage& image, int quality)
         throw std::runtime_error("Cannot encode an empty picture as JPEG");
 
     // Flattened onto white first, so transparent areas do not turn black.
-    QImage rgb;
+    QImage pixels;
     if (image.hasAlphaChannel()) {
         QImage onWhite(image.size(), QImage::Format_RGB888);
         onWhite.fill(Qt::white);
         QPainter p(&onWhite);
         p.drawImage(0, 0, image);
         p.end();
-        rgb = onWhite;
+        pixels = onWhite;
     } else {
-        rgb = image.convertToFormat(QImage::Format_RGB888);
+        pixels = image;
     }
+
+    // libjpeg-turbo reads the raster engine's own layout (RGB32: one pixel per
+    // 32-bit word 0xffRRGGBB) straight from the picture; its colour conversion
+    // gives the same samples as from packed RGB, so the file is the same.
+    int components = 3;
+    J_COLOR_SPACE space = JCS_RGB;
+    bool direct = pixels.format() == QImage::Format_RGB888;
+#ifdef JCS_EXTENSIONS
+    switch (pixels.format()) {
+    case QImage::Format_RGB32:
+        components = 4;
+        space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+        direct = true;
+        break;
+    case QImage::Format_RGBX8888:
+        components = 4;
+        space = JCS_EXT_RGBX;
+        direct = true;
+        break;
+    case QImage::Format_BGR888:
+        space = JCS_EXT_BGR;
+        direct = true;
+        break;
+    default:
+        break;
+    }
+#endif
+    // Any other layout (or a libjpeg without the extended colour spaces) is
+    // converted to packed RGB first.
+    if (!direct)
+        pixels = pixels.convertToFormat(QImage::Format_RGB888);
 
     Sink sink;
     char message[JMSG_LENGTH_MAX] = {};
-    if (!compress(rgb.constBits(), rgb.width(), rgb.height(), rgb.bytesPerLine(), quality, sink, message)) {
+    if (!compress(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(), components, space,
+            quality, sink, message)) {
         std::free(sink.buffer);
         throw std::runtime_error(std::string("JPEG encoder: ") + message);
     }

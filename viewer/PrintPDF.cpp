@@ -28,15 +28,63 @@ constexpr std::array<const char*, 14> kFonts = { "Helvetica", "Helvetica-Bold", 
     "Helvetica-BoldOblique", "Courier", "Courier-Bold", "Courier-Oblique", "Courier-BoldOblique", "Times-Roman",
     "Times-Bold", "Times-Italic", "Times-BoldItalic", "Symbol", "ZapfDingbats" };
 
-// The bytes of the "stream", "endstream" and "endobj" lines with their line ends.
-constexpr qsizetype kStreamFrame = 8 + 11 + 8;
+// The document reaches the file in blocks of this size (the device is
+// unbuffered, so that a full disk fails in write() with errno still set).
+constexpr qsizetype kBlock = 256 * 1024;
 
 } // namespace
+
+TPrintPDF::TPrintPDF() = default;
+
+// An abandoned document: the QSaveFile discards what was written, and the
+// pictures waiting for it go too.
+TPrintPDF::~TPrintPDF()
+{
+    if (m_out)
+        removeTemporaryFiles();
+}
 
 void TPrintPDF::writeLine(QByteArray& buffer, const QByteArray& text)
 {
     buffer += text;
     buffer += "\r\n";
+}
+
+void TPrintPDF::write(const QByteArray& bytes)
+{
+    m_pending += bytes;
+    m_offset += bytes.size();
+    if (m_pending.size() >= kBlock)
+        flush();
+}
+
+void TPrintPDF::flush()
+{
+    if (m_pending.isEmpty())
+        return;
+    errno = 0;
+    if (m_out->write(m_pending) != m_pending.size())
+        fail(QStringLiteral("Cannot write the file"), FileName, viewer::fileErrorText(*m_out, errno));
+    m_pending.resize(0);
+}
+
+void TPrintPDF::line(const QByteArray& text)
+{
+    write(text);
+    write(QByteArrayLiteral("\r\n"));
+}
+
+void TPrintPDF::beginObject(int n)
+{
+    Q_ASSERT(n == m_offsets.size() + 1);
+    m_offsets.append(m_offset);
+    line(num(n) + " 0 obj");
+}
+
+void TPrintPDF::removeTemporaryFiles()
+{
+    for (int i = 1; i <= m_images; ++i)
+        QFile::remove(tempImagePath(i));
 }
 
 QByteArray TPrintPDF::escapeText(const QString& value)
@@ -66,21 +114,14 @@ QString TPrintPDF::tempImagePath(int i) const
     return QDir(folder).filePath(QStringLiteral("~tmpim%1").arg(i));
 }
 
-void TPrintPDF::finishObject()
-{
-    m_offset += m_object.size();
-    m_offsets.append(m_offset);
-    m_file += m_object;
-    m_object.clear();
-}
-
 void TPrintPDF::BeginDoc()
 {
+    if (m_out)
+        removeTemporaryFiles();
+    m_out.reset();
     m_pageNumber = 1;
-    m_file.clear();
-    m_object.clear();
+    m_pending.clear();
     m_content.clear();
-    m_headSize = 0;
     m_objectCounter = 0;
     m_offset = 0;
     m_offsets.clear();
@@ -88,13 +129,18 @@ void TPrintPDF::BeginDoc()
     m_images = 0;
     m_tempFolder = TempFolder.isEmpty() ? QDir::currentPath() : TempFolder;
 
-    writeLine(m_file, "%PDF-1.4");
-    m_offset += m_file.size();
-    m_offsets.append(m_offset);
+    // Written whole or not at all: until EndDoc commits, any earlier file of
+    // that name stays as it was.
+    auto out = std::make_unique<QSaveFile>(FileName);
+    errno = 0;
+    if (!out->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fail(QStringLiteral("Cannot create the file"), FileName, viewer::fileErrorText(*out, errno));
+    m_out = std::move(out);
+
+    line("%PDF-1.4");
 
     const QDateTime now = CreationTime.isValid() ? CreationTime : QDateTime::currentDateTime();
-    const int n = nextObject();
-    line(num(n) + " 0 obj");
+    beginObject(nextObject());
     line("<<");
     line("/Producer (" + escapeText(Producer) + ")");
     line("/Author (" + escapeText(Author) + ")");
@@ -106,36 +152,34 @@ void TPrintPDF::BeginDoc()
     line("/ModDate ()");
     line(">>");
     line("endobj");
-    finishObject();
 
     openContent();
 }
 
+// A page's contents are a few lines per picture, gathered until the page is
+// closed. Its object number is taken when the page opens and its length
+// object's right after it, as nothing is numbered in between.
 void TPrintPDF::openContent()
 {
-    const int n = nextObject();
-    m_object.clear();
-    line(num(n) + " 0 obj");
-    line("<< /Length " + num(n + 1) + " 0 R");
-    line(" >>");
-    m_headSize = m_object.size();
-    line("stream");
+    nextObject();
     m_content.clear();
 }
 
 void TPrintPDF::closeContent()
 {
-    m_object += m_content;
+    const int n = m_objectCounter;
+    beginObject(n);
+    line("<< /Length " + num(n + 1) + " 0 R");
+    line(" >>");
+    line("stream");
+    write(m_content);
     line("endstream");
     line("endobj");
-    const qsizetype length = m_object.size() - m_headSize - kStreamFrame;
-    finishObject();
 
-    const int n = nextObject();
-    line(num(n) + " 0 obj");
-    line(num(length));
+    beginObject(nextObject());
+    line(num(m_content.size()));
     line("endobj");
-    finishObject();
+    m_content.clear();
 }
 
 void TPrintPDF::DrawBitmap(int x, int top, const QImage& bitmap)
@@ -214,16 +258,15 @@ void TPrintPDF::EndDoc()
     closeContent();
 
     const int outlines = nextObject();
-    line(num(outlines) + " 0 obj");
+    beginObject(outlines);
     line("<< /Type /Outlines");
     line("/Count 0");
     line(">>");
     line("endobj");
-    finishObject();
 
     for (int f = 1; f <= int(kFonts.size()); ++f) {
         const int n = nextObject();
-        line(num(n) + " 0 obj");
+        beginObject(n);
         line("<< /Type /Font");
         line("/Subtype /" + QByteArray("Type1"));
         line("/Name /F" + num(f));
@@ -231,12 +274,11 @@ void TPrintPDF::EndDoc()
         line("/Encoding /" + QByteArray("WinAnsiEncoding"));
         line(">>");
         line("endobj");
-        finishObject();
         m_fonts.append(n);
     }
 
     const int tree = nextObject();
-    line(num(tree) + " 0 obj");
+    beginObject(tree);
     line("<< /Type /Pages");
     line("/Kids [");
     for (int k = 1; k <= m_pageNumber; ++k)
@@ -245,10 +287,9 @@ void TPrintPDF::EndDoc()
     line("/Count " + num(m_pageNumber));
     line(">>");
     line("endobj");
-    finishObject();
 
     const int resources = nextObject();
-    line(num(resources) + " 0 obj");
+    beginObject(resources);
     line("<< /ProcSet [ /PDF /Text /ImageC]");
     line("/XObject << ");
     for (int i = 1; i <= m_images; ++i)
@@ -260,24 +301,29 @@ void TPrintPDF::EndDoc()
     line(">>");
     line(">>");
     line("endobj");
-    finishObject();
 
+    // The pictures, copied in blocks from their temporary files.
     for (int i = 1; i <= m_images; ++i) {
-        const int n = nextObject();
-        line(num(n) + " 0 obj");
+        beginObject(nextObject());
         const QString path = tempImagePath(i);
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             fail(QStringLiteral("Cannot read the temporary file"), path, file.errorString());
-        m_object += file.readAll();
-        m_object += "\r\nendstream\r\n";
+        for (;;) {
+            const QByteArray block = file.read(kBlock);
+            if (block.isEmpty()) {
+                if (file.error() != QFileDevice::NoError)
+                    fail(QStringLiteral("Cannot read the temporary file"), path, file.errorString());
+                break;
+            }
+            write(block);
+        }
+        write(QByteArrayLiteral("\r\nendstream\r\n"));
         line("endobj");
-        finishObject();
     }
 
     for (int k = 1; k <= m_pageNumber; ++k) {
-        const int n = nextObject();
-        line(num(n) + " 0 obj");
+        beginObject(nextObject());
         line("<< /Type /Page");
         line("/Parent " + num(tree) + " 0 R");
         line("/MediaBox [ 0 0 " + num(PageWidth) + " " + num(PageHeight) + "]");
@@ -285,41 +331,36 @@ void TPrintPDF::EndDoc()
         line("/Resources " + num(resources) + " 0 R");
         line(">>");
         line("endobj");
-        finishObject();
     }
 
     const int catalog = nextObject();
-    line(num(catalog) + " 0 obj");
+    beginObject(catalog);
     line("<< /Type /Catalog");
     line("/Pages " + num(tree) + " 0 R");
     line("/Outlines " + num(outlines) + " 0 R");
     line(">>");
     line("endobj");
-    finishObject();
 
+    const qint64 startxref = m_offset;
     const int size = catalog + 1;
-    writeLine(m_file, "xref");
-    writeLine(m_file, "0 " + num(size));
-    writeLine(m_file, "0000000000 65535 f");
+    line("xref");
+    line("0 " + num(size));
+    line("0000000000 65535 f");
     for (int k = 0; k < catalog; ++k)
-        writeLine(m_file, num(m_offsets[k]).rightJustified(10, '0') + " 00000 n");
-    writeLine(m_file, "trailer");
-    writeLine(m_file, "<< /Size " + num(size));
-    writeLine(m_file, "/Root " + num(catalog) + " 0 R");
-    writeLine(m_file, "/Info 1 0 R");
-    writeLine(m_file, ">>");
-    writeLine(m_file, "startxref");
-    writeLine(m_file, num(m_offsets.last()));
-    writeLine(m_file, "%%EOF");
+        line(num(m_offsets[k]).rightJustified(10, '0') + " 00000 n");
+    line("trailer");
+    line("<< /Size " + num(size));
+    line("/Root " + num(catalog) + " 0 R");
+    line("/Info 1 0 R");
+    line(">>");
+    line("startxref");
+    line(num(startxref));
+    line("%%EOF");
 
-    // Written whole or not at all: a failed save leaves any earlier file as it was.
-    QSaveFile out(FileName);
+    flush();
     errno = 0;
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail(QStringLiteral("Cannot create the file"), FileName, viewer::fileErrorText(out, errno));
-    if (out.write(m_file) != m_file.size() || !out.commit())
-        fail(QStringLiteral("Cannot write the file"), FileName, viewer::fileErrorText(out, errno));
-
-    for (int i = 1; i <= m_images; ++i)
-        QFile::remove(tempImagePath(i));
+    if (!m_out->commit())
+        fail(QStringLiteral("Cannot write the file"), FileName, viewer::fileErrorText(*m_out, errno));
+    m_out.reset();
+    removeTemporaryFiles();
 }

@@ -6,14 +6,23 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
+class QSaveFile;
+
 // Writes a PDF 1.4 document in which every page holds pictures (JPEG images).
-// The file is assembled in memory and saved by EndDoc; each page picture waits
-// in a temporary file "~tmpim<i>" until then, so only one bitmap is in memory.
+// The document goes straight to a QSaveFile opened by BeginDoc and committed
+// by EndDoc, so it is written whole or not at all and memory does not grow
+// with the page count. The pictures' objects follow every page's contents in
+// the file, so each picture waits in a temporary file "~tmpim<i>" until EndDoc
+// copies it in.
 //
 // Calling order: set the properties, BeginDoc, per page one or more DrawBitmap
 // calls with NewPage between pages, then EndDoc. One writer serves one document.
-// File operations that fail throw std::runtime_error; the document is then
-// abandoned, temporary files already written stay and no PDF is written.
+// File operations that fail throw std::runtime_error (BeginDoc already when
+// the file cannot be created); the document is then abandoned: any earlier
+// file of that name stays as it was, and the temporary files are removed when
+// the writer is destroyed.
 //
 // Information values are written as PDF literal strings: "(", ")" and "\" get
 // a backslash, control characters an octal escape, so that any user name or
@@ -21,6 +30,11 @@
 class TPrintPDF
 {
 public:
+    TPrintPDF();
+    ~TPrintPDF();
+    TPrintPDF(const TPrintPDF&) = delete;
+    TPrintPDF& operator=(const TPrintPDF&) = delete;
+
     QString FileName;
     int PageWidth = 612; // points; read by DrawBitmap and EndDoc
     int PageHeight = 792; // points
@@ -53,19 +67,21 @@ public:
 
 private:
     static void writeLine(QByteArray& buffer, const QByteArray& text);
-    void line(const QByteArray& text) { writeLine(m_object, text); }
-    void finishObject();
+    void line(const QByteArray& text);
+    void beginObject(int n);
     int nextObject() { return ++m_objectCounter; }
     void openContent();
     void closeContent();
+    void write(const QByteArray& bytes);
+    void flush();
+    void removeTemporaryFiles();
 
-    QByteArray m_file;
-    QByteArray m_object;
+    std::unique_ptr<QSaveFile> m_out;
+    QByteArray m_pending; // written to m_out in large blocks
     QByteArray m_content;
-    qsizetype m_headSize = 0;
     int m_objectCounter = 0;
-    qint64 m_offset = 0;
-    QList<qint64> m_offsets;
+    qint64 m_offset = 0; // of the next byte of the document
+    QList<qint64> m_offsets; // where object k + 1 starts
     QList<int> m_fonts;
     int m_images = 0;
     int m_pageNumber = 0;

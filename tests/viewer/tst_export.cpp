@@ -2,17 +2,22 @@
 // reader, progress and failures.
 
 #include "PaintedPages.h"
+#include "PdfParse.h"
 #include "viewer/ExportQR.h"
 #include "viewer/ImageFiles.h"
+#include "viewer/JpegEncoder.h"
 #include "viewer/WmfWriter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QMutex>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include "ProcessTools.h"
 
@@ -32,6 +37,84 @@ public:
     void finish() override { events << QStringLiteral("finish"); }
     QStringList events;
 };
+
+// Painted pages that note which thread drew each page and how many drawings
+// run at a time; pages after the first take a while, so a page drawn ahead is
+// still being drawn when the writer fails on the page before it.
+class ThreadedPages : public PaintedPages
+{
+public:
+    explicit ThreadedPages(int count, int unreadablePage = 0)
+        : PaintedPages(count, QSizeF(210, 297), unreadablePage)
+    {
+    }
+    // A page's picture begins with its size.
+    QSizeF pageSizeMm(int n) const override
+    {
+        ++started;
+        return PaintedPages::pageSizeMm(n);
+    }
+    bool drawPage(int n, QPainter& p, const QRectF& target) const override
+    {
+        ++active;
+        {
+            QMutexLocker lock(&mutex);
+            threads.insert(n, QThread::currentThread());
+        }
+        if (n > 1)
+            QThread::msleep(40);
+        const bool drawn = PaintedPages::drawPage(n, p, target);
+        --active;
+        return drawn;
+    }
+    QMap<int, QThread*> drawnOn() const
+    {
+        QMutexLocker lock(&mutex);
+        return threads;
+    }
+    mutable QAtomicInt active;
+    mutable QAtomicInt started;
+
+private:
+    mutable QMutex mutex;
+    mutable QMap<int, QThread*> threads;
+};
+
+struct Outcome
+{
+    QByteArray pdf; // the creation date masked
+    QStringList events;
+    QString error;
+    QStringList left; // files in the output and temporary folders
+};
+
+Outcome exportPdf(const std::shared_ptr<PageSource>& pages, bool ahead, const QString& name = QStringLiteral("out.pdf"),
+    bool missingTemporaryFolder = false)
+{
+    Outcome o;
+    QTemporaryDir dir;
+    QTemporaryDir temp;
+    TExportQR exporter;
+    exporter.setSource(pages);
+    exporter.setDrawAhead(ahead);
+    exporter.setTemporaryFolder(missingTemporaryFolder ? temp.filePath(QStringLiteral("missing")) : temp.path());
+    RecordingProgress progress;
+    exporter.setProgress(&progress);
+    const QString path = dir.filePath(name);
+    try {
+        exporter.ExportPDF(path, false);
+    } catch (const std::runtime_error& e) {
+        // Messages name the folders, which differ from run to run.
+        o.error = QString::fromStdString(e.what()).replace(dir.path(), QStringLiteral("<out>"));
+        o.error.replace(temp.path(), QStringLiteral("<temp>"));
+    }
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+        o.pdf = pdftest::maskDate(f.readAll());
+    o.events = progress.events;
+    o.left = testtools::filesIn(dir.path()) + testtools::filesIn(temp.path());
+    return o;
+}
 
 using testtools::filesIn;
 using testtools::have;
@@ -428,6 +511,143 @@ private slots:
             }
         // At 36 dpi the bar is about 70 x 2 pixels on the lying page.
         QVERIFY2(red > 60, qPrintable(QString::number(red)));
+    }
+
+    void jpegInput_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("RGB32") << int(QImage::Format_RGB32);
+        QTest::newRow("RGBX8888") << int(QImage::Format_RGBX8888);
+        QTest::newRow("BGR888") << int(QImage::Format_BGR888);
+        QTest::newRow("RGB16") << int(QImage::Format_RGB16);
+        QTest::newRow("opaque ARGB32") << int(QImage::Format_ARGB32);
+    }
+
+    // Whatever the pixel layout the encoder reads, the same pixels give the
+    // same file as packed RGB does.
+    void jpegInput()
+    {
+        QFETCH(int, format);
+        QImage rgb(173, 61, QImage::Format_RGB888); // odd sizes: rows with padding
+        for (int y = 0; y < rgb.height(); ++y)
+            for (int x = 0; x < rgb.width(); ++x)
+                rgb.setPixelColor(x, y, QColor((x * 7) % 256, (y * 13 + x) % 256, (x * y) % 256));
+        QPainter p(&rgb);
+        p.setFont(QFont(QStringLiteral("Liberation Sans"), 9));
+        p.drawText(QPointF(4, 30), QStringLiteral("Pagina 1 de 3"));
+        p.end();
+        QImage other = rgb.convertToFormat(QImage::Format(format));
+        if (other.format() == QImage::Format_RGB16) // fewer bits: the reference loses them too
+            rgb = other.convertToFormat(QImage::Format_RGB888);
+        QCOMPARE(other.convertToFormat(QImage::Format_RGB888), rgb);
+        const QByteArray expected = viewer::encodeJpeg(rgb, 90);
+        QVERIFY(expected.startsWith("\xff\xd8"));
+        QCOMPARE(viewer::encodeJpeg(other, 90), expected);
+        QVERIFY(viewer::encodeJpeg(other, 60) != expected);
+    }
+
+    // Transparent parts of a picture come out white, not black.
+    void jpegFlattensOnWhite()
+    {
+        QImage img(64, 32, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        QPainter(&img).fillRect(QRect(0, 0, 32, 32), QColor(0, 0, 200, 255));
+        const QImage back = QImage::fromData(viewer::encodeJpeg(img, 90), "JPG");
+        QCOMPARE(back.size(), img.size());
+        const QColor clear = back.pixelColor(50, 16);
+        const QColor blue = back.pixelColor(12, 16);
+        QVERIFY2(clear.red() > 245 && clear.green() > 245 && clear.blue() > 245, qPrintable(clear.name()));
+        QVERIFY2(blue.blue() > 180 && blue.red() < 30, qPrintable(blue.name()));
+    }
+
+    void pdfDrawAhead_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::newRow("one page") << 1;
+        QTest::newRow("two pages") << 2;
+        QTest::newRow("five pages") << 5;
+    }
+
+    // Drawing the next page on a second thread gives the very file, progress
+    // and page order of drawing every page in turn on the calling thread.
+    void pdfDrawAhead()
+    {
+        QFETCH(int, pages);
+        auto inTurn = std::make_shared<ThreadedPages>(pages);
+        auto ahead = std::make_shared<ThreadedPages>(pages);
+        const Outcome a = exportPdf(inTurn, false);
+        const Outcome b = exportPdf(ahead, true);
+        QVERIFY(a.error.isEmpty());
+        QVERIFY(b.error.isEmpty());
+        QVERIFY(a.pdf.startsWith("%PDF-1.4"));
+        QCOMPARE(b.pdf, a.pdf);
+        QCOMPARE(b.events, a.events);
+        QCOMPARE(a.left, QStringList { QStringLiteral("out.pdf") });
+        QCOMPARE(b.left, QStringList { QStringLiteral("out.pdf") });
+
+        TExportQR probe;
+        QVERIFY(probe.drawsAhead()); // a GUI application with Qt 6's font engines
+        const QMap<int, QThread*> turn = inTurn->drawnOn();
+        const QMap<int, QThread*> worker = ahead->drawnOn();
+        QCOMPARE(turn.size(), pages);
+        QCOMPARE(worker.size(), pages);
+        // Drawn ahead, every page comes from one other thread, whose font
+        // caches serve the whole export.
+        QVERIFY(worker.value(1) != QThread::currentThread());
+        for (int n = 1; n <= pages; ++n) {
+            QCOMPARE(turn.value(n), QThread::currentThread());
+            QCOMPARE(worker.value(n), worker.value(1));
+        }
+    }
+
+    void pdfFailuresDrawingAhead_data()
+    {
+        QTest::addColumn<int>("unreadable");
+        QTest::addColumn<bool>("missingTemporaryFolder");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("pagesBegun");
+        QTest::newRow("page 3 of 5 unreadable") << 3 << false << "out.pdf"
+                                                << "Page 3 cannot be read." << 3;
+        QTest::newRow("first page unreadable") << 1 << false << "out.pdf"
+                                               << "Page 1 cannot be read." << 1;
+        // The writer fails on page 1 while page 2 is being drawn.
+        QTest::newRow("temporary file cannot be written")
+            << 0 << true << "out.pdf"
+            << "Cannot create the temporary file \"<temp>/missing/~tmpim1\"" << 1;
+        QTest::newRow("PDF file cannot be created") << 0 << false << "missing/out.pdf"
+                                                    << "Cannot create the file \"<out>/missing/out.pdf\"" << 0;
+    }
+
+    // A failure is reported as when every page is drawn in turn: the same
+    // message after the same progress, nothing left behind, and no drawing
+    // still running once the export has returned.
+    void pdfFailuresDrawingAhead()
+    {
+        QFETCH(int, unreadable);
+        QFETCH(bool, missingTemporaryFolder);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QFETCH(int, pagesBegun);
+        auto inTurn = std::make_shared<ThreadedPages>(5, unreadable);
+        auto ahead = std::make_shared<ThreadedPages>(5, unreadable);
+        const Outcome a = exportPdf(inTurn, false, name, missingTemporaryFolder);
+        const Outcome b = exportPdf(ahead, true, name, missingTemporaryFolder);
+        QVERIFY2(a.error.startsWith(message), qPrintable(a.error));
+        QCOMPARE(b.error, a.error);
+        QCOMPARE(b.events, a.events);
+        QCOMPARE(a.events.size(), 2 + 2 * pagesBegun - (pagesBegun > 0 ? 1 : 0));
+        QCOMPARE(a.events.last(), QStringLiteral("finish"));
+        QVERIFY(a.left.isEmpty());
+        QVERIFY(b.left.isEmpty());
+        QCOMPARE(inTurn->started.loadRelaxed(), pagesBegun);
+        // At most the page after the failing one was begun ahead, and it has ended.
+        const int begun = ahead->started.loadRelaxed();
+        QVERIFY2(begun == pagesBegun || begun == pagesBegun + 1, qPrintable(QString::number(begun)));
+        QCOMPARE(ahead->active.loadRelaxed(), 0);
+        QTest::qWait(100);
+        QCOMPARE(ahead->started.loadRelaxed(), begun);
+        QCOMPARE(ahead->active.loadRelaxed(), 0);
     }
 
     void failures_data()

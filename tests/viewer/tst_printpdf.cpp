@@ -8,11 +8,15 @@
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <stdexcept>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -23,6 +27,19 @@ QImage testPage(int w, int h, int seed)
     QPainter p(&img);
     p.fillRect(QRect(w / 8, h / 8, w / 2, h / 4), QColor(seed * 40 % 256, 30, 200));
     p.fillRect(QRect(w / 8, h / 2, 3 * w / 4, h / 3), Qt::black);
+    return img;
+}
+
+// A picture of random colours, which JPEG cannot make much smaller.
+QImage noisePage(int w, int h, int seed)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    QRandomGenerator random(quint32(seed + 1));
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            line[x] = 0xff000000u | (random.generate() & 0xffffffu);
+    }
     return img;
 }
 
@@ -384,32 +401,74 @@ private slots:
 
     void failures_data()
     {
-        QTest::addColumn<bool>("badTempFolder");
-        QTest::newRow("PDF file cannot be written") << false;
-        QTest::newRow("temporary file cannot be written") << true;
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<QString>("message");
+        // The file's folder is missing: found out at once, before any page.
+        QTest::newRow("PDF file cannot be created") << "create"
+                                                    << "Cannot create the file";
+        QTest::newRow("temporary file cannot be written") << "temporary"
+                                                          << "Cannot create the temporary file";
+        // The file grows past what the system allows while it is written.
+        QTest::newRow("PDF file cannot be written") << "write"
+                                                    << "Cannot write the file";
     }
 
+    // A failed document leaves an earlier file of its name as it was and,
+    // once the writer is gone, neither its temporary files nor a partial PDF.
     void failures()
     {
-        QFETCH(bool, badTempFolder);
-        const QString missing = m_dir.filePath(QStringLiteral("no/such/folder"));
-        const QString path = badTempFolder ? m_dir.filePath(QStringLiteral("f.pdf")) : missing + "/f.pdf";
-        TPrintPDF pdf;
-        pdf.FileName = path;
-        pdf.TempFolder = badTempFolder ? missing : m_dir.path();
-        bool thrown = false;
-        try {
-            pdf.BeginDoc();
-            pdf.DrawBitmap(52, 0, testPage(20, 20, 1));
-            pdf.EndDoc();
-        } catch (const std::runtime_error& e) {
-            thrown = true;
-            QVERIFY(QString::fromStdString(e.what()).contains(QStringLiteral("Cannot")));
+        QFETCH(QString, stage);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString missing = dir.filePath(QStringLiteral("no/such/folder"));
+        const QString path = stage == "create" ? missing + "/f.pdf" : dir.filePath(QStringLiteral("f.pdf"));
+        const QByteArray earlier("an earlier document");
+        if (stage != "create") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(earlier);
         }
-        QVERIFY(thrown);
-        QVERIFY(!QFile::exists(path));
-        if (!badTempFolder) // the document is abandoned; its temporary file stays
-            QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("~tmpim1"))));
+        QString thrown;
+        QStringList duringFailure;
+        {
+            TPrintPDF pdf;
+            pdf.FileName = path;
+            pdf.TempFolder = stage == "temporary" ? missing : dir.path();
+            // Each picture's temporary file fits under the limit, the document does not.
+            rlimit old {};
+            QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
+            const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+            if (stage == "write") {
+                rlimit small = old;
+                small.rlim_cur = 48 * 1024;
+                QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+            }
+            try {
+                pdf.BeginDoc();
+                for (int k = 0; k < 6; ++k) {
+                    if (k)
+                        pdf.NewPage();
+                    pdf.DrawBitmap(52, 0, noisePage(100, 100, k));
+                }
+                pdf.EndDoc();
+            } catch (const std::runtime_error& e) {
+                thrown = QString::fromStdString(e.what());
+            }
+            setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, oldSignal);
+            duringFailure = QDir(dir.path()).entryList({ QStringLiteral("~tmpim*") }, QDir::Files | QDir::Hidden);
+        }
+        QVERIFY2(thrown.startsWith(message), qPrintable(thrown));
+        if (stage == "create") {
+            QVERIFY(!QFile::exists(path));
+            QVERIFY(duringFailure.isEmpty()); // no page was made
+        } else {
+            QCOMPARE(readAll(path), earlier);
+        }
+        if (stage == "write")
+            QCOMPARE(duringFailure.size(), 6);
+        const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(left, stage == "create" ? QStringList() : QStringList { QStringLiteral("f.pdf") });
     }
 
 private:

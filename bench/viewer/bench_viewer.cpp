@@ -1,0 +1,283 @@
+// Measures the viewer's PDF export of a long contact list beside the floor
+// the format forces: libjpeg-turbo encoding the very same page pictures on its
+// own (drawn beforehand, not timed). Runs alternate between the two; every
+// ratio and their median are printed. Then the export's peak memory at two
+// report lengths, each export in a child process of its own (this program run
+// again), read from the child's resource usage.
+//
+//     QT_QPA_PLATFORM=offscreen build/bench/bench_viewer [--pages 200] [--runs 5] [--memory 500,5000]
+
+#include "ReportSamples.h"
+
+#include "report/PageSet.h"
+#include "viewer/ExportQR.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+double nowMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// A contact list of exactly `count` pages. Longer sets repeat the pages of a
+// list of at most 200 distinct ones; the repeats share their bytes, so the
+// report itself weighs the same whatever its length and what grows with the
+// length is the export's own memory.
+std::shared_ptr<report::PageSet> contactPages(int count)
+{
+    const int distinct = std::min(count, 200);
+    int perType = distinct * 20;
+    std::shared_ptr<report::PageSet> made;
+    for (;;) {
+        samples::Sample s = samples::contacts(perType);
+        made = s.report->prepare();
+        if (made->pageCount() >= distinct)
+            break;
+        perType *= 2;
+    }
+    auto pages = std::make_shared<report::PageSet>();
+    for (int n = 0; n < count; ++n)
+        pages->addPage(made->page(n % distinct + 1));
+    pages->finish();
+    return pages;
+}
+
+// The page pictures as the export draws them: 96 dpi, on white.
+std::vector<QImage> pictures(const report::PageSet& pages)
+{
+    std::vector<QImage> out;
+    for (int n = 1; n <= pages.pageCount(); ++n) {
+        const QSize size = pages.pageSizePixels(n, 96);
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        pages.drawPage(n, p, QRectF(QPointF(0, 0), QSizeF(size)));
+        p.end();
+        out.push_back(img);
+    }
+    return out;
+}
+
+// libjpeg-turbo alone, with the export's settings (baseline, quality 90),
+// fed the pictures' own pixel layout.
+size_t encodeAlone(const QImage& img)
+{
+    jpeg_compress_struct cinfo {};
+    jpeg_error_mgr err {};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(img.width());
+    cinfo.image_height = JDIMENSION(img.height());
+    cinfo.input_components = 4;
+    cinfo.in_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(img.constScanLine(int(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return size;
+}
+
+qint64 vmKiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Forgets the process's peak resident memory so far (Linux 4.0 and later).
+bool resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+// The child: one export of `count` pages. Writes to `folder`/memory its
+// resident memory just before the export, its peak while building the report
+// and its peak during the export, in KiB. (The child reads them itself: the
+// resource usage a parent gets for a child it spawned also counts the memory
+// of the parent the child started as.)
+int childExport(int count, const QString& folder)
+{
+    const auto pages = contactPages(count);
+    const qint64 buildPeak = vmKiB("VmHWM:");
+    const bool reset = resetPeak();
+    const qint64 before = vmKiB("VmRSS:");
+    TExportQR exporter;
+    exporter.setPageSet(pages);
+    exporter.setScreenDpi(96);
+    try {
+        exporter.ExportPDF(QDir(folder).filePath(QStringLiteral("out.pdf")), false);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "export failed: %s\n", e.what());
+        return 1;
+    }
+    const qint64 exportPeak = vmKiB("VmHWM:");
+    QFile out(QDir(folder).filePath(QStringLiteral("memory")));
+    if (!out.open(QIODevice::WriteOnly))
+        return 2;
+    out.write(QByteArray::number(before) + ' ' + QByteArray::number(reset ? buildPeak : 0) + ' '
+        + QByteArray::number(exportPeak));
+    return 0;
+}
+
+struct Peak
+{
+    double beforeMiB = -1; // resident just before the export
+    double buildMiB = -1; // peak while the report was made (0: unknown)
+    double exportMiB = -1; // peak during the export (or of the whole process, when buildMiB is 0)
+    qint64 fileBytes = 0;
+};
+
+Peak measureInChild(const QString& self, int count)
+{
+    QTemporaryDir dir;
+    const QByteArray program = QFile::encodeName(self);
+    const QByteArray pagesArg = QByteArray::number(count);
+    const QByteArray folderArg = QFile::encodeName(dir.path());
+    char* argv[] = { const_cast<char*>(program.constData()), const_cast<char*>("--child-export"),
+        const_cast<char*>(pagesArg.constData()), const_cast<char*>(folderArg.constData()), nullptr };
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, environ) != 0)
+        return {};
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    QFile memory(dir.filePath(QStringLiteral("memory")));
+    if (!memory.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> kib = memory.readAll().split(' ');
+    Peak p;
+    p.beforeMiB = kib.value(0).toLongLong() / 1024.0;
+    p.buildMiB = kib.value(1).toLongLong() / 1024.0;
+    p.exportMiB = kib.value(2).toLongLong() / 1024.0;
+    p.fileBytes = QFileInfo(dir.filePath(QStringLiteral("out.pdf"))).size();
+    return p;
+}
+
+void timeExport(int count, int runs)
+{
+    const auto pages = contactPages(count);
+    const std::vector<QImage> bitmaps = pictures(*pages);
+    std::printf("PDF export of %d pages of the contact list (%dx%d pixels each) against libjpeg-turbo encoding "
+                "the same pictures alone\n",
+        pages->pageCount(), bitmaps.front().width(), bitmaps.front().height());
+
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("bench.pdf"));
+    std::vector<double> ratios;
+    for (int r = 1; r <= runs; ++r) {
+        TExportQR exporter;
+        exporter.setPageSet(pages);
+        exporter.setScreenDpi(96);
+        double t0 = nowMs();
+        exporter.ExportPDF(out, false);
+        const double exportMs = nowMs() - t0;
+        const qint64 pdfBytes = QFileInfo(out).size();
+        QFile::remove(out);
+
+        t0 = nowMs();
+        size_t jpegBytes = 0;
+        for (const QImage& img : bitmaps)
+            jpegBytes += encodeAlone(img);
+        const double floorMs = nowMs() - t0;
+
+        ratios.push_back(exportMs / floorMs);
+        std::printf("run %d: export %.0f ms (%.2f ms per page, %.1f MB), floor %.0f ms (%.2f ms per page, %.1f MB), "
+                    "ratio %.2f\n",
+            r, exportMs, exportMs / count, pdfBytes / 1e6, floorMs, floorMs / count, jpegBytes / 1e6,
+            exportMs / floorMs);
+        std::fflush(stdout);
+    }
+    std::printf("median ratio export / floor: %.2f (target: at most 1.50)\n", median(ratios));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--child-export"))
+        return childExport(args[2].toInt(), args[3]);
+
+    int count = 200;
+    int runs = 5;
+    QList<int> lengths { 500, 5000 };
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--pages"))
+            count = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--runs"))
+            runs = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--memory")) {
+            lengths.clear();
+            for (const QString& n : args[i + 1].split(QLatin1Char(',')))
+                lengths << std::max(1, n.toInt());
+        }
+    }
+
+    timeExport(count, runs);
+
+    std::vector<Peak> peaks;
+    for (int n : lengths) {
+        const Peak p = measureInChild(QCoreApplication::applicationFilePath(), n);
+        if (p.exportMiB < 0) {
+            std::printf("%d pages: the child export failed\n", n);
+            return 1;
+        }
+        if (p.buildMiB > 0)
+            std::printf("%d pages: peak during the export %.1f MiB (%.1f MiB resident before it; %.1f MiB peak while "
+                        "making the report), PDF %.1f MB\n",
+                n, p.exportMiB, p.beforeMiB, p.buildMiB, p.fileBytes / 1e6);
+        else
+            std::printf("%d pages: peak of the process %.1f MiB (%.1f MiB resident before the export), PDF %.1f MB\n",
+                n, p.exportMiB, p.beforeMiB, p.fileBytes / 1e6);
+        std::fflush(stdout);
+        peaks.push_back(p);
+    }
+    if (peaks.size() >= 2)
+        std::printf("peak memory %d / %d pages: %.2f (target: at most 1.20)\n", lengths.last(), lengths.first(),
+            peaks.back().exportMiB / peaks.front().exportMiB);
+    return 0;
+}
