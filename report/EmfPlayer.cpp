@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QLinearGradient>
 #include <QMutex>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QRawFont>
 #include <QRegion>
 #include <QtMath>
 
@@ -74,6 +76,13 @@ QColor fromColorRef(U_COLORREF c)
 bool finite(double v)
 {
     return std::isfinite(v);
+}
+
+// Characters a record with advances leaves blank: spaces, control characters
+// and the second half of a surrogate pair (drawn with the first).
+bool drawsNothing(QChar ch)
+{
+    return ch.isLowSurrogate() || ch == QLatin1Char(' ') || ch.category() == QChar::Other_Control;
 }
 
 // The family to draw a font with: one that is installed or substituted
@@ -494,6 +503,10 @@ private:
     void fillDeviceRegion(const QRegion& region, const QBrush& brush);
     void text(const QPointF& reference, const QString& string, const std::vector<double>& dx,
         const std::vector<double>& dy, uint32_t options, const std::optional<QRectF>& rect, bool advanced);
+    template <class Draw>
+    bool drawRun(const QFont& font, const QString& string, const std::vector<double>& xs, const std::vector<double>& ys,
+        double x0, double y0, const QTransform& glyphScale, const QTransform& toTarget, Draw&& drawAlone);
+    const QRawFont& rawFont(const QFont& font);
     void combineClip(const QRegion& region, quint32 mode);
     QRegion deviceRegionOf(const QPainterPath& logicalPath, Qt::FillRule rule) const;
 
@@ -517,6 +530,10 @@ private:
     bool m_inPath = false;
     QPainterPath m_path; // logical units
     bool m_pathValid = false;
+
+    // Raw fonts of the faces met, by family, weight and style (all at the
+    // one pixel size text is drawn from).
+    QHash<QString, QRawFont> m_rawFonts;
 };
 
 QTransform Playback::mapping() const
@@ -967,6 +984,77 @@ QPainterPath Playback::arcPath(const QRectF& rawBox, const QPointF& start, const
     return path;
 }
 
+const QRawFont& Playback::rawFont(const QFont& font)
+{
+    const QString key = font.family() + QLatin1Char('/') + QString::number(font.weight())
+        + (font.italic() ? QLatin1String("/i") : QLatin1String("/r"));
+    auto it = m_rawFonts.find(key);
+    if (it == m_rawFonts.end())
+        it = m_rawFonts.insert(key, QRawFont::fromFont(font));
+    return *it;
+}
+
+// The text of a record with advances as one glyph run at the record's
+// positions. Characters the font has no glyph for are left to drawAlone
+// (drawText, which falls back to another font). False when the font cannot
+// map the string, so the caller draws character by character.
+template <class Draw>
+bool Playback::drawRun(const QFont& font, const QString& string, const std::vector<double>& xs,
+    const std::vector<double>& ys, double x0, double y0, const QTransform& glyphScale, const QTransform& toTarget,
+    Draw&& drawAlone)
+{
+    const QRawFont& raw = rawFont(font);
+    if (!raw.isValid())
+        return false;
+    const qsizetype n = string.size();
+    QList<quint32> indexes(n);
+    int found = int(n);
+    if (!raw.glyphIndexesForChars(string.constData(), int(n), indexes.data(), &found))
+        return false;
+    // One glyph per code point, a surrogate pair being one.
+    int expected = 0;
+    for (qsizetype i = 0; i < n; ++i, ++expected) {
+        if (string.at(i).isHighSurrogate() && i + 1 < n && string.at(i + 1).isLowSurrogate())
+            ++i;
+    }
+    if (found != expected)
+        return false;
+
+    const double sx = glyphScale.m11();
+    const double sy = glyphScale.m22();
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    glyphs.reserve(n);
+    positions.reserve(n);
+    int g = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = string.at(i);
+        const bool pair = ch.isHighSurrogate() && i + 1 < n && string.at(i + 1).isLowSurrogate();
+        const quint32 glyph = indexes.at(g++);
+        if (!drawsNothing(ch)) {
+            const double x = x0 + xs[size_t(i)];
+            const double y = y0 + ys[size_t(i)];
+            if (glyph == 0) {
+                drawAlone(x, y, string.mid(i, ch.isHighSurrogate() ? 2 : 1));
+            } else {
+                glyphs.append(glyph);
+                positions.append(QPointF(x / sx, y / sy));
+            }
+        }
+        if (pair)
+            ++i;
+    }
+    if (!glyphs.isEmpty()) {
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        m_painter.setTransform(glyphScale * toTarget);
+        m_painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+    return true;
+}
+
 void Playback::text(const QPointF& referenceIn, const QString& string, const std::vector<double>& dx,
     const std::vector<double>& dy, uint32_t options, const std::optional<QRectF>& rect, bool advanced)
 {
@@ -1158,10 +1246,10 @@ void Playback::text(const QPointF& referenceIn, const QString& string, const std
     };
     if (!haveDx) {
         draw(x0, y0, string.left(n));
-    } else {
+    } else if (outlines || !drawRun(font, string.left(n), xs, ys, x0, y0, glyphScale, toTarget, draw)) {
         for (qsizetype i = 0; i < n; ++i) {
             const QChar ch = string.at(i);
-            if (ch.isLowSurrogate() || ch == QLatin1Char(' ') || ch.category() == QChar::Other_Control)
+            if (drawsNothing(ch))
                 continue;
             draw(x0 + xs[size_t(i)], y0 + ys[size_t(i)], string.mid(i, ch.isHighSurrogate() ? 2 : 1));
         }

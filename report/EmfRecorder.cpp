@@ -4,16 +4,21 @@
 
 #include <QFile>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QRawFont>
 #include <QTextItem>
+#include <QTextLayout>
 #include <QtMath>
 
 #include <uemf.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace report {
@@ -25,6 +30,13 @@ constexpr double kReferenceDpi = 96.0;
 // Pictures are kept at no more than this density on the page, which is as
 // much as a printer shows and keeps pages small.
 constexpr double kMaxImageDpi = 300.0;
+// A line no text reaches the end of (QTextLayout keeps widths in 26.6 fixed
+// point, so not the largest double).
+constexpr double kUnboundedLine = 1e6;
+// How far, in device units, the font's advances may add up from the width the
+// layout gave a text (rounding of its 26.6 fixed point) and still be taken.
+constexpr double kWidthAgreement = 0.25;
+constexpr size_t kMaxRawFonts = 32;
 
 U_COLORREF colorRef(const QColor& c)
 {
@@ -152,6 +164,8 @@ private:
     void writeFigures(const QPainterPath& devicePath);
     void writePolygons(const std::vector<QPolygonF>& polys, bool closed);
     void writeImage(const QRectF& deviceRect, const QImage& image);
+    std::vector<double> characterEnds(const QString& text, const QFont& font, double itemWidth, double scale);
+    const QRawFont& rawFont(const QFont& font);
     double penWidthUnits() const;
 
     EmfRecorder* m_device;
@@ -181,6 +195,10 @@ private:
     int m_fillMode = U_ALTERNATE;
     bool m_clipWritten = false; // the metafile's clip equals ours
     bool m_metaClipped = false; // the metafile has a clip at all
+
+    // Fonts of the text drawn, as raw fonts for their glyphs and advances;
+    // a page uses a few.
+    std::vector<std::pair<QFont, QRawFont>> m_rawFonts;
 };
 
 // ---- Output ----------------------------------------------------------------
@@ -945,6 +963,98 @@ void EmfPaintEngine::writeImage(const QRectF& deviceRect, const QImage& picture)
     noteBounds(dest);
 }
 
+const QRawFont& EmfPaintEngine::rawFont(const QFont& font)
+{
+    for (const auto& [known, raw] : m_rawFonts) {
+        if (known == font)
+            return raw;
+    }
+    if (m_rawFonts.size() >= kMaxRawFonts)
+        m_rawFonts.erase(m_rawFonts.begin());
+    m_rawFonts.emplace_back(font, QRawFont::fromFont(font));
+    return m_rawFonts.back().second;
+}
+
+// Where each character of text ends along the baseline, in painter units:
+// the entry of a surrogate pair's first half holds the pair's end. The
+// painter's layout has shaped the text already (itemWidth is its width;
+// scale takes painter units to device units):
+// the font's own advances, kerned, are taken when they add up to that width,
+// which they do unless the shaper joined, split, reordered or substituted
+// glyphs. Otherwise the text is shaped once more as a whole, and glyph
+// positions map to characters one to one when their counts agree, or the
+// line's cursor positions are asked.
+std::vector<double> EmfPaintEngine::characterEnds(
+    const QString& text, const QFont& font, double itemWidth, double scale)
+{
+    const qsizetype n = text.size();
+    std::vector<double> ends(size_t(n), 0.0);
+
+    // Code points in logical order, with the index of each one's first unit.
+    std::vector<qsizetype> starts;
+    starts.reserve(size_t(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        starts.push_back(i);
+        if (text.at(i).isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate())
+            ++i;
+    }
+
+    const QRawFont& raw = rawFont(font);
+    if (raw.isValid() && n <= std::numeric_limits<int>::max()) {
+        std::vector<quint32> glyphs(size_t(n), 0);
+        int count = int(n);
+        if (raw.glyphIndexesForChars(text.constData(), int(n), glyphs.data(), &count) && count == int(starts.size())
+            && std::find(glyphs.begin(), glyphs.begin() + count, 0u) == glyphs.begin() + count) {
+            std::vector<QPointF> advances(static_cast<size_t>(count));
+            raw.advancesForGlyphIndexes(glyphs.data(), advances.data(), count,
+                font.kerning() ? QRawFont::KernedAdvances : QRawFont::SeparateAdvances);
+            double x = 0;
+            for (size_t k = 0; k < starts.size(); ++k) {
+                x += advances[k].x();
+                ends[size_t(starts[k])] = x;
+            }
+            if (std::abs(x - itemWidth) * scale <= kWidthAgreement)
+                return ends;
+        }
+    }
+
+    QTextLayout layout(text, font, m_device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return ends;
+    }
+    line.setLineWidth(kUnboundedLine);
+    layout.endLayout();
+    const double lineX = line.x();
+    const double advance = line.horizontalAdvance();
+
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() == 1 && runs.front().positions().size() == qsizetype(starts.size())) {
+        const QList<QPointF> positions = runs.front().positions();
+        bool ordered = true;
+        for (qsizetype k = 1; k < positions.size() && ordered; ++k)
+            ordered = positions.at(k).x() >= positions.at(k - 1).x();
+        if (ordered) {
+            for (size_t k = 0; k < starts.size(); ++k) {
+                const double end = k + 1 < starts.size() ? positions.at(qsizetype(k) + 1).x() - lineX : advance;
+                ends[size_t(starts[k])] = end;
+            }
+            return ends;
+        }
+    }
+    const double origin = line.cursorToX(0);
+    for (size_t k = 0; k < starts.size(); ++k) {
+        const int cursor = k + 1 < starts.size() ? int(starts[k + 1]) : int(n);
+        ends[size_t(starts[k])] = std::abs(line.cursorToX(cursor) - origin);
+    }
+    return ends;
+}
+
 void EmfPaintEngine::drawTextItem(const QPointF& p, const QTextItem& textItem)
 {
     const QString text = textItem.text();
@@ -975,33 +1085,23 @@ void EmfPaintEngine::drawTextItem(const QPointF& p, const QTextItem& textItem)
     setTextColor(m_pen.color());
 
     // Character advances along the baseline, rounded from cumulative positions
-    // so that no drift builds up along a line.
+    // so that no drift builds up along a line. The positions come from one
+    // shaping of the whole text, as QPainter's own layout shaped it (kerning
+    // included), not from measuring each prefix again.
     const QFontMetricsF fm(font, m_device);
     const qsizetype n = text.size();
+    const std::vector<double> ends = characterEnds(text, font, textItem.width(), sx);
     std::vector<uint32_t> dx(size_t(n), 0);
     std::vector<uint16_t> chars(size_t(n) + 1, 0);
-    double previous = 0;
     qint64 previousRounded = 0;
-    const bool quadratic = n <= 256;
-    double running = 0;
     for (qsizetype i = 0; i < n; ++i) {
         chars[size_t(i)] = text.at(i).unicode();
         if (text.at(i).isLowSurrogate())
             continue;
-        const qsizetype len = (text.at(i).isHighSurrogate() && i + 1 < n) ? 2 : 1;
-        double pos;
-        if (quadratic) {
-            pos = fm.horizontalAdvance(text.left(i + len));
-        } else {
-            running += fm.horizontalAdvance(text.mid(i, len));
-            pos = running;
-        }
-        const qint64 rounded = qRound64(pos * sx);
+        const qint64 rounded = qRound64(ends[size_t(i)] * sx);
         dx[size_t(i)] = uint32_t(qMax<qint64>(0, rounded - previousRounded));
         previousRounded = rounded;
-        previous = pos;
     }
-    (void)previous;
 
     U_RECTL noRect;
     noRect.left = 0;
