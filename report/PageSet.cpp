@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QSaveFile>
@@ -177,8 +178,15 @@ bool PageSet::spool(const QByteArray& emf, Entry& entry)
         return false;
     };
     if (!m_spool) {
-        auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/tarvo-pages-XXXXXX"));
-        // QTemporaryFile creates the file for its owner only (0600).
+        // QDir::tempPath() is empty when the folder named by TMPDIR is missing;
+        // the template would then point at the root folder.
+        const QString folder = QDir::tempPath();
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            return fail(tr("there is no temporary folder"));
+        // QTemporaryFile creates the file for its owner only (0600); on Linux
+        // it has no name at all (O_TMPFILE) and goes with its descriptor,
+        // even when the program dies.
+        auto file = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/tarvo-pages-XXXXXX"));
         if (!file->open())
             return fail(file->errorString());
         m_spoolFd = file->handle();
