@@ -11,6 +11,12 @@
 // the page's coordinates onto an image of the page's 96-dpi size. Runs
 // alternate engine and straight drawing so that the machine's load falls on
 // both alike; the medians are printed.
+//
+// On the 2-core build machine, 2000 rows (51 pages), medians of 5 runs under
+// other builds' load: before text records were measured and drawn as whole
+// runs, layout 504-821 ms (62-101 pages/s), playback 247-436 ms, straight
+// drawing 106-157 ms, ratio 7.1-9.6; after, layout 130-159 ms (320-393
+// pages/s), playback 94-115 ms, straight drawing 121-159 ms, ratio 1.4-2.3.
 
 #include "ReportSamples.h"
 
