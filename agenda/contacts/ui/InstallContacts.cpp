@@ -73,13 +73,12 @@ contacts::ListaContatos& installContacts(AgendaShell& main)
     hooks.birthdaysToAnnounce = [aniversario] { return aniversario->estadoAviso() == contacts::EstadoAviso::Sim; };
     hooks.birthdayBlink = [aniversario] { aniversario->piscar(); };
 
+    lista->setAoFalhar([](const data::DbError& e) {
+        showDbFailure(e, QStringLiteral("Houve falha no acesso a tabela de contatos."),
+            QStringLiteral("Tarvo Agenda Devo 3.5 PLUS"));
+    });
     main.addUserChangedHook([&main, lista, contatos, aniversario] {
-        try {
-            lista->reabrir(main.user().code);
-        } catch (const data::DbError& e) {
-            showDbFailure(e, QStringLiteral("Houve falha no acesso a tabela de contatos."),
-                QStringLiteral("Tarvo Agenda Devo 3.5 PLUS"));
-        }
+        lista->trocarUsuario(main.user().code);
         contatos->resetar();
         aniversario->verificarAviso();
     });

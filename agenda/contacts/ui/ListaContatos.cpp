@@ -101,8 +101,31 @@ QString ListaContatos::consulta()
     return db::consultaLista();
 }
 
+data::DataSet& ListaContatos::dataSet()
+{
+    if (m_pendente) {
+        // Cleared first: reading the list emits reaberta, whose handlers use the list.
+        m_pendente = false;
+        try {
+            reabrir(m_codUsu);
+        } catch (const data::DbError& e) {
+            if (m_aoFalhar)
+                m_aoFalhar(e);
+        }
+    }
+    return *m_ds;
+}
+
+void ListaContatos::trocarUsuario(int codUsu)
+{
+    m_ds->close();
+    m_codUsu = codUsu;
+    m_pendente = true;
+}
+
 void ListaContatos::reabrir(int codUsu)
 {
+    m_pendente = false;
     m_ds->close();
     m_ds->clearParams();
     m_ds->setSql(consulta());

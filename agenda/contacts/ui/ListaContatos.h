@@ -91,12 +91,20 @@ public:
     ~ListaContatos() override;
 
     data::Connection& connection() const { return m_connection; }
-    // ADO_FONES: the list data set.
-    data::DataSet& dataSet() { return *m_ds; }
+    // ADO_FONES: the list data set. After a change of user it is read at its
+    // first use: a large office's list takes a while to read, and most
+    // sessions never open the contacts. A failed read goes to the failure
+    // handler and leaves the list closed until the next change or "Refresh".
+    data::DataSet& dataSet();
     static QString consulta(); // the list query, the user's code bound as :COD_USU
-    // Opens the list for the user (the per-user refresh and "Refresh"); throws data::DbError.
+    // Opens the list for the user now ("Refresh"); throws data::DbError.
     void reabrir(int codUsu);
+    // The per-user refresh: the list is read for this user at its next use.
+    void trocarUsuario(int codUsu);
+    // Whether the list has been read for the current user (reading nothing).
+    bool lida() const { return !m_pendente && m_ds->isOpen(); }
     int codUsu() const { return m_codUsu; }
+    void setAoFalhar(std::function<void(const data::DbError&)> aoFalhar) { m_aoFalhar = std::move(aoFalhar); }
 
     Ganchos& ganchos() { return m_ganchos; }
 
@@ -122,6 +130,8 @@ private:
     data::Connection& m_connection;
     std::unique_ptr<data::DataSet> m_ds;
     int m_codUsu = -1;
+    bool m_pendente = false;
+    std::function<void(const data::DbError&)> m_aoFalhar;
     Ganchos m_ganchos;
     data::DataSet* m_aniv = nullptr;
     bool m_porPeriodo = false;

@@ -255,7 +255,8 @@ void Panel_contatos::resetar()
 
 int Panel_contatos::total() const
 {
-    return m_lista.dataSet().isOpen() ? m_lista.dataSet().recordCount() : 0;
+    // Counting must not read a list nobody looks at yet; it is counted again once read.
+    return m_lista.lida() ? m_lista.dataSet().recordCount() : 0;
 }
 
 void Panel_contatos::atualizarTotal()

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -126,6 +128,7 @@ class TstContatosUi : public QObject
 private slots:
     void visibilidade_data();
     void visibilidade();
+    void trocaDeUsuarioLeNoUso();
     void recusasDoSalvar_data();
     void recusasDoSalvar();
     void novoContatoGravaTudo();
@@ -164,6 +167,40 @@ void TstContatosUi::visibilidade()
     QVERIFY(ListaContatos::consulta().contains(QLatin1String(":COD_USU")));
     f.panel->atualizarTotal();
     QCOMPARE(f.p<QLabel>("LBL_TOTAL")->text(), QString::number(esperados.size()));
+}
+
+void TstContatosUi::trocaDeUsuarioLeNoUso()
+{
+    Fixture f(kContatos, 1);
+    QSignalSpy lidas(f.lista.get(), &ListaContatos::reaberta);
+    // A change of user reads nothing until the list is used; the panel's count waits too.
+    f.lista->trocarUsuario(2);
+    f.panel->resetar();
+    QVERIFY(!f.lista->lida());
+    QCOMPARE(lidas.size(), 0);
+    QCOMPARE(f.p<QLabel>("LBL_TOTAL")->text(), QStringLiteral("0"));
+    // The first use reads the new user's list once, and the count follows.
+    QCOMPARE(f.nomes(), (QStringList { "BRUNO COMPARTILHADO", "BRUNO PRIVADO" }));
+    QVERIFY(f.lista->lida());
+    QCOMPARE(lidas.size(), 1);
+    QCOMPARE(f.p<QLabel>("LBL_TOTAL")->text(), QStringLiteral("2"));
+    f.nomes();
+    QCOMPARE(lidas.size(), 1);
+
+    // A read that fails is reported once and leaves the list closed, not the previous user's rows.
+    QStringList falhas;
+    f.lista->setAoFalhar([&falhas](const data::DbError& e) { falhas << e.text(); });
+    QSqlQuery direto(f.con->database());
+    QVERIFY(direto.exec(QStringLiteral("ALTER TABLE FONES RENAME TO FONES_FORA")));
+    f.lista->trocarUsuario(3);
+    QVERIFY(!f.lista->dataSet().isOpen());
+    QVERIFY(!f.lista->dataSet().isOpen());
+    QCOMPARE(falhas.size(), 1);
+    QVERIFY(!f.lista->lida());
+    // "Refresh" reads it again once the table is back.
+    QVERIFY(direto.exec(QStringLiteral("ALTER TABLE FONES_FORA RENAME TO FONES")));
+    f.lista->reabrir(3);
+    QCOMPARE(f.nomes(), QStringList { "BRUNO COMPARTILHADO" });
 }
 
 void TstContatosUi::recusasDoSalvar_data()
