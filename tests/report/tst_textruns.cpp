@@ -86,9 +86,10 @@ QString longLine()
 }
 
 // A page of one text record, its baseline starting at (100, 800), in the
-// default mapping: one logical unit is 0.1 mm, a pixel at 254 dpi.
+// default mapping: one logical unit is 0.1 mm, a pixel at 254 dpi. In a path
+// bracket the text's outlines are filled black.
 QByteArray textPage(const QString& face, int height, int weight, bool italic, bool underline, const QString& text,
-    const std::vector<quint32>& dx)
+    const std::vector<quint32>& dx, bool inPath = false)
 {
     emftest::Writer w(emftest::rect(0, 0, 10000, 10000), sizel_set(1000, 1000), sizel_set(100, 100));
     uint16_t faceName[U_LF_FACESIZE] = {};
@@ -106,10 +107,17 @@ QByteArray textPage(const QString& face, int height, int weight, bool italic, bo
         chars[size_t(i)] = text.at(i).unicode();
     std::vector<uint32_t> advances(dx.begin(), dx.end());
     advances.resize(size_t(text.size()) + 1, 0);
+    if (inPath)
+        w.add(U_EMRBEGINPATH_set());
     char* et = emrtext_set(point32_set(100, 800), U_NUM_STR(text.size()), 2, chars.data(), 0,
         emftest::rect(0, 0, -1, -1), advances.data());
     w.add(U_EMREXTTEXTOUTW_set(emftest::rect(0, 0, 0, 0), U_GM_COMPATIBLE, 1, 1, reinterpret_cast<PU_EMRTEXT>(et)));
     std::free(et);
+    if (inPath) {
+        w.add(U_EMRENDPATH_set());
+        w.add(selectobject_set(U_BLACK_BRUSH, w.handles()));
+        w.add(U_EMRFILLPATH_set(emftest::rect(0, 0, 0, 0)));
+    }
     return w.finish();
 }
 
@@ -239,17 +247,19 @@ private slots:
         QTest::addColumn<bool>("underline");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("advance"); // every character's, logical units
+        QTest::addColumn<bool>("inPath");
 
-        QTest::newRow("plain") << "Arial" << 40 << 400 << false << false << "Cliente Nome 01" << 22;
-        QTest::newRow("spread out") << "Arial" << 40 << 400 << false << false << "WiWi" << 120;
-        QTest::newRow("squeezed") << "Times New Roman" << 60 << 400 << false << false << "mmmm" << 12;
-        QTest::newRow("bold italic") << "Arial" << 50 << 700 << true << false << "Página" << 30;
-        QTest::newRow("underlined with blanks") << "Arial" << 40 << 400 << false << true << "a  b\tc" << 30;
+        QTest::newRow("plain") << "Arial" << 40 << 400 << false << false << "Cliente Nome 01" << 22 << false;
+        QTest::newRow("spread out") << "Arial" << 40 << 400 << false << false << "WiWi" << 120 << false;
+        QTest::newRow("squeezed") << "Times New Roman" << 60 << 400 << false << false << "mmmm" << 12 << false;
+        QTest::newRow("bold italic") << "Arial" << 50 << 700 << true << false << "Página" << 30 << false;
+        QTest::newRow("underlined with blanks") << "Arial" << 40 << 400 << false << true << "a  b\tc" << 30 << false;
         QTest::newRow("missing glyph falls back")
-            << "Arial" << 60 << 400 << false << false << QStringLiteral("a\u265Eb\u265E") << 60;
+            << "Arial" << 60 << 400 << false << false << QStringLiteral("a\u265Eb\u265E") << 60 << false;
         QTest::newRow("surrogate pair") << "Arial" << 60 << 400 << false << false << QStringLiteral("x\U0001D400y")
-                                        << 50;
-        QTest::newRow("huge glyphs as outlines") << "Arial" << 1500 << 400 << false << false << "Ag" << 900;
+                                        << 50 << false;
+        QTest::newRow("huge glyphs as outlines") << "Arial" << 1500 << 400 << false << false << "Ag" << 900 << false;
+        QTest::newRow("path bracket") << "Arial" << 80 << 400 << false << false << "Olá a b" << 70 << true;
     }
     void playedRunsMatchCharacterDrawing()
     {
@@ -260,6 +270,7 @@ private slots:
         QFETCH(bool, underline);
         QFETCH(QString, text);
         QFETCH(int, advance);
+        QFETCH(bool, inPath);
 
         std::vector<quint32> dx(size_t(text.size()), quint32(advance));
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -268,7 +279,7 @@ private slots:
                 dx[size_t(i)] = 0;
             }
         }
-        const QByteArray emf = textPage(face, height, weight, italic, underline, text, dx);
+        const QByteArray emf = textPage(face, height, weight, italic, underline, text, dx, inPath);
         report::EmfPlayer player(emf);
         QVERIFY(player.isValid());
         // 10 pixels per millimetre: one logical unit is a pixel.
@@ -279,7 +290,8 @@ private slots:
         // The same characters drawn one by one where the advances put them,
         // with the font Qt picks for each (another face where this one has
         // no glyph), blanks left out, the underline drawn once. Glyphs come
-        // from a 100-pixel font scaled, as the player draws them.
+        // from a 100-pixel font scaled, as the player draws them; huge ones
+        // and those of a path are filled outlines.
         QImage expected(played.size(), QImage::Format_ARGB32_Premultiplied);
         expected.fill(Qt::white);
         {
@@ -299,7 +311,7 @@ private slots:
                 const QChar ch = text.at(i);
                 if (!ch.isLowSurrogate() && ch != QLatin1Char(' ') && ch.category() != QChar::Other_Control) {
                     p.setTransform(QTransform::fromScale(s, s) * QTransform::fromTranslate(x, 800));
-                    if (height > 512) {
+                    if (height > 512 || inPath) {
                         QPainterPath glyph;
                         glyph.addText(QPointF(0, 0), font, text.mid(i, ch.isHighSurrogate() ? 2 : 1));
                         p.fillPath(glyph, Qt::black);
