@@ -13,6 +13,7 @@
 
 #include <condition_variable>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -135,29 +136,52 @@ template <class Fonts> bool threadedTextDrawing()
         return true;
 }
 
-// Hands out the page pictures in page order. Drawing ahead, one worker thread
-// draws the pages in turn, handing each over through a single slot, so that
-// page n + 1 is drawn while the caller encodes and writes page n and at most
-// three pictures exist at a time. The worker stays for the whole export, so
-// its font caches stay warm. A page that cannot be read fails when its turn
-// comes, as when drawn in turn, and the worker draws nothing after it.
-class PagePictures
+// A page's picture as the PDF writer takes it: encoded, with its size.
+struct EncodedPage
+{
+    QSize size;
+    QByteArray jpeg;
+    std::exception_ptr error; // the page could not be read or encoded
+};
+
+EncodedPage encodedPage(const PageSource& pages, int n, int dpi)
+{
+    EncodedPage page;
+    try {
+        const QImage picture = pagePicture(pages, n, dpi);
+        page.size = picture.size();
+        page.jpeg = TPrintPDF::encodePicture(picture);
+    } catch (...) {
+        page.error = std::current_exception();
+    }
+    return page;
+}
+
+// Hands out the encoded pages in page order. Drawing and encoding a page
+// costs more than writing it, so with a second thread both threads draw and
+// encode pages, each taking the next page not yet taken, while the calling
+// thread also writes them in order: page n + 1 is made while page n is
+// encoded and written. Pages are made at most kAhead past the one being
+// written, so memory does not grow with the page count. A page that cannot be
+// read fails when its turn comes, as when made in turn, and no page after it
+// is begun.
+class EncodedPages
 {
 public:
-    PagePictures(const PageSource& pages, int dpi, int count, bool ahead)
+    EncodedPages(const PageSource& pages, int dpi, int count, bool twoThreads)
         : m_pages(pages)
         , m_dpi(dpi)
         , m_count(count)
     {
-        if (ahead)
-            m_worker = std::thread([this] { drawAll(); });
+        if (twoThreads)
+            m_worker = std::thread([this] { work(); });
     }
-    PagePictures(const PagePictures&) = delete;
-    PagePictures& operator=(const PagePictures&) = delete;
+    EncodedPages(const EncodedPages&) = delete;
+    EncodedPages& operator=(const EncodedPages&) = delete;
 
     // No drawing outlives the export, also when it failed: the worker ends
     // the page under way, if any, and stops.
-    ~PagePictures()
+    ~EncodedPages()
     {
         if (!m_worker.joinable())
             return;
@@ -169,52 +193,56 @@ public:
         m_worker.join();
     }
 
-    // Page n, called for n = 1, 2, ... count.
-    QImage take(int n)
+    // Page n, called for n = 1, 2, ... count. While page n is not ready the
+    // caller makes the next page free to take (which may be n itself).
+    EncodedPage take(int n)
     {
-        if (!m_worker.joinable())
-            return pagePicture(m_pages, n, m_dpi);
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_ready; });
-        Q_ASSERT(m_readyPage == n);
-        m_ready = false;
-        QImage picture = std::exchange(m_picture, QImage());
-        const std::exception_ptr error = std::exchange(m_error, nullptr);
-        lock.unlock();
-        m_changed.notify_all();
-        if (error)
-            std::rethrow_exception(error);
-        return picture;
+        m_taking = n;
+        for (;;) {
+            if (const auto done = m_done.find(n); done != m_done.end()) {
+                EncodedPage page = std::move(done->second);
+                m_done.erase(done);
+                lock.unlock();
+                m_changed.notify_all(); // the window moved on
+                if (page.error)
+                    std::rethrow_exception(page.error);
+                return page;
+            }
+            if (canBegin()) {
+                makeNext(lock);
+                continue;
+            }
+            m_changed.wait(lock);
+        }
     }
 
 private:
-    void drawAll()
+    static constexpr int kAhead = 3;
+
+    bool canBegin() const { return !m_failed && m_next <= m_count && m_next < m_taking + kAhead; }
+
+    // Makes the next page free to take, unlocked meanwhile.
+    void makeNext(std::unique_lock<std::mutex>& lock)
     {
-        for (int n = 1; n <= m_count; ++n) {
-            {
-                const std::lock_guard lock(m_mutex);
-                if (m_stop)
-                    return;
-            }
-            QImage picture;
-            std::exception_ptr error;
-            try {
-                picture = pagePicture(m_pages, n, m_dpi);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return !m_ready || m_stop; });
-            if (m_stop)
+        const int n = m_next++;
+        lock.unlock();
+        EncodedPage page = encodedPage(m_pages, n, m_dpi);
+        lock.lock();
+        if (page.error)
+            m_failed = true;
+        m_done.emplace(n, std::move(page));
+        m_changed.notify_all();
+    }
+
+    void work()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_stop || canBegin() || m_failed || m_next > m_count; });
+            if (m_stop || m_failed || m_next > m_count)
                 return;
-            m_picture = std::move(picture);
-            m_error = error;
-            m_readyPage = n;
-            m_ready = true;
-            lock.unlock();
-            m_changed.notify_all();
-            if (error)
-                return;
+            makeNext(lock);
         }
     }
 
@@ -224,11 +252,11 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_stop = false;
-    bool m_ready = false; // the slot holds a page
-    int m_readyPage = 0;
-    QImage m_picture;
-    std::exception_ptr m_error;
-    std::thread m_worker; // last: started once everything above exists
+    bool m_failed = false; // a page could not be made: none after it is begun
+    int m_next = 1; // the next page to begin
+    int m_taking = 1; // the page the caller waits for or writes
+    std::map<int, EncodedPage> m_done;
+    std::thread m_worker; // started once everything above exists
 };
 
 } // namespace
@@ -318,13 +346,14 @@ void TExportQR::ExportPDF(const QString& fileName, bool landscape)
         pdf.PageWidth = 792;
         pdf.PageHeight = 612;
     }
-    // Declared last, so that a page drawn ahead has ended before the writer
+    // Declared last, so that a page made ahead has ended before the writer
     // abandons its files, the progress closes and a failure leaves.
-    PagePictures pictures(*m_pages, m_dpi, count, drawsAhead());
+    EncodedPages pages(*m_pages, m_dpi, count, drawsAhead());
     for (int n = 1; n <= count; ++n) {
         if (m_progress)
             m_progress->setText(processingText(n, count));
-        pdf.DrawBitmap(52, 0, pictures.take(n));
+        const EncodedPage page = pages.take(n);
+        pdf.DrawJpeg(52, 0, page.size, page.jpeg);
         if (n < count)
             pdf.NewPage();
         if (m_progress)

@@ -61,11 +61,11 @@ public:
     // export; tests may point them elsewhere.
     void setTemporaryFolder(const QString& folder) { m_tempFolder = folder; }
 
-    // The PDF export draws the next page on a second thread while it encodes
-    // and writes this one (when text can be drawn off the GUI thread); the
-    // page source must then allow drawPage and pageSizeMm from two threads at
-    // once. Off, every page is drawn in turn on the calling thread. The file
-    // is the same either way.
+    // The PDF export draws and encodes pages on a second thread as well, so
+    // that the next page is made while this one is written (when text can be
+    // drawn off the GUI thread); the page source must then allow drawPage and
+    // pageSizeMm from two threads at once. Off, every page is drawn in turn
+    // on the calling thread. The file is the same either way.
     void setDrawAhead(bool on) { m_drawAhead = on; }
     bool drawsAhead() const;
 

@@ -184,6 +184,16 @@ void TPrintPDF::closeContent()
 
 void TPrintPDF::DrawBitmap(int x, int top, const QImage& bitmap)
 {
+    DrawJpeg(x, top, bitmap.size(), encodePicture(bitmap));
+}
+
+QByteArray TPrintPDF::encodePicture(const QImage& bitmap)
+{
+    return viewer::encodeJpeg(bitmap, 90);
+}
+
+void TPrintPDF::DrawJpeg(int x, int top, const QSize& bitmap, const QByteArray& jpeg)
+{
     // Points per pixel: the page maps onto 10 x 11.9 screen inches upright,
     // 13 x 8 lying (then fitted inside the page). Kept in integers so the
     // truncation is exact.
@@ -222,7 +232,6 @@ void TPrintPDF::DrawBitmap(int x, int top, const QImage& bitmap)
     writeLine(m_content, "/Im" + num(i) + " Do");
     writeLine(m_content, "Q");
 
-    const QByteArray jpeg = viewer::encodeJpeg(bitmap, 90);
     QByteArray head;
     writeLine(head, "<< /Type /XObject");
     writeLine(head, "/Subtype /Image");

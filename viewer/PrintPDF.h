@@ -57,6 +57,11 @@ public:
 
     void BeginDoc();
     void DrawBitmap(int x, int top, const QImage& bitmap);
+    // DrawBitmap in two steps, so that the encoding may happen elsewhere
+    // (another thread): the picture's JPEG as DrawBitmap makes it, then its
+    // placement, given the picture's size in pixels.
+    static QByteArray encodePicture(const QImage& bitmap);
+    void DrawJpeg(int x, int top, const QSize& bitmap, const QByteArray& jpeg);
     void NewPage();
     void EndDoc();
 

@@ -14,6 +14,8 @@
 #include <QMutex>
 #include <QPainter>
 #include <QProcess>
+#include <QSemaphore>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,6 +63,11 @@ public:
             QMutexLocker lock(&mutex);
             threads.insert(n, QThread::currentThread());
         }
+        // Page 1 waits (a while at most) for page 2 to begin elsewhere.
+        if (n == 1 && gate)
+            overlapped = secondBegun.tryAcquire(1, 5000);
+        if (n == 2)
+            secondBegun.release();
         if (n > 1)
             QThread::msleep(40);
         const bool drawn = PaintedPages::drawPage(n, p, target);
@@ -74,6 +81,9 @@ public:
     }
     mutable QAtomicInt active;
     mutable QAtomicInt started;
+    bool gate = false;
+    mutable bool overlapped = false;
+    mutable QSemaphore secondBegun;
 
 private:
     mutable QMutex mutex;
@@ -575,6 +585,7 @@ private slots:
         QFETCH(int, pages);
         auto inTurn = std::make_shared<ThreadedPages>(pages);
         auto ahead = std::make_shared<ThreadedPages>(pages);
+        ahead->gate = pages >= 2;
         const Outcome a = exportPdf(inTurn, false);
         const Outcome b = exportPdf(ahead, true);
         QVERIFY(a.error.isEmpty());
@@ -588,15 +599,17 @@ private slots:
         TExportQR probe;
         QVERIFY(probe.drawsAhead()); // a GUI application with Qt 6's font engines
         const QMap<int, QThread*> turn = inTurn->drawnOn();
-        const QMap<int, QThread*> worker = ahead->drawnOn();
+        const QMap<int, QThread*> both = ahead->drawnOn();
         QCOMPARE(turn.size(), pages);
-        QCOMPARE(worker.size(), pages);
-        // Drawn ahead, every page comes from one other thread, whose font
-        // caches serve the whole export.
-        QVERIFY(worker.value(1) != QThread::currentThread());
-        for (int n = 1; n <= pages; ++n) {
+        QCOMPARE(both.size(), pages);
+        for (int n = 1; n <= pages; ++n)
             QCOMPARE(turn.value(n), QThread::currentThread());
-            QCOMPARE(worker.value(n), worker.value(1));
+        // Drawn ahead: the caller and one other thread, with two pages at once.
+        const QList<QThread*> threads = both.values();
+        QVERIFY(QSet<QThread*>(threads.begin(), threads.end()).size() <= 2);
+        if (pages >= 2) {
+            QVERIFY(ahead->overlapped);
+            QVERIFY(both.value(1) != both.value(2));
         }
     }
 
@@ -641,9 +654,9 @@ private slots:
         QVERIFY(a.left.isEmpty());
         QVERIFY(b.left.isEmpty());
         QCOMPARE(inTurn->started.loadRelaxed(), pagesBegun);
-        // At most the page after the failing one was begun ahead, and it has ended.
+        // At most two pages past the failing one were begun ahead, and they have ended.
         const int begun = ahead->started.loadRelaxed();
-        QVERIFY2(begun == pagesBegun || begun == pagesBegun + 1, qPrintable(QString::number(begun)));
+        QVERIFY2(begun >= pagesBegun && begun <= pagesBegun + 2, qPrintable(QString::number(begun)));
         QCOMPARE(ahead->active.loadRelaxed(), 0);
         QTest::qWait(100);
         QCOMPARE(ahead->started.loadRelaxed(), begun);
