@@ -975,15 +975,14 @@ const QRawFont& EmfPaintEngine::rawFont(const QFont& font)
     return m_rawFonts.back().second;
 }
 
-// Where each character of text ends along the baseline, in painter units:
+// Where each character of text ends along the baseline, in painter units;
 // the entry of a surrogate pair's first half holds the pair's end. The
-// painter's layout has shaped the text already (itemWidth is its width;
-// scale takes painter units to device units):
-// the font's own advances, kerned, are taken when they add up to that width,
-// which they do unless the shaper joined, split, reordered or substituted
-// glyphs. Otherwise the text is shaped once more as a whole, and glyph
-// positions map to characters one to one when their counts agree, or the
-// line's cursor positions are asked.
+// painter's layout has shaped the text already and gave it itemWidth (scale
+// takes painter units to device units). The font's own advances, kerned, are
+// taken when they add up to that width, which they do unless the shaper
+// joined, split, reordered or substituted glyphs. Otherwise the text is
+// shaped once more as a whole, and its glyph positions map to characters one
+// to one when their counts agree, or the line's cursor positions are asked.
 std::vector<double> EmfPaintEngine::characterEnds(
     const QString& text, const QFont& font, double itemWidth, double scale)
 {
