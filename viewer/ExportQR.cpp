@@ -107,23 +107,32 @@ void TExportQR::eachPage(const std::function<void(int)>& produce)
 namespace {
 
 // Drawn in the raster engine's own layout (RGB32), which QPainter draws on
-// fastest and the JPEG encoder reads as it is.
-QImage pagePicture(const PageSource& pages, int n, int dpi)
+// fastest and the JPEG encoder reads as it is. The picture is drawn into
+// `canvas` when that has the page's size already: a page picture is megabytes
+// that would otherwise be mapped, zeroed and returned to the system per page.
+void drawPagePicture(const PageSource& pages, int n, int dpi, QImage& canvas)
 {
     const QSize size = pages.pageSizePixels(n, dpi);
     if (size.isEmpty())
         fail(QStringLiteral("Page %1 cannot be read.").arg(n));
-    QImage bitmap(size, QImage::Format_RGB32);
-    bitmap.fill(Qt::white);
-    QPainter painter(&bitmap);
+    if (canvas.size() != size || canvas.format() != QImage::Format_RGB32)
+        canvas = QImage(size, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
     const bool drawn = pages.drawPage(n, painter, QRectF(QPointF(0, 0), QSizeF(size)));
     painter.end();
     if (!drawn)
         fail(QStringLiteral("Page %1 cannot be read.").arg(n));
     const int dpm = qRound(dpi / 0.0254);
-    bitmap.setDotsPerMeterX(dpm);
-    bitmap.setDotsPerMeterY(dpm);
-    return bitmap;
+    canvas.setDotsPerMeterX(dpm);
+    canvas.setDotsPerMeterY(dpm);
+}
+
+QImage pagePicture(const PageSource& pages, int n, int dpi)
+{
+    QImage picture;
+    drawPagePicture(pages, n, dpi, picture);
+    return picture;
 }
 
 // Qt 5 could say that text drawn off the GUI thread would not show; Qt 6
@@ -144,13 +153,13 @@ struct EncodedPage
     std::exception_ptr error; // the page could not be read or encoded
 };
 
-EncodedPage encodedPage(const PageSource& pages, int n, int dpi)
+EncodedPage encodedPage(const PageSource& pages, int n, int dpi, QImage& canvas)
 {
     EncodedPage page;
     try {
-        const QImage picture = pagePicture(pages, n, dpi);
-        page.size = picture.size();
-        page.jpeg = TPrintPDF::encodePicture(picture);
+        drawPagePicture(pages, n, dpi, canvas);
+        page.size = canvas.size();
+        page.jpeg = TPrintPDF::encodePicture(canvas);
     } catch (...) {
         page.error = std::current_exception();
     }
@@ -210,7 +219,7 @@ public:
                 return page;
             }
             if (canBegin()) {
-                makeNext(lock);
+                makeNext(lock, m_callerCanvas);
                 continue;
             }
             m_changed.wait(lock);
@@ -223,11 +232,11 @@ private:
     bool canBegin() const { return !m_failed && m_next <= m_count && m_next < m_taking + kAhead; }
 
     // Makes the next page free to take, unlocked meanwhile.
-    void makeNext(std::unique_lock<std::mutex>& lock)
+    void makeNext(std::unique_lock<std::mutex>& lock, QImage& canvas)
     {
         const int n = m_next++;
         lock.unlock();
-        EncodedPage page = encodedPage(m_pages, n, m_dpi);
+        EncodedPage page = encodedPage(m_pages, n, m_dpi, canvas);
         lock.lock();
         if (page.error)
             m_failed = true;
@@ -242,7 +251,7 @@ private:
             m_changed.wait(lock, [this] { return m_stop || canBegin() || m_failed || m_next > m_count; });
             if (m_stop || m_failed || m_next > m_count)
                 return;
-            makeNext(lock);
+            makeNext(lock, m_workerCanvas);
         }
     }
 
@@ -256,6 +265,8 @@ private:
     int m_next = 1; // the next page to begin
     int m_taking = 1; // the page the caller waits for or writes
     std::map<int, EncodedPage> m_done;
+    QImage m_callerCanvas; // each thread draws into its own
+    QImage m_workerCanvas;
     std::thread m_worker; // started once everything above exists
 };
 

@@ -28,6 +28,7 @@
 
 #include <jpeglib.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -37,6 +38,14 @@ namespace {
 double nowMs()
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Processor time of the whole process (every thread), user and system.
+double cpuMs()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 double median(std::vector<double> v)
@@ -205,29 +214,38 @@ void timeExport(int count, int runs)
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("bench.pdf"));
     std::vector<double> ratios;
+    std::vector<double> cpuRatios;
     for (int r = 1; r <= runs; ++r) {
         TExportQR exporter;
         exporter.setPageSet(pages);
         exporter.setScreenDpi(96);
         double t0 = nowMs();
+        double c0 = cpuMs();
         exporter.ExportPDF(out, false);
         const double exportMs = nowMs() - t0;
+        const double exportCpu = cpuMs() - c0;
         const qint64 pdfBytes = QFileInfo(out).size();
         QFile::remove(out);
 
         t0 = nowMs();
+        c0 = cpuMs();
         size_t jpegBytes = 0;
         for (const QImage& img : bitmaps)
             jpegBytes += encodeAlone(img);
         const double floorMs = nowMs() - t0;
+        const double floorCpu = cpuMs() - c0;
 
         ratios.push_back(exportMs / floorMs);
-        std::printf("run %d: export %.0f ms (%.2f ms per page, %.1f MB), floor %.0f ms (%.2f ms per page, %.1f MB), "
-                    "ratio %.2f\n",
-            r, exportMs, exportMs / count, pdfBytes / 1e6, floorMs, floorMs / count, jpegBytes / 1e6,
-            exportMs / floorMs);
+        cpuRatios.push_back(exportCpu / floorCpu);
+        std::printf("run %d: export %.0f ms (%.2f ms per page, %.1f MB; processor %.0f ms), floor %.0f ms (%.2f ms "
+                    "per page, %.1f MB; processor %.0f ms), ratio %.2f\n",
+            r, exportMs, exportMs / count, pdfBytes / 1e6, exportCpu, floorMs, floorMs / count, jpegBytes / 1e6,
+            floorCpu, exportMs / floorMs);
         std::fflush(stdout);
     }
+    // The export's processor time counts both threads: what it would take on
+    // one core, and what it costs the machine.
+    std::printf("median processor time export / floor: %.2f\n", median(cpuRatios));
     std::printf("median ratio export / floor: %.2f (target: at most 1.50)\n", median(ratios));
 }
 
