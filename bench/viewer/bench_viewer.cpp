@@ -56,9 +56,10 @@ double median(std::vector<double> v)
 }
 
 // A contact list of exactly `count` pages. Longer sets repeat the pages of a
-// list of at most 200 distinct ones; the repeats share their bytes, so the
-// report itself weighs the same whatever its length and what grows with the
-// length is the export's own memory.
+// list of at most 200 distinct ones, and the page set keeps pages past its
+// memory budget in a temporary file, so the report itself weighs about the
+// same whatever its length: what grows with the length is the export's own
+// memory.
 std::shared_ptr<report::PageSet> contactPages(int count)
 {
     const int distinct = std::min(count, 200);
