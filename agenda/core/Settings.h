@@ -14,6 +14,8 @@ inline const platform::Setting<QString> kNomePrimario { "NOME_PRIMARIO" };
 inline const platform::Setting<QString> kPastaBanco { "BD" };
 // The database password of the connection settings.
 inline const platform::Setting<QString> kSenhaBanco { "SenhaBD", QStringLiteral("QWF 975") };
+// The day and file of the last damage check that found the database whole.
+inline const platform::Setting<QString> kBancoVerificado { "BancoVerificado" };
 // The version marker: "3.0" runs the upgrade once, then "3.5".
 inline const platform::Setting<QString> kAtualizado { "Atualizado" };
 

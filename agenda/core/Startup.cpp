@@ -45,6 +45,16 @@ StartSettings readStartSettings(platform::SettingsStore& settings)
     return s;
 }
 
+QString integrityCheckMark(const QString& filePath, const QDate& today)
+{
+    return today.toString(Qt::ISODate) + QLatin1Char('|') + QFileInfo(filePath).absoluteFilePath();
+}
+
+bool integrityCheckDue(const QString& lastCheck, const QString& filePath, const QDate& today)
+{
+    return !today.isValid() || lastCheck != integrityCheckMark(filePath, today);
+}
+
 DatabaseChoice chooseDatabase(const QString& configuredFolder, const QString& programFolder)
 {
     DatabaseChoice c;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace data {
@@ -33,6 +34,13 @@ struct DatabaseChoice
 };
 
 DatabaseChoice chooseDatabase(const QString& configuredFolder, const QString& programFolder);
+
+// The damage check of the database file reads all of it (half a second for
+// 60 MB here, seconds over a network share): it runs at the first start of
+// each day on each computer, and whenever another file is opened. lastCheck
+// is the mark the last clean check left.
+bool integrityCheckDue(const QString& lastCheck, const QString& filePath, const QDate& today);
+QString integrityCheckMark(const QString& filePath, const QDate& today);
 
 // The messages of the start-up, also used by tests.
 // Whether the user has open appointments today (the full login window then shows). Throws data::DbError.

@@ -70,6 +70,8 @@ struct Office
     QTemporaryDir tmp;
     QString folder;
     int user = 1;
+    // The settings of this computer that outlive a run: the day's damage check.
+    QString checkedMark;
 };
 
 // The measured user logs in with a password and has the appointments of the
@@ -94,12 +96,14 @@ struct Timing
     double login = 0; // password accepted until the desk is idle
 };
 
-Timing run(const Office& office)
+Timing run(Office& office)
 {
     platform::ScriptedServices services;
     // A day in the data's range with open appointments.
     services.clock.set(QDateTime(QDate(2027, 3, 15), QTime(9, 0)));
     services.settings.setValue(QStringLiteral("USU_DIA"), QString::number(office.user));
+    if (!office.checkedMark.isEmpty())
+        services.settings.setValue(QStringLiteral("BancoVerificado"), office.checkedMark);
     platform::setProgramFolder(office.folder);
 
     Timing t;
@@ -130,6 +134,7 @@ Timing run(const Office& office)
         out.flush();
         std::exit(1);
     }
+    office.checkedMark = services.settings.readString(QStringLiteral("BancoVerificado"));
     t.start = t1 - t0;
     t.login = t2 - t1;
     session.reset();
@@ -193,9 +198,10 @@ int main(int argc, char** argv)
         << QString::number((nowMs() - b0) / 1000.0, 'f', 1) << " s\n";
     out.flush();
 
-    // A first run of each, not counted: fonts, plug-ins and the file cache.
-    run(large);
-    run(small);
+    // The first start of the day reads the whole file for the damage check;
+    // it also warms fonts, plug-ins and the file cache, so it is not counted.
+    const Timing firstLarge = run(large);
+    const Timing firstSmall = run(small);
     std::vector<double> ls, ll, ss, sl;
     for (int i = 0; i < repeat; ++i) {
         const Timing a = run(large);
@@ -207,13 +213,13 @@ int main(int argc, char** argv)
     }
     auto row = [](const char* step, double a, double b) {
         out << QString("%1 | %2 ms | %3 ms | %4x\n")
-                   .arg(QString::fromLatin1(step), -34)
+                   .arg(QString::fromLatin1(step), -38)
                    .arg(a, 8, 'f', 1)
                    .arg(b, 8, 'f', 1)
                    .arg(a / b, 0, 'f', 2);
     };
     out << "\nMedians of " << repeat << " interleaved runs\n";
-    out << QString("%1 | %2 | %3 | ratio\n").arg("step", -34).arg("large", 11).arg("small", 11);
+    out << QString("%1 | %2 | %3 | ratio\n").arg("step", -38).arg("large", 11).arg("small", 11);
     row("start-up to the password window", median(ls), median(ss));
     row("login to an idle desk", median(ll), median(sl));
     std::vector<double> lt, st;
@@ -222,6 +228,7 @@ int main(int argc, char** argv)
         st.push_back(ss[i] + sl[i]);
     }
     row("both", median(lt), median(st));
+    row("first start of the day (damage check)", firstLarge.start, firstSmall.start);
     out.flush();
     return 0;
 }

@@ -77,7 +77,22 @@ std::unique_ptr<AgendaSession> startAgenda(const FeatureInstaller& installFeatur
         } catch (const platform::SettingsError&) {
             // The settings could not be read: that was said above; the default password serves.
         }
+        QString lastCheck;
+        try {
+            lastCheck = cfg::kBancoVerificado.read();
+        } catch (const platform::SettingsError&) {
+            // Unreadable settings were said above: the file is checked.
+        }
+        const QDate today = platform::clock().today();
+        options.checkIntegrity = startup::integrityCheckDue(lastCheck, choice.filePath, today);
         s->connection = std::make_unique<data::Connection>(choice.filePath, options);
+        if (options.checkIntegrity) {
+            try {
+                cfg::kBancoVerificado.write(startup::integrityCheckMark(choice.filePath, today));
+            } catch (const platform::SettingsError&) {
+                // Not remembered: the next start checks again.
+            }
+        }
     } catch (const std::exception& e) {
         messages.error(startup::startFailureText(QString::fromUtf8(e.what())));
         exitCode = 1;

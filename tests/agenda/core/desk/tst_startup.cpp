@@ -84,6 +84,7 @@ private slots:
     void reconnectingToTheServer();
     void networkFolderWindow();
     void unreadableSettingsGoOnWithDefaults();
+    void damageCheckAtTheFirstStartOfTheDay();
 };
 
 void TstStartup::firstRunWithoutUsers()
@@ -367,4 +368,38 @@ void TstStartup::secondCopyQuestionNamesWhatExists()
 }
 
 QTEST_MAIN(TstStartup)
+void TstStartup::damageCheckAtTheFirstStartOfTheDay()
+{
+    Folder f;
+    f.addUser(1, QStringLiteral("ANA"), false);
+    {
+        data::Connection c(f.dir.path());
+        for (int i = 0; i < 400; ++i)
+            c.execute(QStringLiteral("INSERT INTO FONES (NOMEAG, COD_USU) VALUES (:N, 1)"),
+                { { QStringLiteral("N"), QStringLiteral("CONTATO %1 COM UM NOME COMPRIDO").arg(i) } });
+    }
+    const QString path = QDir(f.dir.path()).filePath(data::Connection::fileName());
+    int code = -1;
+    QVERIFY(startAgenda({}, code));
+    // The clean check is remembered for the day and the file.
+    QCOMPARE(f.services.settings.readString(QStringLiteral("BancoVerificado")),
+        QStringLiteral("2026-12-14|") + QFileInfo(path).absoluteFilePath());
+
+    // The last page holds contacts: scribble over its cell pointers.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(file.size() - 4096 + 8));
+    file.write(QByteArray(64, '\x7f'));
+    file.close();
+
+    // Later the same day the whole file is not read again; the next day it is, and the file is refused.
+    QVERIFY(startAgenda({}, code));
+    f.services.clock.set(QDateTime(QDate(2026, 12, 15), QTime(8, 0)));
+    f.services.messages.clear();
+    QVERIFY(!startAgenda({}, code));
+    QCOMPARE(code, 1);
+    QVERIFY2(f.services.messages.lastText().contains(QStringLiteral("está danificado")),
+        qPrintable(f.services.messages.lastText()));
+}
+
 #include "tst_startup.moc"
