@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <stdexcept>
@@ -31,6 +32,9 @@ constexpr std::array<const char*, 14> kFonts = { "Helvetica", "Helvetica-Bold", 
 // The document reaches the file in blocks of this size (the device is
 // unbuffered, so that a full disk fails in write() with errno still set).
 constexpr qsizetype kBlock = 256 * 1024;
+// Pieces at least this big (the pictures) go to the file as they are,
+// without a copy into the block.
+constexpr qsizetype kDirect = 32 * 1024;
 
 } // namespace
 
@@ -52,20 +56,28 @@ void TPrintPDF::writeLine(QByteArray& buffer, const QByteArray& text)
 
 void TPrintPDF::write(const QByteArray& bytes)
 {
-    m_pending += bytes;
     m_offset += bytes.size();
-    if (m_pending.size() >= kBlock)
+    if (bytes.size() >= kDirect || m_pending.size() + bytes.size() > kBlock)
         flush();
+    if (bytes.size() >= kDirect)
+        writeOut(bytes);
+    else
+        m_pending += bytes;
 }
 
 void TPrintPDF::flush()
 {
     if (m_pending.isEmpty())
         return;
-    errno = 0;
-    if (m_out->write(m_pending) != m_pending.size())
-        fail(QStringLiteral("Cannot write the file"), FileName, viewer::fileErrorText(*m_out, errno));
+    writeOut(m_pending);
     m_pending.resize(0);
+}
+
+void TPrintPDF::writeOut(const QByteArray& bytes)
+{
+    errno = 0;
+    if (m_out->write(bytes) != bytes.size())
+        fail(QStringLiteral("Cannot write the file"), FileName, viewer::fileErrorText(*m_out, errno));
 }
 
 void TPrintPDF::line(const QByteArray& text)
@@ -316,10 +328,10 @@ void TPrintPDF::EndDoc()
         beginObject(nextObject());
         const QString path = tempImagePath(i);
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             fail(QStringLiteral("Cannot read the temporary file"), path, file.errorString());
         for (;;) {
-            const QByteArray block = file.read(kBlock);
+            const QByteArray block = file.read(std::clamp(file.size() - file.pos(), qint64(1), qint64(kBlock)));
             if (block.isEmpty()) {
                 if (file.error() != QFileDevice::NoError)
                     fail(QStringLiteral("Cannot read the temporary file"), path, file.errorString());

@@ -79,6 +79,7 @@ private:
     void closeContent();
     void write(const QByteArray& bytes);
     void flush();
+    void writeOut(const QByteArray& bytes);
     void removeTemporaryFiles();
 
     std::unique_ptr<QSaveFile> m_out;
