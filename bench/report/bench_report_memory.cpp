@@ -11,6 +11,12 @@
 // makes each row when the engine moves to it: a list of 200,000 rows held in
 // memory would be the caller's memory, not the engine's, and would hide what
 // the engine itself keeps.
+//
+// Each figure is measured twice, interleaved: with the page set's default
+// memory budget (pages past it spooled to a temporary file) and with an
+// unlimited budget, every page kept in memory, as the engine kept them before
+// it spooled. Loading with an unlimited budget still reads record by record,
+// so it is lighter than the old loader, which first read the whole file.
 
 #include "ReportSamples.h"
 
@@ -28,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -91,11 +98,18 @@ constexpr int kRowsPerPage = 40;
 
 // ---- Children -------------------------------------------------------------------
 
-std::shared_ptr<report::PageSet> prepareContacts(int pages)
+// "spool": the default budget; "memory": no limit.
+qint64 budgetOf(const QString& name)
+{
+    return name == QLatin1String("memory") ? std::numeric_limits<qint64>::max() : report::PageSet::DefaultMemoryBudget;
+}
+
+std::shared_ptr<report::PageSet> prepareContacts(int pages, qint64 budget = report::PageSet::DefaultMemoryBudget)
 {
     samples::Sample s = samples::contacts(0);
     GeneratedContacts rows(pages * kRowsPerPage);
     s.report->setDataSource(&rows);
+    s.report->setPageMemoryBudget(budget);
     return s.report->prepare();
 }
 
@@ -110,7 +124,7 @@ int child(const QStringList& args)
         return 0;
     }
     if (mode == QLatin1String("prepare")) {
-        const auto pages = prepareContacts(args.value(1).toInt());
+        const auto pages = prepareContacts(args.value(1).toInt(), budgetOf(args.value(2)));
         std::printf("%d\n", pages->pageCount());
         return pages->pageCount() > 0 ? 0 : 1;
     }
@@ -125,6 +139,7 @@ int child(const QStringList& args)
     }
     if (mode == QLatin1String("load") || mode == QLatin1String("save")) {
         report::PageSet pages;
+        pages.setMemoryBudget(budgetOf(args.value(mode == QLatin1String("load") ? 2 : 3)));
         if (!pages.loadFromFile(args.value(1))) {
             std::fprintf(stderr, "%s\n", qPrintable(pages.errorString()));
             return 1;
@@ -219,7 +234,7 @@ void printSeries(const char* what, const Series& s, double baseline)
 {
     const double a = median(s.small);
     const double b = median(s.large);
-    std::printf("%-22s %5d pages: %7.1f MB   %5d pages: %7.1f MB   ratio %.2f   (above the baseline: %.1f MB, "
+    std::printf("%-40s %5d pages: %7.1f MB   %5d pages: %7.1f MB   ratio %.2f   (above the baseline: %.1f MB, "
                 "%.1f MB)\n",
         what, s.smallPages, a, s.largePages, b, b / a, a - baseline, b - baseline);
 }
@@ -252,35 +267,34 @@ int main(int argc, char** argv)
     runChild({ "make", std::to_string(kLarge), largeFile });
 
     std::vector<double> idle;
-    Series prepare, load, save;
+    const std::vector<std::string> budgets { "spool", "memory" };
+    Series prepare[2], load[2], save[2];
+    const auto note = [](Series& series, bool large, const Outcome& o) {
+        (large ? series.large : series.small).push_back(o.peakMb);
+        (large ? series.largePages : series.smallPages) = o.pages;
+    };
     for (int run = 0; run < runs; ++run) {
         idle.push_back(runChild({ "idle" }).peakMb);
-        Outcome o = runChild({ "prepare", std::to_string(kSmall) });
-        prepare.small.push_back(o.peakMb);
-        prepare.smallPages = o.pages;
-        o = runChild({ "prepare", std::to_string(kLarge) });
-        prepare.large.push_back(o.peakMb);
-        prepare.largePages = o.pages;
-        o = runChild({ "load", smallFile });
-        load.small.push_back(o.peakMb);
-        load.smallPages = o.pages;
-        o = runChild({ "load", largeFile });
-        load.large.push_back(o.peakMb);
-        load.largePages = o.pages;
-        o = runChild({ "save", smallFile, copy });
-        save.small.push_back(o.peakMb);
-        save.smallPages = o.pages;
-        o = runChild({ "save", largeFile, copy });
-        save.large.push_back(o.peakMb);
-        save.largePages = o.pages;
+        for (bool large : { false, true }) {
+            const std::string pages = std::to_string(large ? kLarge : kSmall);
+            const std::string& file = large ? largeFile : smallFile;
+            for (size_t b = 0; b < budgets.size(); ++b) {
+                note(prepare[b], large, runChild({ "prepare", pages, budgets[b] }));
+                note(load[b], large, runChild({ "load", file, budgets[b] }));
+                note(save[b], large, runChild({ "save", file, copy, budgets[b] }));
+            }
+        }
     }
 
     const double baseline = median(idle);
     std::printf("peak resident memory, median of %d interleaved runs, each in a process of its own\n", runs);
     std::printf("rows made on demand (%d a page), not held in memory\n", kRowsPerPage);
-    std::printf("%-22s %7.1f MB (Qt, fonts, one page laid out)\n", "baseline", baseline);
-    printSeries("prepare", prepare, baseline);
-    printSeries("load .qrp", load, baseline);
-    printSeries("load and save .qrp", save, baseline);
+    std::printf("%-40s %7.1f MB (Qt, fonts, one page laid out)\n", "baseline", baseline);
+    for (size_t b = 0; b < budgets.size(); ++b) {
+        const char* how = b == 0 ? "pages spooled" : "all pages in memory";
+        printSeries(("prepare, " + std::string(how)).c_str(), prepare[b], baseline);
+        printSeries(("load .qrp, " + std::string(how)).c_str(), load[b], baseline);
+        printSeries(("load and save .qrp, " + std::string(how)).c_str(), save[b], baseline);
+    }
     return 0;
 }
