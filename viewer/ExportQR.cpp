@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -182,8 +183,13 @@ public:
         , m_dpi(dpi)
         , m_count(count)
     {
-        if (twoThreads)
-            m_worker = std::thread([this] { work(); });
+        // Without a second thread (the system refuses one) pages are made in turn.
+        if (twoThreads) {
+            try {
+                m_worker = std::thread([this] { work(); });
+            } catch (const std::system_error&) {
+            }
+        }
     }
     EncodedPages(const EncodedPages&) = delete;
     EncodedPages& operator=(const EncodedPages&) = delete;
@@ -207,13 +213,13 @@ public:
     EncodedPage take(int n)
     {
         std::unique_lock lock(m_mutex);
-        m_taking = n;
         for (;;) {
             if (const auto done = m_done.find(n); done != m_done.end()) {
                 EncodedPage page = std::move(done->second);
                 m_done.erase(done);
+                m_taken = n;
                 lock.unlock();
-                m_changed.notify_all(); // the window moved on
+                m_changed.notify_all(); // more pages may begin
                 if (page.error)
                     std::rethrow_exception(page.error);
                 return page;
@@ -229,7 +235,7 @@ public:
 private:
     static constexpr int kAhead = 3;
 
-    bool canBegin() const { return !m_failed && m_next <= m_count && m_next < m_taking + kAhead; }
+    bool canBegin() const { return !m_failed && m_next <= m_count && m_next <= m_taken + kAhead; }
 
     // Makes the next page free to take, unlocked meanwhile.
     void makeNext(std::unique_lock<std::mutex>& lock, QImage& canvas)
@@ -263,7 +269,7 @@ private:
     bool m_stop = false;
     bool m_failed = false; // a page could not be made: none after it is begun
     int m_next = 1; // the next page to begin
-    int m_taking = 1; // the page the caller waits for or writes
+    int m_taken = 0; // the last page handed to the caller
     std::map<int, EncodedPage> m_done;
     QImage m_callerCanvas; // each thread draws into its own
     QImage m_workerCanvas;

@@ -654,9 +654,9 @@ private slots:
         QVERIFY(a.left.isEmpty());
         QVERIFY(b.left.isEmpty());
         QCOMPARE(inTurn->started.loadRelaxed(), pagesBegun);
-        // At most two pages past the failing one were begun ahead, and they have ended.
+        // At most three pages past the failing one were begun ahead, and they have ended.
         const int begun = ahead->started.loadRelaxed();
-        QVERIFY2(begun >= pagesBegun && begun <= pagesBegun + 2, qPrintable(QString::number(begun)));
+        QVERIFY2(begun >= pagesBegun && begun <= pagesBegun + 3, qPrintable(QString::number(begun)));
         QCOMPARE(ahead->active.loadRelaxed(), 0);
         QTest::qWait(100);
         QCOMPARE(ahead->started.loadRelaxed(), begun);
