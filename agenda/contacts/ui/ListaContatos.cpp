@@ -134,6 +134,8 @@ void ListaContatos::reabrir(int codUsu)
     m_ds->setFilter(QString());
     m_ds->open();
     m_ds->setSort(QStringLiteral("NOMEAG ASC"));
+    // Sorting keeps the current row, the first one read: a list read anew starts at its top.
+    m_ds->first();
     m_codUsu = codUsu;
     emit reaberta();
 }
