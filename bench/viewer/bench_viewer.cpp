@@ -238,14 +238,15 @@ void timeExport(int count, int runs)
 
         ratios.push_back(exportMs / floorMs);
         cpuRatios.push_back(exportCpu / floorCpu);
-        std::printf("run %d: export %.0f ms (%.2f ms per page, %.1f MB; processor %.0f ms), floor %.0f ms (%.2f ms "
-                    "per page, %.1f MB; processor %.0f ms), ratio %.2f\n",
-            r, exportMs, exportMs / count, pdfBytes / 1e6, exportCpu, floorMs, floorMs / count, jpegBytes / 1e6,
-            floorCpu, exportMs / floorMs);
+        std::printf("run %d: export %.0f ms (%.2f ms per page, %.1f MB; processor %.0f ms, %.1f cores), floor %.0f "
+                    "ms (%.2f ms per page, %.1f MB; processor %.0f ms), ratio %.2f\n",
+            r, exportMs, exportMs / count, pdfBytes / 1e6, exportCpu, exportCpu / exportMs, floorMs, floorMs / count,
+            jpegBytes / 1e6, floorCpu, exportMs / floorMs);
         std::fflush(stdout);
     }
     // The export's processor time counts both threads: what it would take on
-    // one core, and what it costs the machine.
+    // one core, and what it costs the machine. When other work leaves this
+    // process a single core ("1.0 cores" above), the time ratio follows this one.
     std::printf("median processor time export / floor: %.2f\n", median(cpuRatios));
     std::printf("median ratio export / floor: %.2f (target: at most 1.50)\n", median(ratios));
 }
