@@ -7,6 +7,7 @@
 #include "agenda/core/data/Schema.h"
 #include "agenda/core/data/SqliteSupport.h"
 #include "bench/data/OfficeDb.h"
+#include "bench/support/Timing.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,12 +31,11 @@ using data::DataSet;
 
 namespace {
 
-QTextStream out(stdout);
+using bench::interleaved;
+using bench::median;
+using bench::nowMs;
 
-double nowMs()
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+QTextStream out(stdout);
 
 // Best of n runs, in milliseconds.
 double best(int n, const std::function<void()>& f)
@@ -47,29 +47,6 @@ double best(int n, const std::function<void()>& f)
         b = std::min(b, nowMs() - t0);
     }
     return b;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
-
-// Runs a and b alternately n times (A, B, A, B...), so that the machine's
-// noise hits both; the medians in milliseconds.
-std::pair<double, double> interleaved(int n, const std::function<void()>& a, const std::function<void()>& b)
-{
-    std::vector<double> ta, tb;
-    for (int i = 0; i < n; ++i) {
-        double t0 = nowMs();
-        a();
-        ta.push_back(nowMs() - t0);
-        t0 = nowMs();
-        b();
-        tb.push_back(nowMs() - t0);
-    }
-    return { median(ta), median(tb) };
 }
 
 // Runs a statement through the C API reading every column of every row, as

@@ -15,6 +15,7 @@
 #include "agenda/core/ui/TForm_login.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "bench/data/OfficeDb.h"
+#include "bench/support/Timing.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"
 
@@ -37,19 +38,10 @@ void installFeatures(AgendaShell& desk);
 
 namespace {
 
+using bench::median;
+using bench::nowMs;
+
 QTextStream out(stdout);
-
-double nowMs()
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
 
 // Runs the event loop until it has nothing left to do: three zero timers in
 // a row, so work that posts more work is waited for too.

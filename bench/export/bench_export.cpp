@@ -7,6 +7,7 @@
 #include "agenda/core/data/Schema.h"
 #include "agenda/core/data/Transaction.h"
 #include "agenda/core/export/PlanilhaExcel.h"
+#include "bench/support/Timing.h"
 #include "platform/Money.h"
 
 #include <QCoreApplication>
@@ -25,19 +26,10 @@
 
 namespace {
 
+using bench::median;
+using bench::nowMs;
+
 QTextStream out(stdout);
-
-double nowMs()
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 void fill(data::Connection& con, int contatos)
 {

@@ -20,6 +20,7 @@
 
 #include "ReportSamples.h"
 
+#include "bench/support/Timing.h"
 #include "report/PageSet.h"
 
 #include <QElapsedTimer>
@@ -37,6 +38,8 @@
 #include <vector>
 
 namespace {
+
+using bench::median;
 
 constexpr double kPageDpi = 2540.0; // the recorder's device units per inch
 
@@ -223,13 +226,6 @@ QImage drawStraight(const Page& page)
     }
     p.end();
     return image;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 
 #include "ReportSamples.h"
 
+#include "bench/support/Timing.h"
 #include "report/DataSource.h"
 #include "report/PageSet.h"
 #include "report/Report.h"
@@ -43,6 +44,8 @@
 #include <unistd.h>
 
 namespace {
+
+using bench::median;
 
 // The contact list's rows, made from the row number: half clients, half
 // suppliers, as samples::contacts fills its table.
@@ -213,13 +216,6 @@ Outcome runChild(const std::vector<std::string>& args)
     o.peakMb = usage.ru_maxrss / 1024.0; // kilobytes on Linux
     o.pages = std::atoi(text.c_str());
     return o;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 struct Series

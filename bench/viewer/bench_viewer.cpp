@@ -9,6 +9,7 @@
 
 #include "ReportSamples.h"
 
+#include "bench/support/Timing.h"
 #include "report/PageSet.h"
 #include "viewer/ExportQR.h"
 
@@ -35,10 +36,8 @@ extern char** environ;
 
 namespace {
 
-double nowMs()
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+using bench::median;
+using bench::nowMs;
 
 // Processor time of the whole process (every thread), user and system.
 double cpuMs()
@@ -46,13 +45,6 @@ double cpuMs()
     rusage u {};
     getrusage(RUSAGE_SELF, &u);
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // A contact list of exactly `count` pages. Longer sets repeat the pages of a
