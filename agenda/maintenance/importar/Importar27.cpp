@@ -3,9 +3,9 @@
 #include "BancoJet.h"
 
 #include "agenda/core/PasswordHash.h"
+#include "agenda/core/backup/ArquivoBackup.h"
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/data/Transaction.h"
-#include "agenda/maintenance/backup/ArquivoBackup.h"
 
 #include <QDir>
 #include <QFileInfo>

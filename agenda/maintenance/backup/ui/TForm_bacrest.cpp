@@ -1,8 +1,8 @@
 #include "TForm_bacrest.h"
 
+#include "agenda/core/backup/ArquivoBackup.h"
 #include "agenda/core/ui/AgendaShell.h"
 #include "agenda/core/ui/kit/UiKit.h"
-#include "agenda/maintenance/backup/ArquivoBackup.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"
 
@@ -328,37 +328,18 @@ void TForm_bacrest::BitBtn3Click()
         BusyCursor espera;
         r = restaurar(m_desk.connection(), QDir::fromNativeSeparators(arquivo));
     }
-    using Falha = Restauracao::Falha;
     const QString mantido = QStringLiteral("\r\rNada foi alterado: a agenda continua com o banco de dados atual.");
-    switch (r.falha) {
-    case Falha::Nenhuma:
+    if (r.ok()) {
         m_restaurado = true;
         platform::messages().show(QStringLiteral("Arquivos do Backup foram Restaurados com sucesso!"));
         accept();
         return;
-    case Falha::Vazio:
-        platform::messages().show(QStringLiteral("Não há arquivos no zip no meio informado!") + mantido);
-        return;
-    case Falha::NaoAbre:
-    case Falha::Danificado:
-        platform::messages().error(QStringLiteral("Problemas no arquivo de backup compactado!") + mantido
-            + QStringLiteral("\r\rDetalhe: ") + r.detalhe);
-        return;
-    case Falha::NomeInseguro:
-        platform::messages().error(QStringLiteral("Problemas no arquivo de backup compactado!\r\rO arquivo \"")
-            + r.detalhe + QStringLiteral("\" seria gravado fora da pasta do banco de dados.") + mantido);
-        return;
-    case Falha::SemBanco:
-    case Falha::BancoInvalido:
-        platform::messages().error(QStringLiteral("Problemas no arquivo de backup compactado!\r\rO arquivo não "
-                                                  "contém um banco de dados da agenda (TV_AGENDA.MDB) legível.")
-            + mantido + (r.detalhe.isEmpty() ? QString() : QStringLiteral("\r\rDetalhe: ") + r.detalhe));
-        return;
-    case Falha::Gravacao:
-        platform::messages().error(QStringLiteral("Não foi possível restaurar o backup.") + mantido
-            + QStringLiteral("\r\rDetalhe: ") + r.detalhe);
-        return;
     }
+    // An empty archive is a notice; the others are errors.
+    if (r.falha == Restauracao::Falha::Vazio)
+        platform::messages().show(textoFalha(r, mantido));
+    else
+        platform::messages().error(textoFalha(r, mantido));
 }
 
 } // namespace agenda::backup

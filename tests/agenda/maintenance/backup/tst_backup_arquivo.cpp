@@ -1,5 +1,5 @@
+#include "agenda/core/backup/ArquivoBackup.h"
 #include "agenda/core/data/Connection.h"
-#include "agenda/maintenance/backup/ArquivoBackup.h"
 #include "agenda/maintenance/backup/BackupDb.h"
 
 #include "support/AgendaFixture.h"

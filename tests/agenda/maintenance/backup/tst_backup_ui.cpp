@@ -1,5 +1,5 @@
+#include "agenda/core/backup/ArquivoBackup.h"
 #include "agenda/core/ui/kit/Modal.h"
-#include "agenda/maintenance/backup/ArquivoBackup.h"
 #include "agenda/maintenance/backup/BackupDb.h"
 #include "agenda/maintenance/backup/ui/InstallBackup.h"
 #include "agenda/maintenance/backup/ui/TForm_bacrest.h"

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "agenda/core/data/Connection.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
-namespace data {
-class Connection;
-}
 
 namespace agenda::backup {
 
@@ -65,5 +63,14 @@ struct Restauracao
 // connection is switched in place to it. On any failure the previous database
 // stays in place and `con` stays (or is put back) on it.
 Restauracao restaurar(data::Connection& con, const QString& arquivo);
+
+// The same for a database nobody has open (the start-up found it damaged):
+// the same checks first, then the file `banco` as it stands, byte for byte,
+// becomes "TV_AGENDA_ANTIGO.MDB" beside it and the restored one takes its
+// name. On any failure `banco` stays as it was.
+Restauracao restaurarFechado(const QString& banco, const QString& arquivo, const data::Connection::Options& opcoes);
+
+// What a failed restore says; `mantido` tells what stayed as it was.
+QString textoFalha(const Restauracao& r, const QString& mantido);
 
 } // namespace agenda::backup

@@ -191,19 +191,29 @@ QString textoStatus(const QDateTime& quando)
         + quando.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
-Restauracao restaurar(data::Connection& con, const QString& arquivo)
+namespace {
+
+// An archive taken apart beside the database, every check passed.
+struct Extraido
+{
+    std::unique_ptr<QTemporaryDir> estagio;
+    QString banco; // the extracted "TV_AGENDA.MDB"
+    QStringList outras; // the other entries, relative to the stage
+};
+
+// Reads every entry of the archive whole (libzip checks its CRC at the end)
+// into a folder of our own in `pasta`, on the same disk as the database so
+// that putting the files in place is a rename, and checks that the database
+// entry is a readable agenda database. On failure `r` says why.
+Extraido extrair(const QString& arquivo, const QDir& pasta, const data::Connection::Options& opcoes, Restauracao& r)
 {
     using Falha = Restauracao::Falha;
-    Restauracao r;
+    Extraido x;
     const auto falhar = [&r](Falha f, const QString& detalhe) {
         r.falha = f;
         r.detalhe = detalhe;
-        return r;
+        return Extraido {};
     };
-
-    const QString atual = con.filePath();
-    const QDir pasta = QFileInfo(atual).absoluteDir();
-
     int codigo = 0;
     Zip z(zip_open(nativo(arquivo).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo));
     if (!z)
@@ -212,14 +222,9 @@ Restauracao restaurar(data::Connection& con, const QString& arquivo)
     if (total <= 0)
         return falhar(Falha::Vazio, QString());
 
-    // Every entry is read whole (libzip checks its CRC at the end) into a
-    // folder of our own beside the database, on the same disk, so that
-    // putting the files in place is a rename.
-    QTemporaryDir estagio(pasta.filePath(QStringLiteral(".restauracao-XXXXXX")));
-    if (!estagio.isValid())
-        return falhar(Falha::Gravacao, estagio.errorString());
-    QString bancoExtraido;
-    QStringList outras;
+    x.estagio = std::make_unique<QTemporaryDir>(pasta.filePath(QStringLiteral(".restauracao-XXXXXX")));
+    if (!x.estagio->isValid())
+        return falhar(Falha::Gravacao, x.estagio->errorString());
     for (zip_int64_t i = 0; i < total; ++i) {
         const char* bruto = zip_get_name(z.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         const QString nome = bruto ? QString::fromUtf8(bruto) : QString();
@@ -228,7 +233,7 @@ Restauracao restaurar(data::Connection& con, const QString& arquivo)
         const QString relativo = normalizado(nome);
         if (relativo.endsWith(QLatin1Char('/')))
             continue; // a folder entry
-        const QString destino = QDir(estagio.path()).filePath(relativo);
+        const QString destino = QDir(x.estagio->path()).filePath(relativo);
         QDir().mkpath(QFileInfo(destino).absolutePath());
         QFile saida(destino);
         if (!saida.open(QIODevice::WriteOnly))
@@ -253,20 +258,54 @@ Restauracao restaurar(data::Connection& con, const QString& arquivo)
             return falhar(Falha::Gravacao, saida.errorString());
         saida.close();
         if (relativo.compare(nomeEntradaBanco(), Qt::CaseInsensitive) == 0)
-            bancoExtraido = destino;
+            x.banco = destino;
         else
-            outras.append(relativo);
+            x.outras.append(relativo);
     }
-    if (bancoExtraido.isEmpty())
+    if (x.banco.isEmpty())
         return falhar(Falha::SemBanco, QString());
 
     try {
-        data::Connection prova(bancoExtraido, con.options());
+        data::Connection prova(x.banco, opcoes);
         if (!prova.hasTable(QStringLiteral("SENHAS")) || !prova.hasTable(QStringLiteral("COMPROMISSO")))
             return falhar(Falha::BancoInvalido, QStringLiteral("O arquivo não tem as tabelas da agenda."));
     } catch (const data::DbError& e) {
         return falhar(Falha::BancoInvalido, e.text());
     }
+    return x;
+}
+
+// The archive's other entries (archives made by other programs), beside the
+// database; never over the kept previous database.
+void colocarOutras(const Extraido& x, const QDir& pasta, const QString& antigo, Restauracao& r)
+{
+    for (const QString& relativo : x.outras) {
+        const QString alvo = pasta.filePath(relativo);
+        if (QFileInfo(alvo).absoluteFilePath() == QFileInfo(antigo).absoluteFilePath())
+            continue;
+        QDir().mkpath(QFileInfo(alvo).absolutePath());
+        if (substituir(QDir(x.estagio->path()).filePath(relativo), alvo, nullptr))
+            r.outrasEntradas.append(relativo);
+    }
+}
+
+} // namespace
+
+Restauracao restaurar(data::Connection& con, const QString& arquivo)
+{
+    using Falha = Restauracao::Falha;
+    Restauracao r;
+    const auto falhar = [&r](Falha f, const QString& detalhe) {
+        r.falha = f;
+        r.detalhe = detalhe;
+        return r;
+    };
+
+    const QString atual = con.filePath();
+    const QDir pasta = QFileInfo(atual).absoluteDir();
+    const Extraido x = extrair(arquivo, pasta, con.options(), r);
+    if (!r.ok())
+        return r;
 
     // The previous database, as it stands now, becomes TV_AGENDA_ANTIGO.MDB;
     // the shared connection moves onto it while the restored file takes the
@@ -290,7 +329,7 @@ Restauracao restaurar(data::Connection& con, const QString& arquivo)
         }
         return falhar(Falha::Gravacao, motivo);
     };
-    if (!substituir(bancoExtraido, atual, &erro))
+    if (!substituir(x.banco, atual, &erro))
         return voltar(erro);
     try {
         con.switchTo(atual);
@@ -298,17 +337,69 @@ Restauracao restaurar(data::Connection& con, const QString& arquivo)
         QFile::remove(atual);
         return voltar(e.text());
     }
-
-    // The archive's other entries (archives made by other programs).
-    for (const QString& relativo : outras) {
-        const QString alvo = pasta.filePath(relativo);
-        if (QFileInfo(alvo).absoluteFilePath() == QFileInfo(antigo).absoluteFilePath())
-            continue;
-        QDir().mkpath(QFileInfo(alvo).absolutePath());
-        if (substituir(QDir(estagio.path()).filePath(relativo), alvo, nullptr))
-            r.outrasEntradas.append(relativo);
-    }
+    colocarOutras(x, pasta, antigo, r);
     return r;
+}
+
+Restauracao restaurarFechado(const QString& banco, const QString& arquivo, const data::Connection::Options& opcoes)
+{
+    Restauracao r;
+    const QDir pasta = QFileInfo(banco).absoluteDir();
+    const Extraido x = extrair(arquivo, pasta, opcoes, r);
+    if (!r.ok())
+        return r;
+    // The file as it stands, byte for byte (it may be damaged: no engine
+    // reads it), becomes TV_AGENDA_ANTIGO.MDB; only then the restored one
+    // takes its name.
+    const QString antigo = pasta.filePath(nomeBancoAntigo());
+    const QString parcial = antigo + QStringLiteral(".parcial");
+    QFile::remove(parcial);
+    if (QFile::exists(banco) && !QFile::copy(banco, parcial)) {
+        r.falha = Restauracao::Falha::Gravacao;
+        r.detalhe = QStringLiteral("Não foi possível gravar ") + QDir::toNativeSeparators(antigo);
+        return r;
+    }
+    QString erro;
+    if (QFile::exists(parcial) && !substituir(parcial, antigo, &erro)) {
+        QFile::remove(parcial);
+        r.falha = Restauracao::Falha::Gravacao;
+        r.detalhe = erro;
+        return r;
+    }
+    if (!substituir(x.banco, banco, &erro)) {
+        r.falha = Restauracao::Falha::Gravacao;
+        r.detalhe = erro;
+        return r;
+    }
+    colocarOutras(x, pasta, antigo, r);
+    return r;
+}
+
+QString textoFalha(const Restauracao& r, const QString& mantido)
+{
+    using Falha = Restauracao::Falha;
+    switch (r.falha) {
+    case Falha::Nenhuma:
+        return {};
+    case Falha::Vazio:
+        return QStringLiteral("Não há arquivos no zip no meio informado!") + mantido;
+    case Falha::NaoAbre:
+    case Falha::Danificado:
+        return QStringLiteral("Problemas no arquivo de backup compactado!") + mantido + QStringLiteral("\r\rDetalhe: ")
+            + r.detalhe;
+    case Falha::NomeInseguro:
+        return QStringLiteral("Problemas no arquivo de backup compactado!\r\rO arquivo \"") + r.detalhe
+            + QStringLiteral("\" seria gravado fora da pasta do banco de dados.") + mantido;
+    case Falha::SemBanco:
+    case Falha::BancoInvalido:
+        return QStringLiteral("Problemas no arquivo de backup compactado!\r\rO arquivo não contém um banco de dados "
+                              "da agenda (TV_AGENDA.MDB) legível.")
+            + mantido + (r.detalhe.isEmpty() ? QString() : QStringLiteral("\r\rDetalhe: ") + r.detalhe);
+    case Falha::Gravacao:
+        return QStringLiteral("Não foi possível restaurar o backup.") + mantido + QStringLiteral("\r\rDetalhe: ")
+            + r.detalhe;
+    }
+    return {};
 }
 
 } // namespace agenda::backup
