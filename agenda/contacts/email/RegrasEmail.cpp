@@ -14,7 +14,9 @@ struct Provedor
 };
 
 // Published hosts. A ":995" tells the send to use POP3 over TLS, the only
-// form today's large providers accept.
+// form today's large providers accept. A host without it is reached on port
+// 110 and must offer STLS there: the login is never sent in the clear, so a
+// provider without STLS fails with a text asking for its secure port.
 const Provedor kProvedores[] = {
     { "UOL", "pop3.uol.com.br", "smtps.uol.com.br" },
     { "BOL", "pop3.bol.com.br", "smtps.bol.com.br" },

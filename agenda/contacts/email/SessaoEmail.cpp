@@ -159,11 +159,19 @@ struct SessaoEmail::Private
         return ok ? c : 0;
     }
 
-    Falha falha(CURLcode rc) const
+    Falha falha(CURLcode rc, bool pop3) const
     {
         Falha f;
         switch (rc) {
         case CURLE_OK:
+            return f;
+        case CURLE_USE_SSL_FAILED:
+            // A login was due and the server offered no STARTTLS/STLS (or
+            // refused it): libcurl stopped before the user name left.
+            f.classe = Classe::Outra;
+            f.texto = QStringLiteral("O servidor não oferece conexão segura (TLS): a senha não foi enviada. Confira "
+                                     "a porta indicada pelo provedor (por exemplo ")
+                + (pop3 ? QStringLiteral("servidor:995") : QStringLiteral("465 ou 587")) + QStringLiteral(").");
             return f;
         case CURLE_LOGIN_DENIED:
             f.classe = Classe::Autorizacao;
@@ -205,7 +213,7 @@ struct SessaoEmail::Private
         resposta.clear();
         verbo.clear();
         verboRecusado.clear();
-        return falha(curl_easy_perform(h));
+        return falha(curl_easy_perform(h), h == pop);
     }
 };
 
@@ -244,8 +252,11 @@ Falha SessaoEmail::entrarPop3()
     d->pop = curl_easy_init();
     d->comuns(d->pop);
     curl_easy_setopt(d->pop, CURLOPT_URL, url.constData());
+    // POP3 always logs in: on the plain port STLS is required, never
+    // skipped, so a server that does not offer it (or a path that strips the
+    // offer) never sees the password in the clear.
     if (porta != 995)
-        curl_easy_setopt(d->pop, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+        curl_easy_setopt(d->pop, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
     curl_easy_setopt(d->pop, CURLOPT_USERNAME, d->usuario.constData());
     curl_easy_setopt(d->pop, CURLOPT_PASSWORD, d->senha.constData());
     // A command without a listing: the login is the point, and the
@@ -268,8 +279,11 @@ Falha SessaoEmail::conectarSmtp()
     d->smtp = curl_easy_init();
     d->comuns(d->smtp);
     curl_easy_setopt(d->smtp, CURLOPT_URL, d->urlSmtp.constData());
+    // With a login STARTTLS is required, as for POP3; without one nothing
+    // secret goes out, so a server without TLS is still used and TLS is
+    // taken only when offered.
     if (porta != 465)
-        curl_easy_setopt(d->smtp, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+        curl_easy_setopt(d->smtp, CURLOPT_USE_SSL, long(d->conta.autentica ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     if (d->conta.autentica) {
         curl_easy_setopt(d->smtp, CURLOPT_USERNAME, d->usuario.constData());
         curl_easy_setopt(d->smtp, CURLOPT_PASSWORD, d->senha.constData());

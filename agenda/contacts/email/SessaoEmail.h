@@ -35,11 +35,14 @@ public:
     SessaoEmail(const SessaoEmail&) = delete;
     SessaoEmail& operator=(const SessaoEmail&) = delete;
 
-    // Logs in to the incoming server (port 110 with STARTTLS when offered; a
-    // ":995" after the host or the port 995 means TLS from the start).
+    // Logs in to the incoming server: a ":995" after the host or the port 995
+    // means TLS from the start; on any other port (110 by default) STLS is
+    // required, and a server without it fails before the login is sent.
     Falha entrarPop3();
-    // Connects to the outgoing server and logs in when the account asks for it
-    // (port 465: TLS from the start; otherwise STARTTLS when offered).
+    // Connects to the outgoing server and logs in when the account asks for it.
+    // Port 465: TLS from the start. Otherwise, with a login STARTTLS is
+    // required (no TLS: fails before the login); without one STARTTLS is
+    // taken when offered.
     Falha conectarSmtp();
     // Sends one message to one recipient over the open connection.
     Falha enviar(const QString& destinatario, const QByteArray& mime);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -56,27 +57,44 @@ int portaLivre()
     return int(s.serverPort());
 }
 
+const CertificadoTeste& certificadoTeste()
+{
+    // Made once: a key per server would cost a second or so each.
+    static QTemporaryDir pasta;
+    static const CertificadoTeste c = [] {
+        CertificadoTeste r;
+        r.certificado = pasta.filePath(QStringLiteral("certificado.pem"));
+        r.chave = pasta.filePath(QStringLiteral("chave.pem"));
+        if (!pasta.isValid()
+            || !rodar(QStringLiteral("openssl"),
+                { QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                    QStringLiteral("-nodes"), QStringLiteral("-keyout"), r.chave, QStringLiteral("-out"), r.certificado,
+                    QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                    QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                    QStringLiteral("subjectAltName=IP:127.0.0.1") }))
+            r.erro = QStringLiteral("openssl could not make the test certificate");
+        return r;
+    }();
+    return c;
+}
+
 ServidorSmtp::ServidorSmtp(const OpcoesSmtp& o)
 {
     m_porta = o.porta ? o.porta : portaLivre();
     QDir(m_dir.path()).mkpath(QStringLiteral("caixa"));
     QStringList args { pastaTestes() + QStringLiteral("/servidor_smtp.py"), QStringLiteral("--porta"),
-        QString::number(m_porta), QStringLiteral("--pasta"), m_dir.filePath(QStringLiteral("caixa")) };
+        QString::number(m_porta), QStringLiteral("--pasta"), m_dir.filePath(QStringLiteral("caixa")),
+        QStringLiteral("--comandos"), m_dir.filePath(QStringLiteral("comandos.log")) };
     if (!o.usuario.isEmpty())
         args << QStringLiteral("--usuario") << o.usuario << QStringLiteral("--senha") << o.senha;
-    if (o.starttls) {
-        const QString chave = m_dir.filePath(QStringLiteral("chave.pem"));
-        if (!rodar(QStringLiteral("openssl"),
-                { QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                    QStringLiteral("-nodes"), QStringLiteral("-keyout"), chave, QStringLiteral("-out"), certificado(),
-                    QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                    QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                    QStringLiteral("subjectAltName=IP:127.0.0.1") })) {
-            m_erro = QStringLiteral("openssl could not make the test certificate");
+    if (o.tls != Tls::Nenhum) {
+        const CertificadoTeste& c = certificadoTeste();
+        if (!c.erro.isEmpty()) {
+            m_erro = c.erro;
             return;
         }
-        args << QStringLiteral("--certificado") << certificado() << QStringLiteral("--chave") << chave;
-        if (o.tlsImplicito)
+        args << QStringLiteral("--certificado") << c.certificado << QStringLiteral("--chave") << c.chave;
+        if (o.tls == Tls::Implicito)
             args << QStringLiteral("--tls-implicito");
     }
     for (const QString& r : o.recusar)
@@ -99,7 +117,15 @@ ServidorSmtp::~ServidorSmtp()
 
 QString ServidorSmtp::certificado() const
 {
-    return m_dir.filePath(QStringLiteral("certificado.pem"));
+    return certificadoTeste().certificado;
+}
+
+QStringList ServidorSmtp::comandos() const
+{
+    QFile f(m_dir.filePath(QStringLiteral("comandos.log")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QList<ServidorSmtp::Recebida> ServidorSmtp::recebidas() const
@@ -122,7 +148,7 @@ QList<ServidorSmtp::Recebida> ServidorSmtp::recebidas() const
     return out;
 }
 
-ServidorPop3::ServidorPop3(const QString& usuario, const QString& senha)
+ServidorPop3::ServidorPop3(const QString& usuario, const QString& senha, Tls tls)
 {
     m_porta = portaLivre();
     const QString base = m_dir.path();
@@ -133,6 +159,20 @@ ServidorPop3::ServidorPop3(const QString& usuario, const QString& senha)
         QFile f(base + QStringLiteral("/passwd"));
         f.open(QIODevice::WriteOnly);
         f.write((usuario + QStringLiteral(":{PLAIN}") + senha + QLatin1Char('\n')).toUtf8());
+    }
+    // The certificate is copied into the server's folder, which is handed
+    // over below with everything in it: as root dovecot reads it as "nobody".
+    QString ssl = QStringLiteral("ssl = no\n");
+    if (tls != Tls::Nenhum) {
+        const CertificadoTeste& c = certificadoTeste();
+        if (!c.erro.isEmpty() || !QFile::copy(c.certificado, base + QStringLiteral("/certificado.pem"))
+            || !QFile::copy(c.chave, base + QStringLiteral("/chave.pem"))) {
+            m_erro = c.erro.isEmpty() ? QStringLiteral("the test certificate could not be copied") : c.erro;
+            return;
+        }
+        // Not "required": plain logins stay allowed, so it is the client that
+        // must refuse to log in without TLS.
+        ssl = QStringLiteral("ssl = yes\nssl_cert = <%1/certificado.pem\nssl_key = <%1/chave.pem\n").arg(base);
     }
     const bool root = geteuid() == 0;
     // Dovecot will not run its login processes as root: as root the whole
@@ -149,18 +189,21 @@ ServidorPop3::ServidorPop3(const QString& usuario, const QString& senha)
         rodar(QStringLiteral("id"), { QStringLiteral("-un") }, &usuarioSistema);
         rodar(QStringLiteral("id"), { QStringLiteral("-gn") }, &grupoSistema);
     }
-    const QString conf = QStringLiteral(
-        "base_dir = %1/run\nstate_dir = %1/state\nlog_path = %1/dovecot.log\ninfo_log_path = %1/dovecot.log\n"
-        "protocols = pop3\nlisten = 127.0.0.1\nssl = no\ndisable_plaintext_auth = no\n"
-        "auth_mechanisms = plain login\nauth_verbose = yes\n"
-        "default_internal_user = %2\ndefault_internal_group = %3\ndefault_login_user = %2\n"
-        "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN username_format=%u %1/passwd\n}\n"
-        "userdb {\n  driver = static\n  args = uid=%4 gid=%5 home=%1/home/%u\n}\n"
-        "mail_location = maildir:~/Maildir\npop3_uidl_format = %08Xu%08Xv\n"
-        "service pop3-login {\n  chroot =\n  inet_listener pop3 {\n    port = %6\n  }\n}\n"
-        "service anvil {\n  chroot =\n}\nservice imap-login {\n  chroot =\n}\n")
-                             .arg(base, usuarioSistema.trimmed(), grupoSistema.trimmed(), uid.trimmed(), gid.trimmed(),
-                                 QString::number(m_porta));
+    const QString conf
+        = QStringLiteral(
+              "base_dir = %1/run\nstate_dir = %1/state\nlog_path = %1/dovecot.log\ninfo_log_path = %1/dovecot.log\n"
+              "protocols = pop3\nlisten = 127.0.0.1\ndisable_plaintext_auth = no\n"
+              "auth_mechanisms = plain login\nauth_verbose = yes\n"
+              "default_internal_user = %2\ndefault_internal_group = %3\ndefault_login_user = %2\n"
+              "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN username_format=%u %1/passwd\n}\n"
+              "userdb {\n  driver = static\n  args = uid=%4 gid=%5 home=%1/home/%u\n}\n"
+              "mail_location = maildir:~/Maildir\npop3_uidl_format = %08Xu%08Xv\n"
+              "service pop3-login {\n  chroot =\n  inet_listener pop3 {\n    port = %6\n  }\n"
+              "  inet_listener pop3s {\n    port = 0\n  }\n}\n"
+              "service anvil {\n  chroot =\n}\nservice imap-login {\n  chroot =\n}\n")
+              .arg(base, usuarioSistema.trimmed(), grupoSistema.trimmed(), uid.trimmed(), gid.trimmed(),
+                  QString::number(m_porta))
+        + ssl;
     {
         QFile f(base + QStringLiteral("/dovecot.conf"));
         f.open(QIODevice::WriteOnly);
@@ -180,7 +223,14 @@ ServidorPop3::ServidorPop3(const QString& usuario, const QString& senha)
         m_proc.start(QStringLiteral("/usr/sbin/dovecot"),
             { QStringLiteral("-F"), QStringLiteral("-c"), base + QStringLiteral("/dovecot.conf") });
     }
-    m_pronto = esperarPorta(m_porta, m_proc);
+    // Not a probe connection: dovecot would log it as one more connection
+    // without a login. It binds its listeners before it says it starts up.
+    QElapsedTimer t;
+    t.start();
+    while (
+        t.elapsed() < 15000 && m_proc.state() != QProcess::NotRunning && !log().contains(QLatin1String(" starting up")))
+        QTest::qWait(50);
+    m_pronto = m_proc.state() != QProcess::NotRunning && log().contains(QLatin1String(" starting up"));
     if (!m_pronto)
         m_erro = QStringLiteral("dovecot did not start (dovecot-pop3d installed?): ") + log();
 }
@@ -209,9 +259,21 @@ int ServidorPop3::logins() const
     return int(log().count(QLatin1String("pop3-login: Info: Login: ")));
 }
 
+int ServidorPop3::loginsTls() const
+{
+    // dovecot ends a login line with ", TLS" and the session when it was secured.
+    static const QRegularExpression tls(QStringLiteral("pop3-login: Info: Login: .*, TLS[,:]"));
+    return int(log().count(tls));
+}
+
 int ServidorPop3::recusas() const
 {
     return int(log().count(QLatin1String("auth failed")));
+}
+
+int ServidorPop3::semTentativa() const
+{
+    return int(log().count(QLatin1String("(no auth attempts")));
 }
 
 ServidorMudo::ServidorMudo()

@@ -3,8 +3,11 @@
 Run with Debian's /usr/bin/python3 (python3-aiosmtpd). Every message received
 is written to the output folder as N.eml (the bytes as received) and N.json
 (envelope sender, recipients, the client's port, whether TLS and a login were
-in use). Prints "PRONTO" on a line of its own once it accepts connections and
-runs until its standard input closes or it is killed.
+in use). With --comandos, every EHLO and AUTH command received is also written
+to that file as "EHLO tls|claro" or "AUTH <mechanism> tls|claro", so a test
+can tell whether a login was ever attempted, and over what. Prints "PRONTO" on
+a line of its own once it accepts connections and runs until its standard
+input closes or it is killed.
 """
 
 import argparse
@@ -15,7 +18,7 @@ import sys
 import threading
 
 from aiosmtpd.controller import Controller
-from aiosmtpd.smtp import AuthResult, LoginPassword
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword, syntax
 
 TEXTOS_RECUSA = {
     "mx": "550 refused mailfrom because return MX does not exist",
@@ -34,6 +37,47 @@ class Autenticador:
             return AuthResult(success=True)
         # handled=False: the server itself answers 535; otherwise it sends nothing.
         return AuthResult(success=False, handled=False)
+
+
+def em_tls(server):
+    # STARTTLS fills session.ssl; TLS from the first byte shows on the transport.
+    return server.session.ssl is not None \
+        or server.transport.get_extra_info("ssl_object") is not None
+
+
+class Servidor(SMTP):
+    """Records EHLO and AUTH as they arrive, before any check of the server's."""
+
+    trava = threading.Lock()  # one instance per connection, one file for all
+
+    def __init__(self, *args, comandos=None, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.comandos = comandos
+
+    def registrar(self, linha):
+        if self.comandos:
+            with Servidor.trava, open(self.comandos, "a") as f:
+                f.write("%s %s\n" % (linha, "tls" if em_tls(self) else "claro"))
+
+    @syntax("EHLO hostname")
+    async def smtp_EHLO(self, hostname):
+        self.registrar("EHLO")
+        await super().smtp_EHLO(hostname)
+
+    @syntax("AUTH <mechanism>")
+    async def smtp_AUTH(self, arg):
+        # Only the mechanism: an initial response carries the password.
+        self.registrar("AUTH " + ((arg or "").split() or [""])[0].upper())
+        await super().smtp_AUTH(arg)
+
+
+class Controlador(Controller):
+    def __init__(self, *args, comandos=None, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.comandos = comandos
+
+    def factory(self):
+        return Servidor(self.handler, comandos=self.comandos, **self.SMTP_kwargs)
 
 
 class Caixa:
@@ -62,9 +106,7 @@ class Caixa:
                 "de": envelope.mail_from,
                 "para": envelope.rcpt_tos,
                 "porta_cliente": session.peer[1],
-                # STARTTLS fills session.ssl; TLS from the first byte shows on the transport.
-                "tls": session.ssl is not None
-                or server.transport.get_extra_info("ssl_object") is not None,
+                "tls": em_tls(server),
                 "autenticado": bool(session.authenticated),
             }, f)
         return "250 Message accepted for delivery"
@@ -78,6 +120,7 @@ def main():
     p.add_argument("--senha")
     p.add_argument("--certificado")
     p.add_argument("--chave")
+    p.add_argument("--comandos", help="file that receives the EHLO and AUTH commands")
     p.add_argument("--tls-implicito", action="store_true",
                    help="TLS from the first byte (as on port 465) instead of STARTTLS")
     p.add_argument("--recusar", action="append", default=[],
@@ -91,6 +134,7 @@ def main():
 
     parametros = {"enable_SMTPUTF8": True}
     if a.usuario:
+        # The server takes a login without TLS too: refusing it is the client's part.
         parametros.update(authenticator=Autenticador(a.usuario, a.senha or ""),
                           auth_required=True, auth_require_tls=False)
     implicito = None
@@ -102,8 +146,8 @@ def main():
         else:
             parametros.update(tls_context=contexto, require_starttls=False)
 
-    controlador = Controller(Caixa(a.pasta, recusas), hostname="127.0.0.1", port=a.porta,
-                             ssl_context=implicito, **parametros)
+    controlador = Controlador(Caixa(a.pasta, recusas), hostname="127.0.0.1", port=a.porta,
+                              ssl_context=implicito, comandos=a.comandos, **parametros)
     controlador.start()
     print("PRONTO", flush=True)
     try:

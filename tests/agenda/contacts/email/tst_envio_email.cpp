@@ -1,6 +1,7 @@
 // The send operation against real servers on 127.0.0.1: aiosmtpd (SMTP with
 // login, STARTTLS and refused recipients), dovecot (POP3 login before
-// sending) and a port that never answers.
+// sending, STLS), servers without TLS (a login is never sent to them) and a
+// port that never answers.
 #include "ServidoresTeste.h"
 #include "agenda/contacts/email/EnvioEmail.h"
 
@@ -31,6 +32,8 @@ PedidoEnvio pedido(int portaSmtp, const QStringList& para)
     p.conta.enviadoPor = QStringLiteral("Ana Souza");
     p.limites.conexaoMs = 5000;
     p.limites.inatividadeS = 10;
+    // The test servers' certificate, which the system's authorities do not know.
+    p.limites.certificados = certificadoTeste().certificado;
     p.destinatarios = para;
     p.assunto = QStringLiteral("Teste");
     p.linhas = { QStringLiteral("Linha 1") };
@@ -63,6 +66,8 @@ private slots:
     void starttls_data();
     void starttls();
     void tlsImplicitoNaPorta465();
+    void loginSoComTls_data();
+    void loginSoComTls();
     void acentosChegamIntactos();
     void anexoIlegivelParaAntesDeEnviar();
 };
@@ -80,7 +85,7 @@ void TstEnvioEmail::recusas_data()
 void TstEnvioEmail::recusas()
 {
     QFETCH(QString, modo);
-    ServidorSmtp smtp({ kUsuario, kSenha, false, { QStringLiteral("bruno@x.test=") + modo } });
+    ServidorSmtp smtp({ .usuario = kUsuario, .senha = kSenha, .recusar = { QStringLiteral("bruno@x.test=") + modo } });
     QVERIFY2(smtp.pronto(), qPrintable(smtp.erro()));
     const QStringList para
         = { QStringLiteral("carla@x.test"), QStringLiteral("bruno@x.test"), QStringLiteral("davi@x.test") };
@@ -92,6 +97,7 @@ void TstEnvioEmail::recusas()
     QCOMPARE(recipientsOf(recebidas), r.enviados);
     for (const auto& m : recebidas) {
         QVERIFY(m.envelope.value(QStringLiteral("autenticado")).toBool());
+        QVERIFY(m.envelope.value(QStringLiteral("tls")).toBool());
         QCOMPARE(m.envelope.value(QStringLiteral("de")).toString(), QStringLiteral("ana@tarvo.test"));
         QCOMPARE(m.mensagem.value(QStringLiteral("para")).toString(),
             m.envelope.value(QStringLiteral("para")).toArray().first().toString());
@@ -121,7 +127,7 @@ void TstEnvioEmail::falhasDeLogin()
     QFETCH(QString, senhaSmtp);
     QFETCH(int, etapa);
     QFETCH(QString, textoPainel);
-    ServidorSmtp smtp({ kUsuario, senhaSmtp, false, {} });
+    ServidorSmtp smtp({ .usuario = kUsuario, .senha = senhaSmtp });
     QVERIFY2(smtp.pronto(), qPrintable(smtp.erro()));
     std::unique_ptr<ServidorPop3> pop;
     PedidoEnvio p = pedido(smtp.porta(), { QStringLiteral("carla@x.test") });
@@ -135,6 +141,13 @@ void TstEnvioEmail::falhasDeLogin()
     QCOMPARE(int(r.classe), int(Classe::Autorizacao));
     QCOMPARE(textoFalhaPainel(r), textoPainel);
     QVERIFY(smtp.recebidas().isEmpty());
+    if (comPop3)
+        QTRY_COMPARE(pop->recusas(), 1);
+    else
+        QVERIFY(!smtp.comandos().filter(QLatin1String("AUTH")).isEmpty());
+    // A refused password, too, went only over TLS.
+    for (const QString& c : smtp.comandos().filter(QLatin1String("AUTH")))
+        QVERIFY2(c.endsWith(QLatin1String(" tls")), qPrintable(c));
 }
 
 // The incoming-server login happens only when the account names a POP3 host,
@@ -149,7 +162,7 @@ void TstEnvioEmail::pop3SoComServidor_data()
 void TstEnvioEmail::pop3SoComServidor()
 {
     QFETCH(bool, comHost);
-    ServidorSmtp smtp({ kUsuario, kSenha, false, {} });
+    ServidorSmtp smtp({ .usuario = kUsuario, .senha = kSenha });
     ServidorPop3 pop(kUsuario, kSenha);
     QVERIFY2(smtp.pronto(), qPrintable(smtp.erro()));
     QVERIFY2(pop.pronto(), qPrintable(pop.erro()));
@@ -164,6 +177,7 @@ void TstEnvioEmail::pop3SoComServidor()
     QCOMPARE(recebidas[0].envelope.value(QStringLiteral("porta_cliente")).toInt(),
         recebidas[1].envelope.value(QStringLiteral("porta_cliente")).toInt());
     QTRY_COMPARE(pop.logins(), comHost ? 1 : 0);
+    QCOMPARE(pop.loginsTls(), pop.logins());
 }
 
 // A server that takes the connection and never greets: the connection text
@@ -198,7 +212,8 @@ void TstEnvioEmail::servidorMudoNaoPrendeAJanela()
 }
 
 // STARTTLS offered: taken, with the server's certificate checked; a
-// certificate nobody vouches for stops the send with its reason.
+// certificate nobody vouches for stops the send with its reason, before the
+// login.
 void TstEnvioEmail::starttls_data()
 {
     QTest::addColumn<bool>("confiavel");
@@ -209,12 +224,11 @@ void TstEnvioEmail::starttls_data()
 void TstEnvioEmail::starttls()
 {
     QFETCH(bool, confiavel);
-    ServidorSmtp smtp({ kUsuario, kSenha, true, {} });
+    ServidorSmtp smtp({ .usuario = kUsuario, .senha = kSenha, .tls = Tls::Starttls });
     QVERIFY2(smtp.pronto(), qPrintable(smtp.erro()));
     PedidoEnvio p = pedido(smtp.porta(), { QStringLiteral("carla@x.test") });
     // Otherwise the system's authorities, which do not know the test certificate.
-    if (confiavel)
-        p.limites.certificados = smtp.certificado();
+    p.limites.certificados = confiavel ? smtp.certificado() : QString();
     const ResultadoEnvio r = EnvioEmail::executar(p);
     if (confiavel) {
         QVERIFY2(r.ok(), qPrintable(r.texto));
@@ -227,6 +241,7 @@ void TstEnvioEmail::starttls()
         QVERIFY2(r.texto.contains(QLatin1String("certificate"), Qt::CaseInsensitive), qPrintable(r.texto));
         QVERIFY(textoFalhaPainel(r).startsWith(QLatin1String("Erro emitido: ")));
         QVERIFY(smtp.recebidas().isEmpty());
+        QVERIFY2(smtp.comandos().filter(QLatin1String("AUTH")).isEmpty(), qPrintable(smtp.comandos().join(u'|')));
     }
 }
 
@@ -239,13 +254,9 @@ void TstEnvioEmail::tlsImplicitoNaPorta465()
         if (!prova.listen(QHostAddress::LocalHost, 465))
             QSKIP("port 465 cannot be taken here");
     }
-    OpcoesSmtp o { kUsuario, kSenha, true, {} };
-    o.porta = 465;
-    o.tlsImplicito = true;
-    ServidorSmtp smtp(o);
+    ServidorSmtp smtp({ .usuario = kUsuario, .senha = kSenha, .tls = Tls::Implicito, .porta = 465 });
     QVERIFY2(smtp.pronto(), qPrintable(smtp.erro()));
     PedidoEnvio p = pedido(465, { QStringLiteral("carla@x.test") });
-    p.limites.certificados = smtp.certificado();
     const ResultadoEnvio r = EnvioEmail::executar(p);
     QVERIFY2(r.ok(), qPrintable(r.texto));
     const auto recebidas = smtp.recebidas();
@@ -254,9 +265,91 @@ void TstEnvioEmail::tlsImplicitoNaPorta465()
     QVERIFY(recebidas.first().envelope.value(QStringLiteral("autenticado")).toBool());
 }
 
+// A login never leaves without TLS: a server that asks for one but offers no
+// STARTTLS/STLS (or whose offer was stripped on the way) stops the send at its
+// stage before the user name is sent. Without a login nothing secret goes
+// out, so a server without TLS is still used, and TLS is taken when offered.
+void TstEnvioEmail::loginSoComTls_data()
+{
+    QTest::addColumn<bool>("smtpLogin");
+    QTest::addColumn<bool>("smtpTls");
+    QTest::addColumn<int>("pop3"); // 0: no POP3 host; 1: with STLS; 2: without TLS
+    QTest::addColumn<int>("etapa");
+    QTest::addColumn<QString>("texto");
+    const QString semTls = QStringLiteral("O servidor não oferece conexão segura (TLS): a senha não foi enviada. "
+                                          "Confira a porta indicada pelo provedor (por exemplo ");
+    QTest::newRow("SMTP com login, sem TLS")
+        << true << false << 0 << int(Etapa::Smtp) << semTls + QStringLiteral("465 ou 587).");
+    QTest::newRow("POP3 sem TLS") << true << true << 2 << int(Etapa::Pop3) << semTls + QStringLiteral("servidor:995).");
+    QTest::newRow("SMTP sem login, sem TLS") << false << false << 0 << int(Etapa::Concluido) << QString();
+    QTest::newRow("SMTP sem login, com TLS") << false << true << 0 << int(Etapa::Concluido) << QString();
+    QTest::newRow("POP3 e SMTP com TLS") << true << true << 1 << int(Etapa::Concluido) << QString();
+}
+
+void TstEnvioEmail::loginSoComTls()
+{
+    QFETCH(bool, smtpLogin);
+    QFETCH(bool, smtpTls);
+    QFETCH(int, pop3);
+    QFETCH(int, etapa);
+    QFETCH(QString, texto);
+    OpcoesSmtp o;
+    if (smtpLogin) {
+        o.usuario = kUsuario;
+        o.senha = kSenha;
+    }
+    o.tls = smtpTls ? Tls::Starttls : Tls::Nenhum;
+    ServidorSmtp smtp(o);
+    QVERIFY2(smtp.pronto(), qPrintable(smtp.erro()));
+    PedidoEnvio p = pedido(smtp.porta(), { QStringLiteral("carla@x.test") });
+    p.conta.autentica = smtpLogin;
+    std::unique_ptr<ServidorPop3> pop;
+    if (pop3) {
+        pop = std::make_unique<ServidorPop3>(kUsuario, kSenha, pop3 == 1 ? Tls::Starttls : Tls::Nenhum);
+        QVERIFY2(pop->pronto(), qPrintable(pop->erro()));
+        p.conta.pop3 = QStringLiteral("127.0.0.1:%1").arg(pop->porta());
+    }
+    const ResultadoEnvio r = EnvioEmail::executar(p);
+    QCOMPARE(int(r.etapa), etapa);
+    const QStringList comandos = smtp.comandos();
+    const QStringList logins = comandos.filter(QLatin1String("AUTH"));
+    const auto recebidas = smtp.recebidas();
+    if (etapa != int(Etapa::Concluido)) {
+        QCOMPARE(int(r.classe), int(Classe::Outra));
+        QCOMPARE(r.texto, texto);
+        QVERIFY2(textoFalhaPainel(r).startsWith(QStringLiteral("Erro emitido: ") + texto + QStringLiteral("\r\r")),
+            qPrintable(textoFalhaPainel(r)));
+        QVERIFY(recebidas.isEmpty());
+        QVERIFY2(logins.isEmpty(), qPrintable(comandos.join(u'|')));
+        if (etapa == int(Etapa::Pop3)) {
+            // dovecot saw the connection end with no login tried, and the
+            // outgoing server was never reached.
+            QTRY_COMPARE(pop->semTentativa(), 1);
+            QCOMPARE(pop->logins(), 0);
+            QCOMPARE(pop->recusas(), 0);
+            QVERIFY2(comandos.isEmpty(), qPrintable(comandos.join(u'|')));
+        } else {
+            // It greeted the server in the clear and stopped there.
+            QCOMPARE(comandos, QStringList { QStringLiteral("EHLO claro") });
+        }
+        return;
+    }
+    QVERIFY2(r.ok(), qPrintable(r.texto));
+    QCOMPARE(recebidas.size(), 1);
+    QCOMPARE(recebidas.first().envelope.value(QStringLiteral("tls")).toBool(), smtpTls);
+    QCOMPARE(recebidas.first().envelope.value(QStringLiteral("autenticado")).toBool(), smtpLogin);
+    QCOMPARE(logins.size(), smtpLogin ? 1 : 0);
+    for (const QString& l : logins)
+        QVERIFY2(l.endsWith(QLatin1String(" tls")), qPrintable(l));
+    if (pop) {
+        QTRY_COMPARE(pop->logins(), 1);
+        QCOMPARE(pop->loginsTls(), 1);
+    }
+}
+
 void TstEnvioEmail::acentosChegamIntactos()
 {
-    ServidorSmtp smtp({ kUsuario, kSenha, false, {} });
+    ServidorSmtp smtp({ .usuario = kUsuario, .senha = kSenha });
     QVERIFY2(smtp.pronto(), qPrintable(smtp.erro()));
     QTemporaryDir dir;
     const QString nomeAnexo = QStringLiteral("relatório de ações — março.txt");
@@ -309,7 +402,7 @@ void TstEnvioEmail::acentosChegamIntactos()
 
 void TstEnvioEmail::anexoIlegivelParaAntesDeEnviar()
 {
-    ServidorSmtp smtp({ kUsuario, kSenha, false, {} });
+    ServidorSmtp smtp({ .usuario = kUsuario, .senha = kSenha });
     QVERIFY2(smtp.pronto(), qPrintable(smtp.erro()));
     PedidoEnvio p = pedido(smtp.porta(), { QStringLiteral("carla@x.test"), QStringLiteral("davi@x.test") });
     p.anexo = QStringLiteral("/nao/existe/arquivo.pdf");

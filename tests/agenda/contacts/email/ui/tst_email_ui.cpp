@@ -1,5 +1,7 @@
 // The e-mail windows through the installed feature, against real servers on
-// 127.0.0.1 (aiosmtpd through servidor_smtp.py).
+// 127.0.0.1 (aiosmtpd through servidor_smtp.py, dovecot for POP3), which offer
+// TLS with the test certificate that the setting names, as an office with a
+// private mail server would.
 #include "../ServidoresTeste.h"
 #include "agenda/contacts/email/EmailApi.h"
 #include "agenda/contacts/email/EmailDb.h"
@@ -55,9 +57,11 @@ private slots:
     void testeRecusaAntesDeConectar();
     void avisoDoLembrete_data();
     void avisoDoLembrete();
+    void servidorSemTlsNaoRecebeASenha_data();
+    void servidorSemTlsNaoRecebeASenha();
 
 private:
-    void criarConta(int porta, int codUsu = 1);
+    void criarConta(int porta, int codUsu = 1, const QString& pop3 = QString());
     Panel_envioEmail* abrirPainel();
     int linhasRegistradas() const;
 
@@ -75,6 +79,8 @@ void TstEmailUi::init()
     m_lista = new contacts::ListaContatos(*m_fx->connection, m_desk->window());
     m_desk->services().provide<contacts::ListaContatos>(m_lista);
     agenda::installEmail(*m_desk);
+    QVERIFY2(certificadoTeste().erro.isEmpty(), qPrintable(certificadoTeste().erro));
+    kEmailCertificados.write(certificadoTeste().certificado);
     m_resposta.clear();
     agenda::setModalRunner([this](QDialog& d) {
         if (auto* caixa = qobject_cast<CaixaEntrada*>(&d)) {
@@ -94,7 +100,7 @@ void TstEmailUi::cleanup()
     m_fx.reset();
 }
 
-void TstEmailUi::criarConta(int porta, int codUsu)
+void TstEmailUi::criarConta(int porta, int codUsu, const QString& pop3)
 {
     Conta c;
     c.codUsu = codUsu;
@@ -105,7 +111,7 @@ void TstEmailUi::criarConta(int porta, int codUsu)
     c.autentica = true;
     c.email = QStringLiteral("ana@tarvo.test");
     c.enviadoPor = QStringLiteral("Ana");
-    c.pop3 = QString(); // no incoming-server login
+    c.pop3 = pop3; // empty: no incoming-server login
     EmailDb::criar(*m_fx->connection, c);
 }
 
@@ -123,7 +129,7 @@ int TstEmailUi::linhasRegistradas() const
 
 void TstEmailUi::tresDestinatariosOSegundoRecusado()
 {
-    ServidorSmtp smtp({ kUsuario, kSenha, false, { QStringLiteral("bruno@x.test=mx") } });
+    ServidorSmtp smtp({ .usuario = kUsuario, .senha = kSenha, .recusar = { QStringLiteral("bruno@x.test=mx") } });
     QVERIFY2(smtp.pronto(), qPrintable(smtp.erro()));
     criarConta(smtp.porta());
     Panel_envioEmail* painel = abrirPainel();
@@ -176,7 +182,7 @@ void TstEmailUi::tresDestinatariosOSegundoRecusado()
 
 void TstEmailUi::enderecoDigitadoComListaVazia()
 {
-    ServidorSmtp smtp({ kUsuario, kSenha, false, {} });
+    ServidorSmtp smtp({ .usuario = kUsuario, .senha = kSenha });
     QVERIFY2(smtp.pronto(), qPrintable(smtp.erro()));
     criarConta(smtp.porta());
     Panel_envioEmail* painel = abrirPainel();
@@ -199,7 +205,7 @@ void TstEmailUi::enderecoDigitadoComListaVazia()
 
 void TstEmailUi::todosRecusadosNaoDizSucesso()
 {
-    ServidorSmtp smtp({ kUsuario, kSenha, false, { QStringLiteral("bruno@x.test=caixa") } });
+    ServidorSmtp smtp({ .usuario = kUsuario, .senha = kSenha, .recusar = { QStringLiteral("bruno@x.test=caixa") } });
     QVERIFY2(smtp.pronto(), qPrintable(smtp.erro()));
     criarConta(smtp.porta());
     Panel_envioEmail* painel = abrirPainel();
@@ -269,7 +275,7 @@ void TstEmailUi::entregaAoProgramaDeEmail()
 
 void TstEmailUi::contaCriadaPelaJanelaETestada()
 {
-    ServidorSmtp smtp({ kUsuario, kSenha, false, {} });
+    ServidorSmtp smtp({ .usuario = kUsuario, .senha = kSenha });
     QVERIFY2(smtp.pronto(), qPrintable(smtp.erro()));
     TForm_Contaemail janela(*m_desk, m_desk->window());
     janela.FormShow();
@@ -393,7 +399,7 @@ void TstEmailUi::avisoDoLembrete()
 {
     QFETCH(bool, comPorta);
     QFETCH(int, resultado);
-    ServidorSmtp smtp({ kUsuario, kSenha, false, {} });
+    ServidorSmtp smtp({ .usuario = kUsuario, .senha = kSenha });
     QVERIFY2(smtp.pronto(), qPrintable(smtp.erro()));
     criarConta(comPorta ? smtp.porta() : 0);
     criarConta(1, 1); // a second account, never used for notices
@@ -413,6 +419,55 @@ void TstEmailUi::avisoDoLembrete()
     } else {
         QCOMPARE(m_fx->services.messages.lastText(), QStringLiteral("Informe a Porta aceita por seu Provedor!"));
     }
+}
+
+// A server that asks for a login but offers no TLS never gets the password:
+// the panel says why and which port to check, and nothing is sent or logged.
+void TstEmailUi::servidorSemTlsNaoRecebeASenha_data()
+{
+    QTest::addColumn<bool>("pop3SemTls"); // otherwise the outgoing server has no TLS
+    QTest::addColumn<QString>("mensagem");
+    const QString inicio = QStringLiteral("Erro emitido: O servidor não oferece conexão segura (TLS): a senha não foi "
+                                          "enviada. Confira a porta indicada pelo provedor (por exemplo ");
+    QTest::newRow("SMTP") << false
+                          << inicio
+            + QStringLiteral("465 ou 587).\r\r- Confira os dados informados, eles precisam estar rigorosamente "
+                             "certo ou Verifique se o Micro já está conectado a Internet.");
+    QTest::newRow("POP3") << true
+                          << inicio
+            + QStringLiteral("servidor:995).\r\r- Confira os dados informados, eles precisam estar rigorosamente "
+                             "certos ou Verifique se o Micro já está conectado a Internet.");
+}
+
+void TstEmailUi::servidorSemTlsNaoRecebeASenha()
+{
+    QFETCH(bool, pop3SemTls);
+    QFETCH(QString, mensagem);
+    ServidorSmtp smtp({ .usuario = kUsuario, .senha = kSenha, .tls = pop3SemTls ? Tls::Starttls : Tls::Nenhum });
+    QVERIFY2(smtp.pronto(), qPrintable(smtp.erro()));
+    std::unique_ptr<ServidorPop3> pop;
+    if (pop3SemTls) {
+        pop = std::make_unique<ServidorPop3>(kUsuario, kSenha, Tls::Nenhum);
+        QVERIFY2(pop->pronto(), qPrintable(pop->erro()));
+    }
+    criarConta(smtp.porta(), 1, pop ? QStringLiteral("127.0.0.1:%1").arg(pop->porta()) : QString());
+    Panel_envioEmail* painel = abrirPainel();
+    QVERIFY(painel);
+    painel->adicionarDestinatario(QStringLiteral("carla@x.test"));
+    control<QLineEdit>(painel, "EDT_ASSUNTO")->setText(QStringLiteral("Oi"));
+    QSignalSpy fim(painel, &Panel_envioEmail::envioConcluido);
+    control<QPushButton>(painel, "Image25")->click();
+    QVERIFY(fim.wait(20000));
+    QCOMPARE(m_fx->services.messages.lastText(), platform::MessageService::toDisplay(mensagem));
+    QVERIFY(!m_fx->services.messages.anyContains(QStringLiteral("sucesso")));
+    QVERIFY(smtp.recebidas().isEmpty());
+    QVERIFY2(smtp.comandos().filter(QLatin1String("AUTH")).isEmpty(), qPrintable(smtp.comandos().join(u'|')));
+    if (pop) {
+        QTRY_COMPARE(pop->semTentativa(), 1);
+        QCOMPARE(pop->logins() + pop->recusas(), 0);
+    }
+    QCOMPARE(linhasRegistradas(), 0);
+    QVERIFY(!painel->enviando());
 }
 
 QTEST_MAIN(TstEmailUi)
