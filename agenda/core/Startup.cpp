@@ -19,6 +19,12 @@ QString settingsFailureText(const QString& error)
     return QStringLiteral("Houve Falha na identificação do caminho do banco de dados. Falha: ") + error;
 }
 
+QString restoreOfferText()
+{
+    return QStringLiteral("Deseja restaurar agora uma cópia de segurança (BackupTarvo.zip) no lugar deste banco de "
+                          "dados?\r\rO banco de dados danificado será guardado como TV_AGENDA_ANTIGO.MDB.");
+}
+
 QString startFailureText(const QString& error)
 {
     return QStringLiteral("Houve falha na abertura do banco de dados de compromissos.Falha: ") + error;

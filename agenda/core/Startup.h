@@ -47,6 +47,8 @@ QString integrityCheckMark(const QString& filePath, const QDate& today);
 bool todayHasOpenAppointments(data::Connection& connection, int userCode);
 
 QString settingsFailureText(const QString& error);
+// The offer, after a damaged database, to restore a backup over it.
+QString restoreOfferText();
 QString startFailureText(const QString& error);
 
 } // namespace agenda::startup

@@ -397,10 +397,11 @@ Connection::Connection(const QString& folderOrFile, const Options& options)
                 ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)))
                 : detail::engineError(d->h, rc, 0);
             if (result != QLatin1String("ok"))
-                throw DbError(QStringLiteral("O banco de dados %1 está danificado e não foi aberto; nada foi alterado "
-                                             "nele. Restaure a cópia de segurança mais recente (menu Opções, "
-                                             "Manutenção, \"Restaurar (Via Backup)\").\r\rDetalhe: %2")
-                                  .arg(QDir::toNativeSeparators(d->path), result));
+                throw DamagedDatabase(
+                    QStringLiteral("O banco de dados %1 está danificado e não foi aberto; nada foi alterado "
+                                   "nele. Restaure a cópia de segurança mais recente (menu Opções, "
+                                   "Manutenção, \"Restaurar (Via Backup)\").\r\rDetalhe: %2")
+                        .arg(QDir::toNativeSeparators(d->path), result));
         }
         if (!exists) {
             d->exec("PRAGMA journal_mode=DELETE");

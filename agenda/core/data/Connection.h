@@ -31,6 +31,13 @@ private:
     QString m_text;
 };
 
+// The file failed the engine's damage check at opening; nothing was written into it.
+class DamagedDatabase : public DbError
+{
+public:
+    using DbError::DbError;
+};
+
 // Named parameters of a statement, without the leading colon: {"DATA", QDate(...)}.
 using Params = QVariantMap;
 

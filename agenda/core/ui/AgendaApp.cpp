@@ -7,6 +7,7 @@
 #include "agenda/core/SingleInstance.h"
 #include "agenda/core/Startup.h"
 #include "agenda/core/Users.h"
+#include "agenda/core/backup/ArquivoBackup.h"
 #include "agenda/core/data/DataSet.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSystemTrayIcon>
@@ -37,6 +39,37 @@ AgendaSession::~AgendaSession()
     main.reset();
     login.reset();
 }
+
+namespace {
+
+// A damaged database found at start: the restore window cannot be reached
+// without a database, so a backup can be restored over it right here. True
+// when one was put in place.
+bool offerRestore(const QString& filePath, data::Connection::Options options)
+{
+    auto& messages = platform::messages();
+    if (!messages.askYesNo(startup::restoreOfferText(), kCaption, platform::MsgIcon::Question))
+        return false;
+    const QString archive
+        = platform::fileDialogs().openFile(QStringLiteral("Restaurar (Via Backup)"), QFileInfo(filePath).absolutePath(),
+            QStringLiteral("Cópia de segurança (%1);;Arquivos zip (*.zip)").arg(backup::nomeArquivoBackup()));
+    if (archive.isEmpty())
+        return false;
+    // The copy being restored is checked whole whatever day it is.
+    options.checkIntegrity = true;
+    const backup::Restauracao r = backup::restaurarFechado(filePath, archive, options);
+    if (!r.ok()) {
+        messages.error(backup::textoFalha(
+            r, QStringLiteral("\r\rNada foi alterado: o banco de dados danificado continua como estava.")));
+        return false;
+    }
+    messages.show(QStringLiteral("Arquivos do Backup foram Restaurados com sucesso!\r\rO banco de dados danificado "
+                                 "foi guardado como %1.")
+                      .arg(backup::nomeBancoAntigo()));
+    return true;
+}
+
+} // namespace
 
 std::unique_ptr<AgendaSession> startAgenda(const FeatureInstaller& installFeatures, int& exitCode)
 {
@@ -85,7 +118,16 @@ std::unique_ptr<AgendaSession> startAgenda(const FeatureInstaller& installFeatur
         }
         const QDate today = platform::clock().today();
         options.checkIntegrity = startup::integrityCheckDue(lastCheck, choice.filePath, today);
-        s->connection = std::make_unique<data::Connection>(choice.filePath, options);
+        try {
+            s->connection = std::make_unique<data::Connection>(choice.filePath, options);
+        } catch (const data::DamagedDatabase& e) {
+            messages.error(startup::startFailureText(e.text()));
+            if (!offerRestore(choice.filePath, options)) {
+                exitCode = 1;
+                return nullptr;
+            }
+            s->connection = std::make_unique<data::Connection>(choice.filePath, options);
+        }
         if (options.checkIntegrity) {
             try {
                 cfg::kBancoVerificado.write(startup::integrityCheckMark(choice.filePath, today));

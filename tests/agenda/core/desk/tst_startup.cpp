@@ -1,5 +1,6 @@
 #include "agenda/core/PasswordHash.h"
 #include "agenda/core/SingleInstance.h"
+#include "agenda/core/backup/ArquivoBackup.h"
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/data/Schema.h"
 #include "agenda/core/ui/AgendaApp.h"
@@ -64,6 +65,28 @@ struct Folder
     }
 };
 
+// Fills the file with contacts, then scribbles over the cell pointers of its
+// last page, which holds contacts: the engine's damage check fails on it.
+void damage(const QString& folder, bool fillFirst = true)
+{
+    if (fillFirst) {
+        data::Connection c(folder);
+        for (int i = 0; i < 400; ++i)
+            c.execute(QStringLiteral("INSERT INTO FONES (NOMEAG, COD_USU) VALUES (:N, 1)"),
+                { { QStringLiteral("N"), QStringLiteral("CONTATO %1 COM UM NOME COMPRIDO").arg(i) } });
+    }
+    QFile file(QDir(folder).filePath(data::Connection::fileName()));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(file.size() - 4096 + 8));
+    file.write(QByteArray(64, '\x7f'));
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace
 
 class TstStartup : public QObject
@@ -85,6 +108,8 @@ private slots:
     void networkFolderWindow();
     void unreadableSettingsGoOnWithDefaults();
     void damageCheckAtTheFirstStartOfTheDay();
+    void damagedDatabaseOffersRestore_data();
+    void damagedDatabaseOffersRestore();
 };
 
 void TstStartup::firstRunWithoutUsers()
@@ -384,13 +409,7 @@ void TstStartup::damageCheckAtTheFirstStartOfTheDay()
     // The clean check is remembered for the day and the file.
     QCOMPARE(f.services.settings.readString(QStringLiteral("BancoVerificado")),
         QStringLiteral("2026-12-14|") + QFileInfo(path).absoluteFilePath());
-
-    // The last page holds contacts: scribble over its cell pointers.
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QVERIFY(file.seek(file.size() - 4096 + 8));
-    file.write(QByteArray(64, '\x7f'));
-    file.close();
+    damage(f.dir.path(), false);
 
     // Later the same day the whole file is not read again; the next day it is, and the file is refused.
     QVERIFY(startAgenda({}, code));
@@ -398,8 +417,72 @@ void TstStartup::damageCheckAtTheFirstStartOfTheDay()
     f.services.messages.clear();
     QVERIFY(!startAgenda({}, code));
     QCOMPARE(code, 1);
-    QVERIFY2(f.services.messages.lastText().contains(QStringLiteral("está danificado")),
-        qPrintable(f.services.messages.lastText()));
+    QVERIFY(f.services.messages.anyContains(QStringLiteral("está danificado")));
+}
+
+void TstStartup::damagedDatabaseOffersRestore_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("archive"); // "backup", "not a zip" or "" (the dialog cancelled)
+    QTest::newRow("restored") << true << "backup";
+    QTest::newRow("declined") << false << "";
+    QTest::newRow("dialog cancelled") << true << "";
+    QTest::newRow("not an archive") << true << "not a zip";
+}
+
+// The restore window cannot be reached without a database: a damaged one is
+// offered a backup at start, and nothing changes unless one is put in place.
+void TstStartup::damagedDatabaseOffersRestore()
+{
+    QFETCH(bool, accept);
+    QFETCH(QString, archive);
+    Folder f;
+    f.addUser(1, QStringLiteral("ANA"), false);
+    const QString zip = f.dir.filePath(QStringLiteral("guardado/BackupTarvo.zip"));
+    QDir().mkpath(QFileInfo(zip).absolutePath());
+    {
+        data::Connection c(f.dir.path());
+        QString error;
+        QVERIFY2(backup::criarArquivo(c, zip, &error), qPrintable(error));
+    }
+    damage(f.dir.path());
+    const QString path = QDir(f.dir.path()).filePath(data::Connection::fileName());
+    const QByteArray damaged = bytesOf(path);
+
+    f.services.messages.queueAnswer(accept ? Answer::Yes : Answer::No);
+    if (archive == QLatin1String("backup")) {
+        f.services.fileDialogs.answers.push_back(zip);
+    } else if (!archive.isEmpty()) {
+        const QString bad = f.dir.filePath(QStringLiteral("guardado/outro.zip"));
+        QFile out(bad);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("isto não é um zip");
+        out.close();
+        f.services.fileDialogs.answers.push_back(bad);
+    } else if (accept) {
+        f.services.fileDialogs.answers.push_back(QString());
+    }
+    int code = -1;
+    auto s = startAgenda({}, code);
+    QVERIFY(f.services.messages.anyContains(QStringLiteral("está danificado")));
+    const QString old = QDir(f.dir.path()).filePath(QStringLiteral("TV_AGENDA_ANTIGO.MDB"));
+    if (archive == QLatin1String("backup")) {
+        QVERIFY(s);
+        QCOMPARE(code, 0);
+        QVERIFY(f.services.messages.anyContains(QStringLiteral("Arquivos do Backup foram Restaurados com sucesso!")));
+        // The backup's data is in use; the damaged file is kept byte for byte.
+        QCOMPARE(s->connection->scalar(QStringLiteral("SELECT COUNT(*) FROM SENHAS")).toInt(), 1);
+        QCOMPARE(s->connection->scalar(QStringLiteral("SELECT COUNT(*) FROM FONES")).toInt(), 0);
+        QCOMPARE(bytesOf(old), damaged);
+    } else {
+        QVERIFY(!s);
+        QCOMPARE(code, 1);
+        QCOMPARE(bytesOf(path), damaged);
+        QVERIFY(!QFile::exists(old));
+        if (!archive.isEmpty())
+            QVERIFY2(f.services.messages.lastText().startsWith(QStringLiteral("Problemas no arquivo de backup")),
+                qPrintable(f.services.messages.lastText()));
+    }
 }
 
 #include "tst_startup.moc"
