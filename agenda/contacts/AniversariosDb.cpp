@@ -24,4 +24,12 @@ QList<Aniversariante> aniversariantesDe(const data::DataSet& ds)
     return lista;
 }
 
+QList<Aniversariante> aniversariantesDoDia(data::Connection& connection, int codUsu, const QDate& data)
+{
+    data::DataSet ds(connection);
+    aplicarConsulta(ds, consultaAniversariantesDoDia(data, grupoTodos(), codUsu));
+    ds.open();
+    return aniversariantesDe(ds);
+}
+
 } // namespace contacts

@@ -66,14 +66,14 @@ struct Office
     QString checkedMark;
 };
 
-// The measured user logs in with a password and has the appointments of the
-// day shown at start; the birthday notice is off (with it on, the contact
-// list is read at login to find the birthdays).
+// The measured user logs in with a password, has the appointments of the day
+// shown at start and the birthday notice on.
 void prepareUser(const QString& folder, int user)
 {
     data::Connection c(folder);
-    c.execute(QStringLiteral("UPDATE SENHAS SET SENHA_AG=:S, TIPO='SEMPRE', MOSTRAR_INI=1, PERM_REC=1 WHERE "
-                             "COD_USU=:C"),
+    c.execute(
+        QStringLiteral("UPDATE SENHAS SET SENHA_AG=:S, TIPO='SEMPRE', MOSTRAR_INI=1, PERM_REC=1, AVISAR_ANIV=1 WHERE "
+                       "COD_USU=:C"),
         { { QStringLiteral("S"), agenda::password::hash(QStringLiteral("abc")) }, { QStringLiteral("C"), user } });
     // An open appointment on the measured day, so both offices log in through the same window.
     c.execute(QStringLiteral("INSERT INTO COMPROMISSO (TITULO, DATAMAR, HORAMAR, COD_USU, CUMPRIDO) VALUES ('Reunião', "

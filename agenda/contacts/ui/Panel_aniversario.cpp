@@ -230,13 +230,20 @@ void Panel_aniversario::verificarAviso()
             m_aviso->hide();
         return;
     }
-    data::DataSet& ds = m_lista.dataSet();
     try {
-        if (!ds.isOpen())
-            m_lista.reabrir(user.code);
-        ds.setFiltered(false);
+        // The list when it has been read already; otherwise only the contacts
+        // of the notice's day, through the birthday index.
+        QList<Aniversariante> contatos;
+        if (m_lista.lida()) {
+            data::DataSet& ds = m_lista.dataSet();
+            ds.setFiltered(false);
+            contatos = aniversariantesDe(ds);
+        } else {
+            contatos = aniversariantesDoDia(
+                m_lista.connection(), user.code, dataAlvoDoAviso(platform::clock().today(), user.birthdayDaysAhead));
+        }
         const ResultadoAviso r
-            = verificarAvisoAniversario(true, user.birthdayDaysAhead, platform::clock().today(), aniversariantesDe(ds));
+            = verificarAvisoAniversario(true, user.birthdayDaysAhead, platform::clock().today(), contatos);
         m_estado = r.estado;
         m_alvo = r.alvo;
         if (m_aviso) {

@@ -581,13 +581,17 @@ void TstContatosUi::avisoDeAniversario_data()
     QTest::addColumn<int>("diasAntes");
     QTest::addColumn<bool>("avisar");
     QTest::addColumn<QString>("texto"); // empty: no notice
-    QTest::newRow("virada do ano") << QDate(2026, 12, 30) << 2 << true << "Tem Aniversariante em:01/01/27";
-    QTest::newRow("fim de fevereiro") << QDate(2027, 2, 27) << 2 << true << "Tem Aniversariante em:01/03/27";
-    QTest::newRow("hoje") << QDate(2027, 1, 1) << 0 << true << "Tem Aniversariante hoje";
-    QTest::newRow("amanha") << QDate(2026, 12, 31) << 1 << true << "Tem Aniversariante Amanhã";
-    QTest::newRow("ninguem") << QDate(2027, 1, 2) << 0 << true << "";
-    QTest::newRow("aviso desligado") << QDate(2027, 1, 1) << 0 << false << "";
-    QTest::newRow("so de outro usuario") << QDate(2027, 3, 10) << 0 << true << "";
+    // Whether the contact list was read before the notice (after a change of user it is not yet).
+    QTest::addColumn<bool>("listaLida");
+    QTest::newRow("virada do ano") << QDate(2026, 12, 30) << 2 << true << "Tem Aniversariante em:01/01/27" << true;
+    QTest::newRow("fim de fevereiro") << QDate(2027, 2, 27) << 2 << true << "Tem Aniversariante em:01/03/27" << true;
+    QTest::newRow("hoje") << QDate(2027, 1, 1) << 0 << true << "Tem Aniversariante hoje" << true;
+    QTest::newRow("amanha") << QDate(2026, 12, 31) << 1 << true << "Tem Aniversariante Amanhã" << true;
+    QTest::newRow("ninguem") << QDate(2027, 1, 2) << 0 << true << "" << true;
+    QTest::newRow("aviso desligado") << QDate(2027, 1, 1) << 0 << false << "" << true;
+    QTest::newRow("so de outro usuario") << QDate(2027, 3, 10) << 0 << true << "" << true;
+    QTest::newRow("lista por ler: hoje") << QDate(2027, 1, 1) << 0 << true << "Tem Aniversariante hoje" << false;
+    QTest::newRow("lista por ler: so de outro usuario") << QDate(2027, 3, 10) << 0 << true << "" << false;
 }
 
 void TstContatosUi::avisoDeAniversario()
@@ -596,6 +600,7 @@ void TstContatosUi::avisoDeAniversario()
     QFETCH(int, diasAntes);
     QFETCH(bool, avisar);
     QFETCH(QString, texto);
+    QFETCH(bool, listaLida);
     Fixture f({ { QStringLiteral("ANO NOVO"), 1, QStringLiteral("N"), QStringLiteral("Pessoal"), "01", "01" },
         { QStringLiteral("MARÇO"), 1, QStringLiteral("N"), QStringLiteral("Pessoal"), "1", "3" },
         { QStringLiteral("PRIVADO DO BRUNO"), 2, QStringLiteral("N"), QStringLiteral("Pessoal"), "10", "03" } });
@@ -607,7 +612,11 @@ void TstContatosUi::avisoDeAniversario()
     f.shell->main->show();
     // A filter of the contact panel does not hide birthdays of other types.
     f.p<QRadioButton>("RB_CLIENTES")->click();
+    if (!listaLida)
+        f.lista->trocarUsuario(1);
     panel.verificarAviso();
+    // The notice reads only the birthday columns: the list waits for its first use.
+    QCOMPARE(f.lista->lida(), listaLida);
     QCOMPARE(aviso.isVisible(), !texto.isEmpty());
     QCOMPARE(
         panel.estadoAviso(), !avisar ? EstadoAviso::Vazio : (texto.isEmpty() ? EstadoAviso::Nao : EstadoAviso::Sim));
