@@ -67,14 +67,17 @@ struct Office
 };
 
 // The measured user logs in with a password, has the appointments of the day
-// shown at start and the birthday notice on.
-void prepareUser(const QString& folder, int user)
+// shown at start and the birthday notice on. Set again on a kept office, so
+// that one built by an older run measures the same.
+void prepareUser(const QString& folder, int user, bool built)
 {
     data::Connection c(folder);
     c.execute(
         QStringLiteral("UPDATE SENHAS SET SENHA_AG=:S, TIPO='SEMPRE', MOSTRAR_INI=1, PERM_REC=1, AVISAR_ANIV=1 WHERE "
                        "COD_USU=:C"),
         { { QStringLiteral("S"), agenda::password::hash(QStringLiteral("abc")) }, { QStringLiteral("C"), user } });
+    if (!built)
+        return;
     // An open appointment on the measured day, so both offices log in through the same window.
     c.execute(QStringLiteral("INSERT INTO COMPROMISSO (TITULO, DATAMAR, HORAMAR, COD_USU, CUMPRIDO) VALUES ('Reunião', "
                              ":D, :H, :C, 'N')"),
@@ -142,13 +145,15 @@ void build(Office& office, const QString& keep, int users, int contacts, int app
     if (!keep.isEmpty()) {
         // Kept between runs: building the full office takes a minute.
         office.folder = QDir(keep).filePath(QStringLiteral("%1-%2-%3").arg(users).arg(contacts).arg(appointments));
-        if (QFile::exists(QDir(office.folder).filePath(data::Connection::fileName())))
+        if (QFile::exists(QDir(office.folder).filePath(data::Connection::fileName()))) {
+            prepareUser(office.folder, user, false);
             return;
+        }
         QDir().mkpath(office.folder);
     }
     data::Schema::create(office.folder);
     bench::fillOffice(QDir(office.folder).filePath(data::Connection::fileName()), users, contacts, appointments);
-    prepareUser(office.folder, user);
+    prepareUser(office.folder, user, true);
 }
 
 } // namespace
