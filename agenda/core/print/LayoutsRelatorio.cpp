@@ -19,6 +19,14 @@ report::Label* rotulo(report::Band* b, const QString& texto, const QRectF& mm, d
     return l;
 }
 
+report::Label* rotulo(
+    report::Band* b, const QString& nome, const QString& texto, const QRectF& mm, double pontos, bool negrito)
+{
+    auto* l = rotulo(b, texto, mm, pontos, negrito);
+    l->setName(nome);
+    return l;
+}
+
 report::DataText* campo(report::Band* b, const QString& dataSet, const QString& nome, const QRectF& mm, double pontos,
     bool negrito, const QString& mascara)
 {

@@ -20,6 +20,9 @@ QFont fonte(double pontos, bool negrito = false);
 
 // A fixed text.
 report::Label* rotulo(report::Band* b, const QString& texto, const QRectF& mm, double pontos = 9, bool negrito = false);
+// The same under a name of its own (the name the layout's tests look for).
+report::Label* rotulo(report::Band* b, const QString& nome, const QString& texto, const QRectF& mm, double pontos = 9,
+    bool negrito = false);
 
 // A field of a data set, cut at its width so that a long value never runs
 // over the next column.

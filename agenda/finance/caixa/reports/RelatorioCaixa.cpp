@@ -1,6 +1,7 @@
 #include "RelatorioCaixa.h"
 
 #include "agenda/core/data/DataSet.h"
+#include "agenda/core/print/LayoutsRelatorio.h"
 #include "agenda/finance/caixa/CaixaDb.h"
 #include "agenda/finance/caixa/RegrasCaixa.h"
 #include "agenda/finance/emitente/EmitenteDb.h"
@@ -15,35 +16,13 @@ namespace {
 
 const QString kFonte = QStringLiteral("ADO_REL_CAIXA");
 
-QFont fonte(double pontos, bool negrito = false)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(pontos);
-    f.setBold(negrito);
-    return f;
-}
-
-report::Label* rotulo(report::Band* b, const QString& nome, const QString& texto, const QRectF& mm, double pontos = 9,
-    bool negrito = false)
-{
-    auto* l = b->addLabel(texto, mm);
-    l->setName(nome);
-    l->setFont(fonte(pontos, negrito));
-    return l;
-}
+using print::fonte;
+using print::linha;
+using print::rotulo;
 
 report::DataText* campo(report::Band* b, const QString& nome, const QRectF& mm, const QString& mascara = {})
 {
-    auto* t = b->addDataText(kFonte, nome, mm, mascara);
-    t->setFont(fonte(9));
-    t->setAutoSize(false);
-    return t;
-}
-
-void linha(report::Band* b, double y)
-{
-    auto* s = b->addShape(report::Shape::Kind::HorizontalLine, { 0, y, 190, 0.5 });
-    s->setPen(QPen(Qt::black, 0.3));
+    return print::campo(b, kFonte, nome, mm, 9, false, mascara);
 }
 
 platform::Money comoDinheiro(const QVariant& v)

@@ -1,6 +1,7 @@
 #include "RelatorioFolha.h"
 
 #include "agenda/core/data/DataSet.h"
+#include "agenda/core/print/LayoutsRelatorio.h"
 #include "platform/BrFormat.h"
 
 namespace agenda {
@@ -10,36 +11,14 @@ namespace {
 const QString kComprovante = QStringLiteral("ADO_COMPROV");
 const QString kPagamentos = QStringLiteral("ADO_REL_PAGTO");
 
-QFont fonte(double pontos, bool negrito = false)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(pontos);
-    f.setBold(negrito);
-    return f;
-}
-
-report::Label* rotulo(report::Band* b, const QString& nome, const QString& texto, const QRectF& mm, double pontos = 9,
-    bool negrito = false)
-{
-    auto* l = b->addLabel(texto, mm);
-    l->setName(nome);
-    l->setFont(fonte(pontos, negrito));
-    return l;
-}
+using print::fonte;
+using print::linha;
+using print::rotulo;
 
 report::DataText* campo(
     report::Band* b, const QString& fonteDados, const QString& nome, const QRectF& mm, const QString& mascara = {})
 {
-    auto* t = b->addDataText(fonteDados, nome, mm, mascara);
-    t->setFont(fonte(9));
-    t->setAutoSize(false);
-    return t;
-}
-
-void linha(report::Band* b, double y)
-{
-    auto* s = b->addShape(report::Shape::Kind::HorizontalLine, { 0, y, 190, 0.5 });
-    s->setPen(QPen(Qt::black, 0.3));
+    return print::campo(b, fonteDados, nome, mm, 9, false, mascara);
 }
 
 QString dataBr(const QDate& d)

@@ -1,6 +1,7 @@
 #include "RelatorioFinanceiro.h"
 
 #include "agenda/core/data/DataSet.h"
+#include "agenda/core/print/LayoutsRelatorio.h"
 #include "platform/BrFormat.h"
 #include "report/Report.h"
 
@@ -15,13 +16,8 @@ QString p(const char* s)
     return QString::fromLatin1(s);
 }
 
-QFont fonte(double pontos, bool negrito = false)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(pontos);
-    f.setBold(negrito);
-    return f;
-}
+using print::fonte;
+using print::linha;
 
 report::Label* rotulo(report::Band* b, const QString& texto, const QRectF& mm, double pontos = 9, bool negrito = false,
     const QString& nome = {})
@@ -53,12 +49,6 @@ report::ExpressionItem* expressao(report::Band* b, const QString& nome, const QS
     e->setAlignment(Qt::AlignRight | Qt::AlignTop);
     e->setResetAfterPrint(zerar);
     return e;
-}
-
-void linha(report::Band* b, double y)
-{
-    auto* s = b->addShape(report::Shape::Kind::HorizontalLine, { 0, y, 190, 0.5 });
-    s->setPen(QPen(Qt::black, 0.3));
 }
 
 // Columns of the list, in millimetres from the left margin.

@@ -1,5 +1,6 @@
 #include "RelatorioOrcamento.h"
 
+#include "agenda/core/print/LayoutsRelatorio.h"
 #include "platform/BrFormat.h"
 
 #include <QFileInfo>
@@ -11,35 +12,13 @@ namespace {
 
 const QString kFonte = QStringLiteral("ADO_ORCA_DET");
 
-QFont fonte(double pontos, bool negrito = false)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(pontos);
-    f.setBold(negrito);
-    return f;
-}
-
-report::Label* rotulo(report::Band* b, const QString& nome, const QString& texto, const QRectF& mm, double pontos = 9,
-    bool negrito = false)
-{
-    auto* l = b->addLabel(texto, mm);
-    l->setName(nome);
-    l->setFont(fonte(pontos, negrito));
-    return l;
-}
+using print::fonte;
+using print::linha;
+using print::rotulo;
 
 report::DataText* campo(report::Band* b, const QString& nome, const QRectF& mm, const QString& mascara = {})
 {
-    auto* t = b->addDataText(kFonte, nome, mm, mascara);
-    t->setFont(fonte(9));
-    t->setAutoSize(false);
-    return t;
-}
-
-void linha(report::Band* b, double y)
-{
-    auto* s = b->addShape(report::Shape::Kind::HorizontalLine, { 0, y, 190, 0.5 });
-    s->setPen(QPen(Qt::black, 0.3));
+    return print::campo(b, kFonte, nome, mm, 9, false, mascara);
 }
 
 } // namespace

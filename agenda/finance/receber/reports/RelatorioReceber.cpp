@@ -1,5 +1,6 @@
 #include "RelatorioReceber.h"
 
+#include "agenda/core/print/LayoutsRelatorio.h"
 #include "platform/BrFormat.h"
 
 namespace agenda {
@@ -8,13 +9,7 @@ namespace {
 
 const QString kFonte = QStringLiteral("ADO_REL_REC");
 
-QFont fonte(double pontos, bool negrito = false)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(pontos);
-    f.setBold(negrito);
-    return f;
-}
+using print::fonte;
 
 report::Label* rotulo(report::Band* b, const QString& nome, const QString& texto, const QRectF& mm, double pontos = 9,
     bool negrito = false, Qt::Alignment alinhamento = Qt::AlignLeft)
