@@ -788,12 +788,7 @@ void TPanel_financeiro::BitBtn24Click()
     entrarOcioso();
     if (m_dia && *m_dia != *data)
         restringir(Restricao::Nenhuma, std::nullopt);
-    dbStep(
-        [&] {
-            Calcula_Saldo();
-            filtrar(posicionar);
-        },
-        QStringLiteral("Falha ao reler os lançamentos."));
+    reler(posicionar);
     msg.show(QStringLiteral("Dados gravado com Sucesso"));
 }
 
@@ -872,12 +867,7 @@ void TPanel_financeiro::Button1Click()
             QStringLiteral("Falha ao marcar o lançamento como ocorrido.")))
         return;
     Button2Click();
-    dbStep(
-        [&] {
-            Calcula_Saldo();
-            filtrar(id);
-        },
-        QStringLiteral("Falha ao reler os lançamentos."));
+    reler(id);
 }
 
 void TPanel_financeiro::Button2Click()
@@ -894,52 +884,41 @@ void TPanel_financeiro::Desmarcaretornlaumaprevisso1Click()
     if (!dbStep([&] { finance::tornarPrevisao(m_desk.connection(), *id); },
             QStringLiteral("Falha ao tornar o lançamento uma previsão.")))
         return;
-    dbStep(
-        [&] {
-            Calcula_Saldo();
-            filtrar(id);
-        },
-        QStringLiteral("Falha ao reler os lançamentos."));
+    reler(id);
 }
 
 void TPanel_financeiro::Troca_P_ReceitaClick()
 {
-    const auto id = selecionado();
-    if (!id)
-        return;
-    bool trocou = false;
-    if (!dbStep([&] { trocou = finance::trocar(m_desk.connection(), *id, finance::Troca::ParaReceita); },
-            QStringLiteral("Falha ao trocar o lançamento para receita.")))
-        return;
-    if (!trocou) {
-        platform::messages().show(QStringLiteral("Esse lançamento já é uma Receita."));
-        return;
-    }
-    dbStep(
-        [&] {
-            Calcula_Saldo();
-            filtrar(id);
-        },
-        QStringLiteral("Falha ao reler os lançamentos."));
+    trocar(finance::Troca::ParaReceita, QStringLiteral("receita"), QStringLiteral("Receita"));
 }
 
 void TPanel_financeiro::Troca_P_DespesaClick()
+{
+    trocar(finance::Troca::ParaDespesa, QStringLiteral("despesa"), QStringLiteral("Despesa"));
+}
+
+void TPanel_financeiro::trocar(finance::Troca troca, const QString& nome, const QString& titulo)
 {
     const auto id = selecionado();
     if (!id)
         return;
     bool trocou = false;
-    if (!dbStep([&] { trocou = finance::trocar(m_desk.connection(), *id, finance::Troca::ParaDespesa); },
-            QStringLiteral("Falha ao trocar o lançamento para despesa.")))
+    if (!dbStep([&] { trocou = finance::trocar(m_desk.connection(), *id, troca); },
+            QStringLiteral("Falha ao trocar o lançamento para %1.").arg(nome)))
         return;
     if (!trocou) {
-        platform::messages().show(QStringLiteral("Esse lançamento já é uma Despesa."));
+        platform::messages().show(QStringLiteral("Esse lançamento já é uma %1.").arg(titulo));
         return;
     }
+    reler(id);
+}
+
+void TPanel_financeiro::reler(std::optional<qint64> manter)
+{
     dbStep(
         [&] {
             Calcula_Saldo();
-            filtrar(id);
+            filtrar(manter);
         },
         QStringLiteral("Falha ao reler os lançamentos."));
 }
@@ -954,12 +933,7 @@ void TPanel_financeiro::ExcluirClick()
         return;
     if (m_idEditado == id)
         entrarOcioso();
-    dbStep(
-        [&] {
-            Calcula_Saldo();
-            filtrar();
-        },
-        QStringLiteral("Falha ao reler os lançamentos."));
+    reler();
 }
 
 void TPanel_financeiro::Exportar1Click()
@@ -982,12 +956,7 @@ void TPanel_financeiro::Image34Click()
     if (!dbStep([&] { finance::zerarVisao(m_desk.connection(), v); }, QStringLiteral("Falha ao zerar o mês.")))
         return;
     entrarOcioso();
-    dbStep(
-        [&] {
-            Calcula_Saldo();
-            filtrar();
-        },
-        QStringLiteral("Falha ao reler os lançamentos."));
+    reler();
     msg.show(QStringLiteral("Mês zerado com sucesso!"));
 }
 

@@ -111,6 +111,9 @@ private:
     void carregar();
     void carregarListas();
     void filtrar(std::optional<qint64> manter = std::nullopt);
+    // The balances and the list read again, keeping that entry current.
+    void reler(std::optional<qint64> manter = std::nullopt);
+    void trocar(finance::Troca troca, const QString& nome, const QString& titulo);
     void limparCampos();
     void entrarOcioso();
     void habilitarCampos(bool on);
