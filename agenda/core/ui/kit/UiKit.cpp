@@ -3,7 +3,9 @@
 #include "platform/Services.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCursor>
+#include <QPushButton>
 
 namespace agenda {
 
@@ -60,6 +62,26 @@ void limitToColumn(QLineEdit* edit, data::Connection& connection, const QString&
     for (const data::ColumnInfo& c : info->columns)
         if (c.name.compare(column, Qt::CaseInsensitive) == 0 && c.size > 0)
             edit->setMaxLength(c.size);
+}
+
+QList<QPushButton*> botoesNavegacao(QBoxLayout* barra, QWidget* pai, std::function<int()> atual,
+    std::function<int()> total, std::function<void(int)> mostrar)
+{
+    const std::pair<const char*, const char*> passos[]
+        = { { "|<", "BTN_PRIMEIRO" }, { "<", "BTN_ANTERIOR" }, { ">", "BTN_PROXIMO" }, { ">|", "BTN_ULTIMO" } };
+    QList<QPushButton*> botoes;
+    for (const auto& [texto, nome] : passos) {
+        auto* b = new QPushButton(QString::fromLatin1(texto), pai);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setAutoDefault(false);
+        barra->addWidget(b);
+        botoes << b;
+    }
+    QObject::connect(botoes[0], &QPushButton::clicked, pai, [mostrar] { mostrar(0); });
+    QObject::connect(botoes[1], &QPushButton::clicked, pai, [mostrar, atual] { mostrar(atual() - 1); });
+    QObject::connect(botoes[2], &QPushButton::clicked, pai, [mostrar, atual] { mostrar(atual() + 1); });
+    QObject::connect(botoes[3], &QPushButton::clicked, pai, [mostrar, total] { mostrar(total() - 1); });
+    return botoes;
 }
 
 } // namespace agenda

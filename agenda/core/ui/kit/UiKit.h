@@ -3,9 +3,13 @@
 #include "agenda/core/data/Connection.h"
 
 #include <QLineEdit>
+#include <QList>
 #include <QString>
 
 #include <functional>
+
+class QBoxLayout;
+class QPushButton;
 
 namespace agenda {
 
@@ -46,5 +50,12 @@ public:
 // Limits an edit box to the size of the column it is saved into, so a text
 // that would not fit can never be typed (the schema's text(n)).
 void limitToColumn(QLineEdit* edit, data::Connection& connection, const QString& table, const QString& column);
+
+// The four record-navigation buttons "|<", "<", ">", ">|" (BTN_PRIMEIRO,
+// BTN_ANTERIOR, BTN_PROXIMO, BTN_ULTIMO), added to `barra`. A click calls
+// `mostrar` with the position to show: the first, atual() - 1, atual() + 1
+// or the last of total(); `mostrar` keeps it within the list.
+QList<QPushButton*> botoesNavegacao(QBoxLayout* barra, QWidget* pai, std::function<int()> atual,
+    std::function<int()> total, std::function<void(int)> mostrar);
 
 } // namespace agenda

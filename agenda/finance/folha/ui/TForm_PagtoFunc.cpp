@@ -173,17 +173,9 @@ TForm_PagtoFunc::TForm_PagtoFunc(AgendaShell& desk, QWidget* parent)
     auto* per = new QGridLayout;
     per->addWidget(new QLabel(QStringLiteral("[ Mover entre movimentos ]"), this), 0, 0);
     auto* nav = new QHBoxLayout;
-    const std::pair<const char*, const char*> navs[]
-        = { { "|<", "BTN_PRIMEIRO" }, { "<", "BTN_ANTERIOR" }, { ">", "BTN_PROXIMO" }, { ">|", "BTN_ULTIMO" } };
-    for (const auto& [t, nome] : navs) {
-        auto* b = botao(QString::fromLatin1(t), nome, this);
-        nav->addWidget(b);
-        m_navegacao << b;
-    }
-    connect(m_navegacao[0], &QPushButton::clicked, this, [this] { mostrarPeriodo(0); });
-    connect(m_navegacao[1], &QPushButton::clicked, this, [this] { mostrarPeriodo(m_pos - 1); });
-    connect(m_navegacao[2], &QPushButton::clicked, this, [this] { mostrarPeriodo(m_pos + 1); });
-    connect(m_navegacao[3], &QPushButton::clicked, this, [this] { mostrarPeriodo(int(m_periodos.size()) - 1); });
+    m_navegacao = botoesNavegacao(
+        nav, this, [this] { return m_pos; }, [this] { return int(m_periodos.size()); },
+        [this](int i) { mostrarPeriodo(i); });
     per->addLayout(nav, 1, 0);
     per->addWidget(new QLabel(QStringLiteral("DATA INÍCIO.......:"), this), 0, 1);
     m_inicio = negrito(QString(), this, "LBL_DATAINICIO");

@@ -99,17 +99,8 @@ TForm_funcionario::TForm_funcionario(AgendaShell& desk, QWidget* parent)
     raiz->addLayout(g);
 
     auto* barra = new QHBoxLayout;
-    const std::pair<const char*, const char*> navs[]
-        = { { "|<", "BTN_PRIMEIRO" }, { "<", "BTN_ANTERIOR" }, { ">", "BTN_PROXIMO" }, { ">|", "BTN_ULTIMO" } };
-    for (const auto& [t, nome] : navs) {
-        auto* b = botao(QString::fromLatin1(t), nome, this);
-        barra->addWidget(b);
-        m_navegacao << b;
-    }
-    connect(m_navegacao[0], &QPushButton::clicked, this, [this] { mostrar(0); });
-    connect(m_navegacao[1], &QPushButton::clicked, this, [this] { mostrar(m_pos - 1); });
-    connect(m_navegacao[2], &QPushButton::clicked, this, [this] { mostrar(m_pos + 1); });
-    connect(m_navegacao[3], &QPushButton::clicked, this, [this] { mostrar(int(m_lista.size()) - 1); });
+    m_navegacao = botoesNavegacao(
+        barra, this, [this] { return m_pos; }, [this] { return int(m_lista.size()); }, [this](int i) { mostrar(i); });
     barra->addStretch(1);
     m_novo = botao(QStringLiteral("&NOVO"), "BTN_NOVO", this);
     m_salvar = botao(QStringLiteral("&SALVAR"), "BTN_SALVAR", this);

@@ -99,17 +99,9 @@ QWidget* TForm_produtos::montarItens()
     g->addWidget(m_valor, 2, 1);
 
     auto* nav = new QHBoxLayout;
-    const std::pair<const char*, const char*> navs[]
-        = { { "|<", "BTN_PRIMEIRO" }, { "<", "BTN_ANTERIOR" }, { ">", "BTN_PROXIMO" }, { ">|", "BTN_ULTIMO" } };
-    for (const auto& [texto, nome] : navs) {
-        auto* b = botao(QString::fromLatin1(texto), nome, painel);
-        nav->addWidget(b);
-        m_navegacao << b;
-    }
-    connect(m_navegacao[0], &QPushButton::clicked, this, [this] { mostrarItem(0); });
-    connect(m_navegacao[1], &QPushButton::clicked, this, [this] { mostrarItem(m_pos - 1); });
-    connect(m_navegacao[2], &QPushButton::clicked, this, [this] { mostrarItem(m_pos + 1); });
-    connect(m_navegacao[3], &QPushButton::clicked, this, [this] { mostrarItem(int(m_itens.size()) - 1); });
+    m_navegacao = botoesNavegacao(
+        nav, painel, [this] { return m_pos; }, [this] { return int(m_itens.size()); },
+        [this](int i) { mostrarItem(i); });
     nav->addStretch(1);
     m_novo = botao(QStringLiteral("NOVO"), "BTN_NOVO", painel);
     m_excluir = botao(QStringLiteral("EXCLUIR"), "BTN_EXCLUIR", painel);
