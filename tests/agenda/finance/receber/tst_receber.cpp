@@ -20,7 +20,20 @@ namespace Regras = agenda::RegrasReceber;
 // The fixture's clock reads 10/03/2026.
 namespace {
 const QDate kHoje(2026, 3, 10);
+
+// A sale of user 1 to the contact, in that many instalments from the first due date.
+agenda::NovaVenda venda(int contato, const QString& descricao, qint64 centavos, int parcelas, const QDate& vencimento)
+{
+    agenda::NovaVenda v;
+    v.contato = contato;
+    v.usuario = 1;
+    v.descricao = descricao;
+    v.valor = Money::fromCents(centavos);
+    v.parcelas = parcelas;
+    v.primeiroVencimento = vencimento;
+    return v;
 }
+} // namespace
 
 class TstReceber : public QObject
 {
@@ -165,13 +178,7 @@ void TstReceber::gravarParcelas()
 void TstReceber::pedidoDigitadoEQuantidadeRecusada()
 {
     auto& con = *m_fx->connection;
-    agenda::NovaVenda v;
-    v.contato = contato(QStringLiteral("JOSE"), 1);
-    v.usuario = 1;
-    v.descricao = QStringLiteral("TV");
-    v.valor = Money::fromCents(5000);
-    v.parcelas = 2;
-    v.primeiroVencimento = kHoje;
+    agenda::NovaVenda v = venda(contato(QStringLiteral("JOSE"), 1), QStringLiteral("TV"), 5000, 2, kHoje);
     v.pedido = QStringLiteral(" PED-7 ");
     QCOMPARE(ReceberDb::gravarParcelas(con, v), QStringLiteral("PED-7"));
     for (int n : { 0, -1, 25 }) {
@@ -278,13 +285,7 @@ void TstReceber::baixas()
 void TstReceber::retirarBaixa()
 {
     auto& con = *m_fx->connection;
-    agenda::NovaVenda v;
-    v.contato = contato(QStringLiteral("JOSE"), 1);
-    v.usuario = 1;
-    v.descricao = QStringLiteral("TV");
-    v.valor = Money::fromCents(10000);
-    v.parcelas = 1;
-    v.primeiroVencimento = kHoje;
+    const agenda::NovaVenda v = venda(contato(QStringLiteral("JOSE"), 1), QStringLiteral("TV"), 10000, 1, kHoje);
     ReceberDb::gravarParcelas(con, v);
     const qint64 cod = ReceberDb::doContato(con, v.contato, 1, Regras::Filtro::TodaMovimentacao, kHoje).at(0).codigo;
     agenda::Baixa b;
@@ -308,13 +309,7 @@ void TstReceber::retirarBaixa()
 void TstReceber::baixaNumaTransacao()
 {
     auto& con = *m_fx->connection;
-    agenda::NovaVenda v;
-    v.contato = contato(QStringLiteral("JOSE"), 1);
-    v.usuario = 1;
-    v.descricao = QStringLiteral("TV");
-    v.valor = Money::fromCents(10000);
-    v.parcelas = 1;
-    v.primeiroVencimento = kHoje;
+    const agenda::NovaVenda v = venda(contato(QStringLiteral("JOSE"), 1), QStringLiteral("TV"), 10000, 1, kHoje);
     ReceberDb::gravarParcelas(con, v);
     const qint64 cod = ReceberDb::doContato(con, v.contato, 1, Regras::Filtro::TodaMovimentacao, kHoje).at(0).codigo;
     // The cash book cannot be written: the instalment stays open.
@@ -336,13 +331,7 @@ void TstReceber::baixaNumaTransacao()
 void TstReceber::baixaDeParcelaJaPaga()
 {
     auto& con = *m_fx->connection;
-    agenda::NovaVenda v;
-    v.contato = contato(QStringLiteral("JOSE"), 1);
-    v.usuario = 1;
-    v.descricao = QStringLiteral("TV");
-    v.valor = Money::fromCents(10000);
-    v.parcelas = 1;
-    v.primeiroVencimento = kHoje;
+    const agenda::NovaVenda v = venda(contato(QStringLiteral("JOSE"), 1), QStringLiteral("TV"), 10000, 1, kHoje);
     ReceberDb::gravarParcelas(con, v);
     agenda::Baixa b;
     b.codigo = ReceberDb::doContato(con, v.contato, 1, Regras::Filtro::TodaMovimentacao, kHoje).at(0).codigo;
@@ -359,13 +348,7 @@ void TstReceber::descricaoCaixaCortada()
 {
     auto& con = *m_fx->connection;
     const QString nome = QString(80, QLatin1Char('N'));
-    agenda::NovaVenda v;
-    v.contato = contato(nome, 1);
-    v.usuario = 1;
-    v.descricao = QStringLiteral("TV");
-    v.valor = Money::fromCents(100);
-    v.parcelas = 1;
-    v.primeiroVencimento = kHoje;
+    agenda::NovaVenda v = venda(contato(nome, 1), QStringLiteral("TV"), 100, 1, kHoje);
     v.pedido = QString(20, QLatin1Char('9'));
     ReceberDb::gravarParcelas(con, v);
     agenda::Baixa b;
@@ -471,13 +454,8 @@ void TstReceber::listasETotais()
 void TstReceber::listaGeral()
 {
     auto& con = *m_fx->connection;
-    agenda::NovaVenda v;
-    v.contato = contato(QStringLiteral("JOSE"), 1);
-    v.usuario = 1;
-    v.descricao = QStringLiteral("TV");
-    v.valor = Money::fromCents(10000);
-    v.parcelas = 3;
-    v.primeiroVencimento = QDate(2026, 2, 15);
+    const agenda::NovaVenda v
+        = venda(contato(QStringLiteral("JOSE"), 1), QStringLiteral("TV"), 10000, 3, QDate(2026, 2, 15));
     ReceberDb::gravarParcelas(con, v);
     // Paid in March, due in February: in March's movement through its payment date.
     agenda::Baixa b;
@@ -518,13 +496,8 @@ void TstReceber::pesquisaContatos()
 void TstReceber::carneEmPdf()
 {
     auto& con = *m_fx->connection;
-    agenda::NovaVenda v;
-    v.contato = contato(QStringLiteral("JOSE DA SILVA"), 1);
-    v.usuario = 1;
-    v.descricao = QStringLiteral("GELADEIRA");
-    v.valor = Money::fromCents(15990);
-    v.parcelas = 10;
-    v.primeiroVencimento = QDate(2026, 4, 15);
+    const agenda::NovaVenda v = venda(
+        contato(QStringLiteral("JOSE DA SILVA"), 1), QStringLiteral("GELADEIRA"), 15990, 10, QDate(2026, 4, 15));
     const QString pedido = ReceberDb::gravarParcelas(con, v);
     agenda::DadosCarne d;
     d.contato = v.contato;
