@@ -106,9 +106,9 @@ std::optional<Funcionario> funcionario(data::Connection& con, qint64 codigo)
     return lerFuncionario(ds);
 }
 
-qint64 gravarFuncionario(data::Connection& con, const Funcionario& f)
+qint64 gravarFuncionario(data::Connection& con, const Funcionario& f, bool comSalario)
 {
-    const data::Params p { { QStringLiteral("C"), f.codigo }, { QStringLiteral("NOME"), f.nome.left(50) },
+    data::Params p { { QStringLiteral("C"), f.codigo }, { QStringLiteral("NOME"), f.nome.left(50) },
         { QStringLiteral("END"), f.endereco.left(50) }, { QStringLiteral("BAIRRO"), f.bairro.left(50) },
         { QStringLiteral("COMPL"), f.complemento.left(50) }, { QStringLiteral("CIDADE"), f.cidade.left(50) },
         { QStringLiteral("UF"), f.uf.left(50) }, { QStringLiteral("CIVIL"), f.estadoCivil.left(25) },
@@ -117,7 +117,8 @@ qint64 gravarFuncionario(data::Connection& con, const Funcionario& f)
         { QStringLiteral("CART"), f.carteira.left(25) }, { QStringLiteral("F1"), f.fone1.left(15) },
         { QStringLiteral("F2"), f.fone2.left(15) }, { QStringLiteral("ADM"), dataOuNulo(f.admissao) },
         { QStringLiteral("DEM"), dataOuNulo(f.demissao) }, { QStringLiteral("CARGO"), f.cargo.left(255) },
-        { QStringLiteral("SAL"), QVariant::fromValue(f.salario) }, { QStringLiteral("EMAIL"), f.email.left(150) } };
+        { QStringLiteral("SAL"), QVariant::fromValue(comSalario ? f.salario : platform::Money {}) },
+        { QStringLiteral("EMAIL"), f.email.left(150) } };
     if (f.codigo == 0) {
         con.execute(QStringLiteral("INSERT INTO FUNCIONARIOS (NOME_FUN, END_FUN, BAIRRO_FUN, COMPL_FUN, CIDADE_FUN, "
                                    "ESTADO_FUN, EST_CIVIL_FUN, DATANAS_FUN, CEP_FUN, CPF_FUN, RG_FUN, N_CART_TRAB_FUN, "
@@ -127,12 +128,15 @@ qint64 gravarFuncionario(data::Connection& con, const Funcionario& f)
             p);
         return con.lastInsertId();
     }
+    if (!comSalario)
+        p.remove(QStringLiteral("SAL"));
     const int n = con.execute(
         QStringLiteral("UPDATE FUNCIONARIOS SET NOME_FUN=:NOME, END_FUN=:END, BAIRRO_FUN=:BAIRRO, COMPL_FUN=:COMPL, "
                        "CIDADE_FUN=:CIDADE, ESTADO_FUN=:UF, EST_CIVIL_FUN=:CIVIL, DATANAS_FUN=:NASC, CEP_FUN=:CEP, "
                        "CPF_FUN=:CPF, RG_FUN=:RG, N_CART_TRAB_FUN=:CART, FONE1_FUN=:F1, FONE2_FUN=:F2, "
-                       "DATA_ADM_FUN=:ADM, DATA_DEM_FUN=:DEM, CARGO_FUN=:CARGO, SALARIO_FUN=:SAL, E_MAIL_FUN=:EMAIL "
-                       "WHERE CODIGO_FUN=:C"),
+                       "DATA_ADM_FUN=:ADM, DATA_DEM_FUN=:DEM, CARGO_FUN=:CARGO, E_MAIL_FUN=:EMAIL%1 "
+                       "WHERE CODIGO_FUN=:C")
+            .arg(comSalario ? QStringLiteral(", SALARIO_FUN=:SAL") : QString()),
         p);
     if (n == 0)
         throw data::DbError(QStringLiteral("O funcionário não existe mais (excluído por outro usuário)."));

@@ -55,7 +55,9 @@ namespace FolhaDb {
 
 QList<Funcionario> funcionarios(data::Connection& con, const QString& prefixo = {});
 std::optional<Funcionario> funcionario(data::Connection& con, qint64 codigo);
-qint64 gravarFuncionario(data::Connection& con, const Funcionario& f);
+// comSalario false: an existing employee keeps the salary stored (the user
+// saving may not see salaries); a new one is saved with none.
+qint64 gravarFuncionario(data::Connection& con, const Funcionario& f, bool comSalario = true);
 // The employee's periods and payments stay (the reports no longer show them).
 void excluirFuncionario(data::Connection& con, qint64 codigo);
 
