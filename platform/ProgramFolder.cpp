@@ -45,7 +45,8 @@ QString dataFolder()
     // The marker, not the permissions, tells an installed folder: root may
     // write anywhere, and must not keep its agenda in /usr either.
     const QDir dir(program);
-    if (dir.exists(QLatin1String(kInstalledMarker)) || !QFileInfo(program).isWritable())
+    const QFileInfo info(program);
+    if (dir.exists(QLatin1String(kInstalledMarker)) || (info.isDir() && !info.isWritable()))
         return userDataFolder();
     return program;
 }
