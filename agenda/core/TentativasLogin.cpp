@@ -1,5 +1,6 @@
 #include "TentativasLogin.h"
 
+#include "Users.h"
 #include "agenda/core/data/Connection.h"
 #include "agenda/core/data/DataSet.h"
 
@@ -56,10 +57,7 @@ void TentativasLogin::gravar(int codUsu, const Registro& r)
         m_semColunas.insert(codUsu, r);
         return;
     }
-    m_con.execute(QStringLiteral("UPDATE SENHAS SET FALHAS_LOGIN=:F, ULT_FALHA_LOGIN=:U WHERE COD_USU=:C"),
-        { { QStringLiteral("F"), r.falhas },
-            { QStringLiteral("U"), r.ultima.isValid() ? QVariant(r.ultima) : QVariant() },
-            { QStringLiteral("C"), codUsu } });
+    users::gravarFalhasLogin(m_con, codUsu, r.falhas, r.ultima);
 }
 
 int TentativasLogin::falhas(int codUsu)
