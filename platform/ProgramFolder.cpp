@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace platform {
 
@@ -24,6 +25,20 @@ void setProgramFolder(const QString& folder)
 QString programPath(const QString& relative)
 {
     return QDir(programFolder()).filePath(relative);
+}
+
+QString programFileAnyCase(const QString& fileName)
+{
+    const QDir folder(programFolder());
+    // The exact name first: the usual case, and the only one on a folder that ignores capitals.
+    if (QFileInfo(folder.filePath(fileName)).isFile())
+        return folder.filePath(fileName);
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (name.compare(fileName, Qt::CaseInsensitive) == 0)
+            return folder.filePath(name);
+    }
+    return {};
 }
 
 } // namespace platform

@@ -10,5 +10,9 @@ QString programFolder();
 void setProgramFolder(const QString& folder);
 // A path below the program folder.
 QString programPath(const QString& relative);
+// The file of the program folder named `fileName` in any capitals ("fones.dat",
+// "FONES.DAT", "Fones.Dat"), as a Windows folder would find it; empty when the
+// folder holds none.
+QString programFileAnyCase(const QString& fileName);
 
 } // namespace platform
