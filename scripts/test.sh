@@ -8,4 +8,12 @@ scripts/build.sh -DTARVO_WERROR=ON
 # The program folder is installed too: its contents are checked by the tests.
 cmake --install build --prefix "$PWD/build/install-check" >/dev/null
 export QT_QPA_PLATFORM=offscreen
+# A throwaway PostgreSQL 15 server for the tests that run on both engines
+# (their NAME_pg runs): a cluster in a temporary folder, reachable only on a
+# Unix socket there, stopped and removed at the end. The server refuses to run
+# as root, so as root it runs as the postgres user of Debian's packages.
+if [ -z "${TARVO_TEST_PG:-}" ]; then
+  source scripts/test-pg.sh
+  start_test_pg
+fi
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" "$@"
