@@ -14,6 +14,6 @@ export QT_QPA_PLATFORM=offscreen
 # as root, so as root it runs as the postgres user of Debian's packages.
 if [ -z "${TARVO_TEST_PG:-}" ]; then
   source scripts/test-pg.sh
-  start_test_pg
+  start_test_pg || echo "The PostgreSQL test server did not start: the _pg tests will skip." >&2
 fi
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" "$@"

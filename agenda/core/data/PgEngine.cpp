@@ -124,7 +124,7 @@ QString Address::display() const
     QString h = host;
     if (h.startsWith(QLatin1Char('/')))
         h = QString::fromLatin1(QUrl::toPercentEncoding(h));
-    QString s = QStringLiteral("postgresql://%1:%2/%3?user=%4").arg(h).arg(port).arg(database, user);
+    QString s = QStringLiteral("postgresql://%1:%2/%3?user=%4").arg(h, QString::number(port), database, user);
     if (!schema.isEmpty())
         s += QStringLiteral("&schema=") + schema;
     if (!sslmode.isEmpty())
