@@ -17,6 +17,7 @@ PKGS=(
   libreoffice-writer-nogui libreoffice-calc-nogui unzip zip sqlite3 mdbtools-dev
   python3-aiosmtpd dovecot-pop3d openssl
   libqt6sql6-psql libpq-dev postgresql postgresql-common
+  dpkg-dev lintian file
 )
 
 missing=()

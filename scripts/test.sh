@@ -7,6 +7,8 @@ scripts/check-format.sh
 scripts/build.sh -DTARVO_WERROR=ON
 # The program folder is installed too: its contents are checked by the tests.
 cmake --install build --prefix "$PWD/build/install-check" >/dev/null
+# The Debian package, checked by tst_package (the programs come from the cache).
+scripts/package.sh >/dev/null
 export QT_QPA_PLATFORM=offscreen
 # A throwaway PostgreSQL 15 server for the tests that run on both engines
 # (their NAME_pg runs): a cluster in a temporary folder, reachable only on a
