@@ -83,7 +83,10 @@ function(add_tarvo_test)
     set(_home_pg "${CMAKE_BINARY_DIR}/test-home/${T_NAME}_pg")
     file(MAKE_DIRECTORY "${_home_pg}/runtime")
     file(CHMOD "${_home_pg}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-    add_test(NAME ${T_NAME}_pg COMMAND ${T_NAME})
+    # Without a server the run says it skips instead of failing.
+    add_test(NAME ${T_NAME}_pg COMMAND sh -c
+      "if [ -z \"$TARVO_TEST_PG\" ]; then echo 'SKIP   : no PostgreSQL test server: TARVO_TEST_PG is not set'; exit 0; fi; exec \"$0\""
+      $<TARGET_FILE:${T_NAME}>)
     set_tests_properties(${T_NAME}_pg PROPERTIES
       ENVIRONMENT "TARVO_TEST_ENGINE=pg;QT_QPA_PLATFORM=offscreen;HOME=${_home_pg};XDG_CONFIG_HOME=${_home_pg}/config;XDG_DATA_HOME=${_home_pg}/data;XDG_RUNTIME_DIR=${_home_pg}/runtime;TARVO_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};TARVO_PROGRAM_DIR=${TARVO_PROGRAM_DIR}"
       SKIP_REGULAR_EXPRESSION "SKIP   : .*TARVO_TEST_PG"

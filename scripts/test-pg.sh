@@ -17,6 +17,9 @@ start_test_pg() {
     as=(runuser -u postgres --)
   fi
   "${as[@]}" "$bin/initdb" -D "$TARVO_PG_DIR/data" -U tarvo -A trust -E UTF8 --locale=C.UTF-8 >"$TARVO_PG_DIR/initdb.log" 2>&1
+  # The test role "tarvo" comes in without a password; every other role needs
+  # its password, so the password question of the agenda is tested for real.
+  printf 'local all tarvo trust\nlocal all all scram-sha-256\n' >"$TARVO_PG_DIR/data/pg_hba.conf"
   # fsync off: the cluster lives for one run; a killed server still keeps every
   # committed row (the operating system holds the written pages).
   "${as[@]}" "$bin/pg_ctl" -D "$TARVO_PG_DIR/data" -l "$TARVO_PG_DIR/server.log" -w -s \

@@ -474,9 +474,14 @@ Connection::~Connection()
 
 void Connection::switchTo(const QString& folderOrFile)
 {
+    switchTo(folderOrFile, d->options);
+}
+
+void Connection::switchTo(const QString& folderOrFile, const Options& options)
+{
     if (d->txDepth > 0)
         throw DbError(QStringLiteral("O banco de dados não pode ser trocado durante uma transação."));
-    Connection other(folderOrFile, d->options);
+    Connection other(folderOrFile, options);
     std::swap(d, other.d);
 }
 

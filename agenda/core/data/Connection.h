@@ -93,6 +93,8 @@ public:
     // every data set and window that holds this connection. On any failure the
     // current file stays open and DbError says why. Not inside a transaction.
     void switchTo(const QString& folderOrFile);
+    // The same with other options (a server's password).
+    void switchTo(const QString& folderOrFile, const Options& options);
 
     // Whether the text names a database server rather than a folder or file.
     static bool isServerAddress(const QString& text);

@@ -111,7 +111,11 @@ QString quote(const QString& n)
 
 int Connection::Private::serverExecute(const QString& jetSql, const Params& params)
 {
-    checkCaches();
+    // Creating a table needs nothing of the tables before it: a schema made of
+    // many statements is not read again between them.
+    const bool creating = jetSql.trimmed().startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive);
+    if (!creating)
+        checkCaches();
     jet::Translation tr;
     if (auto it = trCache.constFind(jetSql); it != trCache.cend()) {
         tr = it.value();
@@ -132,9 +136,11 @@ int Connection::Private::serverExecute(const QString& jetSql, const Params& para
         if (info && !info->autoNumberColumn.isEmpty())
             st.sql += QStringLiteral(", ") + quote(info->autoNumberColumn);
     }
-    const pg::Result r = pg->run(st.sql, serverValues(st, tr, params));
+    const pg::Result r = pg->run(st.sql, serverValues(st, tr, params), !tr.isDdl());
     if (tr.isDdl()) {
-        schema.cookie = -1;
+        // An index changes no table or column: the next periodic check notices it.
+        if (tr.kind != jet::StatementKind::CreateIndex && tr.kind != jet::StatementKind::DropIndex)
+            schema.cookie = -1;
         return 0;
     }
     if (tr.kind == jet::StatementKind::Insert && r.rows() > 0)

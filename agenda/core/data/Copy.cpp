@@ -6,6 +6,10 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include <sqlite3.h>
 
 namespace data {
 
@@ -75,9 +79,9 @@ Sum sumOf(Connection& c, const QString& table, const QStringList& columns)
 
 } // namespace
 
-CopyReport copyAgenda(Connection& from, Connection& to)
+CopyReport copyAgenda(Connection& from, Connection& to, bool replace)
 {
-    if (to.hasTable(QStringLiteral("SENHAS")) || to.fileVersion() > 0)
+    if (!replace && (to.hasTable(QStringLiteral("SENHAS")) || to.fileVersion() > 0))
         throw DbError(QStringLiteral("O destino %1 já tem uma agenda; a cópia só é feita para um banco vazio.")
                           .arg(to.filePath()));
     const Schema::Version version
@@ -85,6 +89,9 @@ CopyReport copyAgenda(Connection& from, Connection& to)
     CopyReport report;
     to.beginTrans();
     try {
+        if (replace)
+            for (const QString& table : to.tableNames())
+                to.execute(QStringLiteral("DROP TABLE ") + bracket(table));
         Schema::createTables(to, version);
         for (const QString& table : from.tableNames()) {
             const TableInfo* src = from.tableInfo(table);
@@ -143,6 +150,53 @@ CopyReport copyAgenda(Connection& from, Connection& to)
         throw;
     }
     return report;
+}
+
+void copyToFile(Connection& from, const QString& file)
+{
+    if (QFile::exists(file))
+        throw DbError(QStringLiteral("O arquivo %1 já existe.").arg(QDir::toNativeSeparators(file)));
+    if (!from.handle()) {
+        // A server: its tables, copied row by row into a new file.
+        try {
+            Connection::Options o;
+            o.createIfMissing = true;
+            o.refuseUnsafeFolders = false;
+            Connection to(file, o);
+            copyAgenda(from, to);
+        } catch (...) {
+            QFile::remove(file);
+            QFile::remove(file + QStringLiteral("-journal"));
+            throw;
+        }
+        return;
+    }
+    sqlite3* dst = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
+        const QString motivo = QString::fromUtf8(sqlite3_errmsg(dst));
+        sqlite3_close(dst);
+        QFile::remove(file);
+        throw DbError(motivo);
+    }
+    sqlite3_backup* b = sqlite3_backup_init(dst, "main", from.handle(), "main");
+    int rc = SQLITE_ERROR;
+    if (b) {
+        // Another copy of the program may hold the write lock for a moment.
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            rc = sqlite3_backup_step(b, -1);
+            if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+                break;
+            sqlite3_sleep(100);
+        }
+        sqlite3_backup_finish(b);
+    }
+    const QString motivo = QString::fromUtf8(sqlite3_errmsg(dst));
+    sqlite3_close(dst);
+    if (rc != SQLITE_DONE) {
+        QFile::remove(file);
+        throw DbError(motivo);
+    }
 }
 
 } // namespace data

@@ -26,6 +26,14 @@ struct CopyReport
 // one transaction of `to`. Before committing, each table's row count and a
 // checksum of its values are read back from `to` and compared with `from`;
 // any difference undoes the whole copy. Throws DbError.
-CopyReport copyAgenda(Connection& from, Connection& to);
+// replace: `to` may hold an agenda, whose tables are dropped first inside the
+// same transaction (a restore onto a server): all of it or nothing.
+CopyReport copyAgenda(Connection& from, Connection& to, bool replace = false);
+
+// Writes the agenda of `from`, as it stands, into a new file of the file
+// engine (the database entry of a backup), whichever engine `from` is on: the
+// file engine's online backup, or copyAgenda() from a server. The file must not
+// exist. Throws DbError.
+void copyToFile(Connection& from, const QString& file);
 
 } // namespace data

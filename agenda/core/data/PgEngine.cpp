@@ -383,49 +383,79 @@ void Engine::exec(const QString& sql)
         fail(r, t.elapsed());
 }
 
-Result Engine::run(const QString& sql, const std::vector<Value>& values)
+Result Engine::run(const QString& sql, const std::vector<Value>& values, bool keep)
 {
     checkConnection();
-    QByteArray name = m_prepared.value(sql);
-    if (name.isEmpty()) {
-        if (m_prepared.size() >= 256) {
-            exec(QStringLiteral("DEALLOCATE ALL"));
-            m_prepared.clear();
-        }
-        name = "jet_" + QByteArray::number(++m_nextStatement);
-        // Preparing inside a transaction may fail like any statement; undo it alone.
-        if (m_depth > 0)
-            exec(QStringLiteral("SAVEPOINT jet_stmt"));
-        Result p(PQprepare(m_conn, name.constData(), sql.toUtf8().constData(), 0, nullptr));
-        if (PQresultStatus(p.get()) != PGRES_COMMAND_OK) {
-            if (m_depth > 0 && PQstatus(m_conn) == CONNECTION_OK)
-                PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT jet_stmt; RELEASE SAVEPOINT jet_stmt"));
-            fail(p, 0);
-        }
-        if (m_depth > 0)
-            exec(QStringLiteral("RELEASE SAVEPOINT jet_stmt"));
-        m_prepared.insert(sql, name);
-    }
     std::vector<const char*> ptrs(values.size());
     std::vector<int> lengths(values.size());
     for (size_t i = 0; i < values.size(); ++i) {
         ptrs[i] = values[i] ? values[i]->constData() : nullptr;
         lengths[i] = values[i] ? int(values[i]->size()) : 0;
     }
-    const bool guarded = m_depth > 0;
-    if (guarded)
-        exec(QStringLiteral("SAVEPOINT jet_stmt"));
+    const QByteArray text = sql.toUtf8();
     QElapsedTimer t;
     t.start();
-    Result r(PQexecPrepared(m_conn, name.constData(), int(values.size()), ptrs.data(), lengths.data(), nullptr, 0));
-    const ExecStatusType s = PQresultStatus(r.get());
-    if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) {
-        if (guarded && PQstatus(m_conn) == CONNECTION_OK)
-            PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT jet_stmt; RELEASE SAVEPOINT jet_stmt"));
-        fail(r, t.elapsed());
+    if (m_depth > 0) {
+        // Inside a transaction a failing statement must not spoil it (the
+        // server would refuse everything after it): the statement runs inside
+        // a savepoint, sent with it in one trip.
+        PQenterPipelineMode(m_conn);
+        PQsendQueryParams(m_conn, "SAVEPOINT jet_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        PQsendQueryParams(
+            m_conn, text.constData(), int(values.size()), nullptr, ptrs.data(), lengths.data(), nullptr, 0);
+        PQsendQueryParams(m_conn, "RELEASE SAVEPOINT jet_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        PQpipelineSync(m_conn);
+        Result results[3];
+        for (Result& out : results) {
+            while (PGresult* r = PQgetResult(m_conn))
+                out = Result(r);
+            if (PQstatus(m_conn) != CONNECTION_OK)
+                break;
+        }
+        // The synchronisation point.
+        for (int empty = 0; PQstatus(m_conn) == CONNECTION_OK && empty < 4;) {
+            PGresult* r = PQgetResult(m_conn);
+            if (!r) {
+                ++empty;
+                continue;
+            }
+            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (sync)
+                break;
+        }
+        PQexitPipelineMode(m_conn);
+        const ExecStatusType s = PQresultStatus(results[1].get());
+        if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK) {
+            if (PQstatus(m_conn) == CONNECTION_OK)
+                PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT jet_stmt; RELEASE SAVEPOINT jet_stmt"));
+            fail(results[1], t.elapsed());
+        }
+        return std::move(results[1]);
     }
-    if (guarded)
-        exec(QStringLiteral("RELEASE SAVEPOINT jet_stmt"));
+    Result r;
+    if (!keep) {
+        r = Result(PQexecParams(
+            m_conn, text.constData(), int(values.size()), nullptr, ptrs.data(), lengths.data(), nullptr, 0));
+    } else {
+        QByteArray name = m_prepared.value(sql);
+        if (name.isEmpty()) {
+            if (m_prepared.size() >= 256) {
+                exec(QStringLiteral("DEALLOCATE ALL"));
+                m_prepared.clear();
+            }
+            name = "jet_" + QByteArray::number(++m_nextStatement);
+            Result p(PQprepare(m_conn, name.constData(), text.constData(), 0, nullptr));
+            if (PQresultStatus(p.get()) != PGRES_COMMAND_OK)
+                fail(p, 0);
+            m_prepared.insert(sql, name);
+        }
+        r = Result(
+            PQexecPrepared(m_conn, name.constData(), int(values.size()), ptrs.data(), lengths.data(), nullptr, 0));
+    }
+    const ExecStatusType s = PQresultStatus(r.get());
+    if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK)
+        fail(r, t.elapsed());
     return r;
 }
 

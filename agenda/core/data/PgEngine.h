@@ -98,8 +98,9 @@ public:
 
     // Runs one statement of the server's SQL with its parameters ($1...).
     // Inside a transaction a failing statement is undone alone, as on the
-    // file engine. Throws DbError.
-    Result run(const QString& sql, const std::vector<Value>& values = {});
+    // file engine. keep: prepared once and kept for the next run of the same
+    // text (false for statements that run once, such as DDL). Throws DbError.
+    Result run(const QString& sql, const std::vector<Value>& values = {}, bool keep = true);
     // Statements without parameters (session settings, transaction control).
     void exec(const QString& sql);
 
