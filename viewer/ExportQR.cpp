@@ -10,7 +10,10 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <exception>
 #include <map>
@@ -107,33 +110,44 @@ void TExportQR::eachPage(const std::function<void(int)>& produce)
 
 namespace {
 
+// A picture to draw pages on, kept from page to page: a page picture is
+// megabytes that would otherwise be mapped, zeroed and returned to the system
+// per page. `white` when it is known to be all white already.
+struct Canvas
+{
+    QImage image;
+    bool white = false;
+};
+
 // Drawn in the raster engine's own layout (RGB32), which QPainter draws on
-// fastest and the JPEG encoder reads as it is. The picture is drawn into
-// `canvas` when that has the page's size already: a page picture is megabytes
-// that would otherwise be mapped, zeroed and returned to the system per page.
-void drawPagePicture(const PageSource& pages, int n, int dpi, QImage& canvas)
+// fastest and the JPEG encoder reads as it is.
+void drawPagePicture(const PageSource& pages, int n, int dpi, Canvas& canvas)
 {
     const QSize size = pages.pageSizePixels(n, dpi);
     if (size.isEmpty())
         fail(QStringLiteral("Page %1 cannot be read.").arg(n));
-    if (canvas.size() != size || canvas.format() != QImage::Format_RGB32)
-        canvas = QImage(size, QImage::Format_RGB32);
-    canvas.fill(Qt::white);
-    QPainter painter(&canvas);
+    if (canvas.image.size() != size || canvas.image.format() != QImage::Format_RGB32) {
+        canvas.image = QImage(size, QImage::Format_RGB32);
+        canvas.white = false;
+    }
+    if (!canvas.white)
+        canvas.image.fill(Qt::white);
+    canvas.white = false;
+    QPainter painter(&canvas.image);
     const bool drawn = pages.drawPage(n, painter, QRectF(QPointF(0, 0), QSizeF(size)));
     painter.end();
     if (!drawn)
         fail(QStringLiteral("Page %1 cannot be read.").arg(n));
     const int dpm = qRound(dpi / 0.0254);
-    canvas.setDotsPerMeterX(dpm);
-    canvas.setDotsPerMeterY(dpm);
+    canvas.image.setDotsPerMeterX(dpm);
+    canvas.image.setDotsPerMeterY(dpm);
 }
 
 QImage pagePicture(const PageSource& pages, int n, int dpi)
 {
-    QImage picture;
-    drawPagePicture(pages, n, dpi, picture);
-    return picture;
+    Canvas canvas;
+    drawPagePicture(pages, n, dpi, canvas);
+    return canvas.image;
 }
 
 // Qt 5 could say that text drawn off the GUI thread would not show; Qt 6
@@ -154,13 +168,16 @@ struct EncodedPage
     std::exception_ptr error; // the page could not be read or encoded
 };
 
-EncodedPage encodedPage(const PageSource& pages, int n, int dpi, QImage& canvas)
+// The writer's encoding of the page (TPrintPDF::encodePicture), which
+// leaves the canvas white for the next page.
+EncodedPage encodedPage(const PageSource& pages, int n, int dpi, Canvas& canvas)
 {
     EncodedPage page;
     try {
         drawPagePicture(pages, n, dpi, canvas);
-        page.size = canvas.size();
-        page.jpeg = TPrintPDF::encodePicture(canvas);
+        page.size = canvas.image.size();
+        page.jpeg = viewer::encodeJpegAndWhiten(canvas.image, 90);
+        canvas.white = true;
     } catch (...) {
         page.error = std::current_exception();
     }
@@ -238,7 +255,7 @@ private:
     bool canBegin() const { return !m_failed && m_next <= m_count && m_next <= m_taken + kAhead; }
 
     // Makes the next page free to take, unlocked meanwhile.
-    void makeNext(std::unique_lock<std::mutex>& lock, QImage& canvas)
+    void makeNext(std::unique_lock<std::mutex>& lock, Canvas& canvas)
     {
         const int n = m_next++;
         lock.unlock();
@@ -271,8 +288,8 @@ private:
     int m_next = 1; // the next page to begin
     int m_taken = 0; // the last page handed to the caller
     std::map<int, EncodedPage> m_done;
-    QImage m_callerCanvas; // each thread draws into its own
-    QImage m_workerCanvas;
+    Canvas m_callerCanvas; // each thread draws into its own
+    Canvas m_workerCanvas;
     std::thread m_worker; // started once everything above exists
 };
 
@@ -330,8 +347,10 @@ void TExportQR::ExportWMF(const QString& fileName)
 bool TExportQR::drawsAhead() const
 {
     // Text is drawn onto the pictures, which needs a GUI application's fonts.
-    return m_drawAhead && qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-        && threadedTextDrawing<QFontDatabase>();
+    // A process allowed a single processor gains nothing from a second
+    // thread but the switching between the two and their two pictures.
+    return m_drawAhead && QThread::idealThreadCount() > 1
+        && qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && threadedTextDrawing<QFontDatabase>();
 }
 
 void TExportQR::ExportPDF(const QString& fileName, bool landscape)
@@ -366,17 +385,45 @@ void TExportQR::ExportPDF(const QString& fileName, bool landscape)
     // Declared last, so that a page made ahead has ended before the writer
     // abandons its files, the progress closes and a failure leaves.
     EncodedPages pages(*m_pages, m_dpi, count, drawsAhead());
+    // On Letter the picture stands 52 points from the left, as it always
+    // has; on the report's own paper (known from the first page) it is the
+    // whole page.
+    int left = 52;
     for (int n = 1; n <= count; ++n) {
         if (m_progress)
             m_progress->setText(processingText(n, count));
         const EncodedPage page = pages.take(n);
-        pdf.DrawJpeg(52, 0, page.size, page.jpeg);
+        if (n == 1) {
+            if (const QSize paper = pdfPaper(page.size, m_dpi, landscape); !paper.isEmpty()) {
+                pdf.PageWidth = paper.width();
+                pdf.PageHeight = paper.height();
+                pdf.ActualSize = true;
+                left = 0;
+            }
+        }
+        pdf.DrawJpeg(left, 0, page.size, page.jpeg);
         if (n < count)
             pdf.NewPage();
         if (m_progress)
             m_progress->step();
     }
     pdf.EndDoc();
+}
+
+QSize TExportQR::pdfPaper(const QSize& pixels, int dpi, bool landscape)
+{
+    if (pixels.isEmpty() || dpi <= 0)
+        return {};
+    const int shortSide = std::min(pixels.width(), pixels.height());
+    const int longSide = std::max(pixels.width(), pixels.height());
+    // Letter, 8.5 x 11 inches, within a millimetre.
+    const double mm = 25.4 / dpi;
+    if (std::abs(shortSide * mm - 215.9) <= 1.0 && std::abs(longSide * mm - 279.4) <= 1.0)
+        return {};
+    // The points the picture covers at its own size, as the writer places it.
+    const int a = int(qint64(shortSide) * 72 / dpi);
+    const int b = int(qint64(longSide) * 72 / dpi);
+    return landscape ? QSize(b, a) : QSize(a, b);
 }
 
 void TExportQR::exportAs(Format format, const QString& fileName, bool landscape)
