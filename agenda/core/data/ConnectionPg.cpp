@@ -111,6 +111,20 @@ QString quote(const QString& n)
 
 int Connection::Private::serverExecute(const QString& jetSql, const Params& params)
 {
+    // A table or column another copy changed since the tables were read: read
+    // them again and run the statement once more (it did nothing the first time).
+    try {
+        return serverExecuteOnce(jetSql, params);
+    } catch (const DbError&) {
+        if (!pg->missedSchema())
+            throw;
+        schema.cookie = -1;
+        return serverExecuteOnce(jetSql, params);
+    }
+}
+
+int Connection::Private::serverExecuteOnce(const QString& jetSql, const Params& params)
+{
     // Creating a table needs nothing of the tables before it: a schema made of
     // many statements is not read again between them.
     const bool creating = jetSql.trimmed().startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive);
@@ -152,6 +166,18 @@ int Connection::Private::serverExecute(const QString& jetSql, const Params& para
 }
 
 QVariant Connection::Private::serverScalar(const QString& jetSql, const Params& params)
+{
+    try {
+        return serverScalarOnce(jetSql, params);
+    } catch (const DbError&) {
+        if (!pg->missedSchema())
+            throw;
+        schema.cookie = -1;
+        return serverScalarOnce(jetSql, params);
+    }
+}
+
+QVariant Connection::Private::serverScalarOnce(const QString& jetSql, const Params& params)
 {
     checkCaches();
     jet::Translation tr;

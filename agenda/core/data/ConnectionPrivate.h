@@ -185,7 +185,9 @@ struct Connection::Private
     std::vector<pg::Value> serverValues(
         const pg::Statement& st, const jet::Translation& tr, const Params& params) const;
     int serverExecute(const QString& jetSql, const Params& params);
+    int serverExecuteOnce(const QString& jetSql, const Params& params);
     QVariant serverScalar(const QString& jetSql, const Params& params);
+    QVariant serverScalarOnce(const QString& jetSql, const Params& params);
     // A data set's write of one row: INSERT, or UPDATE while the changed
     // columns still hold what was read (the same refusals as the file engine).
     struct ServerWrite

@@ -363,6 +363,7 @@ void Engine::fail(const Result& r, qint64 waitedMs)
         throw DbError(lostConnectionText(message));
     }
     const QByteArray state = r.get() ? QByteArray(PQresultErrorField(r.get(), PG_DIAG_SQLSTATE)) : QByteArray();
+    m_missedSchema = state == "42P01" || state == "42703";
     if (state == "55P03" || state == "40P01")
         throw DbError(
             QStringLiteral("O banco de dados está em uso por outra cópia do programa e continuou bloqueado "
@@ -386,6 +387,7 @@ void Engine::exec(const QString& sql)
 Result Engine::run(const QString& sql, const std::vector<Value>& values, bool keep)
 {
     checkConnection();
+    m_missedSchema = false;
     std::vector<const char*> ptrs(values.size());
     std::vector<int> lengths(values.size());
     for (size_t i = 0; i < values.size(); ++i) {

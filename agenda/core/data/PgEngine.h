@@ -108,6 +108,9 @@ public:
     void commit();
     void rollback();
     int depth() const { return m_depth; }
+    // Whether the last failure named a table or column the server does not
+    // have (another copy changed the tables since they were read).
+    bool missedSchema() const { return m_missedSchema; }
 
     // The schema's version marker, changed by any change of tables or columns.
     int schemaCookie();
@@ -133,6 +136,7 @@ private:
     pg_conn* m_conn = nullptr;
     int m_depth = 0;
     bool m_lost = false; // the connection dropped inside a transaction
+    bool m_missedSchema = false;
     QHash<QString, QByteArray> m_prepared; // SQL -> statement name
     int m_nextStatement = 0;
     QHash<unsigned, QString> m_tableByOid;
