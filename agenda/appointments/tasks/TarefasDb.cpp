@@ -3,6 +3,7 @@
 #include "RegrasTarefas.h"
 #include "agenda/core/data/Connection.h"
 #include "agenda/core/data/DataSet.h"
+#include "agenda/core/data/RowUpdate.h"
 #include "agenda/core/data/Transaction.h"
 
 namespace tarefas {
@@ -96,10 +97,16 @@ qint64 criarAtividade(data::Connection& conexao, qint64 codTarefa, const QString
 void marcarAtividade(data::Connection& conexao, qint64 codAtividade, bool feita, const QString& dataCumprido)
 {
     data::Transaction tx(conexao);
-    conexao.execute(
-        QStringLiteral("UPDATE TAREFAS_ATIV SET STATUS_NUM=:ST, DATA_CUMPRIDO=:QUANDO WHERE CODIGO_ATIV=:ATIV"),
-        { { QStringLiteral("ST"), feita ? 1 : 0 }, { QStringLiteral("QUANDO"), feita ? dataCumprido : QString() },
-            { QStringLiteral("ATIV"), codAtividade } });
+    // The window shows the activity in the other state: that is what it read.
+    // The same mark by another copy meanwhile is no conflict; an activity
+    // deleted meanwhile is reported instead of silently not marked.
+    data::updateRow(conexao,
+        { QStringLiteral("TAREFAS_ATIV"), { { QStringLiteral("CODIGO_ATIV"), codAtividade } },
+            { { QStringLiteral("STATUS_NUM"), feita ? 0 : 1 } },
+            { { QStringLiteral("STATUS_NUM"), feita ? 1 : 0 },
+                { QStringLiteral("DATA_CUMPRIDO"), feita ? dataCumprido : QString() } },
+            { { QStringLiteral("STATUS_NUM"), QStringLiteral("Situação da atividade") } },
+            QStringLiteral("A atividade não existe mais (excluída por outro usuário).") });
     recontar(conexao, tarefaDaAtividade(conexao, codAtividade));
     tx.commit();
 }

@@ -1,6 +1,7 @@
 #include "EmailDb.h"
 
 #include "agenda/core/data/DataSet.h"
+#include "agenda/core/data/RowUpdate.h"
 #include "agenda/core/data/Transaction.h"
 #include "agenda/core/secrets/Secrets.h"
 #include "platform/BrFormat.h"
@@ -121,18 +122,56 @@ qint64 criar(data::Connection& con, const Conta& conta)
     return con.lastInsertId();
 }
 
-void alterar(data::Connection& con, const Conta& conta)
+void alterar(data::Connection& con, const Conta& lida, const Conta& conta)
 {
-    data::Params p = valores(conta);
-    p.insert(QStringLiteral("ID"), conta.id);
-    p.insert(QStringLiteral("COD_USU"), conta.codUsu);
-    const int n = con.execute(
-        QStringLiteral("UPDATE REG_EMAIL SET SMTP_ID=:SMTP, POP3_ID=:POP3, USUARIO_ID=:USUARIO, SENHA_ID=:SENHA, "
-                       "NOME_EMAIL=:EMAIL, AUTENTICA=:AUTENTICA, ENVIADOPOR=:ENVIADOPOR, ASSINATURA=:ASSINATURA, "
-                       "PORTA=:PORTA WHERE rowid=:ID AND COD_USU=:COD_USU"),
-        p);
-    if (n != 1)
-        throw data::DbError(QStringLiteral("A conta não existe mais (excluída por outro usuário?)."));
+    const QString excluida = QStringLiteral("A conta não existe mais (excluída por outro usuário?).");
+    const auto colunas = [](const Conta& c, bool gravar) {
+        const auto linha = [&](const QString& t) { return gravar ? umaLinha(t).trimmed() : t; };
+        return data::RowValues { { QStringLiteral("SMTP_ID"), linha(c.smtp) },
+            { QStringLiteral("POP3_ID"), linha(c.pop3) }, { QStringLiteral("USUARIO_ID"), linha(c.usuario) },
+            { QStringLiteral("NOME_EMAIL"), linha(c.email) }, { QStringLiteral("AUTENTICA"), c.autentica },
+            { QStringLiteral("ENVIADOPOR"), gravar ? umaLinha(c.enviadoPor) : c.enviadoPor },
+            { QStringLiteral("ASSINATURA"), c.assinatura },
+            { QStringLiteral("PORTA"), c.porta > 0 ? QVariant(c.porta) : QVariant(QMetaType(QMetaType::Int)) } };
+    };
+    const data::Params chave { { QStringLiteral("rowid"), conta.id }, { QStringLiteral("COD_USU"), conta.codUsu } };
+    data::RowValues lidas = colunas(lida, false);
+    data::RowValues novas = colunas(conta, true);
+    data::Transaction tx(con);
+    // The password is compared in the clear (each encipherment differs); one
+    // stored in the clear by an older version is enciphered now.
+    const QString guardada
+        = data::readRow(con, QStringLiteral("REG_EMAIL"), chave, { QStringLiteral("SENHA_ID") }, excluida)
+              .value(QStringLiteral("SENHA_ID"))
+              .toString();
+    const bool cifrada = secrets::cifrado(guardada);
+    if (conta.senha != lida.senha || !cifrada) {
+        std::optional<QString> clara;
+        try {
+            clara = secrets::decifrar(guardada);
+        } catch (const secrets::SecretError&) {
+            // Another computer's key: what is stored cannot be compared, the typed one is written.
+        }
+        if (clara && *clara != lida.senha && *clara != conta.senha)
+            throw data::ConflictError({ QStringLiteral("SENHA_ID") }, rotulos());
+        lidas.insert(QStringLiteral("SENHA_ID"), guardada);
+        novas.insert(QStringLiteral("SENHA_ID"), senhaGuardada(conta.senha));
+    }
+    data::updateRow(con, { QStringLiteral("REG_EMAIL"), chave, lidas, novas, rotulos(), excluida });
+    tx.commit();
+}
+
+data::FieldLabels rotulos()
+{
+    return { { QStringLiteral("POP3_ID"), QStringLiteral("POP3 de seu provedor") },
+        { QStringLiteral("SMTP_ID"), QStringLiteral("SMTP de seu provedor") },
+        { QStringLiteral("PORTA"), QStringLiteral("Porta do Provedor (Saída/smtp)") },
+        { QStringLiteral("USUARIO_ID"), QStringLiteral("Usuário/Login") },
+        { QStringLiteral("SENHA_ID"), QStringLiteral("Senha") },
+        { QStringLiteral("NOME_EMAIL"), QStringLiteral("E-mail") },
+        { QStringLiteral("ENVIADOPOR"), QStringLiteral("Nome a aparecer em Enviado Por") },
+        { QStringLiteral("ASSINATURA"), QStringLiteral("Assinatura") },
+        { QStringLiteral("AUTENTICA"), QStringLiteral("Autenticação") } };
 }
 
 void excluir(data::Connection& con, qint64 id, int codUsu)

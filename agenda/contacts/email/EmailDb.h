@@ -3,6 +3,7 @@
 #include "RegrasEmail.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <optional>
 
@@ -35,7 +36,13 @@ std::optional<ContaLida> contaPorEndereco(data::Connection& con, int codUsu, con
 int senhaMaxima(data::Connection& con);
 // Inserts a new account of conta.codUsu; returns its identity.
 qint64 criar(data::Connection& con, const Conta& conta);
-void alterar(data::Connection& con, const Conta& conta);
+// Saves the change of an account: `lida` as the window read it, `conta` as
+// typed. Only the fields changed are written, while they still hold what was
+// read; data::ConflictError (fields named by rotulos()) or data::RowDeleted
+// (also for another user's account) otherwise, with nothing written.
+void alterar(data::Connection& con, const Conta& lida, const Conta& conta);
+// The window's labels of the account's columns.
+QHash<QString, QString> rotulos();
 // Deletes the account if it belongs to the user.
 void excluir(data::Connection& con, qint64 id, int codUsu);
 

@@ -1,6 +1,7 @@
 #include "SitesDb.h"
 
 #include "RegrasSites.h"
+#include "agenda/core/data/RowUpdate.h"
 #include "agenda/core/data/Transaction.h"
 #include "agenda/core/secrets/Secrets.h"
 
@@ -67,33 +68,74 @@ Site ler(const data::DataSet& lista)
     return s;
 }
 
-int gravar(data::Connection& con, int codUsu, const Site& site, const QDate& hoje)
+namespace {
+
+// The change of a stored site, against the site as the window read it. The
+// login and password are compared in the clear (each encipherment differs);
+// ones stored in the clear by an older version are enciphered now.
+int alterar(data::Connection& con, int codUsu, const Site& lido, const Site& site, const QDate& hoje)
 {
+    const QString excluido = QStringLiteral("O site não existe mais.");
+    const data::Params chave { { QStringLiteral("AUTOCOD_S"), site.codigo }, { QStringLiteral("COD_USU"), codUsu } };
+    data::RowValues lidas { { QStringLiteral("SITE"), lido.site }, { QStringLiteral("SOBRE"), lido.sobre } };
+    data::RowValues novas { { QStringLiteral("SITE"), enderecoParaGravar(site.site) },
+        { QStringLiteral("SOBRE"), site.sobre }, { QStringLiteral("ULT_ACESSO"), QDateTime(hoje, QTime(0, 0)) } };
+    data::Transaction t(con);
+    const data::RowValues guardados = data::readRow(
+        con, QStringLiteral("SITES"), chave, { QStringLiteral("LOGIN"), QStringLiteral("SENHA") }, excluido);
+    if (site.segredos) {
+        const std::pair<QString, std::pair<QString, QString>> segredos[]
+            = { { QStringLiteral("LOGIN"), { lido.login, site.login } },
+                  { QStringLiteral("SENHA"), { lido.senha, site.senha } } };
+        QStringList conflitos;
+        for (const auto& [coluna, valores] : segredos) {
+            const QString guardado = guardados.value(coluna).toString();
+            const bool cifrado = agenda::secrets::cifrado(guardado);
+            if (valores.first == valores.second && cifrado)
+                continue;
+            std::optional<QString> claro;
+            try {
+                claro = agenda::secrets::decifrar(guardado);
+            } catch (const agenda::secrets::SecretError&) {
+                // Another computer's key: what is stored cannot be compared, the typed one is written.
+            }
+            if (claro && *claro != valores.first && *claro != valores.second)
+                conflitos << coluna;
+            lidas.insert(coluna, guardado);
+            novas.insert(coluna, agenda::secrets::cifrar(valores.second));
+        }
+        if (!conflitos.isEmpty())
+            throw data::ConflictError(conflitos, rotulos());
+    }
+    data::updateRow(con, { QStringLiteral("SITES"), chave, lidas, novas, rotulos(), excluido });
+    t.commit();
+    return site.codigo;
+}
+
+} // namespace
+
+int gravar(data::Connection& con, int codUsu, const Site& lido, const Site& site, const QDate& hoje)
+{
+    if (site.codigo != 0)
+        return alterar(con, codUsu, lido, site, hoje);
     data::Params p { { QStringLiteral("SITE"), enderecoParaGravar(site.site) }, { QStringLiteral("SOBRE"), site.sobre },
         { QStringLiteral("HOJE"), QDateTime(hoje, QTime(0, 0)) }, { QStringLiteral("USU"), codUsu },
-        { QStringLiteral("COD"), site.codigo } };
-    if (site.segredos || site.codigo == 0) {
-        p.insert(QStringLiteral("LOGIN"), agenda::secrets::cifrar(site.login));
-        p.insert(QStringLiteral("SENHA"), agenda::secrets::cifrar(site.senha));
-    }
+        { QStringLiteral("LOGIN"), agenda::secrets::cifrar(site.login) },
+        { QStringLiteral("SENHA"), agenda::secrets::cifrar(site.senha) } };
     data::Transaction t(con);
-    int codigo = site.codigo;
-    if (codigo == 0) {
-        con.execute(QStringLiteral("INSERT INTO SITES (SITE, SOBRE, LOGIN, SENHA, ULT_ACESSO, COD_USU) "
-                                   "VALUES (:SITE, :SOBRE, :LOGIN, :SENHA, :HOJE, :USU)"),
-            p);
-        codigo = int(con.lastInsertId());
-    } else if (con.execute(site.segredos
-                       ? QStringLiteral("UPDATE SITES SET SITE=:SITE, SOBRE=:SOBRE, LOGIN=:LOGIN, SENHA=:SENHA, "
-                                        "ULT_ACESSO=:HOJE WHERE AUTOCOD_S=:COD AND COD_USU=:USU")
-                       : QStringLiteral("UPDATE SITES SET SITE=:SITE, SOBRE=:SOBRE, ULT_ACESSO=:HOJE "
-                                        "WHERE AUTOCOD_S=:COD AND COD_USU=:USU"),
-                   p)
-        != 1) {
-        throw data::DbError(QStringLiteral("O site não existe mais."));
-    }
+    con.execute(QStringLiteral("INSERT INTO SITES (SITE, SOBRE, LOGIN, SENHA, ULT_ACESSO, COD_USU) "
+                               "VALUES (:SITE, :SOBRE, :LOGIN, :SENHA, :HOJE, :USU)"),
+        p);
+    const int codigo = int(con.lastInsertId());
     t.commit();
     return codigo;
+}
+
+data::FieldLabels rotulos()
+{
+    return { { QStringLiteral("SITE"), QStringLiteral("Endereço do Site") },
+        { QStringLiteral("SOBRE"), QStringLiteral("Site sobre...") },
+        { QStringLiteral("LOGIN"), QStringLiteral("Login") }, { QStringLiteral("SENHA"), QStringLiteral("Senha") } };
 }
 
 void excluir(data::Connection& con, int codUsu, int codigo)

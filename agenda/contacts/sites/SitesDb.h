@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agenda/core/data/DataSet.h"
+#include "agenda/core/data/RowUpdate.h"
 
 #include <QDate>
 #include <QString>
@@ -37,8 +38,13 @@ Site ler(const data::DataSet& lista);
 
 // Inserts (codigo 0) or updates the user's site, stamping ULT_ACESSO with
 // `hoje`; returns its code. The address is stored as enderecoParaGravar()
-// gives it. Throws data::DbError or secrets::SecretError; nothing is written then.
-int gravar(data::Connection& con, int codUsu, const Site& site, const QDate& hoje);
+// gives it. An update is checked against `lido`, the site as the window read
+// it: only the fields changed are written, while they still hold what was
+// read (data::ConflictError naming them by rotulos(), data::RowDeleted).
+// Throws data::DbError or secrets::SecretError; nothing is written then.
+int gravar(data::Connection& con, int codUsu, const Site& lido, const Site& site, const QDate& hoje);
+// The window's labels of the site's columns.
+data::FieldLabels rotulos();
 void excluir(data::Connection& con, int codUsu, int codigo);
 void marcarAcesso(data::Connection& con, int codUsu, int codigo, const QDate& hoje);
 

@@ -8,6 +8,7 @@
 #include "agenda/core/Permissions.h"
 #include "agenda/core/Users.h"
 #include "agenda/core/data/GridModel.h"
+#include "agenda/core/data/RowUpdate.h"
 #include "agenda/core/ui/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "platform/BrFormat.h"
@@ -45,6 +46,58 @@ const QString kFalhaGravacao = QStringLiteral(
     "essa "
     "opção não funcionar, talvez seja preciso realizar a atualização de versões do banco de dados...(Menu "
     "Opções/Manutenção/Atualização de Banco de dados/Para versão 3.5 ou superior)");
+
+// The window's labels, to name the fields another copy changed.
+const data::FieldLabels& rotulosContato()
+{
+    static const data::FieldLabels r { { QStringLiteral("NOMEAG"), QStringLiteral("NOME") },
+        { QStringLiteral("EST_CIVIL"), QStringLiteral("EST.CIVIL") },
+        { QStringLiteral("TIPO"), QStringLiteral("TIPO") },
+        { QStringLiteral("DIANASC"), QStringLiteral("ANIVERSÁRIO") },
+        { QStringLiteral("MESNASC"), QStringLiteral("ANIVERSÁRIO") },
+        { QStringLiteral("DATANASC"), QStringLiteral("ANIVERSÁRIO") },
+        { QStringLiteral("PROFISSAO"), QStringLiteral("PROFISSÃO") },
+        { QStringLiteral("TRABALHO"), QStringLiteral("ONDE TRABALHA") },
+        { QStringLiteral("CARGO"), QStringLiteral("CARGO/FUNÇÃO") },
+        { QStringLiteral("ENDERECO"), QStringLiteral("ENDEREÇO") },
+        { QStringLiteral("BAIRRO"), QStringLiteral("BAIRRO") }, { QStringLiteral("CIDADE"), QStringLiteral("CIDADE") },
+        { QStringLiteral("UF"), QStringLiteral("UF") }, { QStringLiteral("CEP"), QStringLiteral("CEP") },
+        { QStringLiteral("CPF_CNPJ"), QStringLiteral("CPF/CNPJ") },
+        { QStringLiteral("RG_INSC"), QStringLiteral("RG/INSC.EST.") },
+        { QStringLiteral("TITULO"), QStringLiteral("TÍTULO ELEITORAL") },
+        { QStringLiteral("DOCUMENTO"), QStringLiteral("Outros Documento(s)") },
+        { QStringLiteral("RENDA"), QStringLiteral("Renda") },
+        { QStringLiteral("FONE1"), QStringLiteral("Fone 1 (Comercial)") },
+        { QStringLiteral("FONE2"), QStringLiteral("Fone 2 (Pessoal)") },
+        { QStringLiteral("FONE3"), QStringLiteral("Fone 3") }, { QStringLiteral("FONE4"), QStringLiteral("Fone 4") },
+        { QStringLiteral("EMAIL"), QStringLiteral("1º e-mail") },
+        { QStringLiteral("EMAIL2"), QStringLiteral("2º e-mail") }, { QStringLiteral("SITE"), QStringLiteral("Site") },
+        { QStringLiteral("MAE"), QStringLiteral("MÃE") }, { QStringLiteral("PAI"), QStringLiteral("PAI") },
+        { QStringLiteral("FONE_PAIS"), QStringLiteral("Contato c/Pais") },
+        { QStringLiteral("CONJ"), QStringLiteral("CÔNJUGE") },
+        { QStringLiteral("FONE_CONJ"), QStringLiteral("CONTATO") },
+        { QStringLiteral("REF_COMERCIAL"), QStringLiteral("Referência Comercial") },
+        { QStringLiteral("FONE_REF_COM"), QStringLiteral("FONE da Referência Comercial") },
+        { QStringLiteral("REF_PESSOAL"), QStringLiteral("Referência Pessoal") },
+        { QStringLiteral("FONE_REF_PES"), QStringLiteral("FONE da Referência Pessoal") },
+        { QStringLiteral("OBS"), QStringLiteral("Informação Extra") },
+        { QStringLiteral("OBS2"), QStringLiteral("Conversa com contato") },
+        { QStringLiteral("COD_USU"), QStringLiteral("Usuário") },
+        { QStringLiteral("COMPART"), QStringLiteral("Compartilhar contato") },
+        { QStringLiteral("COMPART_POR"), QStringLiteral("Compartilhar contato") } };
+    return r;
+}
+
+// A save refused because another copy changed or deleted the contact is said
+// as such; any other failure keeps the original text.
+QString textoFalhaPost(const data::DbError& e)
+{
+    if (const auto* conflito = dynamic_cast<const data::ConflictError*>(&e))
+        return conflito->textWith(rotulosContato());
+    if (dynamic_cast<const data::RowDeleted*>(&e))
+        return e.text();
+    return kFalhaPost + e.text();
+}
 
 QVariant textoOuNulo(const QString& texto)
 {
@@ -920,7 +973,7 @@ void TForm_contato::BTN_SALVARClick()
     } catch (const data::DbError& e) {
         // The typed data stays in the window so the user can correct it and save again.
         ds.cancel();
-        msgs.show(kFalhaPost + e.text());
+        msgs.show(textoFalhaPost(e));
         return;
     }
     try {

@@ -2,6 +2,7 @@
 // server (see PgEngine.h); Connection.cpp and DataSet.cpp hand over to them.
 
 #include "ConnectionPrivate.h"
+#include "RowUpdate.h"
 
 #include <libpq-fe.h>
 
@@ -375,12 +376,8 @@ void Connection::Private::serverWrite(const ServerWrite& w, int64_t* rowid, qint
         = pg->run(QStringLiteral("SELECT 1 FROM %1 WHERE %2=$1").arg(quote(w.table), QLatin1String(pg::kRowIdColumn)),
             { QByteArray::number(qlonglong(w.rowid)) });
     if (probe.rows() == 0)
-        throw DbError(
-            QStringLiteral("O registro não foi encontrado para ser alterado; outro usuário pode tê-lo excluído."));
-    throw DbError(QStringLiteral("Outro usuário alterou este registro (%1) depois que você o abriu. Nada foi "
-                                 "gravado: o que você digitou continua na tela. Recarregue o registro e "
-                                 "refaça a alteração.")
-                      .arg(w.names.join(QStringLiteral(", "))));
+        throw RowDeleted();
+    throw ConflictError(w.names);
 }
 
 void Connection::Private::serverDelete(const QString& table, int64_t rowid)

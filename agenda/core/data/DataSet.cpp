@@ -2,6 +2,7 @@
 
 #include "ConnectionPrivate.h"
 #include "RowStore.h"
+#include "RowUpdate.h"
 #include "platform/BrFormat.h"
 
 #include <algorithm>
@@ -42,26 +43,22 @@ QVariant cellStorage(const RowStore::Cell& c)
     }
 }
 
-// Whether two values as stored are the same (texts compared exactly).
-bool sameStorage(const QVariant& a, const QVariant& b)
+// Column j of a statement's current row, in storage form.
+QVariant storedColumn(sqlite3_stmt* st, int j)
 {
-    // An empty box saved over a column that holds nothing is no change.
-    const auto empty = [](const QVariant& v) {
-        return !v.isValid() || v.isNull() || (v.userType() == QMetaType::QString && v.toString().isEmpty());
-    };
-    if (empty(a) || empty(b))
-        return empty(a) && empty(b);
-    const int ta = a.userType();
-    const int tb = b.userType();
-    const auto isInt = [](int t) { return t == QMetaType::LongLong || t == QMetaType::Int; };
-    if (isInt(ta) && isInt(tb))
-        return a.toLongLong() == b.toLongLong();
-    if (ta == QMetaType::Double || tb == QMetaType::Double)
-        return (ta == QMetaType::Double || isInt(ta)) && (tb == QMetaType::Double || isInt(tb))
-            && a.toDouble() == b.toDouble();
-    if (ta == QMetaType::QByteArray || tb == QMetaType::QByteArray)
-        return ta == tb && a.toByteArray() == b.toByteArray();
-    return !isInt(ta) && !isInt(tb) && a.toString() == b.toString();
+    switch (sqlite3_column_type(st, j)) {
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(st, j));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(st, j);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(st, j)), sqlite3_column_bytes(st, j));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, j)), sqlite3_column_bytes(st, j));
+    default:
+        return {};
+    }
 }
 
 jet::Value cellValue(const RowStore::Cell& c, ColumnKind kind)
@@ -1034,12 +1031,17 @@ void DataSet::post()
     std::vector<int> changedCols;
     QByteArray key(d->stored + 1, '0');
     key[0] = inserting ? 'I' : 'U';
-    for (int k = 0; k < d->stored; ++k)
-        if (d->changed[size_t(k)] && d->cols[size_t(k)].writable
-            && (inserting || !sameStorage(d->buf[size_t(k)], original[size_t(k)]))) {
+    for (int k = 0; k < d->stored; ++k) {
+        if (!d->changed[size_t(k)] || !d->cols[size_t(k)].writable)
+            continue;
+        if (inserting || !detail::sameStored(d->buf[size_t(k)], original[size_t(k)], d->cols[size_t(k)].kind)) {
             changedCols.push_back(k);
             key[k + 1] = '1';
+        } else {
+            // The same value in another form (a zero over NULL): the row keeps what it holds.
+            d->buf[size_t(k)] = original[size_t(k)];
         }
+    }
 
     if (!inserting && changedCols.empty()) {
         d->state = State::Browse;
@@ -1090,7 +1092,11 @@ void DataSet::post()
                       .arg(table, sets.join(QLatin1Char(',')), unchanged.join(QStringLiteral(" AND ")));
         }
     }
-    if (!c->pg) {
+    // What the update expects to find: the row as read, or, after a refusal
+    // that was no conflict (a value stored in another form), as it is now.
+    // The server engine checks its write itself (serverWrite above).
+    std::vector<QVariant> expected = original;
+    for (int attempt = 0; !c->pg; ++attempt) {
         detail::Statement st = c->prepare(sql);
         int i = 1;
         for (int k : changedCols)
@@ -1098,26 +1104,37 @@ void DataSet::post()
         if (!inserting) {
             sqlite3_bind_int64(st.get(), i++, d->rowids[size_t(row)]);
             for (int k : changedCols)
-                detail::bindValue(st.get(), i++, original[size_t(k)]);
+                detail::bindValue(st.get(), i++, expected[size_t(k)]);
         }
         const int rc = sqlite3_step(st.get());
         if (rc != SQLITE_DONE)
             c->fail(rc);
-        if (!inserting && sqlite3_changes(c->h) == 0) {
-            detail::Statement probe
-                = c->prepare(QStringLiteral("SELECT 1 FROM %1 WHERE rowid=?").arg(quote(d->baseTable)));
-            sqlite3_bind_int64(probe.get(), 1, d->rowids[size_t(row)]);
-            if (sqlite3_step(probe.get()) != SQLITE_ROW)
-                throw DbError(QStringLiteral(
-                    "O registro não foi encontrado para ser alterado; outro usuário pode tê-lo excluído."));
-            QStringList names;
-            for (int k : changedCols)
-                names << d->cols[size_t(k)].name;
-            throw DbError(QStringLiteral("Outro usuário alterou este registro (%1) depois que você o abriu. Nada foi "
-                                         "gravado: o que você digitou continua na tela. Recarregue o registro e "
-                                         "refaça a alteração.")
-                              .arg(names.join(QStringLiteral(", "))));
+        if (inserting || sqlite3_changes(c->h) != 0)
+            break;
+        // Refused: name only the columns another copy changed.
+        QStringList cols;
+        for (int k : changedCols)
+            cols << quote(d->cols[size_t(k)].origin);
+        detail::Statement probe = c->prepare(
+            QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(cols.join(QLatin1Char(',')), quote(d->baseTable)));
+        sqlite3_bind_int64(probe.get(), 1, d->rowids[size_t(row)]);
+        if (sqlite3_step(probe.get()) != SQLITE_ROW)
+            throw RowDeleted();
+        QStringList conflicts, all;
+        for (int j = 0; j < int(changedCols.size()); ++j) {
+            const int k = changedCols[size_t(j)];
+            const QVariant now = storedColumn(probe.get(), j);
+            const ColumnKind kind = d->cols[size_t(k)].kind;
+            all << d->cols[size_t(k)].name;
+            if (!detail::sameStored(now, original[size_t(k)], kind)
+                && !detail::sameStored(now, d->buf[size_t(k)], kind))
+                conflicts << d->cols[size_t(k)].name;
+            expected[size_t(k)] = now;
         }
+        if (!conflicts.isEmpty())
+            throw ConflictError(conflicts);
+        if (attempt > 0)
+            throw ConflictError(all);
     }
     int64_t rowid = 0;
     if (inserting) {

@@ -3,6 +3,7 @@
 #include "RegrasCaixa.h"
 
 #include "agenda/core/data/DataSet.h"
+#include "agenda/core/data/RowUpdate.h"
 #include "agenda/core/data/Transaction.h"
 
 namespace agenda {
@@ -67,7 +68,7 @@ QString textoSaldoDuplicado()
     return QStringLiteral("Já existe um Saldo Anterior nesse dia. Altere ou exclua o que já existe.");
 }
 
-void alterar(data::Connection& con, const LancamentoCaixa& l)
+void alterar(data::Connection& con, const LancamentoCaixa& lido, const LancamentoCaixa& l)
 {
     data::Transaction tx(con);
     const QVariant origem
@@ -80,14 +81,33 @@ void alterar(data::Connection& con, const LancamentoCaixa& l)
         if (outro.toInt() > 0)
             throw data::DbError(textoSaldoDuplicado());
     }
-    data::Params p = parametros(l);
-    p.insert(QStringLiteral("SEQ"), l.seq);
-    const int n = con.execute(QStringLiteral("UPDATE CAIXA SET DT_CAIXA=:DIA, DESCRICAO=:DESCR, VALOR=:VALOR, "
-                                             "ESPECIE=:ESPECIE, TIPO=:TIPO, COD_OPER=:OPER WHERE SEQ=:SEQ"),
-        p);
-    if (n == 0)
-        throw data::DbError(QStringLiteral("O lançamento não existe mais (excluído por outro usuário)."));
+    const auto colunas = [](const LancamentoCaixa& x) {
+        return data::RowValues { { QStringLiteral("DT_CAIXA"), x.data },
+            { QStringLiteral("DESCRICAO"), x.descricao.left(kTamanhoDescricao) },
+            { QStringLiteral("VALOR"), QVariant::fromValue(x.valor) }, { QStringLiteral("ESPECIE"), x.especie },
+            { QStringLiteral("TIPO"), x.tipo } };
+    };
+    // COD_OPER names who changed the row last: written with the change, never a conflict.
+    data::RowValues novas = colunas(l);
+    const data::RowValues lidas = colunas(lido);
+    bool mudou = false;
+    for (auto it = novas.cbegin(); it != novas.cend() && !mudou; ++it)
+        mudou = !data::sameValue(it.value(), lidas.value(it.key()),
+            it.key() == QLatin1String("VALOR") ? data::ColumnKind::Money : data::ColumnKind::Unknown);
+    if (mudou)
+        novas.insert(QStringLiteral("COD_OPER"), l.codOper);
+    data::updateRow(con,
+        { QStringLiteral("CAIXA"), { { QStringLiteral("SEQ"), l.seq } }, lidas, novas, rotulos(),
+            QStringLiteral("O lançamento não existe mais (excluído por outro usuário).") });
     tx.commit();
+}
+
+data::FieldLabels rotulos()
+{
+    return { { QStringLiteral("DT_CAIXA"), QStringLiteral("Data") },
+        { QStringLiteral("DESCRICAO"), QStringLiteral("Descrição do Lançamento") },
+        { QStringLiteral("VALOR"), QStringLiteral("Valor") }, { QStringLiteral("ESPECIE"), QStringLiteral("Espécie") },
+        { QStringLiteral("TIPO"), QStringLiteral("Tipo") } };
 }
 
 void excluir(data::Connection& con, qint64 seq)

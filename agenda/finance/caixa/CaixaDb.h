@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agenda/core/data/Connection.h"
+#include "agenda/core/data/RowUpdate.h"
 #include "platform/Money.h"
 
 #include <QDate>
@@ -83,7 +84,13 @@ qint64 lancar(data::Connection& con, const LancamentoCaixa& lancamento);
 // kind, type and operator. The row's origin (DOC_ORIG) is kept as stored: a
 // carried balance changed or moved stays a carried balance, and is refused
 // (DbError with textoSaldoDuplicado()) on a day that has a carried balance already.
-void alterar(data::Connection& con, const LancamentoCaixa& lancamento);
+// `lido` is the movement as the window read it: only the fields changed are
+// written (with COD_OPER), and only while they still hold what was read;
+// data::ConflictError (fields named by rotulos()) or data::RowDeleted
+// otherwise, with nothing written.
+void alterar(data::Connection& con, const LancamentoCaixa& lido, const LancamentoCaixa& lancamento);
+// The window's labels of the columns a change writes.
+data::FieldLabels rotulos();
 QString textoSaldoDuplicado();
 
 void excluir(data::Connection& con, qint64 seq);

@@ -1,6 +1,7 @@
 #include "EmitenteDb.h"
 
 #include "agenda/core/data/DataSet.h"
+#include "agenda/core/data/RowUpdate.h"
 #include "agenda/core/data/Transaction.h"
 
 namespace agenda {
@@ -49,40 +50,47 @@ std::optional<Emitente> ler(data::Connection& con)
     return e;
 }
 
-qint64 gravar(data::Connection& con, const Emitente& e)
+qint64 gravar(data::Connection& con, const std::optional<Emitente>& lido, const Emitente& e)
 {
+    const auto colunas = [&con](const Emitente& x, bool gravar) {
+        const auto t = [&](const char* coluna, const QString& texto) {
+            return gravar ? cortar(con, QString::fromLatin1(coluna), texto) : texto;
+        };
+        return data::RowValues { { QStringLiteral("NOMEFAN_EM"), t("NOMEFAN_EM", x.nomeFantasia) },
+            { QStringLiteral("NOMERAZ_EM"), t("NOMERAZ_EM", x.razaoSocial) },
+            { QStringLiteral("END_EM"), t("END_EM", x.endereco) },
+            { QStringLiteral("BAIRRO_EM"), t("BAIRRO_EM", x.bairro) },
+            { QStringLiteral("CIDADE"), t("CIDADE", x.cidade) }, { QStringLiteral("CEP_EM"), t("CEP_EM", x.cep) },
+            { QStringLiteral("UF_EM"), t("UF_EM", x.uf) }, { QStringLiteral("CNPJ_EM"), t("CNPJ_EM", x.cnpj) },
+            { QStringLiteral("INSCR_EM"), t("INSCR_EM", x.inscricao) },
+            { QStringLiteral("FONE_EM"), t("FONE_EM", x.fone) },
+            { QStringLiteral("E-MAIL_EM"), t("E-MAIL_EM", x.email) },
+            { QStringLiteral("SITE_EM"), t("SITE_EM", x.site) }, { QStringLiteral("LOGO_EM"), t("LOGO_EM", x.logo) } };
+    };
     // The read of the first row and the write are one transaction, so two
     // copies confirming at once never add two issuer rows.
     data::Transaction tx(con);
     const QVariant primeiro = con.scalar(QStringLiteral("SELECT MIN(COD_EM) FROM EMITENTE"));
-    data::Params p;
-    p.insert(QStringLiteral("FAN"), cortar(con, QStringLiteral("NOMEFAN_EM"), e.nomeFantasia));
-    p.insert(QStringLiteral("RAZ"), cortar(con, QStringLiteral("NOMERAZ_EM"), e.razaoSocial));
-    p.insert(QStringLiteral("ENDE"), cortar(con, QStringLiteral("END_EM"), e.endereco));
-    p.insert(QStringLiteral("BAI"), cortar(con, QStringLiteral("BAIRRO_EM"), e.bairro));
-    p.insert(QStringLiteral("CID"), cortar(con, QStringLiteral("CIDADE"), e.cidade));
-    p.insert(QStringLiteral("CEP"), cortar(con, QStringLiteral("CEP_EM"), e.cep));
-    p.insert(QStringLiteral("UF"), cortar(con, QStringLiteral("UF_EM"), e.uf));
-    p.insert(QStringLiteral("CNPJ"), cortar(con, QStringLiteral("CNPJ_EM"), e.cnpj));
-    p.insert(QStringLiteral("INSC"), cortar(con, QStringLiteral("INSCR_EM"), e.inscricao));
-    p.insert(QStringLiteral("FONE"), cortar(con, QStringLiteral("FONE_EM"), e.fone));
-    p.insert(QStringLiteral("MAIL"), cortar(con, QStringLiteral("E-MAIL_EM"), e.email));
-    p.insert(QStringLiteral("SITE"), cortar(con, QStringLiteral("SITE_EM"), e.site));
-    p.insert(QStringLiteral("LOGO"), cortar(con, QStringLiteral("LOGO_EM"), e.logo));
+    const data::RowValues novas = colunas(e, true);
     qint64 codigo = 0;
     if (primeiro.isValid() && !primeiro.isNull()) {
+        // Against the row as the panel read it; a panel that read none (another
+        // copy added the row since) read every field empty.
         codigo = primeiro.toLongLong();
-        p.insert(QStringLiteral("COD"), codigo);
-        con.execute(QStringLiteral("UPDATE EMITENTE SET NOMEFAN_EM=:FAN, NOMERAZ_EM=:RAZ, END_EM=:ENDE, "
-                                   "BAIRRO_EM=:BAI, CIDADE=:CID, CEP_EM=:CEP, UF_EM=:UF, CNPJ_EM=:CNPJ, "
-                                   "INSCR_EM=:INSC, FONE_EM=:FONE, [E-MAIL_EM]=:MAIL, SITE_EM=:SITE, "
-                                   "LOGO_EM=:LOGO WHERE COD_EM=:COD"),
-            p);
+        data::updateRow(con,
+            { QStringLiteral("EMITENTE"), { { QStringLiteral("COD_EM"), codigo } },
+                colunas(lido.value_or(Emitente {}), false), novas, {}, {} });
     } else {
-        con.execute(QStringLiteral("INSERT INTO EMITENTE (NOMEFAN_EM, NOMERAZ_EM, END_EM, BAIRRO_EM, CIDADE, "
-                                   "CEP_EM, UF_EM, CNPJ_EM, INSCR_EM, FONE_EM, [E-MAIL_EM], SITE_EM, LOGO_EM) "
-                                   "VALUES (:FAN, :RAZ, :ENDE, :BAI, :CID, :CEP, :UF, :CNPJ, :INSC, :FONE, "
-                                   ":MAIL, :SITE, :LOGO)"),
+        data::Params p;
+        QStringList nomes, marcas;
+        int i = 0;
+        for (auto it = novas.cbegin(); it != novas.cend(); ++it, ++i) {
+            nomes << QLatin1Char('[') + it.key() + QLatin1Char(']');
+            marcas << QStringLiteral(":V%1").arg(i);
+            p.insert(QStringLiteral("V%1").arg(i), it.value());
+        }
+        con.execute(QStringLiteral("INSERT INTO EMITENTE (%1) VALUES (%2)")
+                        .arg(nomes.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
             p);
         codigo = con.lastInsertId();
     }

@@ -36,10 +36,13 @@ namespace EmitenteDb {
 // The first issuer row, or nothing for an empty table.
 std::optional<Emitente> ler(data::Connection& con);
 
-// Writes the issuer: rewrites the first row, or adds it when the table is
+// Writes the issuer: changes the first row, or adds it when the table is
 // empty (whatever codigo says). Texts longer than their columns are cut.
-// Returns the row's COD_EM.
-qint64 gravar(data::Connection& con, const Emitente& emitente);
+// Returns the row's COD_EM. The change is saved against `lido`, the issuer as
+// the panel read it (nullopt: the panel found none): only the fields changed
+// are written, while they still hold what was read; a field another copy
+// changed meanwhile is refused with data::ConflictError, nothing written.
+qint64 gravar(data::Connection& con, const std::optional<Emitente>& lido, const Emitente& emitente);
 
 // The business name printed on every report: the first issuer row's company
 // name, else its trade name, else empty.

@@ -1,6 +1,7 @@
 #include "FinanceiroDb.h"
 
 #include "agenda/core/data/DataSet.h"
+#include "agenda/core/data/RowUpdate.h"
 #include "agenda/core/data/Transaction.h"
 
 #include <memory>
@@ -155,16 +156,29 @@ QList<qint64> incluirLancamento(data::Connection& con, int codUsu, const Lancame
     return ids;
 }
 
-void regravarLancamento(data::Connection& con, qint64 id, const Lancamento& lanc)
+void regravarLancamento(data::Connection& con, const RegistroFinanceiro& lido, const Lancamento& lanc)
 {
     Lancamento um = lanc;
     um.parcelas = 1;
     const LinhaFinanceiro l = linhasDoLancamento(um, QDate()).first();
-    con.execute(QStringLiteral("UPDATE FINANCEIRO SET DATA=:DATA, DIA=:DIA, MES=:MES, ANO=:ANO, CATEGORIA=:CAT, "
-                               "DESCRICAO=:DESCR, DESPESAS=:DESP, RECEITAS=:REC, ESPECIE=:ESP WHERE AUTOCOD_F=:ID"),
-        { { p("DATA"), l.data }, { p("DIA"), l.dia }, { p("MES"), l.mes }, { p("ANO"), l.ano },
-            { p("CAT"), l.categoria }, { p("DESCR"), l.descricao }, { p("DESP"), dinheiro(l.despesas) },
-            { p("REC"), dinheiro(l.receitas) }, { p("ESP"), l.especie }, { p("ID"), id } });
+    // DIA, MES and ANO as read follow the date read, so a date another copy
+    // changed is a conflict and an unchanged one is not written.
+    const data::RowValues lidas { { p("DATA"), lido.data }, { p("DIA"), diaTexto(lido.data) },
+        { p("MES"), nomeDoMes(lido.data.month()) }, { p("ANO"), anoTexto(lido.data) },
+        { p("CATEGORIA"), lido.categoria }, { p("DESCRICAO"), lido.descricao },
+        { p("DESPESAS"), dinheiro(lido.despesas) }, { p("RECEITAS"), dinheiro(lido.receitas) },
+        { p("ESPECIE"), lido.especie } };
+    const data::RowValues novas { { p("DATA"), l.data }, { p("DIA"), l.dia }, { p("MES"), l.mes }, { p("ANO"), l.ano },
+        { p("CATEGORIA"), l.categoria }, { p("DESCRICAO"), l.descricao }, { p("DESPESAS"), dinheiro(l.despesas) },
+        { p("RECEITAS"), dinheiro(l.receitas) }, { p("ESPECIE"), l.especie } };
+    data::updateRow(con, { p("FINANCEIRO"), { { p("AUTOCOD_F"), lido.id } }, lidas, novas, rotulosLancamento(), {} });
+}
+
+data::FieldLabels rotulosLancamento()
+{
+    return { { p("DATA"), p("Data") }, { p("DIA"), p("Data") }, { p("MES"), p("Data") }, { p("ANO"), p("Data") },
+        { p("CATEGORIA"), p("Categoria") }, { p("DESCRICAO"), QStringLiteral("Descrição") },
+        { p("DESPESAS"), p("Valor") }, { p("RECEITAS"), p("Valor") }, { p("ESPECIE"), QStringLiteral("Espécie") } };
 }
 
 void marcarOcorrido(data::Connection& con, qint64 id, const QDate& data)

@@ -3,6 +3,7 @@
 #include "RegrasFinanceiro.h"
 
 #include "agenda/core/data/Connection.h"
+#include "agenda/core/data/RowUpdate.h"
 
 #include <QList>
 #include <QString>
@@ -44,8 +45,14 @@ std::optional<RegistroFinanceiro> lerLancamento(data::Connection& con, qint64 id
 // Inserts every instalment of an entry for the user in one transaction (all
 // or none); returns the keys in instalment order.
 QList<qint64> incluirLancamento(data::Connection& con, int codUsu, const Lancamento& lanc, const QDate& hoje);
-// Rewrites an entry with the fields typed (one row; OCORRIDO kept).
-void regravarLancamento(data::Connection& con, qint64 id, const Lancamento& lanc);
+// Saves the edit of the entry `lido` (as the panel read it) with the fields
+// typed (one row; OCORRIDO kept). Writes only the fields changed, while they
+// still hold what was read; a field another copy changed meanwhile is refused
+// with data::ConflictError (named by rotulosLancamento()), an entry deleted
+// meanwhile with data::RowDeleted. Nothing is written on a refusal.
+void regravarLancamento(data::Connection& con, const RegistroFinanceiro& lido, const Lancamento& lanc);
+// The panel's labels of the columns an edit writes.
+data::FieldLabels rotulosLancamento();
 // OCORRIDO "S" and the date it occurred (DATA, DIA, MES, ANO).
 void marcarOcorrido(data::Connection& con, qint64 id, const QDate& data);
 // OCORRIDO "N".

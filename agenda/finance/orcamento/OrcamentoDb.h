@@ -3,6 +3,7 @@
 #include "RegrasOrcamento.h"
 
 #include "agenda/core/data/Connection.h"
+#include "agenda/core/data/RowUpdate.h"
 
 #include <QList>
 
@@ -40,15 +41,25 @@ namespace OrcamentoDb {
 std::optional<Item> item(data::Connection& con, qint64 codigo);
 // Items whose description starts with the prefix (every item for an empty one).
 QList<Item> itens(data::Connection& con, const QString& prefixo = {});
-// Adds (codigo 0) or rewrites the item; returns its code. The description is
-// cut to its column.
-qint64 gravarItem(data::Connection& con, const Item& item);
+// Adds (codigo 0) or changes the item; returns its code. The description is
+// cut to its column. A change is saved against `lido`, the item as the window
+// read it: only the fields changed are written, while they still hold what was
+// read (data::ConflictError or data::RowDeleted otherwise, nothing written).
+qint64 gravarItem(data::Connection& con, const Item& lido, const Item& item);
 void excluirItem(data::Connection& con, qint64 codigo);
 
 // Writes the quotation and its lines in one transaction. A new quotation
 // (numero 0) takes the next number at this moment, so two copies saving at
-// once get different numbers; returns the quotation's number.
-qint64 salvar(data::Connection& con, const Orcamento& orcamento);
+// once get different numbers; returns the quotation's number. A stored one is
+// saved against `lido`, the quotation as the window read it (ler()): only the
+// header fields and lines changed are written, while they still hold what was
+// read; lines another copy added are kept, and the total follows the lines
+// stored. A field or line another copy changed meanwhile is refused with
+// data::ConflictError (named by rotulos()), a deleted quotation with
+// data::RowDeleted; nothing is written then.
+qint64 salvar(data::Connection& con, const Orcamento& lido, const Orcamento& orcamento);
+// The window's labels of the quotation's columns.
+data::FieldLabels rotulos();
 // The stored quotation with its lines (descriptions from ITENS).
 std::optional<Orcamento> ler(data::Connection& con, qint64 numero);
 // Deletes the quotation and its lines together.

@@ -18,6 +18,7 @@ struct LinhaOrcamento
     QString descricao; // read from ITENS, never stored with the line
     int quantidade = 1; // QUT_IT
     platform::Money valor; // VALOR_IT: unit price
+    qint64 chave = 0; // AUTOCOD_IT; 0 for a line not stored yet
     platform::Money total() const { return valor * quantidade; } // TOTAL_IT
 };
 

@@ -98,19 +98,32 @@ QString gravarParcelas(data::Connection& con, const NovaVenda& v)
     return pedido;
 }
 
-void alterar(data::Connection& con, const Parcela& p)
+void alterar(data::Connection& con, const Parcela& lida, const Parcela& p)
 {
-    const int n = con.execute(
-        QStringLiteral("UPDATE RECEBER SET COD_CONTATO=:CONTATO, COD_USU=:USU, DESCR_REC=:DESCR, VLR_REC=:VLR, "
-                       "NPAR_REC=:NPAR, VENC_REC=:VENC, MEIO_REC=:MEIO, NUMPED_REC=:PED WHERE AUTOCOD_REC=:COD"),
-        { { QStringLiteral("CONTATO"), p.contato }, { QStringLiteral("USU"), p.usuario },
-            { QStringLiteral("DESCR"), cortar(p.descricao, 200) },
-            { QStringLiteral("VLR"), QVariant::fromValue(p.valor) },
-            { QStringLiteral("NPAR"), cortar(p.numero, RegrasReceber::kTamanhoNumeroParcela) },
-            { QStringLiteral("VENC"), p.vencimento }, { QStringLiteral("MEIO"), cortar(p.meio, 20) },
-            { QStringLiteral("PED"), cortar(p.pedido, 20) }, { QStringLiteral("COD"), p.codigo } });
-    if (n == 0)
-        throw data::DbError(QStringLiteral("A parcela não existe mais (excluída por outro usuário)."));
+    const auto colunas = [](const Parcela& x, bool gravar) {
+        const auto texto = [&](const QString& t, int tamanho) { return gravar ? cortar(t, tamanho) : t; };
+        return data::RowValues { { QStringLiteral("COD_CONTATO"), x.contato }, { QStringLiteral("COD_USU"), x.usuario },
+            { QStringLiteral("DESCR_REC"), texto(x.descricao, 200) },
+            { QStringLiteral("VLR_REC"), QVariant::fromValue(x.valor) },
+            { QStringLiteral("NPAR_REC"), texto(x.numero, RegrasReceber::kTamanhoNumeroParcela) },
+            { QStringLiteral("VENC_REC"), x.vencimento }, { QStringLiteral("MEIO_REC"), texto(x.meio, 20) },
+            { QStringLiteral("NUMPED_REC"), texto(x.pedido, 20) } };
+    };
+    data::updateRow(con,
+        { QStringLiteral("RECEBER"), { { QStringLiteral("AUTOCOD_REC"), p.codigo } }, colunas(lida, false),
+            colunas(p, true), rotulos(), QStringLiteral("A parcela não existe mais (excluída por outro usuário).") });
+}
+
+data::FieldLabels rotulos()
+{
+    return { { QStringLiteral("COD_CONTATO"), QStringLiteral("Contato") },
+        { QStringLiteral("COD_USU"), QStringLiteral("Usuário") },
+        { QStringLiteral("DESCR_REC"), QStringLiteral("Descrição do Lançamento") },
+        { QStringLiteral("VLR_REC"), QStringLiteral("Valor cada Parcela") },
+        { QStringLiteral("NPAR_REC"), QStringLiteral("Nº PARC") },
+        { QStringLiteral("VENC_REC"), QStringLiteral("Vencimento") },
+        { QStringLiteral("MEIO_REC"), QStringLiteral("MEIO DE PAGTO") },
+        { QStringLiteral("NUMPED_REC"), QStringLiteral("Nº PEDIDO") } };
 }
 
 void baixar(data::Connection& con, const Baixa& b)

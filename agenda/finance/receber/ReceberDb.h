@@ -3,6 +3,7 @@
 #include "RegrasReceber.h"
 
 #include "agenda/core/data/Connection.h"
+#include "agenda/core/data/RowUpdate.h"
 
 #include <QList>
 
@@ -55,8 +56,15 @@ namespace ReceberDb {
 // number written. Refuses a count outside 1..24.
 QString gravarParcelas(data::Connection& con, const NovaVenda& venda);
 
-// Rewrites an instalment (edit mode of the window).
-void alterar(data::Connection& con, const Parcela& parcela);
+// Saves the window's edit of an instalment: `lida` as the window read it,
+// `parcela` as typed. Only the fields the user changed are written, and only
+// while they still hold what was read: another copy's change of other fields
+// is kept; a change of the same field is refused (data::ConflictError naming
+// the fields by rotulos()), as is an instalment deleted meanwhile
+// (data::RowDeleted). Nothing is written on a refusal.
+void alterar(data::Connection& con, const Parcela& lida, const Parcela& parcela);
+// The window's labels of the columns it edits.
+data::FieldLabels rotulos();
 
 // Settles the instalment and books the amount received into the cash book,
 // in one transaction: either both rows are written or neither. Refuses an

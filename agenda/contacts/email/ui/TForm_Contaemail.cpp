@@ -394,7 +394,7 @@ void TForm_Contaemail::BTN_SALVARClick()
                 if (nova)
                     id = EmailDb::criar(m_desk.connection(), c);
                 else
-                    EmailDb::alterar(m_desk.connection(), c);
+                    EmailDb::alterar(m_desk.connection(), m_contas.value(m_pos), c);
             },
             QStringLiteral("Não foi possível gravar a conta de e-mail."), QString::fromLatin1(kTitulo)))
         return;

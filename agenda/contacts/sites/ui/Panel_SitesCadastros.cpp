@@ -385,10 +385,10 @@ void Panel_SitesCadastros::BTN_OKClick()
 void Panel_SitesCadastros::editarSite(bool novo)
 {
     TForm_site janela(m_desk.window());
+    Site atual; // as read: the save is checked against it
     if (novo) {
         janela.novo();
     } else {
-        Site atual;
         try {
             atual = ler(*m_lista);
         } catch (const data::DbError& e) {
@@ -416,9 +416,13 @@ void Panel_SitesCadastros::editarSite(bool novo)
             return false;
         }
         try {
-            gravado = gravar(m_desk.connection(), m_desk.user().code, s, platform::clock().today());
+            gravado = gravar(m_desk.connection(), m_desk.user().code, atual, s, platform::clock().today());
         } catch (const data::DbError& e) {
-            platform::messages().show(falhaGravar() + QStringLiteral("\r\r") + e.text(), tituloMensagens());
+            // Another copy's change or deletion is said alone; the typing stays in the window.
+            const bool outraCopia
+                = dynamic_cast<const data::ConflictError*>(&e) || dynamic_cast<const data::RowDeleted*>(&e);
+            platform::messages().show(
+                outraCopia ? e.text() : falhaGravar() + QStringLiteral("\r\r") + e.text(), tituloMensagens());
             return false;
         } catch (const agenda::secrets::SecretError& e) {
             platform::messages().show(

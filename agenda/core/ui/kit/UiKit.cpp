@@ -119,18 +119,28 @@ void ajustarColunas(QTableView* grade, int elastica)
     ajuste->ajustar();
 }
 
-void showDbFailure(const data::DbError& error, const QString& failureText, const QString& title)
+void showDbFailure(
+    const data::DbError& error, const QString& failureText, const QString& title, const data::FieldLabels& labels)
 {
+    if (const auto* conflict = dynamic_cast<const data::ConflictError*>(&error)) {
+        platform::messages().warning(labels.isEmpty() ? conflict->text() : conflict->textWith(labels), title);
+        return;
+    }
+    if (dynamic_cast<const data::RowDeleted*>(&error)) {
+        platform::messages().warning(error.text(), title);
+        return;
+    }
     platform::messages().warning(failureText + QStringLiteral("\r\rDetalhe do erro: ") + error.text(), title);
 }
 
-bool dbStep(const std::function<void()>& step, const QString& failureText, const QString& title)
+bool dbStep(const std::function<void()>& step, const QString& failureText, const QString& title,
+    const data::FieldLabels& labels)
 {
     try {
         step();
         return true;
     } catch (const data::DbError& e) {
-        showDbFailure(e, failureText, title);
+        showDbFailure(e, failureText, title, labels);
         return false;
     }
 }

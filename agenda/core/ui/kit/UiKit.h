@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agenda/core/data/Connection.h"
+#include "agenda/core/data/RowUpdate.h"
 
 #include <QLineEdit>
 #include <QList>
@@ -21,9 +22,15 @@ namespace agenda {
 //
 //     if (!dbStep([&] { CaixaDb::gravar(con, lanc); }, QStringLiteral("Falha ao gravar o lançamento.")))
 //         return;
-bool dbStep(const std::function<void()>& step, const QString& failureText, const QString& title = {});
+// A save refused because another copy changed the same fields (data::ConflictError)
+// or deleted the row (data::RowDeleted) shows that message alone, the fields
+// named by `labels` when given (otherwise as the owner named them); the
+// caller keeps what the user typed on screen.
+bool dbStep(const std::function<void()>& step, const QString& failureText, const QString& title = {},
+    const data::FieldLabels& labels = {});
 // The message dbStep shows: the text, then the engine's detail.
-void showDbFailure(const data::DbError& error, const QString& failureText, const QString& title = {});
+void showDbFailure(const data::DbError& error, const QString& failureText, const QString& title = {},
+    const data::FieldLabels& labels = {});
 
 // The wait cursor while a slow step runs; the normal cursor again at scope exit.
 class BusyCursor

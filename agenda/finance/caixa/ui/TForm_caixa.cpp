@@ -270,14 +270,14 @@ void TForm_caixa::limparCampos()
     m_incluir->setText(QStringLiteral("INCLUIR"));
 }
 
-bool TForm_caixa::gravar(const LancamentoCaixa& l, bool novo)
+bool TForm_caixa::gravar(const LancamentoCaixa* lido, const LancamentoCaixa& l)
 {
     return dbStep(
         [&] {
-            if (novo)
+            if (!lido)
                 CaixaDb::lancar(m_desk.connection(), l);
             else
-                CaixaDb::alterar(m_desk.connection(), l);
+                CaixaDb::alterar(m_desk.connection(), *lido, l);
         },
         QStringLiteral("Falha ao gravar o lançamento no caixa."));
 }
@@ -314,7 +314,7 @@ void TForm_caixa::BTN_INCLUIRClick()
     l.especie = m_especie->currentText();
     l.tipo = m_tipo->currentText();
     l.codOper = m_desk.user().code;
-    if (!gravar(l, m_alterando == 0))
+    if (!gravar(m_alterando == 0 ? nullptr : &m_lido, l))
         return;
     m_alterando = 0;
     TOTALIZAR();
@@ -341,6 +341,7 @@ void TForm_caixa::AlterarLancamentoClick()
         return;
     carregarParaAlterar(*l);
     m_alterando = l->seq;
+    m_lido = *l;
     m_incluir->setText(QStringLiteral("ALTERAR"));
     m_descricao->setFocus();
 }
@@ -384,7 +385,7 @@ void TForm_caixa::BTN_CONFIRMAR_DATAClick()
     LancamentoCaixa l = *m_movendo;
     l.data = m_novaData->date();
     l.codOper = m_desk.user().code;
-    if (!gravar(l, false))
+    if (!gravar(&*m_movendo, l))
         return;
     m_movendo.reset();
     m_painelData->hide();

@@ -64,7 +64,8 @@ private:
     bool confirmarDiaDiferente();
     void limparCampos();
     void carregarParaAlterar(const LancamentoCaixa& l);
-    bool gravar(const LancamentoCaixa& l, bool novo);
+    // lido: the movement as read, for a change; nullptr for a new one.
+    bool gravar(const LancamentoCaixa* lido, const LancamentoCaixa& l);
 
     AgendaShell& m_desk;
     QDateEdit* m_data = nullptr;
@@ -86,6 +87,7 @@ private:
     QList<LancamentoCaixa> m_linhas;
     TotaisCaixa m_totais;
     qint64 m_alterando = 0;
+    LancamentoCaixa m_lido; // the movement being changed, as read
     std::optional<LancamentoCaixa> m_movendo;
 };
 

@@ -121,6 +121,7 @@ bool TPanel_emitente::carregar()
     if (!dbStep([&] { lido = EmitenteDb::ler(m_con); }, QStringLiteral("Falha ao ler os dados do emitente.")))
         return false;
     const Emitente e = lido.value_or(Emitente {});
+    m_lido = lido;
     m_carregando = true;
     m_codigo = e.codigo;
     m_campos.value(QStringLiteral("NOMEFAN_EM"))->setText(e.nomeFantasia);
@@ -166,10 +167,19 @@ bool TPanel_emitente::BTN_CONFIRMARClick()
 {
     const Emitente e = emitente();
     qint64 codigo = 0;
+    data::FieldLabels rotulos;
+    for (const Campo& c : kCampos)
+        rotulos.insert(QString::fromLatin1(c.coluna), QString::fromUtf8(c.rotulo));
+    std::optional<Emitente> relido;
     if (!dbStep(
-            [&] { codigo = EmitenteDb::gravar(m_con, e); }, QStringLiteral("Falha ao gravar os dados do emitente.")))
+            [&] {
+                codigo = EmitenteDb::gravar(m_con, m_lido, e);
+                relido = EmitenteDb::ler(m_con);
+            },
+            QStringLiteral("Falha ao gravar os dados do emitente."), {}, rotulos))
         return false;
     m_codigo = codigo;
+    m_lido = relido; // the next save is checked against what is stored now
     m_confirmar->setEnabled(false);
     platform::messages().notice(textoGravado());
     emit gravado();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "agenda/finance/emitente/EmitenteDb.h"
 
 #include <QHash>
@@ -60,6 +62,7 @@ private:
     QPushButton* m_confirmar = nullptr;
     QToolButton* m_fechar = nullptr;
     qint64 m_codigo = 0;
+    std::optional<Emitente> m_lido; // the issuer as read: a save is checked against it
     bool m_carregando = false;
 };
 

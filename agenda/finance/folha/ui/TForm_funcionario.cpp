@@ -273,7 +273,9 @@ bool TForm_funcionario::BTN_SALVARClick()
     const Funcionario f = doFormulario();
     const bool novo = f.codigo == 0;
     qint64 codigo = 0;
-    if (!dbStep([&] { codigo = FolhaDb::gravarFuncionario(m_desk.connection(), f, salarioVisivel()); },
+    // The employee as read, for the save to check against (a new one has none).
+    const Funcionario lido = m_pos >= 0 && m_pos < m_lista.size() ? m_lista.at(m_pos) : Funcionario {};
+    if (!dbStep([&] { codigo = FolhaDb::gravarFuncionario(m_desk.connection(), lido, f, salarioVisivel()); },
             QStringLiteral("Falha ao gravar o funcionário.")))
         return false;
     ler();

@@ -777,7 +777,7 @@ void TPanel_financeiro::BitBtn24Click()
         if (m_modo == Modo::Novo) {
             posicionar = finance::incluirLancamento(con, m_desk.user().code, l, hoje).value(0);
         } else {
-            finance::regravarLancamento(con, *m_idEditado, l);
+            finance::regravarLancamento(con, m_lido, l);
             posicionar = m_idEditado;
         }
     } catch (const data::DbError& e) {
@@ -806,6 +806,7 @@ void TPanel_financeiro::AlterarDados1Click()
     limparCampos();
     m_modo = Modo::Edicao;
     m_idEditado = id;
+    m_lido = *r;
     habilitarCampos(true);
     m_parcelas->setEnabled(false);
     m_descricao->setText(r->descricao);

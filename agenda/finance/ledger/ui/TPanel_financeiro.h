@@ -166,6 +166,7 @@ private:
 
     Modo m_modo = Modo::Ocioso;
     std::optional<qint64> m_idEditado;
+    finance::RegistroFinanceiro m_lido; // the entry being edited, as read: the save is checked against it
     std::optional<qint64> m_idOcorreu;
     finance::Restricao m_restricao = finance::Restricao::Nenhuma;
     std::optional<QDate> m_dia;

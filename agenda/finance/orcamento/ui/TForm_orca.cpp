@@ -278,6 +278,7 @@ void TForm_orca::mostrar(const Orcamento& o)
 {
     m_carregando = true;
     m_orc = o;
+    m_lido = o;
     m_numero->setText(numero4(o.numero));
     m_data->setDate(o.data.isValid() ? o.data : platform::clock().today());
     m_para->setText(o.para);
@@ -410,9 +411,10 @@ void TForm_orca::BTN_INCLUIRClick()
     l.descricao = item->descricao;
     l.quantidade = *qte;
     l.valor = *valor;
-    if (m_alterandoLinha >= 0 && m_alterandoLinha < m_orc.linhas.size())
+    if (m_alterandoLinha >= 0 && m_alterandoLinha < m_orc.linhas.size()) {
+        l.chave = m_orc.linhas[m_alterandoLinha].chave; // the same stored line, changed
         m_orc.linhas[m_alterandoLinha] = l;
-    else
+    } else
         m_orc.linhas.append(l);
     m_alterandoLinha = -1;
     if (!m_editando) {
@@ -520,12 +522,17 @@ bool TForm_orca::BTN_SALVARClick()
     o.percentual = m_pctDesc->text().trimmed().isEmpty() ? QStringLiteral("0") : m_pctDesc->text().trimmed();
     const bool novo = o.numero == 0;
     qint64 numero = 0;
-    if (!dbStep([&] { numero = OrcamentoDb::salvar(m_desk.connection(), o); },
+    std::optional<Orcamento> gravado;
+    if (!dbStep(
+            [&] {
+                numero = OrcamentoDb::salvar(m_desk.connection(), m_lido, o);
+                gravado = OrcamentoDb::ler(m_desk.connection(), numero);
+            },
             QStringLiteral("Falha ao gravar o orçamento.")))
         return false; // the window keeps everything as typed
+    // As stored now (the lines' keys, and lines another copy added): the next save is checked against it.
     o.numero = numero;
-    m_orc = o;
-    m_numero->setText(numero4(numero));
+    mostrar(gravado.value_or(o));
     setEditando(false);
     platform::messages().notice(novo
             ? RegrasOrcamento::textoGravado() + QStringLiteral("\r\rOrçamento Nº ") + numero4(numero)

@@ -73,6 +73,7 @@ private:
 
     AgendaShell& m_desk;
     Orcamento m_orc;
+    Orcamento m_lido; // the quotation as last read or saved: a save is checked against it
     bool m_editando = false;
     bool m_carregando = false;
     bool m_buscando = false;

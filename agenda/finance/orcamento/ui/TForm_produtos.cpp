@@ -258,7 +258,8 @@ bool TForm_produtos::BTN_SALVARClick()
     i.descricao = m_descricao->text().trimmed();
     i.valor = *valor;
     qint64 codigo = 0;
-    if (!dbStep([&] { codigo = OrcamentoDb::gravarItem(m_desk.connection(), i); },
+    const Item lido = m_pos >= 0 ? m_itens.at(m_pos) : Item {};
+    if (!dbStep([&] { codigo = OrcamentoDb::gravarItem(m_desk.connection(), lido, i); },
             QStringLiteral("Falha ao gravar o item.")))
         return false;
     lerItens();

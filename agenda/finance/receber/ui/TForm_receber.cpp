@@ -550,10 +550,7 @@ void TForm_receber::BTN_CONFIRMARClick()
             return;
         msg.notice(RegrasReceber::textoRegistradas(), titulo);
     } else {
-        Parcela p;
-        for (const Parcela& l : m_linhas)
-            if (l.codigo == m_editando)
-                p = l;
+        Parcela p = m_lida;
         p.codigo = m_editando;
         p.contato = m_contato;
         p.usuario = m_desk.user().code;
@@ -563,8 +560,8 @@ void TForm_receber::BTN_CONFIRMARClick()
         p.vencimento = vencimento;
         p.meio = m_meio->currentText();
         p.pedido = m_pedido->text().trimmed();
-        if (!dbStep([&] { ReceberDb::alterar(m_desk.connection(), p); }, QStringLiteral("Falha ao alterar a parcela."),
-                titulo))
+        if (!dbStep([&] { ReceberDb::alterar(m_desk.connection(), m_lida, p); },
+                QStringLiteral("Falha ao alterar a parcela."), titulo))
             return;
         msg.notice(RegrasReceber::textoAlterada(), titulo);
     }
@@ -622,6 +619,7 @@ void TForm_receber::AlterarParcelaClick()
     m_pedido->setText(p->pedido);
     setModo(Modo::Edicao);
     m_editando = p->codigo;
+    m_lida = *p;
     m_descricao->setFocus();
 }
 

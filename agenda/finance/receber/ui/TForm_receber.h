@@ -92,6 +92,7 @@ private:
     QString m_nome;
     Modo m_modo = Modo::Ocioso;
     qint64 m_editando = 0;
+    Parcela m_lida; // the instalment being edited, as read: the save is checked against it
     QList<Parcela> m_linhas;
     QList<Parcela> m_geral;
     RegrasReceber::Totais m_totais;

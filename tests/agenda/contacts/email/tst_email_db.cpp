@@ -1,6 +1,7 @@
 #include "agenda/contacts/email/EmailDb.h"
 #include "agenda/contacts/email/PesquisaContatos.h"
 #include "agenda/core/data/Connection.h"
+#include "agenda/core/data/RowUpdate.h"
 #include "agenda/core/data/Schema.h"
 #include "agenda/core/secrets/Secrets.h"
 
@@ -23,6 +24,8 @@ private slots:
     void contasDoUsuarioEmOrdem();
     void contaPorEnderecoSoDoUsuario();
     void alterarEExcluirSoDoUsuario();
+    void duasCopias_data();
+    void duasCopias();
     void registroDeEnviados();
     void pesquisaDeContatos_data();
     void pesquisaDeContatos();
@@ -99,7 +102,7 @@ void TstEmailDb::senhaAntigaEmClaro()
     ContaLida c = EmailDb::contas(*m_con, 1).first();
     QCOMPARE(c.senha, QStringLiteral("antiga"));
     QCOMPARE(c.porta, 0);
-    EmailDb::alterar(*m_con, c);
+    EmailDb::alterar(*m_con, c, c);
     QVERIFY(agenda::secrets::cifrado(m_con->scalar(QStringLiteral("SELECT SENHA_ID FROM REG_EMAIL")).toString()));
     QCOMPARE(EmailDb::contas(*m_con, 1).first().senha, QStringLiteral("antiga"));
     // Another key cannot read it: the account says so instead of showing garbage.
@@ -139,17 +142,83 @@ void TstEmailDb::contaPorEnderecoSoDoUsuario()
 void TstEmailDb::alterarEExcluirSoDoUsuario()
 {
     const qint64 id = EmailDb::criar(*m_con, conta(1, QStringLiteral("ana@x.com")));
-    Conta c = conta(2, QStringLiteral("ana@x.com"));
-    c.id = id;
-    QVERIFY_THROWS_EXCEPTION(data::DbError, EmailDb::alterar(*m_con, c));
+    Conta lida = conta(2, QStringLiteral("ana@x.com"));
+    lida.id = id;
+    Conta c = lida;
+    c.smtp = QStringLiteral("novo.x.com");
+    QVERIFY_THROWS_EXCEPTION(data::RowDeleted, EmailDb::alterar(*m_con, lida, c));
     EmailDb::excluir(*m_con, id, 2);
     QCOMPARE(EmailDb::quantasContas(*m_con, 1), 1);
+    lida.codUsu = 1;
     c.codUsu = 1;
-    c.smtp = QStringLiteral("novo.x.com");
-    EmailDb::alterar(*m_con, c);
+    EmailDb::alterar(*m_con, lida, c);
     QCOMPARE(EmailDb::contas(*m_con, 1).first().smtp, QStringLiteral("novo.x.com"));
     EmailDb::excluir(*m_con, id, 1);
     QCOMPARE(EmailDb::quantasContas(*m_con, 1), 0);
+}
+
+void TstEmailDb::duasCopias_data()
+{
+    // A's change (field, value), then B's over the account B read before A saved.
+    QTest::addColumn<QString>("campoA");
+    QTest::addColumn<QString>("campoB");
+    QTest::addColumn<QString>("recusado"); // the label in B's refusal; empty: B saved
+    QTest::newRow("another field is kept") << "smtp"
+                                           << "assinatura" << QString();
+    QTest::newRow("the same field is refused") << "smtp"
+                                               << "smtp"
+                                               << "SMTP de seu provedor";
+    QTest::newRow("the password changed by both is refused") << "senha"
+                                                             << "senha"
+                                                             << "Senha";
+    QTest::newRow("the password and another field") << "senha"
+                                                    << "smtp" << QString();
+    QTest::newRow("deleted meanwhile") << "excluir"
+                                       << "smtp"
+                                       << "não existe mais";
+}
+
+void TstEmailDb::duasCopias()
+{
+    QFETCH(QString, campoA);
+    QFETCH(QString, campoB);
+    QFETCH(QString, recusado);
+    const qint64 id = EmailDb::criar(*m_con, conta(1, QStringLiteral("ana@x.com")));
+    data::Connection outra(m_dir->path());
+    const ContaLida lidaB = EmailDb::contas(outra, 1).first();
+    const auto mudar = [](Conta c, const QString& campo, const QString& valor) {
+        if (campo == QLatin1String("smtp"))
+            c.smtp = valor;
+        else if (campo == QLatin1String("senha"))
+            c.senha = valor;
+        else
+            c.assinatura = valor;
+        return c;
+    };
+    const ContaLida lidaA = EmailDb::contas(*m_con, 1).first();
+    if (campoA == QLatin1String("excluir"))
+        EmailDb::excluir(*m_con, id, 1);
+    else
+        EmailDb::alterar(*m_con, lidaA, mudar(lidaA, campoA, QStringLiteral("deA")));
+    try {
+        EmailDb::alterar(outra, lidaB, mudar(lidaB, campoB, QStringLiteral("deB")));
+        QVERIFY2(recusado.isEmpty(), "B's save was accepted");
+    } catch (const data::DbError& e) {
+        QVERIFY2(!recusado.isEmpty() && e.text().contains(recusado), qPrintable(e.text()));
+        QVERIFY(!e.text().contains(QStringLiteral("_ID")));
+    }
+    if (campoA == QLatin1String("excluir"))
+        return;
+    // A's change is never undone; B's is there when B was not refused.
+    const ContaLida agora = EmailDb::contas(*m_con, 1).first();
+    const auto valor = [&](const QString& campo) {
+        return campo == QLatin1String("smtp") ? agora.smtp
+            : campo == QLatin1String("senha") ? agora.senha
+                                              : agora.assinatura;
+    };
+    QCOMPARE(valor(campoA), QStringLiteral("deA"));
+    if (recusado.isEmpty())
+        QCOMPARE(valor(campoB), QStringLiteral("deB"));
 }
 
 void TstEmailDb::registroDeEnviados()

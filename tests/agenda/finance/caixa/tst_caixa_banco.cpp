@@ -126,13 +126,14 @@ void TstCaixaBanco::alterarMantemOrigem()
     CaixaDb::lancar(con(), mov(kDia1, "VENDA", 4000, "C"));
     CaixaDb::incluirSaldoAnterior(con(), kDia2, 1);
     LancamentoCaixa saldo = CaixaDb::doDia(con(), kDia2).at(0);
+    const LancamentoCaixa saldoLido = saldo;
     // A user changes the carried row's amount and moves it to day 3; it stays
     // a carried balance (left out of the report, updated by the next carry).
     saldo.valor = Money::fromCents(4100);
     saldo.data = kDia3;
     saldo.docOrig = QStringLiteral("L");
     saldo.codOper = 2;
-    CaixaDb::alterar(con(), saldo);
+    CaixaDb::alterar(con(), saldoLido, saldo);
     const auto lido = CaixaDb::porSeq(con(), saldo.seq);
     QVERIFY(lido);
     QCOMPARE(lido->docOrig, QStringLiteral("SLD_ANT"));
@@ -144,12 +145,13 @@ void TstCaixaBanco::alterarMantemOrigem()
     // A carried row is never moved onto a day that has one already.
     CaixaDb::incluirSaldoAnterior(con(), kDia2, 1);
     LancamentoCaixa doDia2 = CaixaDb::doDia(con(), kDia2).at(0);
+    const LancamentoCaixa doDia2Lido = doDia2;
     doDia2.data = kDia3;
-    QVERIFY_THROWS_EXCEPTION(data::DbError, CaixaDb::alterar(con(), doDia2));
+    QVERIFY_THROWS_EXCEPTION(data::DbError, CaixaDb::alterar(con(), doDia2Lido, doDia2));
     QCOMPARE(CaixaDb::porSeq(con(), doDia2.seq)->data, kDia2);
     // A row deleted meanwhile by another user: the change says so.
     CaixaDb::excluir(con(), saldo.seq);
-    QVERIFY_THROWS_EXCEPTION(data::DbError, CaixaDb::alterar(con(), saldo));
+    QVERIFY_THROWS_EXCEPTION(data::RowDeleted, CaixaDb::alterar(con(), saldoLido, saldo));
 }
 
 void TstCaixaBanco::saldoZeroENenhumMovimento()
@@ -248,7 +250,7 @@ void TstCaixaBanco::relatorio()
     CaixaDb::lancar(con(), mov(kDia3, "VENDA", 3000, "C", "Cartão"));
     agenda::Emitente e;
     e.nomeFantasia = QStringLiteral("LOJA BOA");
-    agenda::EmitenteDb::gravar(con(), e);
+    agenda::EmitenteDb::gravar(con(), std::nullopt, e);
 
     agenda::RelatorioCaixa rel;
     report::Report& r = rel.preparar(con(), { de, ate, especie }, QStringLiteral("ANA"), kDia3);

@@ -6,10 +6,12 @@
 #include "support/AgendaFixture.h"
 #include "support/Controls.h"
 
+#include "agenda/core/data/RowUpdate.h"
 #include <QDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+
 #include <QTest>
 
 using agenda::Emitente;
@@ -71,7 +73,7 @@ void TstEmitente::nomeEmpresa()
         Emitente e;
         e.nomeFantasia = fantasia;
         e.razaoSocial = razao;
-        EmitenteDb::gravar(*m_fx->connection, e);
+        EmitenteDb::gravar(*m_fx->connection, std::nullopt, e);
     }
     QCOMPARE(EmitenteDb::nomeEmpresa(*m_fx->connection), esperado);
 }
@@ -82,12 +84,29 @@ void TstEmitente::gravarMantemUmaLinha()
     Emitente e;
     e.nomeFantasia = QStringLiteral("PRIMEIRO");
     e.cidade = QStringLiteral("Campinas");
-    const qint64 cod = EmitenteDb::gravar(con, e);
-    // A panel that started on an empty table (codigo 0) still rewrites the first row.
+    const qint64 cod = EmitenteDb::gravar(con, std::nullopt, e);
+    // A panel that started on an empty table (codigo 0) writes into the first
+    // row: the fields nobody had filled are taken, those another copy filled
+    // meanwhile are refused rather than undone, nothing written then.
     Emitente outro;
     outro.nomeFantasia = QStringLiteral("SEGUNDO");
     outro.email = QStringLiteral("a@b.com.br");
-    QCOMPARE(EmitenteDb::gravar(con, outro), cod);
+    try {
+        EmitenteDb::gravar(con, std::nullopt, outro);
+        QFAIL("a save over another copy's issuer was accepted");
+    } catch (const data::ConflictError& erro) {
+        QCOMPARE(erro.columns(), QStringList { QStringLiteral("NOMEFAN_EM") });
+    }
+    QCOMPARE(EmitenteDb::ler(con)->email, QString());
+    outro.nomeFantasia = e.nomeFantasia;
+    outro.cidade = e.cidade;
+    QCOMPARE(EmitenteDb::gravar(con, std::nullopt, outro), cod);
+    // A panel that read the row changes what its user changed.
+    Emitente mudado = *EmitenteDb::ler(con);
+    const Emitente antes = mudado;
+    mudado.nomeFantasia = QStringLiteral("SEGUNDO");
+    mudado.cidade.clear();
+    QCOMPARE(EmitenteDb::gravar(con, antes, mudado), cod);
     QCOMPARE(con.scalar(QStringLiteral("SELECT COUNT(*) FROM EMITENTE")).toInt(), 1);
     const auto lido = EmitenteDb::ler(con);
     QVERIFY(lido);
@@ -104,7 +123,7 @@ void TstEmitente::gravarCortaNaColuna()
     Emitente e;
     e.uf = QStringLiteral("SPX");
     e.cidade = QString(40, QLatin1Char('C'));
-    EmitenteDb::gravar(*m_fx->connection, e);
+    EmitenteDb::gravar(*m_fx->connection, std::nullopt, e);
     const auto lido = EmitenteDb::ler(*m_fx->connection);
     QCOMPARE(lido->uf, QStringLiteral("SP"));
     QCOMPARE(lido->cidade.size(), 25);
@@ -124,7 +143,7 @@ void TstEmitente::painelConfirmaDepoisDeMudar()
 {
     Emitente e;
     e.razaoSocial = QStringLiteral("BOA LTDA");
-    EmitenteDb::gravar(*m_fx->connection, e);
+    EmitenteDb::gravar(*m_fx->connection, std::nullopt, e);
     agenda::TPanel_emitente painel(*m_fx->connection);
     QVERIFY(painel.carregar());
     QCOMPARE(painel.campo(QStringLiteral("NOMERAZ_EM"))->text(), QStringLiteral("BOA LTDA"));

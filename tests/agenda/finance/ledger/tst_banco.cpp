@@ -235,7 +235,7 @@ void TstBanco::operacoesDoMenu()
     l.valor = Money::fromCents(-1);
     l.data = QDate(2026, 3, 5);
     l.parcelas = 12; // an edit writes one row whatever was chosen
-    regravarLancamento(*b.con, id, l);
+    regravarLancamento(*b.con, *lerLancamento(*b.con, id), l);
     r = lerLancamento(*b.con, id);
     QCOMPARE(r->descricao, QStringLiteral("SALÁRIO"));
     QVERIFY(!r->despesas);

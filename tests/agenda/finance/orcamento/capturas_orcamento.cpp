@@ -65,13 +65,13 @@ int main(int argc, char** argv)
     e.fone = QStringLiteral("(19) 3232-0000");
     e.cnpj = QStringLiteral("11.222.333/0001-81");
     e.inscricao = QStringLiteral("244.555.666.777");
-    EmitenteDb::gravar(con, e);
+    EmitenteDb::gravar(con, std::nullopt, e);
     const qint64 tinta = OrcamentoDb::gravarItem(
-        con, { 0, QStringLiteral("TINTA ACRILICA 18L"), *platform::Money::parse(QStringLiteral("289,90")) });
+        con, {}, { 0, QStringLiteral("TINTA ACRILICA 18L"), *platform::Money::parse(QStringLiteral("289,90")) });
     const qint64 rolo = OrcamentoDb::gravarItem(
-        con, { 0, QStringLiteral("ROLO DE LA 23CM"), *platform::Money::parse(QStringLiteral("24,50")) });
+        con, {}, { 0, QStringLiteral("ROLO DE LA 23CM"), *platform::Money::parse(QStringLiteral("24,50")) });
     const qint64 mao = OrcamentoDb::gravarItem(
-        con, { 0, QStringLiteral("MAO DE OBRA - PINTURA (M2)"), *platform::Money::parse(QStringLiteral("18,00")) });
+        con, {}, { 0, QStringLiteral("MAO DE OBRA - PINTURA (M2)"), *platform::Money::parse(QStringLiteral("18,00")) });
     testkit::ShellStub desk(con);
     desk.current.name = QStringLiteral("ANA CAROLINA");
     desk.current.permOrca = true;
@@ -108,7 +108,7 @@ int main(int argc, char** argv)
     f.admissao = QDate(2025, 2, 3);
     f.salario = platform::Money::fromUnits(2200);
     f.email = QStringLiteral("joao@boavista.com.br");
-    f.codigo = FolhaDb::gravarFuncionario(con, f);
+    f.codigo = FolhaDb::gravarFuncionario(con, {}, f);
     {
         TForm_funcionario cad(desk);
         cad.show();

@@ -56,7 +56,7 @@ int runCopy(const QString& folder, int copy)
         o.para = QStringLiteral("COPIA %1").arg(copy);
         o.linhas = { linha(copy + 1, 1, "1,00"), linha(copy + 1, 2, "2,00") };
         try {
-            const qint64 n = Db::salvar(con, o);
+            const qint64 n = Db::salvar(con, {}, o);
             std::printf("NUM %lld\n", static_cast<long long>(n));
             std::fflush(stdout);
         } catch (const data::DbError& e) {
@@ -184,8 +184,8 @@ void TstOrcamento::numerosInteiros()
 void TstOrcamento::salvarEReler()
 {
     testkit::AgendaFixture fx;
-    const qint64 parafuso = Db::gravarItem(*fx.connection, { 0, QStringLiteral("PARAFUSO"), m("10,00") });
-    const qint64 porca = Db::gravarItem(*fx.connection, { 0, QStringLiteral("PORCA"), m("5,50") });
+    const qint64 parafuso = Db::gravarItem(*fx.connection, {}, { 0, QStringLiteral("PARAFUSO"), m("10,00") });
+    const qint64 porca = Db::gravarItem(*fx.connection, {}, { 0, QStringLiteral("PORCA"), m("5,50") });
     Orcamento o;
     o.data = QDate(2026, 3, 10);
     o.para = QStringLiteral("JOSE");
@@ -195,7 +195,7 @@ void TstOrcamento::salvarEReler()
     o.percentual = QStringLiteral("10");
     o.desconto = m("2,55");
     o.linhas = { linha(parafuso, 2, "10,00"), linha(porca, 1, "5,50") };
-    const qint64 n = Db::salvar(*fx.connection, o);
+    const qint64 n = Db::salvar(*fx.connection, {}, o);
     QCOMPARE(n, 1);
     auto lido = Db::ler(*fx.connection, n);
     QVERIFY(lido);
@@ -212,11 +212,13 @@ void TstOrcamento::salvarEReler()
     QCOMPARE(ds.asMoney(QStringLiteral("VLR_DESC_ORC")), m("2,55"));
     ds.close();
     // Rewriting with one line fewer leaves exactly that line.
-    lido->linhas.removeAt(0);
-    QCOMPARE(Db::salvar(*fx.connection, *lido), n);
+    Orcamento menos = *lido;
+    menos.linhas.removeAt(0);
+    QCOMPARE(Db::salvar(*fx.connection, *lido, menos), n);
     QCOMPARE(fx.connection->scalar(QStringLiteral("SELECT COUNT(*) FROM ORCA_DET")).toInt(), 1);
     // Renaming the item renames it in the quotation.
-    Db::gravarItem(*fx.connection, { porca, QStringLiteral("PORCA SEXTAVADA"), m("5,50") });
+    Db::gravarItem(
+        *fx.connection, *Db::item(*fx.connection, porca), { porca, QStringLiteral("PORCA SEXTAVADA"), m("5,50") });
     QCOMPARE(Db::ler(*fx.connection, n)->linhas.at(0).descricao, QStringLiteral("PORCA SEXTAVADA"));
 }
 
@@ -225,9 +227,9 @@ void TstOrcamento::primeiroNumeroEProximo()
     testkit::AgendaFixture fx;
     Orcamento o;
     o.linhas = { linha(1, 1, "1,00") };
-    QCOMPARE(Db::salvar(*fx.connection, o), 1);
+    QCOMPARE(Db::salvar(*fx.connection, {}, o), 1);
     fx.connection->execute(QStringLiteral("INSERT INTO ORCAMENTO (NUM_ORC) VALUES (41)"));
-    QCOMPARE(Db::salvar(*fx.connection, o), 42);
+    QCOMPARE(Db::salvar(*fx.connection, {}, o), 42);
 }
 
 void TstOrcamento::excluirLevaAsLinhas()
@@ -235,8 +237,8 @@ void TstOrcamento::excluirLevaAsLinhas()
     testkit::AgendaFixture fx;
     Orcamento o;
     o.linhas = { linha(1, 1, "1,00"), linha(1, 3, "2,00") };
-    const qint64 a = Db::salvar(*fx.connection, o);
-    const qint64 b = Db::salvar(*fx.connection, o);
+    const qint64 a = Db::salvar(*fx.connection, {}, o);
+    const qint64 b = Db::salvar(*fx.connection, {}, o);
     Db::excluir(*fx.connection, a);
     QVERIFY(!Db::ler(*fx.connection, a));
     QCOMPARE(fx.connection->scalar(QStringLiteral("SELECT COUNT(*) FROM ORCA_DET")).toInt(), 2);

@@ -64,9 +64,10 @@ private:
 void TstOrcamentoUi::init()
 {
     m_fx = std::make_unique<testkit::AgendaFixture>();
-    m_parafuso
-        = agenda::OrcamentoDb::gravarItem(*m_fx->connection, { 0, QStringLiteral("PARAFUSO"), Money::fromUnits(10) });
-    m_porca = agenda::OrcamentoDb::gravarItem(*m_fx->connection, { 0, QStringLiteral("PORCA"), Money::fromCents(550) });
+    m_parafuso = agenda::OrcamentoDb::gravarItem(
+        *m_fx->connection, {}, { 0, QStringLiteral("PARAFUSO"), Money::fromUnits(10) });
+    m_porca
+        = agenda::OrcamentoDb::gravarItem(*m_fx->connection, {}, { 0, QStringLiteral("PORCA"), Money::fromCents(550) });
     m_desk = std::make_unique<testkit::ShellStub>(*m_fx->connection);
     m_desk->current.name = QStringLiteral("ANA");
     m_desk->current.permOrca = true;
@@ -226,9 +227,9 @@ void TstOrcamentoUi::localizarEAbrir()
     o.percentual = QStringLiteral("10");
     o.desconto = Money::fromCents(100);
     o.linhas = { agenda::LinhaOrcamento { m_parafuso, QString(), 1, Money::fromUnits(10) } };
-    agenda::OrcamentoDb::salvar(*m_fx->connection, o);
+    agenda::OrcamentoDb::salvar(*m_fx->connection, {}, o);
     o.para = QStringLiteral("BEATRIZ");
-    agenda::OrcamentoDb::salvar(*m_fx->connection, o);
+    agenda::OrcamentoDb::salvar(*m_fx->connection, {}, o);
     agenda::setModalRunner([](QDialog& d) {
         testkit::typeInto(testkit::control<QLineEdit>(&d, "ED_PESQUISA"), QStringLiteral("CAR"));
         auto* lista = testkit::control<QTableWidget>(&d, "DBGrid_pesquisa");
@@ -267,7 +268,7 @@ void TstOrcamentoUi::imprimirPdf()
     agenda::Emitente e;
     e.nomeFantasia = QStringLiteral("BOA LOJA");
     e.razaoSocial = QStringLiteral("BOA COMERCIO LTDA");
-    agenda::EmitenteDb::gravar(*m_fx->connection, e);
+    agenda::EmitenteDb::gravar(*m_fx->connection, std::nullopt, e);
     c<QPushButton>("BTN_NOVO")->click();
     testkit::typeInto(c<QLineEdit>("ED_ORCAPARA"), QStringLiteral("JOSE"));
     incluir(m_parafuso, QStringLiteral("2"));

@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     Emitente e;
     e.razaoSocial = QStringLiteral("BOA VISTA COMÉRCIO DE MÓVEIS LTDA");
     e.nomeFantasia = QStringLiteral("MÓVEIS BOA VISTA");
-    EmitenteDb::gravar(con, e);
+    EmitenteDb::gravar(con, std::nullopt, e);
 
     TForm_receber janela(desk);
     janela.resize(1100, 620);

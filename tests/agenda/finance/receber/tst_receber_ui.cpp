@@ -487,7 +487,7 @@ void TstReceberUi::carneEmPdf()
     agenda::Emitente e;
     e.razaoSocial = QStringLiteral("BOA COMERCIO LTDA");
     e.nomeFantasia = QStringLiteral("LOJA BOA");
-    agenda::EmitenteDb::gravar(*m_fx->connection, e);
+    agenda::EmitenteDb::gravar(*m_fx->connection, std::nullopt, e);
     vender(10, QDate(2026, 4, 15));
     m_janela->setContato(0, {});
     m_janela->BTN_CARNEClick();

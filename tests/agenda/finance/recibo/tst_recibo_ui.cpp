@@ -63,7 +63,7 @@ void TstReciboUi::init()
     e.bairro = QStringLiteral("CENTRO");
     e.cidade = QStringLiteral("Campinas");
     e.uf = QStringLiteral("SP");
-    agenda::EmitenteDb::gravar(*m_fx->connection, e);
+    agenda::EmitenteDb::gravar(*m_fx->connection, std::nullopt, e);
     m_desk = std::make_unique<testkit::ShellStub>(*m_fx->connection);
     m_desk->current.name = QStringLiteral("ANA");
     m_janela = std::make_unique<TForm_recibo>(*m_desk);
