@@ -151,7 +151,7 @@ void TstListaOutraCopia::editorEOutraCopia_data()
 
     QTest::newRow("details changed there: both kept")
         << "UPDATE COMPROMISSO SET DETALHE='da outra' WHERE CODIGO_N=:C" << true << "Compromisso Alterado com Sucesso!"
-        << "Novo título";
+        << "Novo titulo";
     QTest::newRow("title changed there: refused, named by its label")
         << "UPDATE COMPROMISSO SET TITULO='Da outra' WHERE CODIGO_N=:C" << false << "(Título)"
         << "Da outra";
@@ -175,7 +175,7 @@ void TstListaOutraCopia::editorEOutraCopia()
     auto* salvar = painel->findChild<QAbstractButton*>(QStringLiteral("BTN_SALVAR"));
     QVERIFY(campoTitulo && salvar);
     campoTitulo->selectAll();
-    QTest::keyClicks(campoTitulo, QStringLiteral("Novo título"));
+    QTest::keyClicks(campoTitulo, QStringLiteral("Novo titulo"));
     QVERIFY(salvar->isEnabled());
 
     auto outra = m_f->secondConnection();
@@ -186,7 +186,7 @@ void TstListaOutraCopia::editorEOutraCopia()
     QVERIFY2(m_f->services.messages.lastText().contains(aviso), qPrintable(m_f->services.messages.lastText()));
     QCOMPARE(m_api->editorAberto(), !gravado);
     if (!gravado)
-        QCOMPARE(campoTitulo->text(), QStringLiteral("Novo título")); // what was typed stays
+        QCOMPARE(campoTitulo->text(), QStringLiteral("Novo titulo")); // what was typed stays
     QCOMPARE(outra
                  ->scalar(QStringLiteral("SELECT TITULO FROM COMPROMISSO WHERE CODIGO_N=:C"),
                      { { QStringLiteral("C"), codigo } })
