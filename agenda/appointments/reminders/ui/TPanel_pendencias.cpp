@@ -1,5 +1,6 @@
 #include "TPanel_pendencias.h"
 
+#include "agenda/appointments/CompromissoDb.h"
 #include "agenda/appointments/reminders/RegrasLembrete.h"
 #include "agenda/core/data/Connection.h"
 #include "platform/BrFormat.h"
@@ -166,7 +167,7 @@ void TPanel_pendencias::BTN_CUMPRIR_PENDClick()
 {
     bool achou = false;
     try {
-        achou = lembretes::cumprirPendencia(m_con, m_codUsu, m_codigo);
+        achou = appointments::gravarCumprido(m_con, m_codUsu, m_codigo, QStringLiteral("S"));
     } catch (const data::DbError& e) {
         platform::messages().error(kFalha + e.text());
         return;
@@ -188,7 +189,7 @@ void TPanel_pendencias::BTN_CUMPRIR_PENDClick()
 void TPanel_pendencias::BTN_EXCLUIR_PENDClick()
 {
     try {
-        lembretes::excluirCompromisso(m_con, m_codUsu, m_codigo);
+        appointments::excluirCompromisso(m_con, m_codUsu, m_codigo);
     } catch (const data::DbError& e) {
         platform::messages().error(kFalha + e.text());
         return;

@@ -1,5 +1,7 @@
 #include "../users/UsersFixture.h"
 
+#include "agenda/appointments/CompromissoDb.h"
+#include "agenda/contacts/ContatosDb.h"
 #include "agenda/core/PasswordHash.h"
 #include "agenda/core/ui/AgendaShell.h"
 #include "agenda/core/ui/TForm_cadsenha.h"
@@ -526,6 +528,9 @@ void TstFormCadsenha::deletion()
     d.db.addOwnedRows(1);
     d.db.addOwnedRows(2);
     d.services.settings.setValue(QStringLiteral("USU_DIA"), QString::number(deleted));
+    // The two owners of these rows, as their features register with the desk.
+    d.shell.addUserDeletedHook(contacts::db::excluirDoUsuario);
+    d.shell.addUserDeletedHook(appointments::excluirDoUsuario);
     d.open(Face::Maintenance);
     if (deleted == 2)
         d.click("NAV_PROXIMO");
@@ -544,7 +549,7 @@ void TstFormCadsenha::deletion()
     }
     QCOMPARE(d.db.count(QStringLiteral("FONES"), deleted), removed ? 0 : 2);
     QCOMPARE(d.db.count(QStringLiteral("GRUPOS_CONTATO"), deleted), removed ? 0 : 1);
-    QCOMPARE(d.db.count(QStringLiteral("COMPROMISSO"), deleted), 1); // appointments stay
+    QCOMPARE(d.db.count(QStringLiteral("COMPROMISSO"), deleted), removed ? 0 : 1);
     const int other = 3 - deleted;
     QCOMPARE(d.db.count(QStringLiteral("FONES"), other), 2);
     QCOMPARE(d.services.settings.readString(QStringLiteral("USU_DIA")).isEmpty(), removed);

@@ -1,3 +1,4 @@
+#include "agenda/appointments/CompromissoDb.h"
 #include "agenda/appointments/reminders/LembretesDb.h"
 #include "agenda/appointments/reminders/ui/ControleLembretes.h"
 #include "agenda/appointments/reminders/ui/InstallLembretes.h"
@@ -889,17 +890,18 @@ void TstLembretesUi::acoesSoNoUsuarioAtual()
     bool achou = true;
     const int bruno = 2;
     if (acao == QLatin1String("cumprir nota"))
-        achou = lembretes::alternarCumprido(con, bruno, ana).has_value();
+        achou = appointments::alternarCumprido(con, bruno, ana).has_value();
     else if (acao == QLatin1String("fechar nota"))
-        achou = lembretes::retirarGrampo(con, bruno, ana);
+        achou = appointments::retirarGrampo(con, bruno, ana);
     else if (acao == QLatin1String("adiar"))
         achou = lembretes::adiarCompromisso(con, bruno, ana, 15);
     else if (acao == QLatin1String("cumprir pendência"))
-        achou = lembretes::cumprirPendencia(con, bruno, ana);
+        achou = appointments::gravarCumprido(con, bruno, ana, QStringLiteral("S"));
     else if (acao == QLatin1String("excluir pendência"))
-        achou = lembretes::excluirCompromisso(con, bruno, ana);
+        achou = appointments::excluirCompromisso(con, bruno, ana);
     else {
-        lembretes::gravarGrampo(con, bruno, ana, QStringLiteral("et9"));
+        achou = appointments::gravarGrampo(con, bruno, ana, QStringLiteral("et9"));
+        QVERIFY(!achou);
         achou = lembretes::lerParaGrampo(con, bruno, ana).has_value();
     }
     QVERIFY(!achou);
