@@ -29,7 +29,7 @@ ContaLida lerConta(const data::DataSet& ds)
     c.autentica = ds.asBoolean(QStringLiteral("AUTENTICA"));
     c.porta = ds.isNull(QStringLiteral("PORTA")) ? 0 : ds.asInteger(QStringLiteral("PORTA"));
     try {
-        c.senha = secrets::decifrar(ds.asString(QStringLiteral("SENHA_ID")));
+        c.senha = secrets::decifrar(ds.connection(), ds.asString(QStringLiteral("SENHA_ID")));
     } catch (const secrets::SecretError& e) {
         c.erroSenha = QString::fromUtf8(e.what());
     }
@@ -50,23 +50,24 @@ QList<ContaLida> ler(data::Connection& con, const QString& condicao, const data:
     return out;
 }
 
-QString senhaGuardada(const QString& senha)
+QString senhaGuardada(data::Connection& con, const QString& senha)
 {
     try {
-        return secrets::cifrar(senha);
+        return secrets::cifrar(con, senha);
     } catch (const secrets::SecretError& e) {
         // The key file cannot be made: nothing is written, rather than a password in the clear.
         throw data::DbError(QString::fromUtf8(e.what()));
     }
 }
 
-data::Params valores(const Conta& c)
+// Enciphers the password: call inside the write's transaction.
+data::Params valores(data::Connection& con, const Conta& c)
 {
     return {
         { QStringLiteral("SMTP"), umaLinha(c.smtp).trimmed() },
         { QStringLiteral("POP3"), umaLinha(c.pop3).trimmed() },
         { QStringLiteral("USUARIO"), umaLinha(c.usuario).trimmed() },
-        { QStringLiteral("SENHA"), senhaGuardada(c.senha) },
+        { QStringLiteral("SENHA"), senhaGuardada(con, c.senha) },
         { QStringLiteral("EMAIL"), umaLinha(c.email).trimmed() },
         { QStringLiteral("AUTENTICA"), c.autentica },
         { QStringLiteral("ENVIADOPOR"), umaLinha(c.enviadoPor) },
@@ -110,20 +111,42 @@ int senhaMaxima(data::Connection& con)
     return secrets::maxClaro(tamanho);
 }
 
+namespace {
+
+// The phrase is asked before the write lock is taken.
+void prepararChave(data::Connection& con, const Conta& conta)
+{
+    if (conta.senha.isEmpty())
+        return;
+    try {
+        secrets::prepararChave(con);
+    } catch (const secrets::SecretError& e) {
+        throw data::DbError(QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace
+
 qint64 criar(data::Connection& con, const Conta& conta)
 {
-    data::Params p = valores(conta);
+    prepararChave(con, conta);
+    data::Transaction tx(con);
+    data::Params p = valores(con, conta);
     p.insert(QStringLiteral("COD_USU"), conta.codUsu);
     con.execute(QStringLiteral("INSERT INTO REG_EMAIL (SMTP_ID, POP3_ID, USUARIO_ID, SENHA_ID, NOME_EMAIL, AUTENTICA, "
                                "ENVIADOPOR, ASSINATURA, PORTA, COD_USU) VALUES (:SMTP, :POP3, :USUARIO, :SENHA, "
                                ":EMAIL, :AUTENTICA, :ENVIADOPOR, :ASSINATURA, :PORTA, :COD_USU)"),
         p);
-    return con.lastInsertId();
+    const qint64 id = con.lastInsertId();
+    tx.commit();
+    return id;
 }
 
 void alterar(data::Connection& con, const Conta& conta)
 {
-    data::Params p = valores(conta);
+    prepararChave(con, conta);
+    data::Transaction tx(con);
+    data::Params p = valores(con, conta);
     p.insert(QStringLiteral("ID"), conta.id);
     p.insert(QStringLiteral("COD_USU"), conta.codUsu);
     const int n = con.execute(
@@ -133,6 +156,7 @@ void alterar(data::Connection& con, const Conta& conta)
         p);
     if (n != 1)
         throw data::DbError(QStringLiteral("A conta não existe mais (excluída por outro usuário?)."));
+    tx.commit();
 }
 
 void excluir(data::Connection& con, qint64 id, int codUsu)

@@ -11,7 +11,7 @@ namespace {
 QVariant decifrado(const data::DataSet& ds, const char* campo)
 {
     try {
-        return agenda::secrets::decifrar(ds.asString(QLatin1String(campo)));
+        return agenda::secrets::decifrarSemPedir(ds.connection(), ds.asString(QLatin1String(campo)));
     } catch (const agenda::secrets::SecretError&) {
         return ilegivel();
     }
@@ -62,8 +62,8 @@ Site ler(const data::DataSet& lista)
     s.codigo = lista.asInteger(QStringLiteral("AUTOCOD_S"));
     s.site = lista.asString(QStringLiteral("SITE"));
     s.sobre = lista.asString(QStringLiteral("SOBRE"));
-    s.login = agenda::secrets::decifrar(lista.asString(QStringLiteral("LOGIN")));
-    s.senha = agenda::secrets::decifrar(lista.asString(QStringLiteral("SENHA")));
+    s.login = agenda::secrets::decifrar(lista.connection(), lista.asString(QStringLiteral("LOGIN")));
+    s.senha = agenda::secrets::decifrar(lista.connection(), lista.asString(QStringLiteral("SENHA")));
     return s;
 }
 
@@ -72,11 +72,14 @@ int gravar(data::Connection& con, int codUsu, const Site& site, const QDate& hoj
     data::Params p { { QStringLiteral("SITE"), enderecoParaGravar(site.site) }, { QStringLiteral("SOBRE"), site.sobre },
         { QStringLiteral("HOJE"), QDateTime(hoje, QTime(0, 0)) }, { QStringLiteral("USU"), codUsu },
         { QStringLiteral("COD"), site.codigo } };
-    if (site.segredos || site.codigo == 0) {
-        p.insert(QStringLiteral("LOGIN"), agenda::secrets::cifrar(site.login));
-        p.insert(QStringLiteral("SENHA"), agenda::secrets::cifrar(site.senha));
-    }
+    const bool segredos = site.segredos || site.codigo == 0;
+    if (segredos)
+        agenda::secrets::prepararChave(con); // the phrase is asked before the write lock is taken
     data::Transaction t(con);
+    if (segredos) {
+        p.insert(QStringLiteral("LOGIN"), agenda::secrets::cifrar(con, site.login));
+        p.insert(QStringLiteral("SENHA"), agenda::secrets::cifrar(con, site.senha));
+    }
     int codigo = site.codigo;
     if (codigo == 0) {
         con.execute(QStringLiteral("INSERT INTO SITES (SITE, SOBRE, LOGIN, SENHA, ULT_ACESSO, COD_USU) "
