@@ -74,7 +74,7 @@ private slots:
                 if (it.key() == QLatin1String("chk_perdida"))
                     control<QCheckBox>(&d, "chk_perdida")->setChecked(true);
                 else
-                    testkit::typeInto(control<QLineEdit>(&d, qPrintable(it.key())), it.value());
+                    control<QLineEdit>(&d, qPrintable(it.key()))->setText(it.value()); // accents: no key events
             }
             control<QPushButton>(&d, p.botao)->click();
             if (d.result() != QDialog::Accepted)
