@@ -56,7 +56,10 @@ if(TARVO_SKIP_INCOMPLETE)
 endif()
 
 function(add_tarvo_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  # BOTH_ENGINES: the test runs again as ${NAME}_pg on the PostgreSQL test
+  # server (TARVO_TEST_ENGINE=pg; the server is TARVO_TEST_PG, which
+  # scripts/test.sh starts; without it that run skips).
+  cmake_parse_arguments(T "BOTH_ENGINES" "NAME" "SOURCES;LIBS" ${ARGN})
   if(TARVO_SKIP_INCOMPLETE_TESTS)
     foreach(_src IN LISTS T_SOURCES)
       if(NOT IS_ABSOLUTE "${_src}" AND NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${_src}")
@@ -76,4 +79,17 @@ function(add_tarvo_test)
   set_tests_properties(${T_NAME} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${_home};XDG_CONFIG_HOME=${_home}/config;XDG_DATA_HOME=${_home}/data;XDG_RUNTIME_DIR=${_home}/runtime;TARVO_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};TARVO_PROGRAM_DIR=${TARVO_PROGRAM_DIR}"
     TIMEOUT 300)
+  if(T_BOTH_ENGINES)
+    set(_home_pg "${CMAKE_BINARY_DIR}/test-home/${T_NAME}_pg")
+    file(MAKE_DIRECTORY "${_home_pg}/runtime")
+    file(CHMOD "${_home_pg}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+    # Without a server the run says it skips instead of failing.
+    add_test(NAME ${T_NAME}_pg COMMAND sh -c
+      "if [ -z \"$TARVO_TEST_PG\" ]; then echo 'SKIP   : no PostgreSQL test server: TARVO_TEST_PG is not set'; exit 0; fi; exec \"$0\""
+      $<TARGET_FILE:${T_NAME}>)
+    set_tests_properties(${T_NAME}_pg PROPERTIES
+      ENVIRONMENT "TARVO_TEST_ENGINE=pg;QT_QPA_PLATFORM=offscreen;HOME=${_home_pg};XDG_CONFIG_HOME=${_home_pg}/config;XDG_DATA_HOME=${_home_pg}/data;XDG_RUNTIME_DIR=${_home_pg}/runtime;TARVO_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};TARVO_PROGRAM_DIR=${TARVO_PROGRAM_DIR}"
+      SKIP_REGULAR_EXPRESSION "SKIP   : .*TARVO_TEST_PG"
+      TIMEOUT 300)
+  endif()
 endfunction()

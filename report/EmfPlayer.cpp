@@ -89,6 +89,8 @@ bool finite(double v)
 // and the second half of a surrogate pair (drawn with the first).
 bool drawsNothing(QChar ch)
 {
+    if (ch.unicode() > 0x20 && ch.unicode() < 0x7f) // most of every page
+        return false;
     return ch.isLowSurrogate() || ch == QLatin1Char(' ') || ch.category() == QChar::Other_Control;
 }
 
@@ -571,6 +573,7 @@ private:
     // Reused from record to record.
     std::vector<double> m_xs, m_ys;
     QList<quint32> m_glyphIndexes, m_glyphs;
+    int m_indexesFound = -1; // m_glyphIndexes hold the record's glyphs (this many found)
     QList<QPointF> m_positions;
 };
 
@@ -1098,7 +1101,9 @@ std::optional<QRectF> Playback::inkOf(
     int found = int(n);
     if (!raw.glyphIndexesForChars(string.constData(), int(n), indexes.data(), &found))
         return std::nullopt;
-    QRectF ink;
+    m_indexesFound = found; // drawRun takes them as they are
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
     int g = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar ch = string.at(i);
@@ -1114,11 +1119,18 @@ std::optional<QRectF> Playback::inkOf(
         auto it = face.inkOfGlyph.constFind(glyph);
         if (it == face.inkOfGlyph.constEnd())
             it = face.inkOfGlyph.insert(glyph, raw.boundingRect(glyph));
-        const QRectF box(
-            xs[size_t(i)] + it->left() * scaleX, it->top() * scaleY, it->width() * scaleX, it->height() * scaleY);
-        ink = ink.isNull() ? box : ink.united(box);
+        const double l = xs[size_t(i)] + it->left() * scaleX;
+        const double r = l + it->width() * scaleX;
+        const double t = it->top() * scaleY;
+        const double b = t + it->height() * scaleY;
+        if (!any) {
+            left = l, right = r, top = t, bottom = b;
+            any = true;
+        } else {
+            left = qMin(left, l), right = qMax(right, r), top = qMin(top, t), bottom = qMax(bottom, b);
+        }
     }
-    return ink;
+    return any ? QRectF(QPointF(left, top), QPointF(right, bottom)) : QRectF();
 }
 
 void Playback::textPen(const QColor& color)
@@ -1146,10 +1158,13 @@ bool Playback::drawRun(TextFace& face, const QString& string, const std::vector<
         return false;
     const qsizetype n = string.size();
     QList<quint32>& indexes = m_glyphIndexes;
-    indexes.resize(n);
-    int found = int(n);
-    if (!raw.glyphIndexesForChars(string.constData(), int(n), indexes.data(), &found))
-        return false;
+    int found = m_indexesFound;
+    if (found < 0) {
+        indexes.resize(n);
+        found = int(n);
+        if (!raw.glyphIndexesForChars(string.constData(), int(n), indexes.data(), &found))
+            return false;
+    }
     // One glyph per code point, a surrogate pair being one.
     int expected = 0;
     for (qsizetype i = 0; i < n; ++i, ++expected) {
@@ -1197,6 +1212,7 @@ bool Playback::drawRun(TextFace& face, const QString& string, const std::vector<
 void Playback::text(const QPointF& referenceIn, const QString& string, const std::vector<double>& dx,
     const std::vector<double>& dy, uint32_t options, const std::optional<QRectF>& rect, bool advanced)
 {
+    m_indexesFound = -1;
     const QTransform toDevice = logicalToDevice();
     const bool updateCp = m_dc.textAlign & U_TA_UPDATECP;
     const QPointF reference = updateCp ? m_dc.currentPos : referenceIn;

@@ -16,6 +16,7 @@ PKGS=(
   xdotool clang-format libimagequant-dev qt6-translations-l10n
   libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-draw-nogui unzip zip sqlite3 mdbtools-dev
   python3-aiosmtpd dovecot-pop3d openssl
+  libqt6sql6-psql libpq-dev postgresql postgresql-common
   dpkg-dev lintian file
 )
 

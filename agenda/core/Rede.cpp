@@ -2,7 +2,9 @@
 
 #include "CurrentUser.h"
 #include "Settings.h"
+#include "Startup.h"
 #include "agenda/core/data/Connection.h"
+#include "platform/Services.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,7 +14,7 @@ namespace agenda::rede {
 QString normalizarPasta(const QString& typed)
 {
     QString p = typed.trimmed();
-    if (p.isEmpty())
+    if (p.isEmpty() || data::Connection::isServerAddress(p))
         return p;
     if (!p.endsWith(QLatin1Char('/')) && !p.endsWith(QLatin1Char('\\')))
         p += QDir::separator();
@@ -29,7 +31,8 @@ QString sucessoTexto()
     return QStringLiteral("Sua agenda acaba de ser integrada à REDE.\r\rBons Trabalhos!");
 }
 
-Reconexao reconectar(data::Connection& connection, CurrentUser& user)
+Reconexao reconectar(
+    data::Connection& connection, CurrentUser& user, const std::function<QString(const QString&)>& perguntarSenha)
 {
     Reconexao r;
     QString pasta;
@@ -39,6 +42,26 @@ Reconexao reconectar(data::Connection& connection, CurrentUser& user)
         r.mensagem = QStringLiteral("Houve Falha na identificação do caminho do banco de dados no Registro do "
                                     "Windows. Falha: ")
             + QString::fromUtf8(e.what());
+        return r;
+    }
+    if (data::Connection::isServerAddress(pasta)) {
+        // A database server: reached with the password kept enciphered, asked once when missing.
+        try {
+            data::Connection::Options options = connection.options();
+            const auto probe = startup::openServer(pasta, options, platform::settings(), perguntarSenha);
+            options.serverPassword = probe->options().serverPassword;
+            connection.switchTo(pasta, options);
+        } catch (const data::DbError& e) {
+            r.mensagem = QStringLiteral("Não foi possível ainda conectar ao servidor do banco de dados.\r\rVerifique "
+                                        "se o servidor está ligado e se o endereço e a senha estão corretos.\r\r"
+                                        "Servidor que a agenda tá procurando:\r")
+                + pasta + QStringLiteral("\r\rDetalhe: ") + e.text();
+            return r;
+        }
+        user.databaseFolder = pasta;
+        user.networkFallback = false;
+        r.conectado = true;
+        r.mensagem = sucessoTexto();
         return r;
     }
     const QString arquivo = QDir(QDir::fromNativeSeparators(pasta)).filePath(data::Connection::fileName());

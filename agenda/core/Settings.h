@@ -14,6 +14,9 @@ inline const platform::Setting<QString> kNomePrimario { "NOME_PRIMARIO" };
 inline const platform::Setting<QString> kPastaBanco { "BD" };
 // The database password of the connection settings.
 inline const platform::Setting<QString> kSenhaBanco { "SenhaBD", QStringLiteral("QWF 975") };
+// The password of the database server's user when "BD" holds a server
+// address, enciphered with the office key (never kept in the clear).
+inline const platform::Setting<QString> kSenhaServidor { "SenhaServidorBD" };
 // The day and file of the last damage check that found the database whole.
 inline const platform::Setting<QString> kBancoVerificado { "BancoVerificado" };
 // The version marker: "3.0" runs the upgrade once, then "3.5".

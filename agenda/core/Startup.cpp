@@ -2,6 +2,7 @@
 #include "agenda/core/Settings.h"
 
 #include "agenda/core/data/Connection.h"
+#include "agenda/core/secrets/Secrets.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 
@@ -62,9 +63,72 @@ bool integrityCheckDue(const QString& lastCheck, const QString& filePath, const 
     return !today.isValid() || lastCheck != integrityCheckMark(filePath, today);
 }
 
+namespace {
+
+QString networkMissingText(const QString& where)
+{
+    return QStringLiteral("Sua Tarvo Agenda Foi configurado para funcionar em REDE e a Base de Dados  "
+                          "TV_AGENDA.MDB  não foi encontrada no servidor abaixo:\r\r")
+        + where + QStringLiteral("\r\r")
+        + QStringLiteral("Possivelmente o Micro Servidor não está ligado. Click com o Botão Direito no icone dela "
+                         "Próximo ao Relógio do Windows e escolha CONECTAR-SE COM O SERVIDOR.")
+        + QStringLiteral("\r\r") + QStringLiteral("No momento, a agenda funcionará fora da Rede.");
+}
+
+} // namespace
+
+DatabaseChoice serverFallback(const QString& address, const QString& error, const QString& programFolder)
+{
+    DatabaseChoice c = chooseDatabase(QString(), programFolder);
+    if (c.fatal)
+        return c;
+    c.networkFallback = true;
+    c.message = networkMissingText(address) + QStringLiteral("\r\rDetalhe: ") + error;
+    return c;
+}
+
+std::unique_ptr<data::Connection> openServer(const QString& address, data::Connection::Options options,
+    platform::SettingsStore& settings, const std::function<QString(const QString&)>& ask)
+{
+    try {
+        const QString kept = cfg::kSenhaServidor.read(settings);
+        if (!kept.isEmpty())
+            options.serverPassword = secrets::decifrar(kept);
+    } catch (const std::exception&) {
+        // No usable password kept (another office key, unreadable settings): the server says whether it needs one.
+    }
+    for (int attempt = 0;; ++attempt) {
+        try {
+            auto connection = std::make_unique<data::Connection>(address, options);
+            if (attempt > 0) {
+                try {
+                    cfg::kSenhaServidor.write(settings, secrets::cifrar(options.serverPassword));
+                } catch (const std::exception&) {
+                    // Not kept: it is asked again at the next start.
+                }
+            }
+            return connection;
+        } catch (const data::PasswordRequired& e) {
+            // Asked once per refusal; giving up ends in the refusal itself.
+            if (attempt >= 3 || !ask)
+                throw;
+            const QString typed = ask(e.text());
+            if (typed.isEmpty())
+                throw;
+            options.serverPassword = typed;
+        }
+    }
+}
+
 DatabaseChoice chooseDatabase(const QString& configuredFolder, const QString& programFolder)
 {
     DatabaseChoice c;
+    if (data::Connection::isServerAddress(configuredFolder)) {
+        c.folder = configuredFolder.trimmed();
+        c.filePath = c.folder;
+        c.server = true;
+        return c;
+    }
     if (!configuredFolder.isEmpty()) {
         const QString networkFile = QDir(QDir::fromNativeSeparators(configuredFolder)).filePath(kDbFile);
         if (QFileInfo::exists(networkFile)) {
@@ -72,12 +136,7 @@ DatabaseChoice chooseDatabase(const QString& configuredFolder, const QString& pr
             c.filePath = networkFile;
             return c;
         }
-        c.message = QStringLiteral("Sua Tarvo Agenda Foi configurado para funcionar em REDE e a Base de Dados  "
-                                   "TV_AGENDA.MDB  não foi encontrada no servidor abaixo:\r\r")
-            + configuredFolder + QStringLiteral("\r\r")
-            + QStringLiteral("Possivelmente o Micro Servidor não está ligado. Click com o Botão Direito no icone dela "
-                             "Próximo ao Relógio do Windows e escolha CONECTAR-SE COM O SERVIDOR.")
-            + QStringLiteral("\r\r") + QStringLiteral("No momento, a agenda funcionará fora da Rede.");
+        c.message = networkMissingText(configuredFolder);
         c.networkFallback = true;
     }
     const QString localFile = QDir(programFolder).filePath(kDbFile);

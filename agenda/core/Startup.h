@@ -1,11 +1,12 @@
 #pragma once
 
+#include "agenda/core/data/Connection.h"
+
 #include <QDate>
 #include <QString>
 
-namespace data {
-class Connection;
-}
+#include <functional>
+#include <memory>
 
 namespace platform {
 class SettingsStore;
@@ -31,9 +32,26 @@ struct DatabaseChoice
     bool networkFallback = false;
     QString message; // shown before going on (fallback) or before ending (fatal)
     bool fatal = false;
+    bool server = false; // filePath is a database server's address
 };
 
+// configuredFolder may also be a database server's address
+// ("postgresql://host:5432/agenda?user=agenda"): it is chosen as it stands,
+// and openServer() tells whether it can be reached.
 DatabaseChoice chooseDatabase(const QString& configuredFolder, const QString& programFolder);
+
+// Opens the server of "BD" with the password kept enciphered in the settings.
+// When the server wants a password it did not get (or refuses the one kept),
+// ask is called with the server's refusal and returns the typed password, or
+// an empty text when the user gives up; the password that worked is kept,
+// enciphered. Throws DbError (the server down, the password refused).
+std::unique_ptr<data::Connection> openServer(const QString& address, data::Connection::Options options,
+    platform::SettingsStore& settings, const std::function<QString(const QString&)>& ask);
+
+// The start's choice when the server of "BD" could not be reached: the file of
+// the program folder and the network message (the network fall-back), with
+// the server's error after it.
+DatabaseChoice serverFallback(const QString& address, const QString& error, const QString& programFolder);
 
 // An installed program folder is read-only, so the writable parts live in a
 // data folder of the user's. Its first start copies there the empty database

@@ -7,6 +7,7 @@
 #include "agenda/core/data/Schema.h"
 #include "agenda/core/data/SqliteSupport.h"
 #include "bench/data/OfficeDb.h"
+#include "bench/data/ServerBench.h"
 #include "bench/support/Timing.h"
 
 #include <QCoreApplication>
@@ -115,6 +116,8 @@ int main(int argc, char** argv)
     // A tenth of the large office by default (a run under a minute); --full for all of it.
     int users = 20, contacts = 20000, appointments = 200000, repeat = 5, minuteLoops = 1000;
     QString folder;
+    // A PostgreSQL server's address: the panel's steps run there too.
+    QString server = qEnvironmentVariable("TARVO_BENCH_PG");
     QStringList args = application.arguments();
     if (args.removeAll(QStringLiteral("--full")) > 0) {
         contacts = 200000;
@@ -133,6 +136,8 @@ int main(int argc, char** argv)
             minuteLoops = std::max(1, args[i + 1].toInt());
         else if (args[i] == "--folder")
             folder = args[i + 1];
+        else if (args[i] == "--server")
+            server = args[i + 1];
     }
     QTemporaryDir tmp;
     if (folder.isEmpty())
@@ -525,5 +530,7 @@ int main(int argc, char** argv)
         << " MB\n";
     out << "Minute query under 1 ms: " << (minuteOurs < 1.0 ? "yes" : "NO") << "\n";
     out.flush();
+    if (!server.isEmpty())
+        bench::benchServer(folder, server, user, day, std::max(5, repeat * 3), out);
     return 0;
 }

@@ -17,7 +17,7 @@
 #include "bench/support/Timing.h"
 #include "report/PageSet.h"
 #include "viewer/ExportQR.h"
-#include "viewer/PrintPDF.h"
+#include "viewer/JpegEncoder.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,43 +130,45 @@ double threadCpuMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-// Where one thread's time goes per page, in turn: clearing the picture,
-// playing the page onto it, encoding it (the export's encoder and the
-// floor's, which must cost the same).
+// Where one thread's time goes per page, as the export spends it: playing
+// the page onto the picture, encoding it (which leaves the picture white for
+// the next page), and beside them the floor's encoder on the same picture and
+// a plain clearing of it.
 void phases(int count, int runs)
 {
     const auto pages = contactPages(count);
     const QSize size = pages->pageSizePixels(1, 96);
     QImage canvas(size, QImage::Format_RGB32);
-    std::vector<double> fill, play, encode, floor;
+    canvas.fill(Qt::white);
+    std::vector<double> play, encode, floor, fill;
     for (int r = 0; r < runs; ++r) {
-        double f = 0, p = 0, e = 0, b = 0;
+        double p = 0, e = 0, b = 0, f = 0;
         for (int n = 1; n <= pages->pageCount(); ++n) {
             double t = threadCpuMs();
-            canvas.fill(Qt::white);
-            f += threadCpuMs() - t;
-            t = threadCpuMs();
             {
                 QPainter painter(&canvas);
                 pages->drawPage(n, painter, QRectF(QPointF(0, 0), QSizeF(size)));
             }
             p += threadCpuMs() - t;
             t = threadCpuMs();
-            TPrintPDF::encodePicture(canvas);
-            e += threadCpuMs() - t;
-            t = threadCpuMs();
             encodeAlone(canvas);
             b += threadCpuMs() - t;
+            t = threadCpuMs();
+            viewer::encodeJpegAndWhiten(canvas);
+            e += threadCpuMs() - t;
+            t = threadCpuMs();
+            canvas.fill(Qt::white);
+            f += threadCpuMs() - t;
         }
         const double c = pages->pageCount();
-        fill.push_back(f / c);
         play.push_back(p / c);
         encode.push_back(e / c);
         floor.push_back(b / c);
+        fill.push_back(f / c);
     }
-    std::printf("one thread, per page (processor time, medians of %d runs): clear %.3f ms, play %.3f ms, "
-                "encode %.3f ms; floor encoder %.3f ms\n",
-        runs, median(fill), median(play), median(encode), median(floor));
+    std::printf("one thread, per page (processor time, medians of %d runs): play %.3f ms, encode and whiten %.3f ms; "
+                "floor encoder %.3f ms, a clearing fill %.3f ms\n",
+        runs, median(play), median(encode), median(floor), median(fill));
 }
 
 qint64 vmKiB(const char* field)

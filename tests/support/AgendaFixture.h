@@ -23,7 +23,10 @@ struct AgendaFixture
     AgendaFixture& operator=(const AgendaFixture&) = delete;
 
     QString folder() const { return dir.path(); }
-    // A second connection to the same file, as another copy of the program has.
+    // Where the agenda is: the folder's file, or a schema of its own on the
+    // PostgreSQL test server on the server run (see TestServer.h).
+    QString location;
+    // A second connection to the same database, as another copy of the program has.
     std::unique_ptr<data::Connection> secondConnection() const;
 
     QTemporaryDir dir;

@@ -2,10 +2,14 @@
 
 #include "agenda/appointments/ComemoracoesDb.h"
 #include "agenda/core/data/Connection.h"
+#include "agenda/core/data/Copy.h"
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/data/Schema.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace agendasql {
@@ -14,12 +18,19 @@ namespace {
 
 const char kUsage[] = "Usage:\n"
                       "  agenda-sql --db FOLDER_OR_FILE [--param NAME=VALUE]... \"STATEMENT\"\n"
-                      "  agenda-sql --create FOLDER [--version 3.0|3.5]\n"
+                      "  agenda-sql --create FOLDER_OR_ADDRESS [--version 3.0|3.5]\n"
+                      "  agenda-sql --copy FROM TO\n"
                       "A SELECT prints tab-separated rows under a header line (NULL as NULL, dates as\n"
                       "YYYY-MM-DD HH:MM:SS, yes/no as 0 or 1, money with four decimals); any other\n"
                       "statement prints the number of rows it changed. A --param value that reads as a\n"
                       "date (dd/mm/yyyy, dd/mm/yyyy hh:mm[:ss]) or a time (hh:mm[:ss]) is bound as one;\n"
-                      "any other value is bound as text.\n";
+                      "any other value is bound as text.\n"
+                      "FOLDER_OR_FILE, FROM and TO may be a PostgreSQL server's address,\n"
+                      "postgresql://host:5432/agenda?user=agenda (the password from PGPASSWORD or\n"
+                      "~/.pgpass). --copy copies an agenda (file or server) into an empty one (a new\n"
+                      "file, or a server database without the agenda's tables): every table, keys and\n"
+                      "auto-numbers kept, in one transaction, row counts and a checksum per table\n"
+                      "compared before it is committed; it prints one line per table.\n";
 
 QString cell(const QVariant& v)
 {
@@ -72,7 +83,7 @@ bool isSelect(const QString& sql)
 
 int run(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    QString db, create, version = QStringLiteral("3.5"), statement;
+    QString db, create, copyFrom, copyTo, version = QStringLiteral("3.5"), statement;
     data::Params params;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -90,6 +101,11 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
         } else if (a == QLatin1String("--create")) {
             create = next();
             if (create.isEmpty())
+                return 2;
+        } else if (a == QLatin1String("--copy")) {
+            copyFrom = next();
+            copyTo = copyFrom.isEmpty() ? QString() : next();
+            if (copyTo.isEmpty())
                 return 2;
         } else if (a == QLatin1String("--version")) {
             version = next();
@@ -118,6 +134,34 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
         }
     }
     try {
+        if (!copyFrom.isEmpty()) {
+            data::Connection from(copyFrom);
+            const bool file = !data::Connection::isServerAddress(copyTo);
+            if (file
+                && QFileInfo::exists(
+                    QFileInfo(copyTo).isDir() ? QDir(copyTo).filePath(data::Connection::fileName()) : copyTo)) {
+                err << "agenda-sql: " << copyTo << " already holds an agenda; the copy goes only into an empty one\n";
+                return 1;
+            }
+            QString target = copyTo;
+            if (file && QFileInfo(copyTo).isDir())
+                target = QDir(copyTo).filePath(data::Connection::fileName());
+            data::Connection::Options o;
+            o.createIfMissing = true;
+            try {
+                data::Connection to(target, o);
+                const data::CopyReport report = data::copyAgenda(from, to);
+                for (const auto& t : report.tables)
+                    out << t.name << "\t" << t.rows << "\t" << t.checksum << "\n";
+            } catch (...) {
+                if (file) {
+                    QFile::remove(target);
+                    QFile::remove(target + QStringLiteral("-journal"));
+                }
+                throw;
+            }
+            return 0;
+        }
         if (!create.isEmpty()) {
             if (version != QLatin1String("3.5") && version != QLatin1String("3.0")) {
                 err << "agenda-sql: --version is 3.0 or 3.5\n";

@@ -1,6 +1,8 @@
 #include "ArquivoBackup.h"
 
 #include "agenda/core/data/Connection.h"
+#include "agenda/core/data/Copy.h"
+#include "platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,32 +81,12 @@ bool copiarBancoAberto(data::Connection& con, const QString& destino, QString* e
 {
     const QString parcial = destino + QStringLiteral(".parcial");
     QFile::remove(parcial);
-    sqlite3* dst = nullptr;
-    if (sqlite3_open_v2(nativo(parcial).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-        != SQLITE_OK) {
+    // On either engine the copy is a file of the file engine, so a backup restores on both.
+    try {
+        data::copyToFile(con, parcial);
+    } catch (const data::DbError& e) {
         if (erro)
-            *erro = QString::fromUtf8(sqlite3_errmsg(dst));
-        sqlite3_close(dst);
-        return false;
-    }
-    sqlite3_backup* b = sqlite3_backup_init(dst, "main", con.handle(), "main");
-    int rc = SQLITE_ERROR;
-    if (b) {
-        // Another copy of the program may hold the write lock for a moment.
-        for (int tentativa = 0; tentativa < 50; ++tentativa) {
-            rc = sqlite3_backup_step(b, -1);
-            if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
-                break;
-            sqlite3_sleep(100);
-        }
-        sqlite3_backup_finish(b);
-    }
-    const QString motivo = QString::fromUtf8(sqlite3_errmsg(dst));
-    sqlite3_close(dst);
-    if (rc != SQLITE_DONE) {
-        QFile::remove(parcial);
-        if (erro)
-            *erro = motivo;
+            *erro = e.text();
         return false;
     }
     return substituir(parcial, destino, erro);
@@ -291,9 +273,45 @@ void colocarOutras(const Extraido& x, const QDir& pasta, const QString& antigo, 
 
 } // namespace
 
+namespace {
+
+// On a database server the archive's database is copied into the server's
+// tables, all of it or nothing; the data as they stood are kept first as
+// TV_AGENDA_ANTIGO.MDB in this computer's data folder, as beside a file.
+Restauracao restaurarNoServidor(data::Connection& con, const QString& arquivo)
+{
+    using Falha = Restauracao::Falha;
+    Restauracao r;
+    const QDir pasta(platform::dataFolder());
+    const Extraido x = extrair(arquivo, pasta, data::Connection::Options {}, r);
+    if (!r.ok())
+        return r;
+    const QString antigo = pasta.filePath(nomeBancoAntigo());
+    QString erro;
+    if (!copiarBancoAberto(con, antigo, &erro)) {
+        r.falha = Falha::Gravacao;
+        r.detalhe = erro;
+        return r;
+    }
+    try {
+        data::Connection restaurado(x.banco);
+        data::copyAgenda(restaurado, con, true);
+    } catch (const data::DbError& e) {
+        r.falha = Falha::Gravacao;
+        r.detalhe = e.text();
+        return r;
+    }
+    colocarOutras(x, pasta, antigo, r);
+    return r;
+}
+
+} // namespace
+
 Restauracao restaurar(data::Connection& con, const QString& arquivo)
 {
     using Falha = Restauracao::Falha;
+    if (data::Connection::isServerAddress(con.filePath()))
+        return restaurarNoServidor(con, arquivo);
     Restauracao r;
     const auto falhar = [&r](Falha f, const QString& detalhe) {
         r.falha = f;

@@ -30,6 +30,8 @@ QString folded(const QString& s)
 
 void Connection::Private::ensureSchema() const
 {
+    if (pg)
+        return ensureServerSchema();
     auto* self = const_cast<Private*>(this);
     // Our own schema changes reset the cookie; another copy's (only the
     // upgrade makes any) are noticed within a second. Reading the cookie
@@ -281,6 +283,34 @@ Connection::Connection(const QString& folderOrFile, const Options& options)
     : d(new Private)
 {
     d->options = options;
+    if (pg::isAddress(folderOrFile)) {
+        // A database server instead of a file: see PgEngine.h.
+        try {
+            const pg::Address address = pg::parseAddress(folderOrFile);
+            d->path = address.display();
+            d->folder = d->path;
+            d->pg = std::make_unique<pg::Engine>(address, options);
+            if (options.createIfMissing)
+                d->pg->createSupport();
+            else if (!d->pg->hasAgendaTables())
+                throw DbError(QStringLiteral("O banco de dados da agenda não foi encontrado no servidor %1: o "
+                                             "banco existe, mas não tem as tabelas da agenda. Crie-as com "
+                                             "\"agenda-sql --create\" (veja o manual).")
+                                  .arg(d->path));
+            const int version = fileVersion();
+            if (version > kNewestVersion)
+                throw DbError(
+                    QStringLiteral("O banco de dados %1 é de uma versão mais nova (%2.%3) do que este programa "
+                                   "(3.5). Atualize o programa para abri-lo.")
+                        .arg(d->path)
+                        .arg(version / 10)
+                        .arg(version % 10));
+        } catch (...) {
+            delete d;
+            throw;
+        }
+        return;
+    }
     QFileInfo fi(folderOrFile);
     if (fi.isDir()) {
         QDir dir(fi.absoluteFilePath());
@@ -431,20 +461,27 @@ Connection::Connection(const QString& folderOrFile, const Options& options)
 
 Connection::~Connection()
 {
+    d->pg.reset();
     if (d->txDepth > 0 && d->h)
         sqlite3_exec(d->h, "ROLLBACK", nullptr, nullptr, nullptr);
     d->clearCache();
     d->db.close();
     d->db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(d->connName);
+    if (!d->connName.isEmpty())
+        QSqlDatabase::removeDatabase(d->connName);
     delete d;
 }
 
 void Connection::switchTo(const QString& folderOrFile)
 {
+    switchTo(folderOrFile, d->options);
+}
+
+void Connection::switchTo(const QString& folderOrFile, const Options& options)
+{
     if (d->txDepth > 0)
         throw DbError(QStringLiteral("O banco de dados não pode ser trocado durante uma transação."));
-    Connection other(folderOrFile, d->options);
+    Connection other(folderOrFile, options);
     std::swap(d, other.d);
 }
 
@@ -458,8 +495,15 @@ QString Connection::folder() const
     return d->folder;
 }
 
+bool Connection::isServerAddress(const QString& text)
+{
+    return pg::isAddress(text);
+}
+
 QSqlDatabase Connection::database() const
 {
+    if (d->pg)
+        return d->pg->database();
     return d->db;
 }
 
@@ -492,6 +536,8 @@ jet::Translation Connection::translate(const QString& jetSql) const
 
 int Connection::execute(const QString& jetSql, const Params& params)
 {
+    if (d->pg)
+        return d->serverExecute(jetSql, params);
     const jet::Translation tr = translate(jetSql);
     if (tr.kind == jet::StatementKind::AlterColumn) {
         d->alterColumn(tr);
@@ -520,6 +566,8 @@ int Connection::execute(const QString& jetSql, const Params& params)
 
 QVariant Connection::scalar(const QString& jetSql, const Params& params)
 {
+    if (d->pg)
+        return d->serverScalar(jetSql, params);
     const jet::Translation tr = translate(jetSql);
     detail::Statement st = d->prepare(tr.sql);
     d->bindParams(st.get(), tr, params);
@@ -564,6 +612,11 @@ qint64 Connection::lastInsertId() const
 
 void Connection::beginTrans()
 {
+    if (d->pg) {
+        d->pg->begin();
+        d->txDepth = d->pg->depth();
+        return;
+    }
     if (d->txDepth == 0)
         d->exec("BEGIN IMMEDIATE");
     else
@@ -573,6 +626,16 @@ void Connection::beginTrans()
 
 void Connection::commitTrans()
 {
+    if (d->pg) {
+        try {
+            d->pg->commit();
+        } catch (...) {
+            d->txDepth = d->pg->depth();
+            throw;
+        }
+        d->txDepth = d->pg->depth();
+        return;
+    }
     if (d->txDepth == 0)
         throw DbError(QStringLiteral("Não há transação aberta para confirmar."));
     if (d->txDepth == 1)
@@ -584,6 +647,17 @@ void Connection::commitTrans()
 
 void Connection::rollbackTrans()
 {
+    if (d->pg) {
+        try {
+            d->pg->rollback();
+        } catch (...) {
+            d->txDepth = d->pg->depth();
+            throw;
+        }
+        d->txDepth = d->pg->depth();
+        d->schema.cookie = -1;
+        return;
+    }
     if (d->txDepth == 0)
         throw DbError(QStringLiteral("Não há transação aberta para desfazer."));
     if (d->txDepth == 1) {
@@ -635,13 +709,82 @@ bool Connection::isMoneyColumn(const QString& column) const
 
 int Connection::fileVersion() const
 {
+    if (d->pg) {
+        if (!d->pg->hasAgendaTables())
+            return 0;
+        const pg::Result r = d->pg->run(QStringLiteral("SELECT max(versao) FROM jet_versao"));
+        return r.rows() && !r.isNull(0, 0) ? r.text(0, 0).toInt() : 0;
+    }
     return int(d->pragmaInt("PRAGMA user_version"));
 }
 
 void Connection::setFileVersion(int version)
 {
+    if (d->pg) {
+        d->pg->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS jet_versao (versao integer NOT NULL, aplicacao "
+                                   "integer NOT NULL)"));
+        d->pg->exec(QStringLiteral("DELETE FROM jet_versao"));
+        d->pg->exec(QStringLiteral("INSERT INTO jet_versao VALUES (%1, %2)").arg(version).arg(kApplicationId));
+        return;
+    }
     d->exec(QStringLiteral("PRAGMA user_version=%1").arg(version).toUtf8().constData());
     d->exec(QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId).toUtf8().constData());
+}
+
+} // namespace data
+
+namespace data {
+
+qint64 Connection::lastAutoNumber(const QString& table)
+{
+    const TableInfo* info = tableInfo(table);
+    if (!info || info->autoNumberColumn.isEmpty())
+        return 0;
+    if (d->pg) {
+        const pg::Result seq = d->pg->run(QStringLiteral("SELECT pg_get_serial_sequence($1, $2)"),
+            { quoteIdent(info->name).toUtf8(), info->autoNumberColumn.toUtf8() });
+        if (!seq.rows() || seq.isNull(0, 0))
+            return 0;
+        const pg::Result r = d->pg->run(
+            QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM %1").arg(seq.text(0, 0)));
+        return r.rows() ? r.text(0, 0).toLongLong() : 0;
+    }
+    detail::Statement st = d->prepare(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name=?1"), false);
+    const QByteArray u = info->name.toUtf8();
+    sqlite3_bind_text(st.get(), 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    return sqlite3_step(st.get()) == SQLITE_ROW ? sqlite3_column_int64(st.get(), 0) : 0;
+}
+
+void Connection::setLastAutoNumber(const QString& table, qint64 value)
+{
+    const TableInfo* info = tableInfo(table);
+    if (!info || info->autoNumberColumn.isEmpty())
+        return;
+    if (d->pg) {
+        const pg::Result seq = d->pg->run(QStringLiteral("SELECT pg_get_serial_sequence($1, $2)"),
+            { quoteIdent(info->name).toUtf8(), info->autoNumberColumn.toUtf8() });
+        if (!seq.rows() || seq.isNull(0, 0))
+            return;
+        d->pg->run(QStringLiteral("SELECT setval($1::regclass, $2, $3)"),
+            { seq.bytes(0, 0), QByteArray::number(std::max<qint64>(value, 1)), QByteArray(value > 0 ? "t" : "f") });
+        return;
+    }
+    const QByteArray u = info->name.toUtf8();
+    {
+        detail::Statement st = d->prepare(QStringLiteral("UPDATE sqlite_sequence SET seq=?1 WHERE name=?2"), false);
+        sqlite3_bind_int64(st.get(), 1, value);
+        sqlite3_bind_text(st.get(), 2, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st.get()) != SQLITE_DONE)
+            d->fail(SQLITE_ERROR);
+    }
+    if (sqlite3_changes(d->h) == 0) {
+        detail::Statement st
+            = d->prepare(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"), false);
+        sqlite3_bind_text(st.get(), 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st.get(), 2, value);
+        if (sqlite3_step(st.get()) != SQLITE_DONE)
+            d->fail(SQLITE_ERROR);
+    }
 }
 
 } // namespace data

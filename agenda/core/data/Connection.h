@@ -38,6 +38,14 @@ public:
     using DbError::DbError;
 };
 
+// The database server asked for a password it did not get, or refused the one
+// given: the caller may ask the user and open again with Options::serverPassword.
+class PasswordRequired : public DbError
+{
+public:
+    using DbError::DbError;
+};
+
 // Named parameters of a statement, without the leading colon: {"DATA", QDate(...)}.
 using Params = QVariantMap;
 
@@ -51,10 +59,13 @@ public:
 
     struct Options
     {
-        // The database password of the connection settings. Kept as a setting
-        // for the day a server engine takes over; the SQLite file itself is
-        // NOT encrypted and the password is not checked.
+        // The database password of the connection settings, for the file
+        // engine only; the SQLite file itself is NOT encrypted and the
+        // password is not checked.
         QString password = QStringLiteral("QWF 975");
+        // The password of the server's user, for an address of a database
+        // server (see isServerAddress); empty when the server needs none.
+        QString serverPassword;
         // How long a statement waits for another copy's lock before failing.
         int busyTimeoutMs = 5000;
         // Create an empty file when there is none (the schema code only).
@@ -67,8 +78,11 @@ public:
         bool refuseUnsafeFolders = true;
     };
 
-    // folderOrFile: a folder holding "TV_AGENDA.MDB", or the file itself.
-    // Throws DbError when the file is missing, not a database, or of a newer version.
+    // folderOrFile: a folder holding "TV_AGENDA.MDB", or the file itself, or the
+    // address of a PostgreSQL server ("postgresql://host:5432/agenda?user=agenda",
+    // see README.md). Throws DbError when the file is missing, not a database,
+    // or of a newer version, or the server cannot be reached (PasswordRequired
+    // when it wants a password).
     explicit Connection(const QString& folderOrFile, const Options& options);
     explicit Connection(const QString& folderOrFile);
     ~Connection();
@@ -79,7 +93,13 @@ public:
     // every data set and window that holds this connection. On any failure the
     // current file stays open and DbError says why. Not inside a transaction.
     void switchTo(const QString& folderOrFile);
+    // The same with other options (a server's password).
+    void switchTo(const QString& folderOrFile, const Options& options);
 
+    // Whether the text names a database server rather than a folder or file.
+    static bool isServerAddress(const QString& text);
+
+    // The file, or the server's address as shown to the user (without password).
     QString filePath() const;
     QString folder() const;
     QSqlDatabase database() const;
@@ -108,6 +128,12 @@ public:
 
     // The statement as the engine runs it (see JetDialect.h). Throws DbError.
     jet::Translation translate(const QString& jetSql) const;
+
+    // The last number the table's auto-number column gave (0 when none), and
+    // setting it: a copy of an agenda carries it over so that numbers are
+    // not given twice.
+    qint64 lastAutoNumber(const QString& table);
+    void setLastAutoNumber(const QString& table, qint64 value);
 
     // The version marker kept in the file: 30 or 35 (0 for a file made by other means).
     int fileVersion() const;

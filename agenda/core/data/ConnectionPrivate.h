@@ -4,6 +4,8 @@
 // connection and the data sets.
 
 #include "Connection.h"
+#include "PgEngine.h"
+#include "RowStore.h"
 #include "SqliteSupport.h"
 #include "TextFold.h"
 
@@ -57,6 +59,9 @@ struct ResultMeta
     bool updatable = false;
     bool withRowId = false;
     QString runSql;
+    // Server engine: the statement, and the result column of each column.
+    pg::Statement server;
+    std::vector<int> serverColumns;
 };
 
 struct Connection::Private
@@ -66,6 +71,9 @@ struct Connection::Private
     QString connName;
     QSqlDatabase db;
     sqlite3* h = nullptr;
+    // Set when the database is on a server; h is then null.
+    std::unique_ptr<pg::Engine> pg;
+    QHash<QString, pg::Statement> pgStatements; // valid for one schema version
     Options options;
     int txDepth = 0;
     qint64 lastId = 0;
@@ -102,6 +110,7 @@ struct Connection::Private
         if (cacheCookie != schema.cookie) {
             trCache.clear();
             metaCache.clear();
+            pgStatements.clear();
             cacheCookie = schema.cookie;
         }
     }
@@ -169,6 +178,34 @@ struct Connection::Private
     }
 
     void ensureSchema() const;
+    void ensureServerSchema() const;
+    // The server's form of a statement of the dialect, kept per text.
+    const pg::Statement& serverStatement(const QString& jetSql, const jet::Translation& tr);
+    pg::Statement serverRewrite(const jet::Translation& tr, const QString& sqliteSql) const;
+    std::vector<pg::Value> serverValues(
+        const pg::Statement& st, const jet::Translation& tr, const Params& params) const;
+    int serverExecute(const QString& jetSql, const Params& params);
+    int serverExecuteOnce(const QString& jetSql, const Params& params);
+    QVariant serverScalar(const QString& jetSql, const Params& params);
+    QVariant serverScalarOnce(const QString& jetSql, const Params& params);
+    // A data set's write of one row: INSERT, or UPDATE while the changed
+    // columns still hold what was read (the same refusals as the file engine).
+    struct ServerWrite
+    {
+        QString table;
+        bool inserting = false;
+        int64_t rowid = 0;
+        QStringList columns; // as the table spells them
+        QStringList names; // as the data set names them, for the refusal
+        std::vector<ColumnKind> kinds;
+        std::vector<QVariant> values; // storage form
+        std::vector<QVariant> expected; // update: as read
+    };
+    void serverWrite(const ServerWrite& w, int64_t* rowid, qint64* autoNumber);
+    void serverDelete(const QString& table, int64_t rowid);
+    // A data set's rows: fills meta (when null), the rows and their row ids.
+    void serverRead(const QString& jetSql, const jet::Translation& tr, const Params& params,
+        std::shared_ptr<const ResultMeta>& meta, detail::RowStore& store, std::vector<int64_t>& rowids);
     void bindParams(sqlite3_stmt* st, const jet::Translation& tr, const Params& params) const;
     void alterColumn(const jet::Translation& tr);
 };

@@ -364,7 +364,10 @@ void DataSet::open()
 
     std::shared_ptr<const ResultMeta> meta = same ? d->lastMeta : c->metaCache.value(jetSql);
     std::optional<detail::Statement> holder;
-    if (meta) {
+    if (c->pg) {
+        // A database server: its rows arrive whole (see ConnectionPg.cpp).
+        c->serverRead(jetSql, tr, d->params, meta, d->store, d->rowids);
+    } else if (meta) {
         holder.emplace(c->prepare(meta->runSql));
     } else {
         auto m = std::make_shared<ResultMeta>();
@@ -425,10 +428,11 @@ void DataSet::open()
     d->lastJet = jetSql;
     d->lastMeta = meta;
     d->lastCookie = c->cacheCookie;
-    sqlite3_stmt* st = holder->get();
-    c->bindParams(st, tr, d->params);
+    sqlite3_stmt* st = holder ? holder->get() : nullptr;
+    if (st)
+        c->bindParams(st, tr, d->params);
 
-    const int n = sqlite3_column_count(st);
+    const int n = st ? sqlite3_column_count(st) : 0;
     const bool withRowId = meta->withRowId;
     const int first = withRowId ? 1 : 0;
     std::vector<Col> cols;
@@ -464,12 +468,14 @@ void DataSet::open()
 
     // Read straight into the data set's storage (it is closed and empty here).
     RowStore& store = d->store;
-    store.clear(false);
-    store.columns = int(cols.size());
     std::vector<int64_t>& rowids = d->rowids;
-    rowids.clear();
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    int rc = SQLITE_DONE;
+    if (st) {
+        store.clear(false);
+        store.columns = int(cols.size());
+        rowids.clear();
+    }
+    while (st && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         store.begin();
         for (int i = first; i < n; ++i) {
             switch (sqlite3_column_type(st, i)) {
@@ -1040,8 +1046,26 @@ void DataSet::post()
         emit afterPost();
         return;
     }
+    // A database server writes the row through its own statements (ConnectionPg.cpp).
+    int64_t serverRowId = 0;
+    qint64 serverAuto = 0;
+    if (c->pg) {
+        Connection::Private::ServerWrite w;
+        w.table = d->baseTable;
+        w.inserting = inserting;
+        w.rowid = inserting ? 0 : d->rowids[size_t(row)];
+        for (int k : changedCols) {
+            w.columns << d->cols[size_t(k)].origin;
+            w.names << d->cols[size_t(k)].name;
+            w.kinds.push_back(d->cols[size_t(k)].kind);
+            w.values.push_back(d->buf[size_t(k)]);
+            if (!inserting)
+                w.expected.push_back(original[size_t(k)]);
+        }
+        c->serverWrite(w, &serverRowId, &serverAuto);
+    }
     QString& sql = d->writeSql[key];
-    if (sql.isEmpty()) {
+    if (sql.isEmpty() && !c->pg) {
         const QString table = quote(d->baseTable);
         if (inserting) {
             if (changedCols.empty()) {
@@ -1066,7 +1090,7 @@ void DataSet::post()
                       .arg(table, sets.join(QLatin1Char(',')), unchanged.join(QStringLiteral(" AND ")));
         }
     }
-    {
+    if (!c->pg) {
         detail::Statement st = c->prepare(sql);
         int i = 1;
         for (int k : changedCols)
@@ -1097,11 +1121,11 @@ void DataSet::post()
     }
     int64_t rowid = 0;
     if (inserting) {
-        rowid = sqlite3_last_insert_rowid(c->h);
-        c->lastId = rowid;
+        rowid = c->pg ? serverRowId : sqlite3_last_insert_rowid(c->h);
+        c->lastId = c->pg ? serverAuto : rowid;
         for (int k = 0; k < d->stored; ++k)
             if (d->cols[size_t(k)].autoNumber)
-                d->buf[size_t(k)] = qlonglong(rowid);
+                d->buf[size_t(k)] = qlonglong(c->lastId);
     }
     // The row as written, into the rows held.
     d->store.begin();
@@ -1211,7 +1235,9 @@ void DataSet::remove()
     Connection::Private* c = d->conn.d;
     QString q = d->baseTable;
     q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    {
+    if (c->pg) {
+        c->serverDelete(d->baseTable, d->rowids[size_t(row)]);
+    } else {
         detail::Statement st = c->prepare(QStringLiteral("DELETE FROM \"%1\" WHERE rowid=?").arg(q));
         sqlite3_bind_int64(st.get(), 1, d->rowids[size_t(row)]);
         const int rc = sqlite3_step(st.get());

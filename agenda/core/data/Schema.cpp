@@ -237,13 +237,13 @@ void Schema::ensureIndexes(Connection& connection)
         // file where two copies took the same number): the file keeps working
         // without it, and the numbering helper still hands out one number per save.
         if (sql.startsWith(QLatin1String("CREATE UNIQUE"))) {
+            // A transaction of its own (a savepoint inside one), on either engine.
+            connection.beginTrans();
             try {
-                connection.execute(QStringLiteral("SAVEPOINT unique_ix"));
                 connection.execute(sql);
-                connection.execute(QStringLiteral("RELEASE unique_ix"));
+                connection.commitTrans();
             } catch (const DbError&) {
-                connection.execute(QStringLiteral("ROLLBACK TO unique_ix"));
-                connection.execute(QStringLiteral("RELEASE unique_ix"));
+                connection.rollbackTrans();
             }
             continue;
         }
@@ -268,6 +268,18 @@ void Schema::createTables(Connection& connection, Version version)
 
 void Schema::create(const QString& folderOrFile, Version version)
 {
+    if (Connection::isServerAddress(folderOrFile)) {
+        // On a server the tables are made inside one transaction too, so a
+        // failure leaves the database as it was.
+        Connection::Options o;
+        o.createIfMissing = true;
+        Connection c(folderOrFile, o);
+        if (c.fileVersion() > 0 || c.hasTable(QStringLiteral("SENHAS")))
+            throw DbError(QStringLiteral("O servidor %1 já tem as tabelas da agenda; elas não serão substituídas.")
+                              .arg(c.filePath()));
+        createTables(c, version);
+        return;
+    }
     QFileInfo fi(folderOrFile);
     if (fi.isDir())
         fi = QFileInfo(QDir(fi.absoluteFilePath()).filePath(Connection::fileName()));

@@ -104,7 +104,7 @@ std::unique_ptr<AgendaSession> startAgenda(const FeatureInstaller& installFeatur
     }
     if (!setup.message.isEmpty())
         messages.show(setup.message);
-    const startup::DatabaseChoice choice = startup::chooseDatabase(start.databaseFolder, platform::dataFolder());
+    startup::DatabaseChoice choice = startup::chooseDatabase(start.databaseFolder, platform::dataFolder());
     if (!choice.message.isEmpty())
         messages.show(choice.message);
     if (choice.fatal) {
@@ -128,16 +128,32 @@ std::unique_ptr<AgendaSession> startAgenda(const FeatureInstaller& installFeatur
             // Unreadable settings were said above: the file is checked.
         }
         const QDate today = platform::clock().today();
-        options.checkIntegrity = startup::integrityCheckDue(lastCheck, choice.filePath, today);
-        try {
-            s->connection = std::make_unique<data::Connection>(choice.filePath, options);
-        } catch (const data::DamagedDatabase& e) {
-            messages.error(startup::startFailureText(e.text()));
-            if (!offerRestore(choice.filePath, options)) {
-                exitCode = 1;
-                return nullptr;
+        if (choice.server) {
+            // A database server: down or refusing the password, the agenda falls back to this computer's file.
+            try {
+                s->connection
+                    = startup::openServer(choice.filePath, options, platform::settings(), perguntarSenhaServidor);
+            } catch (const data::DbError& e) {
+                choice = startup::serverFallback(choice.folder, e.text(), platform::dataFolder());
+                messages.show(choice.message);
+                if (choice.fatal) {
+                    exitCode = 1;
+                    return nullptr;
+                }
             }
-            s->connection = std::make_unique<data::Connection>(choice.filePath, options);
+        }
+        options.checkIntegrity = !choice.server && startup::integrityCheckDue(lastCheck, choice.filePath, today);
+        if (!s->connection) {
+            try {
+                s->connection = std::make_unique<data::Connection>(choice.filePath, options);
+            } catch (const data::DamagedDatabase& e) {
+                messages.error(startup::startFailureText(e.text()));
+                if (!offerRestore(choice.filePath, options)) {
+                    exitCode = 1;
+                    return nullptr;
+                }
+                s->connection = std::make_unique<data::Connection>(choice.filePath, options);
+            }
         }
         if (options.checkIntegrity) {
             try {

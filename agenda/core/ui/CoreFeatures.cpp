@@ -11,7 +11,22 @@
 #include "agenda/core/data/Upgrade.h"
 #include "platform/Services.h"
 
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+
 namespace agenda {
+
+QString perguntarSenhaServidor(const QString& motivo)
+{
+    bool ok = false;
+    const QString typed = QInputDialog::getText(QApplication::activeWindow(), QStringLiteral("Tarvo Agenda 3.5"),
+        motivo
+            + QStringLiteral("\r\rDigite a senha do usuário do servidor do banco de dados (ela será guardada "
+                             "cifrada neste computador):"),
+        QLineEdit::Password, QString(), &ok);
+    return ok ? typed : QString();
+}
 
 void AtualizarBanco30para351Click(data::Connection& connection)
 {
@@ -64,7 +79,7 @@ void installCoreFeatures(TForm1_plus& main, TForm_login& login)
     main.setMenuAction(QStringLiteral("mnuRede"), configurarRede);
     main.setMenuAction(QStringLiteral("mnuReconfigurarRede"), configurarRede);
     auto conectar = [&main, &login] {
-        const rede::Reconexao r = rede::reconectar(main.connection(), main.user());
+        const rede::Reconexao r = rede::reconectar(main.connection(), main.user(), perguntarSenhaServidor);
         if (!r.conectado) {
             platform::messages().show(r.mensagem);
             return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace data {
 class Connection;
 }
@@ -17,5 +19,9 @@ void AtualizarBanco30para351Click(data::Connection& connection);
 // At the desk's creation: the version marker "Atualizado" becomes "3.5"; a
 // marker of "3.0" runs the upgrade first.
 void applyVersionMarker(data::Connection& connection);
+
+// Asks the password of the database server's user (masked), showing why the
+// server asked; empty when the user gives up.
+QString perguntarSenhaServidor(const QString& motivo);
 
 } // namespace agenda

@@ -93,7 +93,8 @@ void TForm_restaura::procurarClick()
 void TForm_restaura::confirmarClick()
 {
     const QString pasta = rede::normalizarPasta(m_path->text());
-    if (!pasta.isEmpty()) {
+    // A database server's address is checked when the agenda connects (at the next start or on reconnecting).
+    if (!pasta.isEmpty() && !data::Connection::isServerAddress(pasta)) {
         const QString arquivo = QDir(QDir::fromNativeSeparators(pasta)).filePath(data::Connection::fileName());
         if (!QFileInfo::exists(arquivo)
             && !platform::messages().askYesNo(QStringLiteral("O banco de dados TV_AGENDA.MDB não foi encontrado em:\r")

@@ -1,5 +1,7 @@
 #include "Fixture.h"
 
+#include "support/TestServer.h"
+
 #include <QDate>
 #include <QDir>
 #include <QRegularExpression>
@@ -7,8 +9,9 @@
 
 DbFixture::DbFixture(data::Schema::Version version, bool fill)
 {
-    data::Schema::create(m_dir.path(), version);
-    m_conn = std::make_unique<data::Connection>(m_dir.path());
+    m_location = testkit::agendaLocation(m_dir.path());
+    data::Schema::create(m_location, version);
+    m_conn = std::make_unique<data::Connection>(m_location);
     if (fill)
         fillFixture(*m_conn);
 }
@@ -22,7 +25,7 @@ std::unique_ptr<data::Connection> DbFixture::another(int busyTimeoutMs) const
 {
     data::Connection::Options o;
     o.busyTimeoutMs = busyTimeoutMs;
-    return std::make_unique<data::Connection>(m_dir.path(), o);
+    return std::make_unique<data::Connection>(m_location, o);
 }
 
 int DbFixture::count(const QString& table)

@@ -13,7 +13,8 @@ class DbFixture
 {
 public:
     explicit DbFixture(data::Schema::Version version = data::Schema::Version::V35, bool fill = true);
-    QString folder() const { return m_dir.path(); }
+    // The folder of the file, or the server's address on the server run (see TestServer.h).
+    QString folder() const { return m_location; }
     QString file() const;
     data::Connection& conn() { return *m_conn; }
     // Opens a second connection to the same file.
@@ -23,6 +24,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_location;
     std::unique_ptr<data::Connection> m_conn;
 };
 

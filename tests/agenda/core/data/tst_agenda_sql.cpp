@@ -1,8 +1,11 @@
 // The agenda-sql support tool, run as a program.
 #include "Fixture.h"
+#include "support/TestServer.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestAgendaSql : public QObject
@@ -15,6 +18,7 @@ private slots:
     void output();
     void createsBothVersions();
     void errorsGoToStandardError();
+    void copiesThroughTheServerAndBack();
 
 private:
     struct Run
@@ -116,6 +120,41 @@ void TestAgendaSql::errorsGoToStandardError()
     QVERIFY(r.err.contains("não foi encontrado"));
     r = run({ "SELECT 1" });
     QCOMPARE(r.code, 2);
+}
+
+// An agenda copied to the PostgreSQL test server (or, without one, to another
+// file) and back keeps every row, checksum and auto-number.
+void TestAgendaSql::copiesThroughTheServerAndBack()
+{
+    DbFixture f;
+    const QString source = f.folder();
+    f.conn().execute("DELETE FROM FONES WHERE AUTOCOD=(SELECT MAX(AUTOCOD) FROM FONES)");
+    const qint64 lastKey = f.conn().lastAutoNumber("FONES");
+    QVERIFY(lastKey > 0);
+    QTemporaryDir back;
+    QTemporaryDir middleDir;
+    const QString middle = testkit::testServer().isEmpty()
+        ? middleDir.path()
+        : testkit::testServer() + "&schema=copia_" + QString::number(QCoreApplication::applicationPid());
+    const Run there = run({ "--copy", source, middle });
+    QCOMPARE(there.err, QString());
+    QCOMPARE(there.code, 0);
+    QVERIFY(
+        there.out.contains(QRegularExpression("^FONES\\t\\d+\\t[0-9a-f]{16}$", QRegularExpression::MultilineOption)));
+    const Run again = run({ "--copy", middle, back.path() });
+    QCOMPARE(again.code, 0);
+    // The same counts and checksums on the way there and back.
+    QCOMPARE(again.out, there.out);
+    const QString all = "SELECT * FROM FONES ORDER BY AUTOCOD";
+    QCOMPARE(run({ "--db", back.path(), all }).out, run({ "--db", source, all }).out);
+    // Numbers are not given twice: the deleted contact's number stays used.
+    QCOMPARE(run({ "--db", back.path(), "INSERT INTO FONES (NOMEAG) VALUES ('Novo')" }).code, 0);
+    QCOMPARE(
+        run({ "--db", back.path(), "SELECT MAX(AUTOCOD) AS M FROM FONES" }).out, QString("M\n%1\n").arg(lastKey + 1));
+    // Never over an agenda that is there.
+    const Run refused = run({ "--copy", source, middle });
+    QCOMPARE(refused.code, 1);
+    QVERIFY(refused.err.contains("já tem uma agenda"));
 }
 
 QTEST_GUILESS_MAIN(TestAgendaSql)

@@ -2,6 +2,7 @@
 // and run over the small fixture: each must be accepted and give the rows
 // the original engine gave.
 #include "Fixture.h"
+#include "support/TestServer.h"
 
 #include "agenda/core/data/DataSet.h"
 
@@ -37,7 +38,11 @@ class TestCorpus : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { m_shared = std::make_unique<DbFixture>(); }
+    void initTestCase()
+    {
+        TARVO_SERVER_OR_SKIP();
+        m_shared = std::make_unique<DbFixture>();
+    }
     void cleanupTestCase() { m_shared.reset(); }
     void statements_data();
     void statements();

@@ -1,6 +1,7 @@
 // Data sets over the database: opening, navigation, typed access, editing,
 // filters, order, locate, computed columns, notifications, transactions.
 #include "Fixture.h"
+#include "support/TestServer.h"
 
 #include "agenda/core/data/DataSet.h"
 
@@ -16,6 +17,7 @@ class TestDataSet : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { TARVO_SERVER_OR_SKIP(); }
     void openQueryWithNamedParameters();
     void navigation();
     void typedAccessors_data();

@@ -6,15 +6,21 @@
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/data/Schema.h"
 #include "agenda/core/data/Transaction.h"
+#include "support/TestServer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <cstdio>
+#include <functional>
+
+#include <unistd.h>
 
 using data::Connection;
 using data::DataSet;
@@ -37,14 +43,14 @@ void say(const QByteArray& line)
 // One copy: for a few seconds, numbered inserts, updates of its own column of
 // the shared contact, inserts and deletes of its own contacts. Prints what was
 // acknowledged, and every refusal.
-int runCopy(const QString& folder, int copy)
+int runCopy(const QString& folder, int copy, int seconds = kSeconds)
 {
     Connection::Options options;
     options.busyTimeoutMs = 10000;
     Connection con(folder, options);
     DataSet shared(con);
     shared.setSql(QStringLiteral("SELECT * FROM FONES WHERE AUTOCOD=1"));
-    const QDeadlineTimer until(kSeconds * 1000);
+    const QDeadlineTimer until(seconds * 1000);
     int i = 0;
     while (!until.hasExpired()) {
         ++i;
@@ -97,20 +103,22 @@ class TstSharing : public QObject
     Q_OBJECT
 private slots:
     void copiesWritingAtOnce();
+    void serverKilledDuringSaves();
 };
 
 void TstSharing::copiesWritingAtOnce()
 {
     QTemporaryDir dir;
-    data::Schema::create(dir.path());
+    const QString location = testkit::agendaLocation(dir.path());
+    data::Schema::create(location);
     {
-        Connection con(dir.path());
+        Connection con(location);
         con.execute(QStringLiteral("INSERT INTO FONES (NOMEAG, COD_USU) VALUES ('SHARED', 9)"));
     }
     QList<QProcess*> copies;
     for (int c = 0; c < kCopies; ++c) {
         auto* p = new QProcess(this);
-        p->start(QCoreApplication::applicationFilePath(), { QStringLiteral("--copy"), dir.path(), QString::number(c) });
+        p->start(QCoreApplication::applicationFilePath(), { QStringLiteral("--copy"), location, QString::number(c) });
         copies << p;
     }
     QMultiHash<QString, QByteArray> said;
@@ -124,8 +132,9 @@ void TstSharing::copiesWritingAtOnce()
                 said.insert(QString::number(c), l);
     }
 
-    Connection con(dir.path());
-    QCOMPARE(con.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    Connection con(location);
+    if (!testkit::onServer())
+        QCOMPARE(con.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 
     // Every acknowledged number is stored once.
     QSet<qint64> numbers;
@@ -178,11 +187,101 @@ void TstSharing::copiesWritingAtOnce()
         }
 }
 
+// A server of its own, killed while copies save and started again: every
+// save a copy was told was done is there afterwards.
+void TstSharing::serverKilledDuringSaves()
+{
+    if (!testkit::onServer())
+        QSKIP("runs on the server run only");
+    const QString bin = QStringLiteral("/usr/lib/postgresql/15/bin");
+    if (!QFile::exists(bin + "/initdb"))
+        QSKIP("PostgreSQL 15 is not installed");
+    QTemporaryDir dir;
+    // The server refuses to run as root: as root it runs as Debian's postgres user.
+    const bool root = ::geteuid() == 0;
+    const auto run = [root](QStringList cmd) {
+        QProcess p;
+        if (root) {
+            p.start(QStringLiteral("runuser"), QStringList { "-u", "postgres", "--" } + cmd);
+        } else {
+            const QString program = cmd.takeFirst();
+            p.start(program, cmd);
+        }
+        p.waitForFinished(120000);
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    if (root)
+        QCOMPARE(QProcess::execute("chown", { "postgres", dir.path() }), 0);
+    const QString data = dir.filePath("data");
+    QCOMPARE(run({ bin + "/initdb", "-D", data, "-U", "tarvo", "-A", "trust", "-E", "UTF8", "--locale=C.UTF-8" }), 0);
+    const QStringList start = { bin + "/pg_ctl", "-D", data, "-l", dir.filePath("log"), "-w", "-s", "-o",
+        "-k " + dir.path() + " -c listen_addresses=''", "start" };
+    const QStringList kill = { bin + "/pg_ctl", "-D", data, "-m", "immediate", "-w", "-s", "stop" };
+    QCOMPARE(run(start), 0);
+    struct Stop
+    {
+        std::function<void()> f;
+        ~Stop() { f(); }
+    } stop { [&] { run(kill); } };
+    const QString location = "postgresql://" + QString::fromLatin1(QUrl::toPercentEncoding(dir.path()))
+        + ":5432/postgres?user=tarvo&schema=agenda";
+    data::Schema::create(location);
+    {
+        Connection con(location);
+        con.execute(QStringLiteral("INSERT INTO FONES (NOMEAG, COD_USU) VALUES ('SHARED', 9)"));
+    }
+    QList<QProcess*> copies;
+    for (int c = 0; c < 2; ++c) {
+        auto* p = new QProcess(this);
+        p->start(QCoreApplication::applicationFilePath(), { "--copy", location, QString::number(c), "6" });
+        copies << p;
+    }
+    QTest::qWait(2000);
+    QCOMPARE(run(kill), 0); // as a power cut: no shutdown, the server's log is replayed at the next start
+    QTest::qWait(500);
+    QCOMPARE(run(start), 0);
+    QMultiHash<QString, QByteArray> said;
+    for (int c = 0; c < copies.size(); ++c) {
+        QVERIFY(copies[c]->waitForFinished(60000));
+        QCOMPARE(copies[c]->exitCode(), 0);
+        for (const QByteArray& l : copies[c]->readAllStandardOutput().split('\n'))
+            if (!l.isEmpty())
+                said.insert(QString::number(c), l);
+    }
+    int refused = 0, numbers = 0, added = 0;
+    Connection con(location);
+    for (const QByteArray& l : said) {
+        if (l.startsWith("REFUSED"))
+            ++refused;
+        if (l.startsWith("NUM ")) {
+            ++numbers;
+            QCOMPARE(con.scalar("SELECT COUNT(*) FROM ORCAMENTO WHERE NUM_ORC=:N", { { "N", l.mid(4).toLongLong() } })
+                         .toInt(),
+                1);
+        }
+        if (l.startsWith("ADD ")) {
+            ++added;
+            const QList<QByteArray> parts = l.split(' ');
+            const QString name = QString::fromUtf8(parts.at(2) + ' ' + parts.at(3));
+            const bool deleted = said.values().contains("DEL " + name.toUtf8());
+            QVERIFY2(
+                deleted || con.scalar("SELECT COUNT(*) FROM FONES WHERE NOMEAG=:N", { { "N", name } }).toInt() == 1,
+                qPrintable("acknowledged contact " + name + " is gone"));
+        }
+    }
+    // The copies met the dead server and went on after it came back.
+    QVERIFY2(refused > 0, "no save met the stopped server");
+    QVERIFY(numbers > 2 && added > 2);
+    // A commit cut off before its answer may be there too; none is missing.
+    QVERIFY(con.scalar("SELECT COUNT(*) FROM ORCAMENTO").toInt() >= numbers);
+}
+
 int main(int argc, char** argv)
 {
-    if (argc == 4 && qstrcmp(argv[1], "--copy") == 0) {
+    if ((argc == 4 || argc == 5) && qstrcmp(argv[1], "--copy") == 0) {
         QCoreApplication app(argc, argv);
-        return runCopy(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+        return runCopy(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
+            argc == 5 ? QByteArray(argv[4]).toInt() : kSeconds);
     }
     QCoreApplication app(argc, argv);
     TstSharing t;

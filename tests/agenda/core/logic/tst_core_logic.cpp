@@ -1,15 +1,21 @@
 #include "agenda/core/Appearance.h"
 #include "agenda/core/PasswordHash.h"
 #include "agenda/core/Permissions.h"
+#include "agenda/core/Settings.h"
 #include "agenda/core/Startup.h"
+#include "agenda/core/data/Schema.h"
+#include "agenda/core/secrets/Secrets.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace agenda;
 
@@ -34,6 +40,8 @@ private slots:
     void passwords();
     void startSettings();
     void databaseChoice();
+    void databaseServer();
+    void serverPasswordAskedOnceAndKeptEnciphered();
     void installedProgramFolder();
     void appearanceDefaultsAndFallbacks();
     void iconPaths();
@@ -138,6 +146,98 @@ void TstCoreLogic::databaseChoice()
     QVERIFY(!c.networkFallback);
     QCOMPARE(QFileInfo(c.filePath).absolutePath(),
         QFileInfo(server.filePath(QStringLiteral("TV_AGENDA.MDB"))).absolutePath());
+}
+
+// "BD" holding a database server's address: chosen as it stands; a server
+// that cannot be reached leaves the agenda on this computer's file with the
+// network message, the address and the server's reason.
+void TstCoreLogic::databaseServer()
+{
+    QTemporaryDir program;
+    touch(program.filePath(QStringLiteral("TV_AGENDA.MDB")));
+    QTemporaryDir nobody; // a socket folder where no server listens
+    const QString address = QStringLiteral("postgresql://")
+        + QString::fromLatin1(QUrl::toPercentEncoding(nobody.path())) + QStringLiteral(":5432/agenda?user=agenda");
+    auto c = startup::chooseDatabase(address, program.path());
+    QVERIFY(c.server && !c.networkFallback && !c.fatal && c.message.isEmpty());
+    QCOMPARE(c.filePath, address);
+
+    platform::MemorySettingsStore settings;
+    int asked = 0;
+    QString reason;
+    try {
+        startup::openServer(address, {}, settings, [&](const QString&) {
+            ++asked;
+            return QString();
+        });
+        QFAIL("a server that is not there was opened");
+    } catch (const data::DbError& e) {
+        reason = e.text();
+    }
+    QCOMPARE(asked, 0); // down is not a password question
+    c = startup::serverFallback(address, reason, program.path());
+    QVERIFY(c.networkFallback && !c.server && !c.fatal);
+    QCOMPARE(c.filePath, program.filePath(QStringLiteral("TV_AGENDA.MDB")));
+    QVERIFY(c.folder.isEmpty());
+    QVERIFY(c.message.startsWith(QStringLiteral("Sua Tarvo Agenda Foi configurado para funcionar em REDE")));
+    QVERIFY(c.message.contains(address));
+    QVERIFY(c.message.contains(QStringLiteral("No momento, a agenda funcionará fora da Rede.\r\rDetalhe: ")));
+}
+
+// The server asks for a password: asked once, wrong answers asked again, the
+// one that worked kept enciphered and used at the next start without asking.
+void TstCoreLogic::serverPasswordAskedOnceAndKeptEnciphered()
+{
+    const QString base = qEnvironmentVariable("TARVO_TEST_PG");
+    if (base.isEmpty())
+        QSKIP("no PostgreSQL test server: TARVO_TEST_PG is not set (scripts/test.sh starts one)");
+    QTemporaryDir dir;
+    secrets::usarArquivoChave(dir.filePath(QStringLiteral("chave.key")));
+    const QString schema = QStringLiteral("senha_%1").arg(QCoreApplication::applicationPid());
+    const QString role = QStringLiteral("agenda_%1").arg(QCoreApplication::applicationPid());
+    const QString own = base + QStringLiteral("&schema=") + schema;
+    data::Schema::create(own);
+    {
+        data::Connection admin(own);
+        admin.execute(QStringLiteral("CREATE USER %1 PASSWORD 'segredo certo'").arg(role));
+        admin.execute(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(schema, role));
+        admin.execute(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2").arg(schema, role));
+    }
+    QString address = own;
+    address.replace(QRegularExpression(QStringLiteral("user=[^&]*")), QStringLiteral("user=") + role);
+    try {
+        data::Connection trusted(address);
+        secrets::usarArquivoChave(QString());
+        QSKIP("the test server lets every user in without a password");
+    } catch (const data::PasswordRequired&) {
+    }
+    platform::MemorySettingsStore settings;
+    QStringList answers { QStringLiteral("errada"), QStringLiteral("segredo certo") };
+    int asked = 0;
+    const auto ask = [&](const QString& why) {
+        [&] { QVERIFY(why.contains(role)); }();
+        return answers.value(asked++);
+    };
+    {
+        const auto c = startup::openServer(address, {}, settings, ask);
+        QVERIFY(c);
+    }
+    QCOMPARE(asked, 2);
+    const QString kept = cfg::kSenhaServidor.read(settings);
+    QVERIFY(secrets::cifrado(kept));
+    QVERIFY(!kept.contains(QStringLiteral("segredo")));
+    // The next start: no question.
+    const auto again = startup::openServer(address, {}, settings, [&](const QString&) {
+        ++asked;
+        return QString();
+    });
+    QVERIFY(again);
+    QCOMPARE(asked, 2);
+    // Giving up ends in the server's refusal.
+    platform::MemorySettingsStore empty;
+    QVERIFY_THROWS_EXCEPTION(
+        data::PasswordRequired, startup::openServer(address, {}, empty, [](const QString&) { return QString(); }));
+    secrets::usarArquivoChave(QString());
 }
 
 void TstCoreLogic::installedProgramFolder()

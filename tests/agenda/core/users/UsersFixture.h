@@ -6,6 +6,7 @@
 #include "agenda/core/PasswordHash.h"
 #include "agenda/core/data/Connection.h"
 #include "agenda/core/data/Schema.h"
+#include "support/TestServer.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,8 +31,9 @@ public:
     UsersDb()
     {
         QVERIFY2(m_dir.isValid(), "no temporary folder");
-        data::Schema::create(m_dir.path());
-        m_connection = std::make_unique<data::Connection>(m_dir.path());
+        m_location = testkit::agendaLocation(m_dir.path());
+        data::Schema::create(m_location);
+        m_connection = std::make_unique<data::Connection>(m_location);
     }
 
     data::Connection& connection() { return *m_connection; }
@@ -78,6 +80,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_location;
     std::unique_ptr<data::Connection> m_connection;
 };
 

@@ -312,9 +312,10 @@ void TstReceber::baixaNumaTransacao()
     const agenda::NovaVenda v = venda(contato(QStringLiteral("JOSE"), 1), QStringLiteral("TV"), 10000, 1, kHoje);
     ReceberDb::gravarParcelas(con, v);
     const qint64 cod = ReceberDb::doContato(con, v.contato, 1, Regras::Filtro::TodaMovimentacao, kHoje).at(0).codigo;
-    // The cash book cannot be written: the instalment stays open.
+    // The cash book cannot be written: the instalment stays open. (Names
+    // quoted: the raw statement goes to either engine as it stands.)
     QSqlQuery q(con.database());
-    QVERIFY(q.exec(QStringLiteral("ALTER TABLE CAIXA RENAME TO CAIXA_FORA")));
+    QVERIFY(q.exec(QStringLiteral("ALTER TABLE \"CAIXA\" RENAME TO \"CAIXA_FORA\"")));
     agenda::Baixa b;
     b.codigo = cod;
     b.pago = Money::fromCents(10000);
@@ -322,7 +323,7 @@ void TstReceber::baixaNumaTransacao()
     b.hoje = kHoje;
     QVERIFY_THROWS_EXCEPTION(data::DbError, ReceberDb::baixar(con, b));
     QVERIFY(!ReceberDb::porCodigo(con, cod)->paga());
-    QVERIFY(q.exec(QStringLiteral("ALTER TABLE CAIXA_FORA RENAME TO CAIXA")));
+    QVERIFY(q.exec(QStringLiteral("ALTER TABLE \"CAIXA_FORA\" RENAME TO \"CAIXA\"")));
     ReceberDb::baixar(con, b);
     QVERIFY(ReceberDb::porCodigo(con, cod)->paga());
     QCOMPARE(agenda::CaixaDb::doDia(con, kHoje).size(), 1);

@@ -1,0 +1,182 @@
+#include "ServerBench.h"
+
+#include "agenda/appointments/CompromissoDb.h"
+#include "agenda/appointments/RegrasCompromisso.h"
+#include "agenda/core/data/Connection.h"
+#include "agenda/core/data/Copy.h"
+#include "agenda/core/data/DataSet.h"
+#include "bench/support/Timing.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+QString fmt(double ms)
+{
+    if (ms < 1)
+        return QString::number(ms * 1000.0, 'f', 0) + " µs";
+    return QString::number(ms, 'f', 1) + " ms";
+}
+
+// A statement prepared once on a plain libpq session, run reading every cell.
+struct Plain
+{
+    PGconn* c;
+    QByteArray name;
+    int run(const std::vector<QByteArray>& values)
+    {
+        std::vector<const char*> p;
+        for (const QByteArray& v : values)
+            p.push_back(v.constData());
+        PGresult* r = PQexecPrepared(c, name.constData(), int(p.size()), p.data(), nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            std::fprintf(stderr, "%s\n", PQresultErrorMessage(r));
+            std::exit(1);
+        }
+        const int rows = PQntuples(r), cols = PQnfields(r);
+        // Every cell read, as a program using libpq would.
+        qint64 bytes = 0;
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < cols; ++j)
+                bytes += PQgetlength(r, i, j) + (PQgetisnull(r, i, j) ? 0 : int(PQgetvalue(r, i, j)[0] == 0));
+        PQclear(r);
+        return bytes >= 0 ? rows : 0;
+    }
+};
+
+Plain prepare(PGconn* c, const char* name, const char* sql)
+{
+    PGresult* r = PQprepare(c, name, sql, 0, nullptr);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+        std::fprintf(stderr, "%s\n", PQresultErrorMessage(r));
+        std::exit(1);
+    }
+    PQclear(r);
+    return { c, name };
+}
+
+} // namespace
+
+void benchServer(const QString& folder, const QString& address, int user, const QDate& day, int reps, QTextStream& out)
+{
+    const QString schema = QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid());
+    const QString target = address + (address.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?"))
+        + QStringLiteral("schema=") + schema;
+    double t0 = nowMs();
+    {
+        data::Connection from(folder);
+        data::Connection::Options o;
+        o.createIfMissing = true;
+        data::Connection to(target, o);
+        data::copyAgenda(from, to);
+    }
+    out << "\nPostgreSQL server " << address << ": office copied into schema " << schema << " in " << fmt(nowMs() - t0)
+        << "\n";
+    data::Connection conn(target);
+
+    // Plain libpq on the same server and schema.
+    const QString raw = address.mid(address.indexOf(QLatin1String("://")) + 3);
+    const QString host
+        = QUrl::fromPercentEncoding(raw.left(raw.indexOf(QRegularExpression(QStringLiteral("[:/?]")))).toUtf8());
+    const QUrlQuery q(address.mid(address.indexOf(QLatin1Char('?')) + 1));
+    const QString db = raw.section(QLatin1Char('/'), 1).section(QLatin1Char('?'), 0, 0);
+    const QByteArray conninfo
+        = QStringLiteral("host='%1' dbname='%2' user='%3' options='-csearch_path=%4'")
+              .arg(host, db.isEmpty() ? QStringLiteral("agenda") : db, q.queryItemValue(QStringLiteral("user")), schema)
+              .toUtf8();
+    PGconn* pc = PQconnectdb(conninfo.constData());
+    if (PQstatus(pc) != CONNECTION_OK) {
+        out << "libpq: " << PQerrorMessage(pc) << "\n";
+        PQfinish(pc);
+        return;
+    }
+    Plain dayPlain = prepare(pc, "day",
+        "SELECT * FROM \"COMPROMISSO\" WHERE \"COD_USU\"=$1 AND \"DATAMAR\"=$2 AND \"CUMPRIDO\"<>'PEND' ORDER BY "
+        "\"HORAMAR\", \"CODIGO_N\"");
+    Plain monthPlain = prepare(pc, "month",
+        "SELECT * FROM \"COMPROMISSO\" WHERE \"COD_USU\"=$1 AND \"DATAMAR\">=$2 AND \"DATAMAR\"<$3 AND "
+        "\"CUMPRIDO\"<>'PEND' ORDER BY \"DATAMAR\", \"HORAMAR\", \"CODIGO_N\"");
+    Plain pendPlain
+        = prepare(pc, "pend", "SELECT COUNT(*) FROM \"COMPROMISSO\" WHERE \"CUMPRIDO\"='PEND' AND \"COD_USU\"=$1");
+    const QDate monthStart(day.year(), day.month(), 1);
+    const QByteArray u = QByteArray::number(user);
+    const QByteArray dayIso = day.toString("yyyy-MM-dd 00:00:00").toUtf8();
+    const QByteArray monthIso = monthStart.toString("yyyy-MM-dd 00:00:00").toUtf8();
+    const QByteArray nextIso = monthStart.addMonths(1).toString("yyyy-MM-dd 00:00:00").toUtf8();
+
+    data::DataSet tabcomp(conn);
+    int shown = 0;
+    auto onlyShown = [&](const appointments::ConsultaLista& c, const QString& filter, const QString& sort) {
+        tabcomp.close();
+        tabcomp.setSql(c.sql);
+        tabcomp.clearParams();
+        for (auto it = c.params.cbegin(); it != c.params.cend(); ++it)
+            tabcomp.setParam(it.key(), it.value());
+        tabcomp.open();
+        tabcomp.setFilter(filter);
+        tabcomp.setSort(sort);
+        tabcomp.setFiltered(true);
+        shown = tabcomp.recordCount();
+    };
+    const QString todos = QStringLiteral("Todos");
+    const QString dayFilter = appointments::filtroCompromissosDoDia(day, user, todos);
+    const QString monthFilter = appointments::filtroCompromissosDoMes(day, user, todos);
+    struct Line
+    {
+        QString step;
+        double ours, plain;
+        QString note;
+    };
+    std::vector<Line> lines;
+    int plainRows = 0;
+    auto r = interleaved(
+        reps, [&] { onlyShown(appointments::consultaListaDoDia(user, day), dayFilter, "HORAMAR ASC"); },
+        [&] {
+            plainRows = dayPlain.run({ u, dayIso });
+        });
+    lines.push_back({ "day click: the day's rows + filter + sort", r.first, r.second,
+        QString::number(shown) + " rows (plain " + QString::number(plainRows) + ")" });
+    r = interleaved(
+        reps, [&] { onlyShown(appointments::consultaListaDoMes(user, day), monthFilter, "DATAMAR, HORAMAR"); },
+        [&] {
+            plainRows = monthPlain.run({ u, monthIso, nextIso });
+        });
+    lines.push_back({ "month view: the month's rows + filter + sort", r.first, r.second,
+        QString::number(shown) + " rows (plain " + QString::number(plainRows) + ")" });
+    int pend = 0;
+    r = interleaved(
+        reps,
+        [&] {
+            pend = conn.scalar("SELECT COUNT(*) FROM COMPROMISSO WHERE CUMPRIDO='PEND' AND COD_USU=:USU",
+                           { { "USU", user } })
+                       .toInt();
+        },
+        [&] { pendPlain.run({ u }); });
+    lines.push_back({ "pending count", r.first, r.second, QString::number(pend) + " pending" });
+    PQfinish(pc);
+    conn.execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
+
+    out << "Appointment panel of user " << user << " on the server (medians of interleaved runs; target within 3x)\n";
+    for (const Line& l : lines)
+        out << QString("%1 | %2 | %3 | %4 | %5\n")
+                   .arg(l.step, -52)
+                   .arg(fmt(l.ours), 10)
+                   .arg(fmt(l.plain), 10)
+                   .arg(QString::number(l.ours / l.plain, 'f', 2) + "x", 6)
+                   .arg(l.note);
+    out.flush();
+}
+
+} // namespace bench
