@@ -31,7 +31,7 @@ ContaLida lerConta(const data::DataSet& ds)
     c.autentica = ds.asBoolean(QStringLiteral("AUTENTICA"));
     c.porta = ds.isNull(QStringLiteral("PORTA")) ? 0 : ds.asInteger(QStringLiteral("PORTA"));
     try {
-        c.senha = secrets::decifrar(ds.asString(QStringLiteral("SENHA_ID")));
+        c.senha = secrets::decifrar(ds.connection(), ds.asString(QStringLiteral("SENHA_ID")));
     } catch (const secrets::SecretError& e) {
         c.erroSenha = QString::fromUtf8(e.what());
     }
@@ -52,23 +52,24 @@ QList<ContaLida> ler(data::Connection& con, const QString& condicao, const data:
     return out;
 }
 
-QString senhaGuardada(const QString& senha)
+QString senhaGuardada(data::Connection& con, const QString& senha)
 {
     try {
-        return secrets::cifrar(senha);
+        return secrets::cifrar(con, senha);
     } catch (const secrets::SecretError& e) {
         // The key file cannot be made: nothing is written, rather than a password in the clear.
         throw data::DbError(QString::fromUtf8(e.what()));
     }
 }
 
-data::Params valores(const Conta& c)
+// Enciphers the password: call inside the write's transaction.
+data::Params valores(data::Connection& con, const Conta& c)
 {
     return {
         { QStringLiteral("SMTP"), umaLinha(c.smtp).trimmed() },
         { QStringLiteral("POP3"), umaLinha(c.pop3).trimmed() },
         { QStringLiteral("USUARIO"), umaLinha(c.usuario).trimmed() },
-        { QStringLiteral("SENHA"), senhaGuardada(c.senha) },
+        { QStringLiteral("SENHA"), senhaGuardada(con, c.senha) },
         { QStringLiteral("EMAIL"), umaLinha(c.email).trimmed() },
         { QStringLiteral("AUTENTICA"), c.autentica },
         { QStringLiteral("ENVIADOPOR"), umaLinha(c.enviadoPor) },
@@ -112,19 +113,40 @@ int senhaMaxima(data::Connection& con)
     return secrets::maxClaro(tamanho);
 }
 
+namespace {
+
+// The phrase is asked before the write lock is taken.
+void prepararChave(data::Connection& con, const Conta& conta)
+{
+    if (conta.senha.isEmpty())
+        return;
+    try {
+        secrets::prepararChave(con);
+    } catch (const secrets::SecretError& e) {
+        throw data::DbError(QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace
+
 qint64 criar(data::Connection& con, const Conta& conta)
 {
-    data::Params p = valores(conta);
+    prepararChave(con, conta);
+    data::Transaction tx(con);
+    data::Params p = valores(con, conta);
     p.insert(QStringLiteral("COD_USU"), conta.codUsu);
     con.execute(QStringLiteral("INSERT INTO REG_EMAIL (SMTP_ID, POP3_ID, USUARIO_ID, SENHA_ID, NOME_EMAIL, AUTENTICA, "
                                "ENVIADOPOR, ASSINATURA, PORTA, COD_USU) VALUES (:SMTP, :POP3, :USUARIO, :SENHA, "
                                ":EMAIL, :AUTENTICA, :ENVIADOPOR, :ASSINATURA, :PORTA, :COD_USU)"),
         p);
-    return con.lastInsertId();
+    const qint64 id = con.lastInsertId();
+    tx.commit();
+    return id;
 }
 
 void alterar(data::Connection& con, const Conta& lida, const Conta& conta)
 {
+    prepararChave(con, conta);
     const QString excluida = QStringLiteral("A conta não existe mais (excluída por outro usuário?).");
     const auto colunas = [](const Conta& c, bool gravar) {
         const auto linha = [&](const QString& t) { return gravar ? umaLinha(t).trimmed() : t; };
@@ -149,14 +171,14 @@ void alterar(data::Connection& con, const Conta& lida, const Conta& conta)
     if (conta.senha != lida.senha || !cifrada) {
         std::optional<QString> clara;
         try {
-            clara = secrets::decifrar(guardada);
+            clara = secrets::decifrarSemPedir(con, guardada);
         } catch (const secrets::SecretError&) {
-            // Another computer's key: what is stored cannot be compared, the typed one is written.
+            // No key here for what is stored: it cannot be compared, the typed one is written.
         }
         if (clara && *clara != lida.senha && *clara != conta.senha)
             throw data::ConflictError({ QStringLiteral("SENHA_ID") }, rotulos());
         lidas.insert(QStringLiteral("SENHA_ID"), guardada);
-        novas.insert(QStringLiteral("SENHA_ID"), senhaGuardada(conta.senha));
+        novas.insert(QStringLiteral("SENHA_ID"), senhaGuardada(con, conta.senha));
     }
     data::updateRow(con, { QStringLiteral("REG_EMAIL"), chave, lidas, novas, rotulos(), excluida });
     tx.commit();
@@ -219,7 +241,7 @@ void importar(data::Connection& con, int codUsu, const QVariantMap& colunas)
     QVariantMap linha = colunas;
     const QString senha = linha.value(QStringLiteral("SENHA_ID")).toString();
     if (linha.contains(QStringLiteral("SENHA_ID")) && !secrets::cifrado(senha))
-        linha.insert(QStringLiteral("SENHA_ID"), senhaGuardada(senha));
+        linha.insert(QStringLiteral("SENHA_ID"), senhaGuardada(con, senha));
     linha.insert(QStringLiteral("COD_USU"), codUsu);
     data::insertColumns(con, QStringLiteral("INSERT INTO REG_EMAIL"), linha);
 }

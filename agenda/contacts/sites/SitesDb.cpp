@@ -13,7 +13,7 @@ namespace {
 QVariant decifrado(const data::DataSet& ds, const char* campo)
 {
     try {
-        return agenda::secrets::decifrar(ds.asString(QLatin1String(campo)));
+        return agenda::secrets::decifrarSemPedir(ds.connection(), ds.asString(QLatin1String(campo)));
     } catch (const agenda::secrets::SecretError&) {
         return ilegivel();
     }
@@ -64,8 +64,8 @@ Site ler(const data::DataSet& lista)
     s.codigo = lista.asInteger(QStringLiteral("AUTOCOD_S"));
     s.site = lista.asString(QStringLiteral("SITE"));
     s.sobre = lista.asString(QStringLiteral("SOBRE"));
-    s.login = agenda::secrets::decifrar(lista.asString(QStringLiteral("LOGIN")));
-    s.senha = agenda::secrets::decifrar(lista.asString(QStringLiteral("SENHA")));
+    s.login = agenda::secrets::decifrar(lista.connection(), lista.asString(QStringLiteral("LOGIN")));
+    s.senha = agenda::secrets::decifrar(lista.connection(), lista.asString(QStringLiteral("SENHA")));
     return s;
 }
 
@@ -81,6 +81,8 @@ int alterar(data::Connection& con, int codUsu, const Site& lido, const Site& sit
     data::RowValues lidas { { QStringLiteral("SITE"), lido.site }, { QStringLiteral("SOBRE"), lido.sobre } };
     data::RowValues novas { { QStringLiteral("SITE"), enderecoParaGravar(site.site) },
         { QStringLiteral("SOBRE"), site.sobre }, { QStringLiteral("ULT_ACESSO"), QDateTime(hoje, QTime(0, 0)) } };
+    if (site.segredos)
+        agenda::secrets::prepararChave(con); // the phrase is asked before the write lock is taken
     data::Transaction t(con);
     const data::RowValues guardados = data::readRow(
         con, QStringLiteral("SITES"), chave, { QStringLiteral("LOGIN"), QStringLiteral("SENHA") }, excluido);
@@ -96,14 +98,14 @@ int alterar(data::Connection& con, int codUsu, const Site& lido, const Site& sit
                 continue;
             std::optional<QString> claro;
             try {
-                claro = agenda::secrets::decifrar(guardado);
+                claro = agenda::secrets::decifrarSemPedir(con, guardado);
             } catch (const agenda::secrets::SecretError&) {
                 // Another computer's key: what is stored cannot be compared, the typed one is written.
             }
             if (claro && *claro != valores.first && *claro != valores.second)
                 conflitos << coluna;
             lidas.insert(coluna, guardado);
-            novas.insert(coluna, agenda::secrets::cifrar(valores.second));
+            novas.insert(coluna, agenda::secrets::cifrar(con, valores.second));
         }
         if (!conflitos.isEmpty())
             throw data::ConflictError(conflitos, rotulos());
@@ -119,11 +121,16 @@ int gravar(data::Connection& con, int codUsu, const Site& lido, const Site& site
 {
     if (site.codigo != 0)
         return alterar(con, codUsu, lido, site, hoje);
-    data::Params p { { QStringLiteral("SITE"), enderecoParaGravar(site.site) }, { QStringLiteral("SOBRE"), site.sobre },
-        { QStringLiteral("HOJE"), QDateTime(hoje, QTime(0, 0)) }, { QStringLiteral("USU"), codUsu },
-        { QStringLiteral("LOGIN"), agenda::secrets::cifrar(site.login) },
-        { QStringLiteral("SENHA"), agenda::secrets::cifrar(site.senha) } };
+    data::Params p {
+        { QStringLiteral("SITE"), enderecoParaGravar(site.site) },
+        { QStringLiteral("SOBRE"), site.sobre },
+        { QStringLiteral("HOJE"), QDateTime(hoje, QTime(0, 0)) },
+        { QStringLiteral("USU"), codUsu },
+    };
+    agenda::secrets::prepararChave(con); // the phrase is asked before the write lock is taken
     data::Transaction t(con);
+    p.insert(QStringLiteral("LOGIN"), agenda::secrets::cifrar(con, site.login));
+    p.insert(QStringLiteral("SENHA"), agenda::secrets::cifrar(con, site.senha));
     con.execute(QStringLiteral("INSERT INTO SITES (SITE, SOBRE, LOGIN, SENHA, ULT_ACESSO, COD_USU) "
                                "VALUES (:SITE, :SOBRE, :LOGIN, :SENHA, :HOJE, :USU)"),
         p);
@@ -187,7 +194,7 @@ void importar(data::Connection& con, int codUsu, const QVariantMap& colunas)
         const QString valor = linha.value(coluna).toString();
         if (linha.contains(coluna) && !agenda::secrets::cifrado(valor)) {
             try {
-                linha.insert(coluna, agenda::secrets::cifrar(valor));
+                linha.insert(coluna, agenda::secrets::cifrar(con, valor));
             } catch (const agenda::secrets::SecretError& e) {
                 // Without the key nothing is written, rather than a secret in the clear.
                 throw data::DbError(QString::fromUtf8(e.what()));

@@ -114,7 +114,7 @@ QStringList Schema::tableStatements(Version version)
     if (v35) {
         // Where the upgrade puts them, so that a fresh file and an upgraded one agree.
         s << receberStatement() << QStringLiteral("ALTER TABLE REG_EMAIL ADD COLUMN PORTA INTEGER NULL")
-          << QStringLiteral("ALTER TABLE SENHAS ADD COLUMN PERM_REC BIT");
+          << QStringLiteral("ALTER TABLE SENHAS ADD COLUMN PERM_REC BIT") << segredosStatement();
         s << addedColumnStatements();
     }
     return s;
@@ -229,7 +229,20 @@ void Schema::ensureCurrent(Connection& connection)
                 break;
             }
     }
+    ensureSegredos(connection);
     ensureIndexes(connection);
+}
+
+QString Schema::segredosStatement()
+{
+    return QStringLiteral("CREATE TABLE CHAVE_SEGREDOS (ID LONG PRIMARY KEY, SAL TEXT(50), VERIFICA TEXT(50), "
+                          "CUSTO_OPS LONG, CUSTO_MEM LONG, FRASE BIT, ALTERADA DATETIME)");
+}
+
+void Schema::ensureSegredos(Connection& connection)
+{
+    if (!connection.hasTable(QStringLiteral("CHAVE_SEGREDOS")))
+        connection.execute(segredosStatement());
 }
 
 void Schema::ensureIndexes(Connection& connection)

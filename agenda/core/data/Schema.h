@@ -46,6 +46,10 @@ public:
 
     // The exact statement that creates RECEBER, shared with the upgrade.
     static QString receberStatement();
+    // The record of the office key of the protected values (written only by
+    // agenda/core/secrets), and its creation where it is missing.
+    static QString segredosStatement();
+    static void ensureSegredos(Connection& connection);
 };
 
 } // namespace data

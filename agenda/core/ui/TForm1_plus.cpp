@@ -281,6 +281,8 @@ void TForm1_plus::buildOptionsMenu()
     addEntry(m_options, QStringLiteral("mnuContaEmail"), QStringLiteral("Configurar Conta de E-mail"));
     addEntry(m_options, QStringLiteral("mnuDetalhesPessoais"), QStringLiteral("Configurar Detalhes Pessoais"));
     addEntry(m_options, QStringLiteral("mnuRede"), QStringLiteral("Configurar a agenda em Rede"));
+    addEntry(
+        m_options, QStringLiteral("mnuFraseEscritorio"), QStringLiteral("Frase do Escritório (Senhas Protegidas)..."));
     addEntry(m_options, QStringLiteral("mnuTiposContatos"), QStringLiteral("Cadastrar Tipos de Contatos"));
     addEntry(m_options, QStringLiteral("mnuEspecies"), QStringLiteral("Cadastrar Espécies ( Finanças )"));
     addEntry(m_options, QStringLiteral("mnuCategorias"), QStringLiteral("Cadastrar Categoria ( Finanças )"));

@@ -318,14 +318,28 @@ void Panel_SitesCadastros::pesquisar(const QString& texto)
 
 void Panel_SitesCadastros::revelar()
 {
+    m_protecao->hide();
+    // A computer that does not hold the office key asks for the phrase here, once.
+    bool protegidos = false;
+    for (int r = 0; r < m_lista->recordCount() && !protegidos; ++r)
+        for (const char* campo : { "LOGIN", "SENHA" })
+            protegidos = protegidos || agenda::secrets::cifrado(m_lista->valueAt(r, QLatin1String(campo)).toString());
+    if (protegidos) {
+        try {
+            agenda::secrets::prepararChave(m_desk.connection());
+        } catch (const agenda::secrets::SecretError&) {
+            // Said below, with the first value it leaves unread.
+        } catch (const data::DbError&) {
+        }
+    }
     m_revelado = true;
     aplicarColunas();
-    m_protecao->hide();
     // A value that cannot be deciphered shows "(ilegível)"; say why once.
     for (int r = 0; r < m_lista->recordCount(); ++r) {
         for (const char* campo : { "LOGIN", "SENHA" }) {
             try {
-                agenda::secrets::decifrar(m_lista->valueAt(r, QLatin1String(campo)).toString());
+                agenda::secrets::decifrarSemPedir(
+                    m_desk.connection(), m_lista->valueAt(r, QLatin1String(campo)).toString());
             } catch (const agenda::secrets::SecretError& e) {
                 platform::messages().warning(QString::fromUtf8(e.what()), tituloMensagens());
                 return;

@@ -5,6 +5,7 @@
 #include "agenda/core/data/Schema.h"
 #include "agenda/core/secrets/Secrets.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,7 +40,7 @@ private:
 void TstEmailDb::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    agenda::secrets::usarArquivoChave(m_dir->filePath(QStringLiteral("chave.key")));
+    agenda::secrets::usarPasta(m_dir->filePath(QStringLiteral("config")));
     data::Connection::Options o;
     o.createIfMissing = true;
     m_con = std::make_unique<data::Connection>(m_dir->path(), o);
@@ -49,7 +50,7 @@ void TstEmailDb::init()
 void TstEmailDb::cleanup()
 {
     m_con.reset();
-    agenda::secrets::usarArquivoChave(QString());
+    agenda::secrets::usarPasta(QString());
     m_dir.reset();
 }
 
@@ -105,12 +106,18 @@ void TstEmailDb::senhaAntigaEmClaro()
     EmailDb::alterar(*m_con, c, c);
     QVERIFY(agenda::secrets::cifrado(m_con->scalar(QStringLiteral("SELECT SENHA_ID FROM REG_EMAIL")).toString()));
     QCOMPARE(EmailDb::contas(*m_con, 1).first().senha, QStringLiteral("antiga"));
-    // Another key cannot read it: the account says so instead of showing garbage.
-    agenda::secrets::usarArquivoChave(m_dir->filePath(QStringLiteral("outra.key")));
-    agenda::secrets::cifrar(QStringLiteral("cria a outra chave"));
+    // Another computer without the office key cannot read it: the account says
+    // so instead of showing garbage, and a save there is refused, not given a key of its own.
+    agenda::secrets::usarPasta(m_dir->filePath(QStringLiteral("outro-computador")));
     const ContaLida outra = EmailDb::contas(*m_con, 1).first();
     QVERIFY(outra.senha.isEmpty());
     QVERIFY(!outra.erroSenha.isEmpty());
+    const QString antes = m_con->scalar(QStringLiteral("SELECT SENHA_ID FROM REG_EMAIL")).toString();
+    ContaLida nova = outra;
+    nova.senha = QStringLiteral("digitada no outro");
+    QVERIFY_THROWS_EXCEPTION(data::DbError, EmailDb::alterar(*m_con, nova));
+    QCOMPARE(m_con->scalar(QStringLiteral("SELECT SENHA_ID FROM REG_EMAIL")).toString(), antes);
+    QVERIFY(!QDir(m_dir->filePath(QStringLiteral("outro-computador"))).exists());
 }
 
 void TstEmailDb::contasDoUsuarioEmOrdem()

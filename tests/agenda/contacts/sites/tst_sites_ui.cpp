@@ -160,8 +160,8 @@ private slots:
         const QString login = raw.asString(QStringLiteral("LOGIN"));
         QVERIFY(agenda::secrets::cifrado(login));
         QVERIFY(!login.contains(QStringLiteral("ana.z")));
-        QCOMPARE(agenda::secrets::decifrar(login), QStringLiteral("ana.z"));
-        QCOMPARE(agenda::secrets::decifrar(raw.asString(QStringLiteral("SENHA"))), QStringLiteral("pw1"));
+        QCOMPARE(agenda::secrets::decifrar(con(), login), QStringLiteral("ana.z"));
+        QCOMPARE(agenda::secrets::decifrar(con(), raw.asString(QStringLiteral("SENHA"))), QStringLiteral("pw1"));
     }
 
     void refusedSaveKeepsWindowAndWritesNothing()
@@ -325,7 +325,7 @@ private slots:
         raw.setSql(QStringLiteral("SELECT * FROM SITES"));
         raw.open();
         QCOMPARE(raw.asString(QStringLiteral("SOBRE")), QStringLiteral("outro assunto"));
-        QCOMPARE(agenda::secrets::decifrar(raw.asString(QStringLiteral("LOGIN"))), QStringLiteral("ana"));
+        QCOMPARE(agenda::secrets::decifrar(con(), raw.asString(QStringLiteral("LOGIN"))), QStringLiteral("ana"));
 
         mostrar();
         senha(kSenhaAna);
@@ -349,7 +349,7 @@ private slots:
         });
         const QString login = con().scalar(QStringLiteral("SELECT LOGIN FROM SITES")).toString();
         QVERIFY(agenda::secrets::cifrado(login));
-        QCOMPARE(agenda::secrets::decifrar(login), QStringLiteral("velho"));
+        QCOMPARE(agenda::secrets::decifrar(con(), login), QStringLiteral("velho"));
     }
 
     void exportWritesNoSecrets()

@@ -123,6 +123,8 @@ void TestSchema::freshDatabaseHasEveryTable_data()
                                          << "DESPESAS" << int(K::Money) << 0;
     QTest::newRow("REG_EMAIL.PORTA") << "REG_EMAIL"
                                      << "PORTA" << int(K::Integer) << 0;
+    QTest::newRow("CHAVE_SEGREDOS.VERIFICA") << "CHAVE_SEGREDOS"
+                                             << "VERIFICA" << int(K::Text) << 50;
     QTest::newRow("RECEBER.NUMPED_REC") << "RECEBER"
                                         << "NUMPED_REC" << int(K::Text) << 20;
     QTest::newRow("RECEBER.DESCR_REC") << "RECEBER"
@@ -146,7 +148,7 @@ void TestSchema::freshDatabaseHasEveryTable()
     DbFixture f(Schema::Version::V35, false);
     QCOMPARE(Schema::schemaVersion(f.conn()), QString("3.5"));
     QCOMPARE(f.conn().fileVersion(), 35);
-    QCOMPARE(f.conn().tableNames().size(), 27);
+    QCOMPARE(f.conn().tableNames().size(), 28);
     const data::TableInfo* t = f.conn().tableInfo(table);
     QVERIFY(t);
     const int i = t->indexOf(column);

@@ -401,9 +401,9 @@ void TstDesk::optionsMenuOrder()
     QCOMPARE(texts,
         (QStringList { "Manual de Ajuda...", "Criar ou Alterar Usuários", "Pendências de Compromissos",
             "Sistema de Persistência...", "Configurar Conta de E-mail", "Configurar Detalhes Pessoais",
-            "Configurar a agenda em Rede", "Cadastrar Tipos de Contatos", "Cadastrar Espécies ( Finanças )",
-            "Cadastrar Categoria ( Finanças )", "Cadastrar Funcionário...", "Manutenção", "Encerrar Agenda...",
-            "Sobre..." }));
+            "Configurar a agenda em Rede", "Frase do Escritório (Senhas Protegidas)...", "Cadastrar Tipos de Contatos",
+            "Cadastrar Espécies ( Finanças )", "Cadastrar Categoria ( Finanças )", "Cadastrar Funcionário...",
+            "Manutenção", "Encerrar Agenda...", "Sobre..." }));
     // The help is missing from this program folder: the failure is explained.
     main.runEntry(QStringLiteral("mnuManualAjuda"));
     QVERIFY(f.services.messages.lastText().startsWith(QStringLiteral("Falha na localização do arquivo de ajuda")));

@@ -74,7 +74,7 @@ private:
 void TstEmailUi::init()
 {
     m_fx = std::make_unique<testkit::AgendaFixture>();
-    agenda::secrets::usarArquivoChave(m_fx->dir.filePath(QStringLiteral("chave.key")));
+    agenda::secrets::usarPasta(m_fx->dir.filePath(QStringLiteral("config")));
     m_desk = std::make_unique<testkit::ShellStub>(*m_fx->connection);
     m_lista = new contacts::ListaContatos(*m_fx->connection, m_desk->window());
     m_desk->services().provide<contacts::ListaContatos>(m_lista);
@@ -96,7 +96,7 @@ void TstEmailUi::cleanup()
 {
     agenda::setModalRunner({});
     m_desk.reset();
-    agenda::secrets::usarArquivoChave(QString());
+    agenda::secrets::usarPasta(QString());
     m_fx.reset();
 }
 
