@@ -4,6 +4,7 @@
 // connection and the data sets.
 
 #include "Connection.h"
+#include "Presence.h"
 #include "SqliteSupport.h"
 #include "TextFold.h"
 
@@ -67,6 +68,7 @@ struct Connection::Private
     QSqlDatabase db;
     sqlite3* h = nullptr;
     Options options;
+    std::unique_ptr<Presence> presence; // this copy's slot beside the file
     int txDepth = 0;
     qint64 lastId = 0;
     mutable SchemaCache schema;
