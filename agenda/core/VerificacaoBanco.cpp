@@ -1,6 +1,7 @@
 #include "VerificacaoBanco.h"
 
 #include "agenda/core/data/Connection.h"
+#include "agenda/core/data/Damage.h"
 
 #include <QThread>
 
@@ -20,7 +21,6 @@ QString VerificacaoBanco::verificar(const QString& filePath, const std::atomic<b
     try {
         data::Connection::Options options;
         options.checkIntegrity = false;
-        options.announcePresence = false;
         data::Connection con(filePath, options);
         // The schema table first: the others are found through it.
         QStringList tabelas { QStringLiteral("sqlite_schema") };
@@ -47,7 +47,7 @@ QString VerificacaoBanco::verificar(const QString& filePath, const std::atomic<b
             }
             sqlite3_finalize(st);
             if (!achado.isEmpty())
-                return data::Connection::damagedText(filePath, achado);
+                return data::damagedDatabaseText(filePath, achado);
             QThread::msleep(static_cast<unsigned long>(pausaMs));
         }
         return {};

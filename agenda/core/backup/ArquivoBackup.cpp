@@ -405,7 +405,6 @@ Extraido extrair(
         return Extraido {};
     try {
         opcoes.checkIntegrity = true;
-        opcoes.announcePresence = false;
         opcoes.createIfMissing = false;
         data::Connection prova(x.banco, opcoes);
         if (!prova.hasTable(QStringLiteral("SENHAS")) || !prova.hasTable(QStringLiteral("COMPROMISSO")))
@@ -426,7 +425,8 @@ Extraido extrair(
 // database, becomes a new folder named after the restore.
 void guardarOutras(Extraido& x, const QDir& pasta, Restauracao& r)
 {
-    QDir(x.estagio->path()).rmdir(QStringLiteral(".banco"));
+    // The database's own folder of the stage (the check left its presence file there).
+    QDir(QDir(x.estagio->path()).filePath(QStringLiteral(".banco"))).removeRecursively();
     if (x.outras.isEmpty())
         return;
     const QString base = QStringLiteral("Restauração de ")

@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "ConnectionPrivate.h"
+#include "Damage.h"
 #include "FileSystems.h"
 
 #include <QDir>
@@ -291,7 +292,7 @@ void Connection::Private::alterColumn(const jet::Translation& tr)
     }
 }
 
-QString Connection::damagedText(const QString& path, const QString& detail)
+QString damagedDatabaseText(const QString& path, const QString& detail)
 {
     return QStringLiteral("O banco de dados %1 está danificado e não foi aberto; nada foi alterado "
                           "nele. Restaure a cópia de segurança mais recente (menu Opções, "
@@ -371,8 +372,7 @@ Connection::Connection(const QString& folderOrFile, const Options& options)
         if (truncatedFile(head, fi.size())) {
             const QString path = d->path;
             delete d;
-            throw DamagedDatabase(
-                Connection::damagedText(path, QStringLiteral("o arquivo está incompleto (cortado).")));
+            throw DamagedDatabase(damagedDatabaseText(path, QStringLiteral("o arquivo está incompleto (cortado).")));
         }
         const int version = int(be32(60));
         const int appId = int(be32(68));
@@ -397,8 +397,7 @@ Connection::Connection(const QString& folderOrFile, const Options& options)
     // Announced before the file is opened, so that a restore that does not
     // see this copy has already taken the file's lock and this copy finds
     // the replaced file when it writes (see Presence.h).
-    if (options.announcePresence)
-        d->presence = std::make_unique<Presence>(d->path);
+    d->presence = std::make_unique<Presence>(d->path);
 
     d->connName = QStringLiteral("tarvo-data-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     d->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->connName);
@@ -432,8 +431,8 @@ Connection::Connection(const QString& folderOrFile, const Options& options)
         } catch (const DbError&) {
             const int code = sqlite3_errcode(d->h) & 0xff;
             if (exists && (code == SQLITE_CORRUPT || code == SQLITE_NOTADB))
-                throw DamagedDatabase(Connection::damagedText(
-                    d->path, QStringLiteral("a lista de tabelas do arquivo não pôde ser lida.")));
+                throw DamagedDatabase(
+                    damagedDatabaseText(d->path, QStringLiteral("a lista de tabelas do arquivo não pôde ser lida.")));
             throw;
         }
         if (exists && options.checkIntegrity && fi.size() <= kLargestCheckedFile) {
@@ -444,7 +443,7 @@ Connection::Connection(const QString& folderOrFile, const Options& options)
                 ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)))
                 : detail::engineError(d->h, rc, 0);
             if (result != QLatin1String("ok"))
-                throw DamagedDatabase(Connection::damagedText(d->path, result));
+                throw DamagedDatabase(damagedDatabaseText(d->path, result));
         }
         if (!exists) {
             d->exec("PRAGMA journal_mode=DELETE");

@@ -65,13 +65,7 @@ public:
         bool checkIntegrity = true;
         // Refuse folders whose file locks do not reach other computers (see FileSystems.h).
         bool refuseUnsafeFolders = true;
-        // Announce this copy to the others sharing the file (see Presence.h):
-        // off only for files the program examines without working in them.
-        bool announcePresence = true;
     };
-
-    // The refusal of a damaged file, pointing to the restore of a backup.
-    static QString damagedText(const QString& path, const QString& detail);
 
     // folderOrFile: a folder holding "TV_AGENDA.MDB", or the file itself.
     // Throws DbError when the file is missing, not a database, or of a newer version.

@@ -12,6 +12,7 @@
 #else
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -63,6 +64,10 @@ public:
             m_h = nullptr;
 #else
         m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // Every user of the office's computers writes a slot of it, whatever
+        // the creator's umask.
+        if (m_fd >= 0)
+            ::fchmod(m_fd, 0666);
 #endif
     }
     ~LockFile()
@@ -138,19 +143,27 @@ public:
     // Whether another descriptor (of this process or another) holds the byte.
     bool heldElsewhere(qint64 offset)
     {
-#if !defined(Q_OS_WIN) && defined(F_OFD_GETLK)
+#ifdef Q_OS_WIN
+        if (!tryLock(offset))
+            return true;
+        unlock(offset);
+        return false;
+#else
         struct flock fl = {};
         fl.l_type = F_WRLCK;
         fl.l_whence = SEEK_SET;
         fl.l_start = off_t(offset);
         fl.l_len = 1;
+#ifdef F_OFD_GETLK
         if (::fcntl(m_fd, F_OFD_GETLK, &fl) == 0)
             return fl.l_type != F_UNLCK;
+        fl.l_type = F_WRLCK;
 #endif
-        if (!tryLock(offset))
-            return true;
-        unlock(offset);
-        return false;
+        // Process locks (systems without OFD locks): only other processes' are
+        // seen, and taking and releasing the byte here would release this
+        // process's own slot.
+        return ::fcntl(m_fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+#endif
     }
 
     bool write(qint64 offset, const QByteArray& bytes)

@@ -35,18 +35,11 @@ void say(const QByteArray& line)
     std::fflush(stdout);
 }
 
-data::Connection::Options optionsOf(bool announced)
-{
-    data::Connection::Options o;
-    o.announcePresence = announced;
-    return o;
-}
-
 // The other copy, a writer: for `ms` milliseconds inserts contacts one by
 // one, saying each one it was told was saved ("OK n") and each refusal.
-int runWriter(const QString& folder, bool announced, int ms)
+int runWriter(const QString& folder, int ms)
 {
-    data::Connection con(folder, optionsOf(announced));
+    data::Connection con(folder);
     say("READY");
     const QDeadlineTimer until(ms);
     for (int i = 1; !until.hasExpired(); ++i) {
@@ -64,9 +57,9 @@ int runWriter(const QString& folder, bool announced, int ms)
 
 // The other copy inside a transaction: one contact written, then the
 // transaction held open for `ms` milliseconds before its commit.
-int runTransaction(const QString& folder, bool announced, int ms)
+int runTransaction(const QString& folder, int ms)
 {
-    data::Connection con(folder, optionsOf(announced));
+    data::Connection con(folder);
     try {
         con.beginTrans();
         con.execute(QStringLiteral("INSERT INTO FONES (NOMEAG, COD_USU) VALUES ('T1', 7)"));
@@ -83,7 +76,7 @@ int runTransaction(const QString& folder, bool announced, int ms)
 // The other copy's contacts in a database file.
 QStringList contactsOf(const QString& file)
 {
-    data::Connection con(file, optionsOf(false));
+    data::Connection con(file);
     data::DataSet ds(con);
     ds.setSql(QStringLiteral("SELECT NOMEAG FROM FONES WHERE COD_USU=7 ORDER BY AUTOCOD"));
     ds.open();
@@ -106,7 +99,7 @@ private slots:
 void TstBackupCopias::restoreWhileAnotherCopyWorks_data()
 {
     QTest::addColumn<QString>("mode"); // "writer" or "transaction"
-    QTest::addColumn<bool>("announced"); // the copy announces itself (every copy of this program does)
+    QTest::addColumn<bool>("announced"); // the copy can announce itself (it can where it can write)
     QTest::addColumn<Falha>("expected");
     QTest::newRow("a copy committing, announced") << "writer" << true << Falha::EmUso;
     QTest::newRow("a copy committing, not announced") << "writer" << false << Falha::Nenhuma;
@@ -126,13 +119,19 @@ void TstBackupCopias::restoreWhileAnotherCopyWorks()
     QString error;
     QVERIFY2(backup::criarArquivo(*fx.connection, archive, &error), qPrintable(error));
 
+    if (!announced) {
+        // A copy that cannot announce itself: the presence file of the folder
+        // cannot be opened (as in a folder it may not write in).
+        const QDir folder(fx.folder());
+        QVERIFY(QFile::remove(folder.filePath(data::Presence::fileName())));
+        QVERIFY(folder.mkdir(data::Presence::fileName()));
+    }
     QProcess other;
     other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The writer runs long enough to see the whole restore; the transaction
     // stays open longer than the restore waits for the lock (5 s).
     const QString ms = mode == QLatin1String("writer") ? QStringLiteral("4000") : QStringLiteral("7000");
-    other.start(QCoreApplication::applicationFilePath(),
-        { QStringLiteral("--") + mode, fx.folder(), announced ? QStringLiteral("1") : QStringLiteral("0"), ms });
+    other.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--") + mode, fx.folder(), ms });
     QVERIFY(other.waitForStarted());
     QVERIFY(other.waitForReadyRead(10000));
     QThread::msleep(300);
@@ -194,13 +193,11 @@ void TstBackupCopias::restoreWhileAnotherCopyWorks()
 
 int main(int argc, char** argv)
 {
-    if (argc == 5 && (qstrcmp(argv[1], "--writer") == 0 || qstrcmp(argv[1], "--transaction") == 0)) {
+    if (argc == 4 && (qstrcmp(argv[1], "--writer") == 0 || qstrcmp(argv[1], "--transaction") == 0)) {
         QCoreApplication app(argc, argv);
         const QString folder = QString::fromLocal8Bit(argv[2]);
-        const bool announced = qstrcmp(argv[3], "1") == 0;
-        const int ms = QByteArray(argv[4]).toInt();
-        return qstrcmp(argv[1], "--writer") == 0 ? runWriter(folder, announced, ms)
-                                                 : runTransaction(folder, announced, ms);
+        const int ms = QByteArray(argv[3]).toInt();
+        return qstrcmp(argv[1], "--writer") == 0 ? runWriter(folder, ms) : runTransaction(folder, ms);
     }
     QCoreApplication app(argc, argv);
     TstBackupCopias t;
