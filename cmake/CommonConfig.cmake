@@ -9,6 +9,16 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
 endif()
 
 option(TARVO_WERROR "Treat compiler warnings as errors" OFF)
+option(TARVO_BUILD_TESTS "Build the tests and benchmarks (a package build needs only the programs)" ON)
+# The default install is the portable program folder: everything at the
+# prefix. A system package puts that folder in lib/tarvo-agenda and the
+# desktop integration (entries, icons, MIME type, manual pages) under share.
+option(TARVO_FHS_LAYOUT "Install as a system package lays it out (see cmake/Packaging.cmake)" OFF)
+if(TARVO_FHS_LAYOUT)
+  set(TARVO_INSTALL_PROGDIR "lib/tarvo-agenda")
+else()
+  set(TARVO_INSTALL_PROGDIR ".")
+endif()
 option(TARVO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
 find_program(CCACHE_PROGRAM ccache)

@@ -6,6 +6,7 @@
 #include "platform/SettingsStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace agenda::startup {
@@ -89,6 +90,46 @@ DatabaseChoice chooseDatabase(const QString& configuredFolder, const QString& pr
     }
     c.filePath = localFile;
     return c;
+}
+
+DataFolderSetup prepareDataFolder(const QString& programFolder, const QString& dataFolder)
+{
+    DataFolderSetup r;
+    const QDir program(programFolder);
+    const QDir data(dataFolder);
+    if (program.absolutePath() == data.absolutePath() || data.exists(kDbFile))
+        return r;
+    const QString failure = QStringLiteral("A Agenda não conseguiu preparar a pasta de dados\r\r%1\r\r%2");
+    if (!QDir().mkpath(data.absolutePath())) {
+        r.error = failure.arg(QDir::toNativeSeparators(data.absolutePath()),
+            QStringLiteral("Verifique se a sua pasta pessoal tem espaço e permite gravar."));
+        return r;
+    }
+    // Owner-only: the database holds every user's agenda of this computer.
+    QFile::setPermissions(
+        data.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    data.mkpath(QStringLiteral("Documentos"));
+    data.mkpath(QStringLiteral("exportados"));
+    const QString model = program.filePath(kDbFile);
+    const QString target = data.filePath(kDbFile);
+    // Copied under another name first, so a copy cut short is never taken
+    // for the database at the next start.
+    const QString partial = target + QStringLiteral(".novo");
+    QFile::remove(partial);
+    if (!QFile::exists(model) || !QFile::copy(model, partial) || !QFile::rename(partial, target)) {
+        QFile::remove(partial);
+        r.error = failure.arg(QDir::toNativeSeparators(data.absolutePath()),
+            QStringLiteral("O banco de dados vazio (TV_AGENDA.MDB) não foi encontrado na pasta do programa ou não "
+                           "pôde ser copiado. Instale a agenda novamente."));
+        return r;
+    }
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    r.message = QStringLiteral("Bem-vindo à Tarvo Agenda!\r\rComo a pasta do programa não permite gravar, a sua "
+                               "agenda foi criada na sua pasta de dados:\r")
+        + QDir::toNativeSeparators(data.absolutePath())
+        + QStringLiteral("\r\rSe o seu escritório já usa uma agenda compartilhada, escolha depois no menu Opções "
+                         "\"Configurar a agenda em Rede\" e indique o banco de dados do escritório.");
+    return r;
 }
 
 bool todayHasOpenAppointments(data::Connection& connection, int userCode)

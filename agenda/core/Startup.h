@@ -35,6 +35,19 @@ struct DatabaseChoice
 
 DatabaseChoice chooseDatabase(const QString& configuredFolder, const QString& programFolder);
 
+// An installed program folder is read-only, so the writable parts live in a
+// data folder of the user's. Its first start copies there the empty database
+// the program folder delivers (and makes "Documentos" and "exportados"); a
+// data folder that already has a database is left as it is. message says
+// what was made and how an office that shares one database goes on; error,
+// when set, says why the folder could not be made (the start cannot go on).
+struct DataFolderSetup
+{
+    QString message;
+    QString error;
+};
+DataFolderSetup prepareDataFolder(const QString& programFolder, const QString& dataFolder);
+
 // The damage check of the database file reads all of it (half a second for
 // 60 MB here, seconds over a network share): it runs at the first start of
 // each day on each computer, and whenever another file is opened. lastCheck

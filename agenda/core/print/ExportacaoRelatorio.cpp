@@ -29,7 +29,7 @@ void garantirExecucaoIniciada()
 
 QString pastaExportados()
 {
-    return platform::programPath(QStringLiteral("exportados"));
+    return platform::dataPath(QStringLiteral("exportados"));
 }
 
 QString arquivoExportacao()

@@ -125,8 +125,18 @@ std::unique_ptr<AgendaSession> startAgenda(const FeatureInstaller& installFeatur
     if (!start.error.isEmpty())
         messages.show(start.error);
 
-    // 5. The database file.
-    const startup::DatabaseChoice choice = startup::chooseDatabase(start.databaseFolder, platform::programFolder());
+    // 5. The database file: an installed, read-only program folder first gets
+    // the user a data folder of his own.
+    const startup::DataFolderSetup setup
+        = startup::prepareDataFolder(platform::programFolder(), platform::dataFolder());
+    if (!setup.error.isEmpty()) {
+        messages.error(setup.error);
+        exitCode = 1;
+        return nullptr;
+    }
+    if (!setup.message.isEmpty())
+        messages.show(setup.message);
+    const startup::DatabaseChoice choice = startup::chooseDatabase(start.databaseFolder, platform::dataFolder());
     if (!choice.message.isEmpty())
         messages.show(choice.message);
     if (choice.fatal) {

@@ -77,7 +77,7 @@ Panel_carta::Panel_carta(agenda::AgendaShell& desk, QWidget* parent)
 
 void Panel_carta::abrirDocumento()
 {
-    const QString pasta = QDir(platform::programFolder()).filePath(QStringLiteral("Documentos"));
+    const QString pasta = platform::dataPath(QStringLiteral("Documentos"));
     const QString f = platform::fileDialogs().openFile(QStringLiteral("Abrir documento"), pasta,
         QStringLiteral("Somente Arquivos em Formato .Rtf e .Txt (*.Rtf *.rtf *.RTF *.txt)"));
     if (!f.isEmpty())

@@ -60,7 +60,7 @@ QString textoInicial()
 
 QString pastaDocumentos()
 {
-    return QDir(platform::programFolder()).filePath(QStringLiteral("Documentos"));
+    return platform::dataPath(QStringLiteral("Documentos"));
 }
 
 QToolButton* ferramenta(QWidget* pai, const char* nome, const QString& texto, const QString& dica)

@@ -261,7 +261,7 @@ void TForm_bacrest::BitBtn1Click()
         return;
     }
     data::Connection& con = m_desk.connection();
-    const QString arquivo = platform::programPath(nomeArquivoBackup());
+    const QString arquivo = platform::dataPath(nomeArquivoBackup());
     int servidas = 0;
     {
         BusyCursor espera;

@@ -2,10 +2,12 @@
 #include "agenda/core/PasswordHash.h"
 #include "agenda/core/Permissions.h"
 #include "agenda/core/Startup.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Services.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +34,7 @@ private slots:
     void passwords();
     void startSettings();
     void databaseChoice();
+    void installedProgramFolder();
     void appearanceDefaultsAndFallbacks();
     void iconPaths();
 };
@@ -135,6 +138,59 @@ void TstCoreLogic::databaseChoice()
     QVERIFY(!c.networkFallback);
     QCOMPARE(QFileInfo(c.filePath).absolutePath(),
         QFileInfo(server.filePath(QStringLiteral("TV_AGENDA.MDB"))).absolutePath());
+}
+
+void TstCoreLogic::installedProgramFolder()
+{
+    QTemporaryDir program;
+    QTemporaryDir home;
+    const QString model = program.filePath(QStringLiteral("TV_AGENDA.MDB"));
+    {
+        QFile f(model);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("modelo");
+    }
+    // A portable folder keeps its own data; the package's marker sends it to the user's folder.
+    platform::setProgramFolder(program.path());
+    QCOMPARE(platform::dataFolder(), program.path());
+    touch(program.filePath(QLatin1String(platform::kInstalledMarker)));
+    QCOMPARE(platform::dataFolder(), platform::userDataFolder());
+    platform::setProgramFolder(QString());
+
+    // The first start copies the empty database and makes the folders; it says where.
+    const QString data = home.filePath(QStringLiteral("dados/TarvoAgenda"));
+    auto r = startup::prepareDataFolder(program.path(), data);
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QVERIFY(r.message.contains(QDir::toNativeSeparators(data)));
+    QVERIFY(r.message.contains(QStringLiteral("Configurar a agenda em Rede")));
+    QFile copied(QDir(data).filePath(QStringLiteral("TV_AGENDA.MDB")));
+    QVERIFY(copied.open(QIODevice::ReadOnly));
+    QCOMPARE(copied.readAll(), QByteArray("modelo"));
+    copied.close();
+    QVERIFY(QFileInfo(QDir(data).filePath(QStringLiteral("Documentos"))).isDir());
+    QVERIFY(QFileInfo(QDir(data).filePath(QStringLiteral("exportados"))).isDir());
+    QCOMPARE(QFile::permissions(data) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+
+    // Later starts keep the user's database as it is, without a word.
+    QVERIFY(copied.open(QIODevice::WriteOnly));
+    copied.write("agenda do usuário");
+    copied.close();
+    r = startup::prepareDataFolder(program.path(), data);
+    QVERIFY(r.message.isEmpty() && r.error.isEmpty());
+    QVERIFY(copied.open(QIODevice::ReadOnly));
+    QCOMPARE(copied.readAll(), QByteArray("agenda do usuário"));
+    copied.close();
+
+    // A portable folder is its own data folder: nothing is made.
+    r = startup::prepareDataFolder(program.path(), program.path());
+    QVERIFY(r.message.isEmpty() && r.error.isEmpty());
+
+    // No model to copy: the start cannot go on, and no half database is left.
+    QTemporaryDir empty;
+    const QString other = home.filePath(QStringLiteral("outra"));
+    r = startup::prepareDataFolder(empty.path(), other);
+    QVERIFY(r.error.contains(QStringLiteral("Instale a agenda novamente")));
+    QVERIFY(!QFileInfo::exists(QDir(other).filePath(QStringLiteral("TV_AGENDA.MDB"))));
 }
 
 void TstCoreLogic::appearanceDefaultsAndFallbacks()
