@@ -500,7 +500,7 @@ void TstStartup::damagedDatabaseOffersRestore()
     auto s = startAgenda({}, code);
     QVERIFY(f.services.messages.anyContains(QStringLiteral("está danificado")));
     // The same refusal and offer whatever the damage, in Portuguese only.
-    QVERIFY(f.services.messages.anyContains(startup::restoreOfferText()) || !accept);
+    QVERIFY(f.services.messages.anyContains(QStringLiteral("Deseja restaurar agora uma cópia de segurança")));
     QVERIFY(!f.services.messages.anyContains(QStringLiteral("malformed")));
     const QString old = QDir(f.dir.path()).filePath(QStringLiteral("TV_AGENDA_ANTIGO.MDB"));
     if (archive == QLatin1String("backup")) {
