@@ -29,6 +29,20 @@ QString programPath(const QString& relative)
     return QDir(programFolder()).filePath(relative);
 }
 
+QString programFileAnyCase(const QString& fileName)
+{
+    const QDir folder(programFolder());
+    // The exact name first: the usual case, and the only one on a folder that ignores capitals.
+    if (QFileInfo(folder.filePath(fileName)).isFile())
+        return folder.filePath(fileName);
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (name.compare(fileName, Qt::CaseInsensitive) == 0)
+            return folder.filePath(name);
+    }
+    return {};
+}
+
 QString userDataFolder()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))

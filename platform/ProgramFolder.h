@@ -11,6 +11,10 @@ QString programFolder();
 void setProgramFolder(const QString& folder);
 // A path below the program folder.
 QString programPath(const QString& relative);
+// The file of the program folder named `fileName` in any capitals ("fones.dat",
+// "FONES.DAT", "Fones.Dat"), as a Windows folder would find it; empty when the
+// folder holds none.
+QString programFileAnyCase(const QString& fileName);
 
 // The folder of what the agenda writes besides its settings: the local
 // database, the letters ("Documentos") and the reports handed to the viewer

@@ -19,10 +19,12 @@
 
 #include <uemf.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -37,6 +39,10 @@ constexpr qint64 kMaxBitmapPixels = 16 * 1024 * 1024;
 constexpr int kMaxBitmapSide = 32768;
 constexpr double kMaxCoordinate = 1.0e7; // in target pixels
 constexpr double kMaxFontPixels = 10000.0; // em box on the target, in pixels
+constexpr int kTextPixelSize = 100; // the one size text is drawn from, scaled
+
+// Tests play pictures with every clip kept, to compare.
+std::atomic<bool> gKeepEveryClip = false;
 // Stock objects that libUEMF does not name.
 constexpr quint32 kDcBrush = 0x80000012;
 constexpr quint32 kDcPen = 0x80000013;
@@ -498,16 +504,39 @@ private:
 
     // Painting.
     void applyClip();
+    // Before drawing inside deviceBox (reference-device pixels): the clip,
+    // or none where the clip is a rectangle that holds the box, since then it
+    // changes no pixel and costs the raster engine more than the drawing.
+    void applyClipFor(const QRectF& deviceBox);
+    void setPainterClip(const std::optional<QRegion>& clip);
     void shape(const QPainterPath& path, bool fill, bool stroke);
     void fillWith(const QPainterPath& logicalPath, const QBrush& brush);
     void drawBitmap(const QRectF& dest, const QImage& image, const QRectF& source, uint32_t rop, double opacity = 1.0);
     void fillDeviceRegion(const QRegion& region, const QBrush& brush);
     void text(const QPointF& reference, const QString& string, const std::vector<double>& dx,
         const std::vector<double>& dy, uint32_t options, const std::optional<QRectF>& rect, bool advanced);
+    // A font as text is drawn from it (one pixel size, scaled), with what
+    // text needs of it, made once per face, weight and style of a picture.
+    struct TextFace
+    {
+        FontObj key; // face, weight, italic, underline, strike-out
+        QFont font;
+        QFontMetricsF metrics { QFont() };
+        std::optional<QRawFont> raw; // made when first drawn from
+        QHash<quint32, QRectF> inkOfGlyph; // at the one pixel size
+    };
+    // Where the glyphs of a text can put ink, in text space (origin at the
+    // first character's origin on the baseline, not yet scaled); none when a
+    // character has no glyph in the face (another font draws it).
+    std::optional<QRectF> inkOf(
+        TextFace& face, const QString& string, const std::vector<double>& xs, double scaleX, double scaleY);
+    TextFace& textFace(const FontObj& f);
     template <class Draw>
-    bool drawRun(const QFont& font, const QString& string, const std::vector<double>& xs, const std::vector<double>& ys,
+    bool drawRun(TextFace& face, const QString& string, const std::vector<double>& xs, const std::vector<double>& ys,
         double x0, double y0, const QTransform& glyphScale, const QTransform& toTarget, Draw&& drawAlone);
     const QRawFont& rawFont(const QFont& font);
+    // The painter's pen is the text colour since text last set it.
+    void textPen(const QColor& color);
     void combineClip(const QRegion& region, quint32 mode);
     QRegion deviceRegionOf(const QPainterPath& logicalPath, Qt::FillRule rule) const;
 
@@ -526,7 +555,8 @@ private:
     DeviceContext m_dc;
     std::vector<DeviceContext> m_saved;
     std::vector<Object> m_objects;
-    bool m_clipApplied = true;
+    bool m_clipApplied = true; // the painter's clip is the context's
+    std::optional<QRegion> m_painterClip; // what the painter clips to
 
     bool m_inPath = false;
     QPainterPath m_path; // logical units
@@ -535,6 +565,13 @@ private:
     // Raw fonts of the faces met, by family, weight and style (all at the
     // one pixel size text is drawn from).
     QHash<QString, QRawFont> m_rawFonts;
+    std::vector<std::unique_ptr<TextFace>> m_faces;
+    bool m_textPen = false;
+    QColor m_textPenColor;
+    // Reused from record to record.
+    std::vector<double> m_xs, m_ys;
+    QList<quint32> m_glyphIndexes, m_glyphs;
+    QList<QPointF> m_positions;
 };
 
 QTransform Playback::mapping() const
@@ -782,14 +819,38 @@ void Playback::applyClip()
     if (m_clipApplied)
         return;
     m_clipApplied = true;
+    setPainterClip(m_dc.clip);
+}
+
+void Playback::setPainterClip(const std::optional<QRegion>& clip)
+{
+    if (m_painterClip == clip)
+        return;
     // Back to the state saved at the start (the target's own clip), then
     // narrow it down.
     m_painter.restore();
     m_painter.save();
-    if (m_dc.clip) {
+    m_textPen = false;
+    if (clip) {
         m_painter.setTransform(m_deviceToTarget * m_base);
-        m_painter.setClipRegion(*m_dc.clip, Qt::IntersectClip);
+        m_painter.setClipRegion(*clip, Qt::IntersectClip);
     }
+    m_painterClip = clip;
+}
+
+void Playback::applyClipFor(const QRectF& deviceBox)
+{
+    const auto holds = [&](const std::optional<QRegion>& clip) {
+        return !clip || (clip->rectCount() == 1 && QRectF(clip->boundingRect()).contains(deviceBox));
+    };
+    if (!holds(m_dc.clip)) {
+        applyClip();
+        return;
+    }
+    // The painter may keep a clip that holds the box too.
+    if (!holds(m_painterClip))
+        setPainterClip(std::nullopt);
+    m_clipApplied = m_painterClip == m_dc.clip;
 }
 
 QRegion Playback::deviceRegionOf(const QPainterPath& logicalPath, Qt::FillRule rule) const
@@ -868,6 +929,7 @@ void Playback::shape(const QPainterPath& path, bool fill, bool stroke)
         m_painter.fillPath(path, m_dc.bkColor);
     }
     m_painter.setPen(pen);
+    m_textPen = false;
     m_painter.setBrush(brush);
     m_painter.drawPath(path);
 }
@@ -995,20 +1057,96 @@ const QRawFont& Playback::rawFont(const QFont& font)
     return *it;
 }
 
+Playback::TextFace& Playback::textFace(const FontObj& f)
+{
+    for (const auto& face : m_faces) {
+        const FontObj& k = face->key;
+        if (k.weight == f.weight && k.italic == f.italic && k.underline == f.underline && k.strikeOut == f.strikeOut
+            && k.face == f.face)
+            return *face;
+    }
+    auto face = std::make_unique<TextFace>();
+    face->key = f;
+    QFont& font = face->font;
+    font.setFamily(familyFor(f.face));
+    // Weights in steps of a hundred, as fonts have them.
+    font.setWeight(QFont::Weight(qBound(100, ((f.weight <= 0 ? 400 : f.weight) + 50) / 100 * 100, 900)));
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    font.setStrikeOut(f.strikeOut);
+    font.setKerning(false);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    // Glyphs come from one pixel size, scaled to the exact one: font
+    // engines are made once per face, not once per size.
+    font.setPixelSize(kTextPixelSize);
+    face->metrics = QFontMetricsF(font);
+    m_faces.push_back(std::move(face));
+    return *m_faces.back();
+}
+
+std::optional<QRectF> Playback::inkOf(
+    TextFace& face, const QString& string, const std::vector<double>& xs, double scaleX, double scaleY)
+{
+    if (!face.raw)
+        face.raw = rawFont(face.font);
+    const QRawFont& raw = *face.raw;
+    const qsizetype n = string.size();
+    if (!raw.isValid() || n == 0)
+        return std::nullopt;
+    QList<quint32>& indexes = m_glyphIndexes;
+    indexes.resize(n);
+    int found = int(n);
+    if (!raw.glyphIndexesForChars(string.constData(), int(n), indexes.data(), &found))
+        return std::nullopt;
+    QRectF ink;
+    int g = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = string.at(i);
+        if (ch.isLowSurrogate())
+            continue;
+        if (g >= found)
+            return std::nullopt;
+        const quint32 glyph = indexes.at(g++);
+        if (drawsNothing(ch))
+            continue;
+        if (glyph == 0)
+            return std::nullopt;
+        auto it = face.inkOfGlyph.constFind(glyph);
+        if (it == face.inkOfGlyph.constEnd())
+            it = face.inkOfGlyph.insert(glyph, raw.boundingRect(glyph));
+        const QRectF box(
+            xs[size_t(i)] + it->left() * scaleX, it->top() * scaleY, it->width() * scaleX, it->height() * scaleY);
+        ink = ink.isNull() ? box : ink.united(box);
+    }
+    return ink;
+}
+
+void Playback::textPen(const QColor& color)
+{
+    if (m_textPen && m_textPenColor == color)
+        return;
+    m_painter.setPen(color);
+    m_textPen = true;
+    m_textPenColor = color;
+}
+
 // The text of a record with advances as one glyph run at the record's
 // positions. Characters the font has no glyph for are left to drawAlone
 // (drawText, which falls back to another font). False when the font cannot
 // map the string, so the caller draws character by character.
 template <class Draw>
-bool Playback::drawRun(const QFont& font, const QString& string, const std::vector<double>& xs,
+bool Playback::drawRun(TextFace& face, const QString& string, const std::vector<double>& xs,
     const std::vector<double>& ys, double x0, double y0, const QTransform& glyphScale, const QTransform& toTarget,
     Draw&& drawAlone)
 {
-    const QRawFont& raw = rawFont(font);
+    if (!face.raw)
+        face.raw = rawFont(face.font);
+    const QRawFont& raw = *face.raw;
     if (!raw.isValid())
         return false;
     const qsizetype n = string.size();
-    QList<quint32> indexes(n);
+    QList<quint32>& indexes = m_glyphIndexes;
+    indexes.resize(n);
     int found = int(n);
     if (!raw.glyphIndexesForChars(string.constData(), int(n), indexes.data(), &found))
         return false;
@@ -1023,10 +1161,10 @@ bool Playback::drawRun(const QFont& font, const QString& string, const std::vect
 
     const double sx = glyphScale.m11();
     const double sy = glyphScale.m22();
-    QList<quint32> glyphs;
-    QList<QPointF> positions;
-    glyphs.reserve(n);
-    positions.reserve(n);
+    QList<quint32>& glyphs = m_glyphs;
+    QList<QPointF>& positions = m_positions;
+    glyphs.clear();
+    positions.clear();
     int g = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar ch = string.at(i);
@@ -1075,14 +1213,9 @@ void Playback::text(const QPointF& referenceIn, const QString& string, const std
     if (yScale <= 0 || !finite(yScale))
         return;
 
-    QFont font(familyFor(f.face));
-    // Weights in steps of a hundred, as fonts have them.
-    font.setWeight(QFont::Weight(qBound(100, ((f.weight <= 0 ? 400 : f.weight) + 50) / 100 * 100, 900)));
-    font.setItalic(f.italic);
-    font.setUnderline(f.underline);
-    font.setStrikeOut(f.strikeOut);
-    font.setKerning(false);
-    font.setStyleStrategy(QFont::PreferAntialias);
+    TextFace& face = textFace(f);
+    QFont& font = face.font;
+    const QFontMetricsF& fm = face.metrics;
 
     // The em height in logical units.
     double em;
@@ -1091,22 +1224,16 @@ void Playback::text(const QPointF& referenceIn, const QString& string, const std
     } else if (f.height < 0) {
         em = -f.height;
     } else if (f.height > 0) {
-        font.setPixelSize(100);
-        const QFontMetricsF fm(font);
         const double cell = fm.ascent() + fm.descent();
-        em = cell > 0 ? f.height * 100.0 / cell : f.height;
+        em = cell > 0 ? f.height * kTextPixelSize / cell : f.height;
     } else {
         em = 12.0 / yScale;
     }
     if (!(em > 0) || !finite(em))
         return;
 
-    // Glyphs come from one pixel size, scaled to the exact one: font
-    // engines are made once per face, not once per size.
-    const int pixelSize = 100;
+    const int pixelSize = kTextPixelSize;
     const double s = em / pixelSize;
-    font.setPixelSize(pixelSize);
-    const QFontMetricsF fm(font);
 
     double xStretch = 1;
     if (f.width > 0) {
@@ -1118,8 +1245,10 @@ void Playback::text(const QPointF& referenceIn, const QString& string, const std
     // Positions along the baseline, in logical units. A record cannot make
     // us draw more than a page could hold.
     const qsizetype n = qMin<qsizetype>(string.size(), 8192);
-    std::vector<double> xs(size_t(n) + 1, 0.0);
-    std::vector<double> ys(size_t(n) + 1, 0.0);
+    std::vector<double>& xs = m_xs;
+    std::vector<double>& ys = m_ys;
+    xs.assign(size_t(n) + 1, 0.0);
+    ys.assign(size_t(n) + 1, 0.0);
     const bool haveDx = !dx.empty();
     for (qsizetype i = 0; i < n; ++i) {
         double advance;
@@ -1200,13 +1329,41 @@ void Playback::text(const QPointF& referenceIn, const QString& string, const std
         if (!finite(high) || !finite(wide) || high > kMaxFontPixels || wide > kMaxFontPixels)
             return;
     }
-    applyClip();
+    // Where the text's ink can be: its glyphs' boxes, with two target
+    // pixels around them for smoothing and hinting at the target's size.
+    // A clip that holds it changes no pixel: it is left out, as a clip costs
+    // the raster engine more than the text. Text that moves up or down or
+    // takes characters from other fonts keeps the clip.
+    std::optional<QRectF> ink;
+    {
+        bool straight = true;
+        for (qsizetype i = 0; i < n && straight; ++i)
+            straight = ys[size_t(i)] == 0;
+        const QTransform t = toTarget;
+        const double perUnit = std::sqrt(std::abs(t.determinant()));
+        if (straight && perUnit > 0 && !m_inPath) {
+            if (auto box = inkOf(face, string.left(n), xs, s * xStretch, s)) {
+                // Lines and an opaque background fill the text's cell.
+                if (f.underline || f.strikeOut || m_dc.bkMode == U_OPAQUE)
+                    *box |= QRectF(
+                        qMin(0.0, width), -fm.ascent() * s, std::abs(width), (fm.ascent() + fm.descent()) * s);
+                const double room = 0.5 / perUnit;
+                ink = frame.mapRect(box->translated(x0, y0).adjusted(-room, -room, room, room));
+            }
+        }
+    }
+    if (ink && !gKeepEveryClip)
+        applyClipFor(toDevice.mapRect(*ink));
+    else
+        applyClip();
     m_painter.setTransform(toTarget);
-    if (rect && (options & U_ETO_CLIPPED)) {
+    const bool clipped = rect && (options & U_ETO_CLIPPED) && !(ink && rect->normalized().contains(*ink));
+    if (clipped) {
         m_painter.save();
         m_painter.setTransform(logicalToTarget());
         m_painter.setClipRect(rect->normalized(), Qt::IntersectClip);
         m_painter.setTransform(toTarget);
+        m_textPen = false;
     }
     if (m_dc.bkMode == U_OPAQUE && !(rect && (options & U_ETO_OPAQUE)))
         m_painter.fillRect(QRectF(x0, y0 - fm.ascent() * s, width, (fm.ascent() + fm.descent()) * s), m_dc.bkColor);
@@ -1228,8 +1385,10 @@ void Playback::text(const QPointF& referenceIn, const QString& string, const std
         run.angle = qRadiansToDegrees(std::atan2(-toTarget.m12(), toTarget.m11()));
         run.color = m_dc.textColor;
         sink->drawTextRun(run);
-        if (rect && (options & U_ETO_CLIPPED))
+        if (clipped) {
             m_painter.restore();
+            m_textPen = false;
+        }
         return;
     }
 
@@ -1250,18 +1409,24 @@ void Playback::text(const QPointF& referenceIn, const QString& string, const std
     // Per character the font's own lines would break at every blank, so they
     // are drawn once for the whole text.
     const bool ownLines = haveDx && (f.underline || f.strikeOut);
-    if (ownLines) {
-        font.setUnderline(false);
-        font.setStrikeOut(false);
-    }
-    m_painter.setFont(font);
-    m_painter.setPen(m_dc.textColor);
-    m_painter.setBrush(Qt::NoBrush);
+    textPen(m_dc.textColor);
+    // Text drawn by the painter's own text drawing (characters one by one,
+    // records without advances) takes the font; glyph runs carry theirs.
+    bool fontSet = false;
     auto draw = [&](double x, double y, const QString& piece) {
         m_painter.setTransform(glyphScale * QTransform::fromTranslate(x, y) * toTarget);
+        if (!fontSet) {
+            QFont plain = font;
+            if (ownLines) {
+                plain.setUnderline(false);
+                plain.setStrikeOut(false);
+            }
+            m_painter.setFont(plain);
+            fontSet = true;
+        }
         if (outlines) {
             QPainterPath path;
-            path.addText(QPointF(0, 0), font, piece);
+            path.addText(QPointF(0, 0), m_painter.font(), piece);
             m_painter.fillPath(path, m_dc.textColor);
         } else {
             m_painter.drawText(QPointF(0, 0), piece);
@@ -1269,7 +1434,7 @@ void Playback::text(const QPointF& referenceIn, const QString& string, const std
     };
     if (!haveDx) {
         draw(x0, y0, string.left(n));
-    } else if (outlines || !drawRun(font, string.left(n), xs, ys, x0, y0, glyphScale, toTarget, draw)) {
+    } else if (outlines || !drawRun(face, string.left(n), xs, ys, x0, y0, glyphScale, toTarget, draw)) {
         for (qsizetype i = 0; i < n; ++i) {
             const QChar ch = string.at(i);
             if (drawsNothing(ch))
@@ -1281,6 +1446,7 @@ void Playback::text(const QPointF& referenceIn, const QString& string, const std
         m_painter.setTransform(toTarget);
         QPen line(m_dc.textColor, qMax(fm.lineWidth() * s, 0.0));
         m_painter.setPen(line);
+        m_textPen = false;
         if (f.underline) {
             const double y = y0 + fm.underlinePos() * s;
             m_painter.drawLine(QPointF(x0, y), QPointF(x0 + width, y));
@@ -1290,8 +1456,10 @@ void Playback::text(const QPointF& referenceIn, const QString& string, const std
             m_painter.drawLine(QPointF(x0, y), QPointF(x0 + width, y));
         }
     }
-    if (rect && (options & U_ETO_CLIPPED))
+    if (clipped) {
         m_painter.restore();
+        m_textPen = false;
+    }
 }
 
 // ---- The records ------------------------------------------------------------------
@@ -2470,6 +2638,11 @@ QImage EmfPlayer::toImage(double dpi, const QColor& background) const
     play(painter, QRectF(QPointF(0, 0), QSizeF(size)));
     painter.end();
     return image;
+}
+
+void EmfPlayer::setKeepEveryClip(bool keep)
+{
+    gKeepEveryClip = keep;
 }
 
 bool EmfPlayer::looksLikeEmf(const QByteArray& data)

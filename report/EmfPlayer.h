@@ -59,6 +59,11 @@ public:
     };
     Stats lastStats() const { return m_stats; }
 
+    // Text whose glyphs a rectangular clip holds whole is drawn without the
+    // clip, which changes no pixel and spares the raster engine a clip per
+    // text. Tests turn that off (for every player) to compare.
+    static void setKeepEveryClip(bool keep);
+
     // A quick test of the first bytes: record type 1 and " EMF" at offset 40.
     static bool looksLikeEmf(const QByteArray& data);
 

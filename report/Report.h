@@ -117,6 +117,12 @@ public:
     void setAutoSize(bool on) { m_autoSize = on; }
     bool wordWrap() const { return m_wordWrap; }
     void setWordWrap(bool on) { m_wordWrap = on; }
+    // A single-line text wider than its geometry, with autoSize off: shrinkToFit
+    // draws it in a smaller font until the whole text fits (down to half the
+    // size); a text still too wide loses characters from its middle, never
+    // from its ends, so a closing "1/12" is never cut into "1/1".
+    bool shrinkToFit() const { return m_shrinkToFit; }
+    void setShrinkToFit(bool on) { m_shrinkToFit = on; }
 
     // Transparent items (the default) draw only their content; an opaque one
     // first fills its geometry with the background colour (white by default).
@@ -161,6 +167,7 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignTop;
     bool m_autoSize = true;
     bool m_wordWrap = false;
+    bool m_shrinkToFit = false;
     bool m_transparent = true;
     QColor m_background = Qt::white;
     bool m_visible = true;

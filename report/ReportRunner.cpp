@@ -73,6 +73,7 @@ private:
     void drawBand(Band* band, double xMm, double yMm, double widthMm, double heightMm);
     void drawItem(Item* item, const QPointF& originMm, double heightLimitMm);
     void drawText(Item* item, const QRectF& rect, const QString& text);
+    void drawShrunk(Item* item, const QRectF& rect, int flags, const QString& text);
     double stretchedHeight(Item* item, double widthMm);
     QString textOf(Item* item);
     void repeatGroupHeaders();
@@ -409,7 +410,34 @@ void ReportRunner::drawText(Item* item, const QRectF& rect, const QString& text)
         flags |= Qt::TextWordWrap;
     if (item->autoSize() && !item->wordWrap())
         flags |= Qt::TextDontClip;
+    if (item->shrinkToFit() && !item->autoSize() && !item->wordWrap() && !text.contains(u'\n')) {
+        drawShrunk(item, rect, flags, text);
+        return;
+    }
     m_painter.drawText(rect, flags, text);
+}
+
+void ReportRunner::drawShrunk(Item* item, const QRectF& rect, int flags, const QString& text)
+{
+    QFont font = item->font();
+    const auto width = [&](const QFont& f) { return QFontMetricsF(f, m_recorder.get()).horizontalAdvance(text); };
+    const double natural = width(font);
+    const double full = font.pointSizeF();
+    if (natural > rect.width() && full > 0) {
+        // A little under the exact ratio: the advance does not scale exactly with the size.
+        double size = qMax(full / 2, full * rect.width() / natural * 0.98);
+        font.setPointSizeF(size);
+        while (size > full / 2 && width(font) > rect.width()) {
+            size = qMax(full / 2, size - 0.25);
+            font.setPointSizeF(size);
+        }
+    }
+    QString shown = text;
+    const QFontMetricsF fm(font, m_recorder.get());
+    if (fm.horizontalAdvance(shown) > rect.width())
+        shown = fm.elidedText(text, Qt::ElideMiddle, rect.width());
+    m_painter.setFont(font);
+    m_painter.drawText(rect, flags, shown);
 }
 
 void ReportRunner::drawItem(Item* item, const QPointF& originMm, double bandHeightMm)

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -109,33 +110,44 @@ void TExportQR::eachPage(const std::function<void(int)>& produce)
 
 namespace {
 
+// A picture to draw pages on, kept from page to page: a page picture is
+// megabytes that would otherwise be mapped, zeroed and returned to the system
+// per page. `white` when it is known to be all white already.
+struct Canvas
+{
+    QImage image;
+    bool white = false;
+};
+
 // Drawn in the raster engine's own layout (RGB32), which QPainter draws on
-// fastest and the JPEG encoder reads as it is. The picture is drawn into
-// `canvas` when that has the page's size already: a page picture is megabytes
-// that would otherwise be mapped, zeroed and returned to the system per page.
-void drawPagePicture(const PageSource& pages, int n, int dpi, QImage& canvas)
+// fastest and the JPEG encoder reads as it is.
+void drawPagePicture(const PageSource& pages, int n, int dpi, Canvas& canvas)
 {
     const QSize size = pages.pageSizePixels(n, dpi);
     if (size.isEmpty())
         fail(QStringLiteral("Page %1 cannot be read.").arg(n));
-    if (canvas.size() != size || canvas.format() != QImage::Format_RGB32)
-        canvas = QImage(size, QImage::Format_RGB32);
-    canvas.fill(Qt::white);
-    QPainter painter(&canvas);
+    if (canvas.image.size() != size || canvas.image.format() != QImage::Format_RGB32) {
+        canvas.image = QImage(size, QImage::Format_RGB32);
+        canvas.white = false;
+    }
+    if (!canvas.white)
+        canvas.image.fill(Qt::white);
+    canvas.white = false;
+    QPainter painter(&canvas.image);
     const bool drawn = pages.drawPage(n, painter, QRectF(QPointF(0, 0), QSizeF(size)));
     painter.end();
     if (!drawn)
         fail(QStringLiteral("Page %1 cannot be read.").arg(n));
     const int dpm = qRound(dpi / 0.0254);
-    canvas.setDotsPerMeterX(dpm);
-    canvas.setDotsPerMeterY(dpm);
+    canvas.image.setDotsPerMeterX(dpm);
+    canvas.image.setDotsPerMeterY(dpm);
 }
 
 QImage pagePicture(const PageSource& pages, int n, int dpi)
 {
-    QImage picture;
-    drawPagePicture(pages, n, dpi, picture);
-    return picture;
+    Canvas canvas;
+    drawPagePicture(pages, n, dpi, canvas);
+    return canvas.image;
 }
 
 // Qt 5 could say that text drawn off the GUI thread would not show; Qt 6
@@ -156,13 +168,16 @@ struct EncodedPage
     std::exception_ptr error; // the page could not be read or encoded
 };
 
-EncodedPage encodedPage(const PageSource& pages, int n, int dpi, QImage& canvas)
+// The writer's encoding of the page (TPrintPDF::encodePicture), which
+// leaves the canvas white for the next page.
+EncodedPage encodedPage(const PageSource& pages, int n, int dpi, Canvas& canvas)
 {
     EncodedPage page;
     try {
         drawPagePicture(pages, n, dpi, canvas);
-        page.size = canvas.size();
-        page.jpeg = TPrintPDF::encodePicture(canvas);
+        page.size = canvas.image.size();
+        page.jpeg = viewer::encodeJpegAndWhiten(canvas.image, 90);
+        canvas.white = true;
     } catch (...) {
         page.error = std::current_exception();
     }
@@ -240,7 +255,7 @@ private:
     bool canBegin() const { return !m_failed && m_next <= m_count && m_next <= m_taken + kAhead; }
 
     // Makes the next page free to take, unlocked meanwhile.
-    void makeNext(std::unique_lock<std::mutex>& lock, QImage& canvas)
+    void makeNext(std::unique_lock<std::mutex>& lock, Canvas& canvas)
     {
         const int n = m_next++;
         lock.unlock();
@@ -273,8 +288,8 @@ private:
     int m_next = 1; // the next page to begin
     int m_taken = 0; // the last page handed to the caller
     std::map<int, EncodedPage> m_done;
-    QImage m_callerCanvas; // each thread draws into its own
-    QImage m_workerCanvas;
+    Canvas m_callerCanvas; // each thread draws into its own
+    Canvas m_workerCanvas;
     std::thread m_worker; // started once everything above exists
 };
 
@@ -332,8 +347,10 @@ void TExportQR::ExportWMF(const QString& fileName)
 bool TExportQR::drawsAhead() const
 {
     // Text is drawn onto the pictures, which needs a GUI application's fonts.
-    return m_drawAhead && qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-        && threadedTextDrawing<QFontDatabase>();
+    // A process allowed a single processor gains nothing from a second
+    // thread but the switching between the two and their two pictures.
+    return m_drawAhead && QThread::idealThreadCount() > 1
+        && qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && threadedTextDrawing<QFontDatabase>();
 }
 
 void TExportQR::ExportPDF(const QString& fileName, bool landscape)

@@ -72,7 +72,8 @@ public:
     // that the next page is made while this one is written (when text can be
     // drawn off the GUI thread); the page source must then allow drawPage and
     // pageSizeMm from two threads at once. Off, every page is drawn in turn
-    // on the calling thread. The file is the same either way.
+    // on the calling thread, as also when the process may use one processor
+    // only. The file is the same either way.
     void setDrawAhead(bool on) { m_drawAhead = on; }
     bool drawsAhead() const;
 

@@ -43,7 +43,7 @@ struct Sink
 
 // Kept free of objects with destructors, since the error path jumps out of it.
 bool compress(const unsigned char* bits, int width, int height, qsizetype stride, int components, J_COLOR_SPACE space,
-    int quality, Sink& sink, char* message)
+    int quality, Sink& sink, char* message, unsigned char* whiten = nullptr)
 {
     jpeg_compress_struct cinfo {};
     ErrorManager err {};
@@ -65,8 +65,12 @@ bool compress(const unsigned char* bits, int width, int height, qsizetype stride
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(bits + static_cast<qsizetype>(cinfo.next_scanline) * stride);
+        const qsizetype at = static_cast<qsizetype>(cinfo.next_scanline) * stride;
+        JSAMPROW row = const_cast<JSAMPROW>(bits + at);
         jpeg_write_scanlines(&cinfo, &row, 1);
+        // The encoder has taken the row into its own buffers.
+        if (whiten)
+            std::memset(whiten + at, 0xff, size_t(stride));
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
@@ -129,6 +133,38 @@ QByteArray encodeJpeg(const QImage& image, int quality)
     if (!compress(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(), components, space,
             quality, sink, message)) {
         std::free(sink.buffer);
+        throw std::runtime_error(std::string("JPEG encoder: ") + message);
+    }
+    QByteArray out(reinterpret_cast<const char*>(sink.buffer), static_cast<qsizetype>(sink.size));
+    std::free(sink.buffer);
+    return out;
+}
+
+QByteArray encodeJpegAndWhiten(QImage& picture, int quality)
+{
+#ifdef JCS_EXTENSIONS
+    const bool direct = picture.format() == QImage::Format_RGB32;
+#else
+    const bool direct = false;
+#endif
+    if (!direct || picture.isNull()) {
+        QByteArray out = encodeJpeg(picture, quality);
+        picture.fill(Qt::white);
+        return out;
+    }
+    Sink sink;
+    char message[JMSG_LENGTH_MAX] = {};
+    unsigned char* bits = picture.bits(); // detaches: the rows are ours to whiten
+#ifdef JCS_EXTENSIONS
+    const J_COLOR_SPACE space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+#else
+    const J_COLOR_SPACE space = JCS_RGB;
+#endif
+    const bool done = compress(
+        bits, picture.width(), picture.height(), picture.bytesPerLine(), 4, space, quality, sink, message, bits);
+    if (!done) {
+        std::free(sink.buffer);
+        picture.fill(Qt::white);
         throw std::runtime_error(std::string("JPEG encoder: ") + message);
     }
     QByteArray out(reinterpret_cast<const char*>(sink.buffer), static_cast<qsizetype>(sink.size));

@@ -6,12 +6,18 @@
 // again), read from the child's resource usage.
 //
 //     QT_QPA_PLATFORM=offscreen build/bench/bench_viewer [--pages 200] [--runs 5] [--memory 500,5000]
+//         [--one-thread]   the export without its second thread
+//         [--phases]       only where one thread's time goes per page: clearing, playing, encoding
+//
+// Processor time is the like-for-like figure on this shared machine (run it
+// under `taskset -c 0` for one core); wall time needs the second core free.
 
 #include "ReportSamples.h"
 
 #include "bench/support/Timing.h"
 #include "report/PageSet.h"
 #include "viewer/ExportQR.h"
+#include "viewer/PrintPDF.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +37,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 
 extern char** environ;
 
@@ -115,6 +122,53 @@ size_t encodeAlone(const QImage& img)
     return size;
 }
 
+// Processor time of the calling thread alone.
+double threadCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Where one thread's time goes per page, in turn: clearing the picture,
+// playing the page onto it, encoding it (the export's encoder and the
+// floor's, which must cost the same).
+void phases(int count, int runs)
+{
+    const auto pages = contactPages(count);
+    const QSize size = pages->pageSizePixels(1, 96);
+    QImage canvas(size, QImage::Format_RGB32);
+    std::vector<double> fill, play, encode, floor;
+    for (int r = 0; r < runs; ++r) {
+        double f = 0, p = 0, e = 0, b = 0;
+        for (int n = 1; n <= pages->pageCount(); ++n) {
+            double t = threadCpuMs();
+            canvas.fill(Qt::white);
+            f += threadCpuMs() - t;
+            t = threadCpuMs();
+            {
+                QPainter painter(&canvas);
+                pages->drawPage(n, painter, QRectF(QPointF(0, 0), QSizeF(size)));
+            }
+            p += threadCpuMs() - t;
+            t = threadCpuMs();
+            TPrintPDF::encodePicture(canvas);
+            e += threadCpuMs() - t;
+            t = threadCpuMs();
+            encodeAlone(canvas);
+            b += threadCpuMs() - t;
+        }
+        const double c = pages->pageCount();
+        fill.push_back(f / c);
+        play.push_back(p / c);
+        encode.push_back(e / c);
+        floor.push_back(b / c);
+    }
+    std::printf("one thread, per page (processor time, medians of %d runs): clear %.3f ms, play %.3f ms, "
+                "encode %.3f ms; floor encoder %.3f ms\n",
+        runs, median(fill), median(play), median(encode), median(floor));
+}
+
 qint64 vmKiB(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -196,7 +250,7 @@ Peak measureInChild(const QString& self, int count)
     return p;
 }
 
-void timeExport(int count, int runs)
+void timeExport(int count, int runs, bool drawAhead)
 {
     const auto pages = contactPages(count);
     const std::vector<QImage> bitmaps = pictures(*pages);
@@ -212,6 +266,7 @@ void timeExport(int count, int runs)
         TExportQR exporter;
         exporter.setPageSet(pages);
         exporter.setScreenDpi(96);
+        exporter.setDrawAhead(drawAhead);
         double t0 = nowMs();
         double c0 = cpuMs();
         exporter.ExportPDF(out, false);
@@ -231,16 +286,16 @@ void timeExport(int count, int runs)
         ratios.push_back(exportMs / floorMs);
         cpuRatios.push_back(exportCpu / floorCpu);
         std::printf("run %d: export %.0f ms (%.2f ms per page, %.1f MB; processor %.0f ms, %.1f cores), floor %.0f "
-                    "ms (%.2f ms per page, %.1f MB; processor %.0f ms), ratio %.2f\n",
+                    "ms (%.2f ms per page, %.1f MB; processor %.0f ms, %.1f cores), ratio %.2f, processor ratio %.2f\n",
             r, exportMs, exportMs / count, pdfBytes / 1e6, exportCpu, exportCpu / exportMs, floorMs, floorMs / count,
-            jpegBytes / 1e6, floorCpu, exportMs / floorMs);
+            jpegBytes / 1e6, floorCpu, floorCpu / floorMs, exportMs / floorMs, exportCpu / floorCpu);
         std::fflush(stdout);
     }
     // The export's processor time counts both threads: what it would take on
     // one core, and what it costs the machine. When other work leaves this
     // process a single core ("1.0 cores" above), the time ratio follows this one.
-    std::printf("median processor time export / floor: %.2f\n", median(cpuRatios));
-    std::printf("median ratio export / floor: %.2f (target: at most 1.50)\n", median(ratios));
+    std::printf("median processor time export / floor: %.2f (target: at most 1.30)\n", median(cpuRatios));
+    std::printf("median time export / floor: %.2f (target with a second core free: below 1.00)\n", median(ratios));
 }
 
 } // namespace
@@ -258,6 +313,10 @@ int main(int argc, char** argv)
     int runs = 5;
     QList<int> lengths { 500, 5000 };
     for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--phases") || args[i] == QLatin1String("--one-thread")) {
+            --i; // a flag without a value
+            continue;
+        }
         if (args[i] == QLatin1String("--pages"))
             count = std::max(1, args[i + 1].toInt());
         else if (args[i] == QLatin1String("--runs"))
@@ -269,7 +328,11 @@ int main(int argc, char** argv)
         }
     }
 
-    timeExport(count, runs);
+    if (args.contains(QLatin1String("--phases"))) {
+        phases(count, runs);
+        return 0;
+    }
+    timeExport(count, runs, !args.contains(QLatin1String("--one-thread")));
 
     std::vector<Peak> peaks;
     for (int n : lengths) {

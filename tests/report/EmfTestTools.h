@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QVector>
 
@@ -31,6 +32,7 @@ struct TextRun
 {
     QString text;
     QPoint reference; // logical units
+    QRect bounds; // the record's bounds: where the whole run is drawn, before any clipping
 };
 
 // Every EXTTEXTOUTW of a metafile, in order.
@@ -49,7 +51,9 @@ inline QVector<TextRun> texts(const QByteArray& emf)
             for (quint32 i = 0; i < rec.emrtext.nChars && rec.emrtext.offString + i * 2 + 2 <= size; ++i) {
                 s.append(QChar(read<quint16>(emf, pos + rec.emrtext.offString + i * 2)));
             }
-            out.append({ s, QPoint(rec.emrtext.ptlReference.x, rec.emrtext.ptlReference.y) });
+            const U_RECTL& b = rec.rclBounds;
+            out.append({ s, QPoint(rec.emrtext.ptlReference.x, rec.emrtext.ptlReference.y),
+                QRect(QPoint(b.left, b.top), QPoint(b.right, b.bottom)) });
         }
         if (type == U_EMR_EOF)
             break;

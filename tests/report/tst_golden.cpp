@@ -1,6 +1,7 @@
 #include "EmfTestTools.h"
 #include "ReportSamples.h"
 
+#include "report/EmfPlayer.h"
 #include "report/PageSet.h"
 
 #include <QDir>
@@ -96,6 +97,25 @@ private slots:
             return pages;
         });
     }
+    // Text drawn without a clip that holds its glyphs whole (a band's, a
+    // record's own rectangle) gives the very pixels of text drawn with it,
+    // at the golden resolution and at a printer's.
+    void clipsLeftOutChangeNoPixel_data() { pages_data(); }
+
+    void clipsLeftOutChangeNoPixel()
+    {
+        QFETCH(Maker, make);
+        const auto pages = make();
+        for (const double dpi : { kDpi, 300.0 }) {
+            for (int n = 1; n <= pages->pageCount(); ++n) {
+                report::EmfPlayer::setKeepEveryClip(true);
+                const QImage kept = pages->renderPage(n, dpi);
+                report::EmfPlayer::setKeepEveryClip(false);
+                QCOMPARE(pages->renderPage(n, dpi), kept);
+            }
+        }
+    }
+
     void pages()
     {
         QFETCH(QString, name);

@@ -289,6 +289,52 @@ private slots:
         QVERIFY(below > 20);
     }
 
+    void shrinkToFitKeepsTheEndWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("widthMm");
+        QTest::addColumn<bool>("shrink");
+        QTest::addColumn<bool>("whole"); // the run holds the whole text
+        QTest::addColumn<bool>("inside"); // and is drawn inside its geometry
+        const QString parcela = QStringLiteral("COMPRA DE MATERIAL PARA A REFORMA DA CASA ATE  1/12");
+        QTest::newRow("short, shrink on") << QStringLiteral("ALUGUEL  1/12") << 92.0 << true << true << true;
+        QTest::newRow("50 characters, shrink off: cut at the edge") << parcela << 92.0 << false << true << false;
+        QTest::newRow("50 characters, shrink on") << parcela << 92.0 << true << true << true;
+        QTest::newRow("50 wide letters, shrink on")
+            << QString(46, u'W') + QStringLiteral(" 1/12") << 92.0 << true << true << true;
+        QTest::newRow("far too narrow: the middle goes") << parcela << 30.0 << true << false << true;
+    }
+
+    void shrinkToFitKeepsTheEndWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, widthMm);
+        QFETCH(bool, shrink);
+        QFETCH(bool, whole);
+        QFETCH(bool, inside);
+        report::TableDataSource data(QStringLiteral("T"), { QStringLiteral("D") });
+        data.addRow({ text });
+        Report r;
+        r.setDataSource(&data);
+        auto* detail = r.addBand(BandType::Detail, 5);
+        auto* field = detail->addDataText(QStringLiteral("T"), QStringLiteral("D"), { 0, 0, widthMm, 5 });
+        field->setFont(QFont(QStringLiteral("Arial"), 9));
+        field->setAutoSize(false);
+        field->setShrinkToFit(shrink);
+        const auto pages = r.prepare();
+        const auto runs = emftest::texts(pages->page(1));
+        QCOMPARE(runs.size(), 1);
+        const emftest::TextRun& run = runs.first();
+        QCOMPARE(run.text == text, whole);
+        QVERIFY2(run.text.endsWith(QStringLiteral(" 1/12")), qPrintable(run.text));
+        QVERIFY(run.text.startsWith(text.left(4)));
+        // 100 units to the millimetre; the left margin is 10 mm.
+        const int right = qRound((10 + widthMm) * 100);
+        QCOMPARE(run.bounds.right() <= right + 1, inside);
+        if (shrink && inside && run.text.size() < 20)
+            QVERIFY(run.bounds.height() > 300); // a short text keeps its size
+    }
+
     void pageOptions()
     {
         report::TableDataSource data(QStringLiteral("T"), { QStringLiteral("N") });

@@ -42,6 +42,7 @@ public:
     void showDesk() override;
     void hideToTray() override { trayMode = true; }
     bool inTrayMode() const override { return trayMode; }
+    void encerrarPrograma() override { ++endings; }
     void runEntry(const QString& entryName) override;
     agenda::LoginAlerts* loginAlerts() override { return m_loginAlerts; }
     void setPanel(const QString& iconName, QWidget* panel) override { panels.insert(iconName, panel); }
@@ -82,6 +83,7 @@ public:
     int refreshes = 0;
     int blinks = 0;
     int deskShows = 0;
+    int endings = 0; // encerrarPrograma() calls
     bool trayMode = false;
 
 private:

@@ -628,6 +628,15 @@ private slots:
         QVERIFY(expected.startsWith("\xff\xd8"));
         QCOMPARE(viewer::encodeJpeg(other, 90), expected);
         QVERIFY(viewer::encodeJpeg(other, 60) != expected);
+        // The export's encoding, which whitens the picture as it goes, gives
+        // the same bytes and leaves the picture white (a copy shared with it
+        // keeps its pixels).
+        const QImage kept = other;
+        QCOMPARE(viewer::encodeJpegAndWhiten(other, 90), expected);
+        QImage white(other.size(), other.format());
+        white.fill(Qt::white);
+        QCOMPARE(other, white);
+        QCOMPARE(kept.convertToFormat(QImage::Format_RGB888), rgb);
     }
 
     // Transparent parts of a picture come out white, not black.

@@ -69,6 +69,8 @@ struct SessaoEmail::Private
     QByteArray corpo;
     qsizetype lido = 0;
     QByteArray urlSmtp;
+    // The login mechanisms of the SMTP server's last EHLO reply ("LOGIN", "PLAIN"...).
+    QList<QByteArray> mecanismos;
     QByteArray usuario;
     QByteArray senha;
 
@@ -76,6 +78,13 @@ struct SessaoEmail::Private
     {
         auto* p = static_cast<Private*>(eu);
         if (tipo == CURLINFO_HEADER_IN) {
+            for (QByteArray l : QByteArray(dados, qsizetype(n)).split('\n')) {
+                l = l.trimmed();
+                // "250-AUTH LOGIN PLAIN" (or the older "250-AUTH=LOGIN") of the EHLO reply.
+                if (l.size() > 9 && l.startsWith("250") && l.mid(4, 4).toUpper() == "AUTH"
+                    && (l.at(8) == ' ' || l.at(8) == '='))
+                    p->mecanismos = l.mid(9).toUpper().simplified().split(' ');
+            }
             QByteArray linha(dados, qsizetype(n));
             linha = linha.trimmed();
             const int ultima = int(linha.lastIndexOf('\n'));
@@ -287,11 +296,23 @@ Falha SessaoEmail::conectarSmtp()
     if (d->conta.autentica) {
         curl_easy_setopt(d->smtp, CURLOPT_USERNAME, d->usuario.constData());
         curl_easy_setopt(d->smtp, CURLOPT_PASSWORD, d->senha.constData());
+        // The login is AUTH LOGIN; another mechanism only for a server that does not offer it.
+        curl_easy_setopt(d->smtp, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
     }
     // Greeting, EHLO, STARTTLS and login happen on connecting; NOOP makes the
     // connection without sending anything, and the messages reuse it.
     curl_easy_setopt(d->smtp, CURLOPT_CUSTOMREQUEST, "NOOP");
-    return d->executar(d->smtp);
+    d->mecanismos.clear();
+    const Falha f = d->executar(d->smtp);
+    if (f.ok() || !d->conta.autentica || d->mecanismos.isEmpty() || d->mecanismos.contains("LOGIN"))
+        return f;
+    // The server's EHLO (over TLS) offered no LOGIN, so nothing was sent: a new connection
+    // logs in with PLAIN when offered, else with the best mechanism libcurl knows.
+    curl_easy_setopt(d->smtp, CURLOPT_LOGIN_OPTIONS, d->mecanismos.contains("PLAIN") ? "AUTH=PLAIN" : "AUTH=*");
+    curl_easy_setopt(d->smtp, CURLOPT_FRESH_CONNECT, 1L);
+    const Falha outra = d->executar(d->smtp);
+    curl_easy_setopt(d->smtp, CURLOPT_FRESH_CONNECT, 0L);
+    return outra;
 }
 
 Falha SessaoEmail::enviar(const QString& destinatario, const QByteArray& mime)

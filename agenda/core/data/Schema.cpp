@@ -25,6 +25,8 @@ QStringList Schema::tableStatements(Version version)
     // So are the sites' logins and passwords.
     const QString loginSite = v35 ? QStringLiteral("TEXT(255)") : QStringLiteral("TEXT(150)");
     const QString senhaSite = v35 ? QStringLiteral("TEXT(255)") : QStringLiteral("TEXT(15)");
+    // A formatted CNPJ, numeric or alphanumeric ("12.ABC.345/01DE-35"), has 18 characters.
+    const QString cnpjEmitente = v35 ? QStringLiteral("TEXT(18)") : QStringLiteral("TEXT(15)");
     QStringList s;
     s << QStringLiteral(
         "CREATE TABLE SENHAS (COD_USU BYTE, USUARIO TEXT(50), SENHA_AG TEXT(50), PRIMARIO BIT, TIPO TEXT(50), "
@@ -77,8 +79,10 @@ QStringList Schema::tableStatements(Version version)
              "CORRESP_COMPL2 TEXT(150), CIDADE TEXT(40), MODELO LONG, CNPJ_CPF TEXT(20))")
       << QStringLiteral(
              "CREATE TABLE EMITENTE (COD_EM AUTOINCREMENT PRIMARY KEY, NOMEFAN_EM TEXT(150), NOMERAZ_EM TEXT(150), "
-             "END_EM TEXT(150), BAIRRO_EM TEXT(50), CIDADE TEXT(25), CEP_EM TEXT(15), UF_EM TEXT(2), CNPJ_EM TEXT(15), "
-             "INSCR_EM TEXT(15), FONE_EM TEXT(30), [E-MAIL_EM] TEXT(100), SITE_EM TEXT(100), LOGO_EM TEXT(200))")
+             "END_EM TEXT(150), BAIRRO_EM TEXT(50), CIDADE TEXT(25), CEP_EM TEXT(15), UF_EM TEXT(2), CNPJ_EM ")
+            + cnpjEmitente
+            + QStringLiteral(", INSCR_EM TEXT(15), FONE_EM TEXT(30), [E-MAIL_EM] TEXT(100), SITE_EM TEXT(100), "
+                             "LOGO_EM TEXT(200))")
       << QStringLiteral("CREATE TABLE ITENS (CODITEM AUTOINCREMENT PRIMARY KEY, DESCRICAO TEXT(100), VALOR CURRENCY)")
       << QStringLiteral(
              "CREATE TABLE ORCAMENTO (NUM_ORC LONG, DATA_ORC DATETIME, ORCAPARA_ORC TEXT(120), TOTALGERAL_ORC "
@@ -196,6 +200,7 @@ void Schema::ensureCurrent(Connection& connection)
         { "REG_EMAIL", "SENHA_ID", 255 },
         { "SITES", "LOGIN", 255 },
         { "SITES", "SENHA", 255 },
+        { "EMITENTE", "CNPJ_EM", 18 },
     };
     for (const Widened& w : widened) {
         const TableInfo* info = connection.tableInfo(QString::fromLatin1(w.table));

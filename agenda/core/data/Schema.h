@@ -35,7 +35,8 @@ public:
     // Creates the indexes that are missing.
     static void ensureIndexes(Connection& connection);
     // Brings a 3.5 file written by an earlier build of this program up to the
-    // current layout: columns widened since (enciphered secrets need more room)
+    // current layout: columns widened since (enciphered secrets need more room,
+    // a formatted CNPJ 18 characters)
     // and the indexes. Does nothing to a file already current. Throws DbError.
     static void ensureCurrent(Connection& connection);
 

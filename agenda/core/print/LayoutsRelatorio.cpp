@@ -33,6 +33,8 @@ report::DataText* campo(report::Band* b, const QString& dataSet, const QString& 
     auto* t = b->addDataText(dataSet, nome, mm, mascara);
     t->setFont(fonte(pontos, negrito));
     t->setAutoSize(false);
+    // A value wider than its column prints smaller rather than cut: a cut "1/12" would read "1/1".
+    t->setShrinkToFit(true);
     return t;
 }
 

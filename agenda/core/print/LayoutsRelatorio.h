@@ -24,8 +24,9 @@ report::Label* rotulo(report::Band* b, const QString& texto, const QRectF& mm, d
 report::Label* rotulo(report::Band* b, const QString& nome, const QString& texto, const QRectF& mm, double pontos = 9,
     bool negrito = false);
 
-// A field of a data set, cut at its width so that a long value never runs
-// over the next column.
+// A field of a data set that never runs over the next column: a value wider
+// than the field prints in a smaller font (or, far too long, without its
+// middle), never cut at its end.
 report::DataText* campo(report::Band* b, const QString& dataSet, const QString& nome, const QRectF& mm,
     double pontos = 9, bool negrito = false, const QString& mascara = {});
 

@@ -13,6 +13,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"
 #include "platform/widgets/BoxMessageService.h"
+#include "platform/widgets/DateBoxes.h"
 #include "platform/widgets/SystemFileDialogs.h"
 
 #include <QAction>
@@ -265,12 +266,24 @@ std::unique_ptr<AgendaSession> startAgenda(const FeatureInstaller& installFeatur
             }
         }
 
-        // Unless nobody is registered, the desk waits in the notification area.
+        // Unless nobody is registered, the desk waits in the notification area. A desktop
+        // without one has nothing to click there: the compact login window stays up, and a
+        // desk without its server's database (whose login is of no use) shows itself, with
+        // the menu that reconnects.
+        const bool trayArea = QSystemTrayIcon::isSystemTrayAvailable();
         if (!(login.loggedIn() && !s->user.networkFallback)) {
-            main.hideToTray();
-            if (login.isCompact()) {
-                login.setCompact(false);
-                login.close();
+            if (!trayArea && s->user.networkFallback) {
+                if (login.isCompact()) {
+                    login.setCompact(false);
+                    login.close();
+                }
+                main.show();
+            } else {
+                main.hideToTray();
+                if (login.isCompact() && trayArea) {
+                    login.setCompact(false);
+                    login.close();
+                }
             }
             if (login.isVisible())
                 s->user.loginWindowUp = QStringLiteral("S");
@@ -314,8 +327,10 @@ int runAgenda(QApplication& app, const FeatureInstaller& installFeatures)
     app.setApplicationName(QStringLiteral("TarvoAgendaPlus3_5"));
     // No display name: Qt would append it to every window title.
     app.setQuitOnLastWindowClosed(false);
-    // The program speaks Portuguese: so do Qt's own dialogs and buttons.
+    // The program speaks Portuguese: so do Qt's own dialogs and buttons, calendars and number boxes.
+    platform::useBrazilianLocale();
     installQtTranslations(app);
+    platform::installDateBoxTyping(app);
 
     int exitCode = 0;
     std::unique_ptr<AgendaSession> session = startAgenda(installFeatures, exitCode);

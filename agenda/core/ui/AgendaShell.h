@@ -90,6 +90,9 @@ public:
     virtual void showDesk() = 0;
     virtual void hideToTray() = 0;
     virtual bool inTrayMode() const = 0;
+    // Ends the program now, without asking: for paths that have told the user
+    // the agenda closes (after an import). Every window closes, none refuses.
+    virtual void encerrarPrograma() = 0;
     // Runs a menu entry as if chosen; entries of features not installed say so.
     virtual void runEntry(const QString& entryName) = 0;
     // The login window's alert uses (the reminder engine's locked alert).

@@ -136,8 +136,8 @@ TForm1_plus::TForm1_plus(data::Connection& connection, CurrentUser& user, QWidge
     m_timer2->setObjectName(QStringLiteral("Timer2"));
     connect(m_timer2, &QTimer::timeout, this, &TForm1_plus::Timer2Timer);
 
-    // The FONES.DAT of the free edition can be imported when present.
-    const bool freeData = QFileInfo::exists(platform::programPath(QStringLiteral("FONES.DAT")));
+    // The FONES.DAT of the free edition can be imported when present, in any capitals (the importer's rule).
+    const bool freeData = !platform::programFileAnyCase(QStringLiteral("FONES.DAT")).isEmpty();
     menuEntry(QStringLiteral("mnuImportarFree"))->setVisible(freeData);
 
     applyStoredAppearance();
@@ -528,7 +528,9 @@ void TForm1_plus::OcultarItemAtivo()
 {
     QWidget* panel = m_openPanel;
     if (panel) {
-        panel->hide();
+        // The panel may refuse (unsaved typing): it has told the user and stays open.
+        if (!panel->close())
+            return;
         for (const auto& hook : m_panelHiddenHooks)
             hook(panel);
     }
@@ -1044,8 +1046,14 @@ void TForm1_plus::encerrarAgenda()
         QStringLiteral("Tarvo Agenda 3.5"), platform::MsgIcon::Information);
     if (!yes)
         return;
+    encerrarPrograma();
+}
+
+void TForm1_plus::encerrarPrograma()
+{
     if (m_tray)
         m_tray->hide();
+    // Qt's quit first closes every window and gives up when one refuses: the desk must not.
     m_ending = true;
     QApplication::quit();
 }

@@ -58,6 +58,7 @@ public:
     void showDesk() override;
     void hideToTray() override;
     bool inTrayMode() const override { return m_hiddenToTray; }
+    void encerrarPrograma() override;
     void runEntry(const QString& name) override;
     LoginAlerts* loginAlerts() override { return m_loginAlerts; }
     void setPanel(const QString& iconName, QWidget* panel) override;

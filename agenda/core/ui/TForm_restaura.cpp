@@ -40,10 +40,12 @@ TForm_restaura::TForm_restaura(AgendaShell& shell, QWidget* parent)
     ask->setGeometry(16, 44, 520, 20);
     m_path = new QLineEdit(panel);
     m_path->setObjectName(QStringLiteral("Ed_path"));
-    m_path->setGeometry(16, 68, 430, 26);
     auto* browse = new QPushButton(QStringLiteral("Procurar arquivo"), panel);
     browse->setObjectName(QStringLiteral("BTN_PROCURAR"));
-    browse->setGeometry(452, 68, 92, 26);
+    // As wide as its caption needs in the desktop's font; the path box takes the rest of the row.
+    const int browseWidth = qMax(92, browse->sizeHint().width());
+    browse->setGeometry(544 - browseWidth, 68, browseWidth, 26);
+    m_path->setGeometry(16, 68, 544 - browseWidth - 6 - 16, 26);
     auto* note1
         = new QLabel(QStringLiteral("(*) Não há programa de Gerenciamento Separado e sim compartilhamento"), panel);
     note1->setGeometry(16, 104, 520, 20);

@@ -61,12 +61,7 @@ QString arquivoFonesDat()
     if (QFileInfo::exists(antigo))
         return antigo;
 #endif
-    const QDir pasta(platform::programFolder());
-    for (const QString& nome : pasta.entryList(QDir::Files)) {
-        if (nome.compare(QStringLiteral("fones.dat"), Qt::CaseInsensitive) == 0)
-            return pasta.filePath(nome);
-    }
-    return {};
+    return platform::programFileAnyCase(QStringLiteral("fones.dat"));
 }
 
 ResultadoFree importarFree(data::Connection& con, int usuario, const QByteArray& conteudo,

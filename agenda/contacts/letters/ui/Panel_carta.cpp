@@ -104,7 +104,9 @@ void Panel_carta::prepararImprimir()
 void Panel_carta::abrirJanela()
 {
     TForm_cartas janela(m_desk, m_desk.services().find<contacts::ListaContatos>(), m_caminho->text(), m_desk.window());
-    janela.FormShow();
+    // A document that could not be read opens no window: the user was told why.
+    if (!janela.FormShow())
+        return;
     agenda::runModal(janela);
     m_caminho->setText(janela.caminhoDocumento());
 }

@@ -220,20 +220,20 @@ QWidget* TForm_cartas::montarFerramentas()
     m_sublinhado = ferramenta(barra, "btn_sublinhado", QStringLiteral("S"), QStringLiteral("Sublinhado"));
     for (QToolButton* b : { m_negrito, m_italico, m_sublinhado })
         b->setCheckable(true);
-    connect(m_negrito, &QToolButton::clicked, this, [this](bool on) {
-        QTextCharFormat f;
-        f.setFontWeight(on ? QFont::Bold : QFont::Normal);
-        formatoSelecao(f);
+    connect(m_negrito, &QToolButton::clicked, this, [this] {
+        alternarFormato(
+            m_negrito, [](const QTextCharFormat& f) { return f.fontWeight() > QFont::Medium; },
+            [](QTextCharFormat& f, bool on) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
     });
-    connect(m_italico, &QToolButton::clicked, this, [this](bool on) {
-        QTextCharFormat f;
-        f.setFontItalic(on);
-        formatoSelecao(f);
+    connect(m_italico, &QToolButton::clicked, this, [this] {
+        alternarFormato(
+            m_italico, [](const QTextCharFormat& f) { return f.fontItalic(); },
+            [](QTextCharFormat& f, bool on) { f.setFontItalic(on); });
     });
-    connect(m_sublinhado, &QToolButton::clicked, this, [this](bool on) {
-        QTextCharFormat f;
-        f.setFontUnderline(on);
-        formatoSelecao(f);
+    connect(m_sublinhado, &QToolButton::clicked, this, [this] {
+        alternarFormato(
+            m_sublinhado, [](const QTextCharFormat& f) { return f.fontUnderline(); },
+            [](QTextCharFormat& f, bool on) { f.setFontUnderline(on); });
     });
     l->addWidget(cor);
     l->addWidget(m_negrito);
@@ -377,7 +377,8 @@ QWidget* TForm_cartas::montarCampos()
     for (int k = 0; k < 4; ++k) {
         m_legCab[k] = new QLineEdit(this);
         m_legCab[k]->setObjectName(QStringLiteral("Edit_cab%1").arg(k + 1));
-        m_legCab[k]->setMaximumWidth(110);
+        // A fixed width: long previews beside them must not squeeze the captions.
+        m_legCab[k]->setFixedWidth(110);
         connect(m_legCab[k], &QLineEdit::textEdited, this, &TForm_cartas::marcarAlterado);
         cab->addWidget(m_legCab[k], k + 1, 0);
     }
@@ -400,7 +401,8 @@ QWidget* TForm_cartas::montarCampos()
     for (int k = 0; k < 3; ++k) {
         m_legRod[k] = new QLineEdit(this);
         m_legRod[k]->setObjectName(QStringLiteral("Edit_rod%1").arg(k + 1));
-        m_legRod[k]->setMaximumWidth(110);
+        // A fixed width: long previews beside them must not squeeze the captions.
+        m_legRod[k]->setFixedWidth(110);
         connect(m_legRod[k], &QLineEdit::textEdited, this, &TForm_cartas::marcarAlterado);
         rod->addWidget(m_legRod[k], k + 1, 0);
     }
@@ -419,6 +421,11 @@ QWidget* TForm_cartas::montarCampos()
     rod->addWidget(m_grupoRod, 3, 1);
     rod->addWidget(m_previaGrupoRod, 3, 2);
 
+    // The previews show the current contact's data, of any length: they take the room left and
+    // never widen the window.
+    for (QLabel* previa : { m_previaCab[0], m_previaCab[1], m_previaCab[2], m_previaGrupoCab, m_previaRod[0],
+             m_previaRod[1], m_previaGrupoRod })
+        previa->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QList<QComboBox*> combos { m_campoCab[0], m_campoCab[1], m_campoCab[2], m_grupoCab, m_campoRod[0], m_campoRod[1],
         m_grupoRod };
     for (QComboBox* c : combos)
@@ -570,7 +577,7 @@ QFrame* TForm_cartas::montarPainelEtiquetas()
 
 // ---- Showing ------------------------------------------------------------
 
-void TForm_cartas::FormShow()
+bool TForm_cartas::FormShow()
 {
     const MargensTexto m = margensSalvas();
     m_margens[0]->setText(m.superior);
@@ -602,7 +609,7 @@ void TForm_cartas::FormShow()
             // Nothing of the file was taken: a save must not overwrite it.
             m_caminho.clear();
             setAlterado(false);
-            return;
+            return false;
         }
         rtf::ler(bytes, *m_editor->document());
     }
@@ -632,6 +639,7 @@ void TForm_cartas::FormShow()
         }
     }
     setAlterado(false);
+    return true;
 }
 
 void TForm_cartas::aplicarLayout(const LayoutCarta& l)
@@ -787,6 +795,31 @@ void TForm_cartas::pesquisar()
 }
 
 // ---- Editing ------------------------------------------------------------
+
+void TForm_cartas::alternarFormato(QToolButton* botao, const std::function<bool(const QTextCharFormat&)>& tem,
+    const std::function<void(QTextCharFormat&, bool)>& aplicar)
+{
+    // The tool follows the text it acts on, not its own last state: the caret's format is
+    // that of the character before it, so at the start of a bold word the button read
+    // "off", the first click changed nothing and the second removed the bold.
+    QTextCursor c = m_editor->textCursor();
+    if (!c.hasSelection())
+        c.select(QTextCursor::WordUnderCursor);
+    bool todos = true;
+    if (c.hasSelection()) {
+        QTextCursor letra(m_editor->document());
+        for (int p = c.selectionStart() + 1; p <= c.selectionEnd() && todos; ++p) {
+            letra.setPosition(p);
+            todos = tem(letra.charFormat());
+        }
+    } else {
+        todos = tem(m_editor->currentCharFormat());
+    }
+    QTextCharFormat f;
+    aplicar(f, !todos);
+    formatoSelecao(f);
+    botao->setChecked(!todos);
+}
 
 void TForm_cartas::formatoSelecao(const QTextCharFormat& f)
 {

@@ -3,8 +3,10 @@
 #include "agenda/contacts/letters/Cartas.h"
 
 #include <QDialog>
+
 #include <QImage>
 #include <QTextEdit>
+#include <functional>
 
 #include <array>
 #include <memory>
@@ -58,7 +60,8 @@ public:
 
     // Fills the window as it is shown: margins, the document, the recipients,
     // the layout file. Call once before showing.
-    void FormShow();
+    // False when the document could not be read (the user was told): the window is not shown.
+    bool FormShow();
     // The document path after the window: a new letter saved gets its name.
     QString caminhoDocumento() const { return m_caminho; }
     bool alterado() const { return m_alterado; }
@@ -93,6 +96,10 @@ private:
     void setAlterado(bool on);
     void atualizarTitulo();
     void formatoSelecao(const QTextCharFormat& f);
+    // Bold, italic or underline on the selection (or the word under the caret): off when all
+    // of it has it, on otherwise; the tool's button shows the result.
+    void alternarFormato(QToolButton* botao, const std::function<bool(const QTextCharFormat&)>& tem,
+        const std::function<void(QTextCharFormat&, bool)>& aplicar);
     void mostrarFonteNoCursor();
     void itemPesquisaMudou();
 

@@ -5,9 +5,119 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCursor>
+#include <QEvent>
+#include <QHeaderView>
+#include <QPointer>
 #include <QPushButton>
+#include <QTableView>
+#include <QTimer>
 
 namespace agenda {
+
+namespace {
+
+// Sizes the columns of one grid, once per burst of changes (a grid filled cell by cell
+// announces every cell).
+class AjusteColunas : public QObject
+{
+public:
+    AjusteColunas(QTableView* grade, int elastica)
+        : QObject(grade)
+        , m_grade(grade)
+        , m_elastica(elastica)
+    {
+        setObjectName(QStringLiteral("ajusteColunas"));
+        grade->viewport()->installEventFilter(this);
+        grade->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+        grade->horizontalHeader()->setStretchLastSection(false);
+        grade->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        seguirModelo();
+    }
+
+    void setElastica(int elastica) { m_elastica = elastica; }
+
+    void ajustar()
+    {
+        m_pendente = false;
+        QAbstractItemModel* modelo = m_grade->model();
+        if (!modelo)
+            return;
+        if (modelo != m_modelo)
+            seguirModelo();
+        QHeaderView* cab = m_grade->horizontalHeader();
+        const int colunas = modelo->columnCount();
+        QVector<int> larguras(colunas, 0);
+        int total = 0;
+        for (int c = 0; c < colunas; ++c) {
+            if (m_grade->isColumnHidden(c))
+                continue;
+            // QTableView hides its override; the base's public one reaches it.
+            const QAbstractItemView* vista = m_grade;
+            larguras[c] = qMax(cab->sectionSizeHint(c), vista->sizeHintForColumn(c));
+            total += larguras[c];
+        }
+        const int sobra = m_grade->viewport()->width() - total;
+        if (sobra > 0 && m_elastica >= 0 && m_elastica < colunas && !m_grade->isColumnHidden(m_elastica))
+            larguras[m_elastica] += sobra;
+        for (int c = 0; c < colunas; ++c) {
+            if (!m_grade->isColumnHidden(c) && cab->sectionSize(c) != larguras[c])
+                cab->resizeSection(c, larguras[c]);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            agendar();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void agendar()
+    {
+        if (m_pendente)
+            return;
+        m_pendente = true;
+        QTimer::singleShot(0, this, [this] { ajustar(); });
+    }
+
+    void seguirModelo()
+    {
+        if (m_modelo)
+            disconnect(m_modelo, nullptr, this, nullptr);
+        m_modelo = m_grade->model();
+        if (!m_modelo)
+            return;
+        const auto mudou = [this] { agendar(); };
+        connect(m_modelo, &QAbstractItemModel::modelReset, this, mudou);
+        connect(m_modelo, &QAbstractItemModel::layoutChanged, this, mudou);
+        connect(m_modelo, &QAbstractItemModel::rowsInserted, this, mudou);
+        connect(m_modelo, &QAbstractItemModel::rowsRemoved, this, mudou);
+        connect(m_modelo, &QAbstractItemModel::columnsInserted, this, mudou);
+        connect(m_modelo, &QAbstractItemModel::dataChanged, this, mudou);
+        connect(m_modelo, &QAbstractItemModel::headerDataChanged, this, mudou);
+    }
+
+    QTableView* m_grade;
+    int m_elastica;
+    QPointer<QAbstractItemModel> m_modelo;
+    bool m_pendente = false;
+};
+
+} // namespace
+
+void ajustarColunas(QTableView* grade, int elastica)
+{
+    // Only AjusteColunas objects carry this name among a grid's children.
+    auto* ajuste = static_cast<AjusteColunas*>(
+        grade->findChild<QObject*>(QStringLiteral("ajusteColunas"), Qt::FindDirectChildrenOnly));
+    if (ajuste)
+        ajuste->setElastica(elastica);
+    else
+        ajuste = new AjusteColunas(grade, elastica);
+    ajuste->ajustar();
+}
 
 void showDbFailure(const data::DbError& error, const QString& failureText, const QString& title)
 {

@@ -10,6 +10,7 @@
 
 class QBoxLayout;
 class QPushButton;
+class QTableView;
 
 namespace agenda {
 
@@ -57,5 +58,12 @@ void limitToColumn(QLineEdit* edit, data::Connection& connection, const QString&
 // or the last of total(); `mostrar` keeps it within the list.
 QList<QPushButton*> botoesNavegacao(QBoxLayout* barra, QWidget* pai, std::function<int()> atual,
     std::function<int()> total, std::function<void(int)> mostrar);
+
+// Keeps a grid's columns as wide as what they show: each column gets the width
+// of its title and of its widest cell, and the elastic column (-1: none) also
+// whatever room is left in the grid. Rerun whenever rows change or the grid is
+// resized; a grid whose columns need more than its width scrolls sideways, so
+// no cell reads "…" for lack of room. The user may still drag a column.
+void ajustarColunas(QTableView* grade, int elastica);
 
 } // namespace agenda

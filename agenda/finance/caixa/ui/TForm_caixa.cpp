@@ -82,7 +82,7 @@ TForm_caixa::TForm_caixa(AgendaShell& desk, QWidget* parent)
     m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grade->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grade->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    ajustarColunas(m_grade, 0);
     m_grade->verticalHeader()->hide();
     m_grade->setContextMenuPolicy(Qt::CustomContextMenu);
     raiz->addWidget(m_grade, 1);

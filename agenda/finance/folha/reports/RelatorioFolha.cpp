@@ -127,7 +127,7 @@ RelatorioPagamentos::RelatorioPagamentos()
     det->setName(QStringLiteral("DetailBand1"));
     campo(det, kPagamentos, QStringLiteral("DATAMOV"), { 5, 0, 22, 5 }, QStringLiteral("DD/MM/YYYY"));
     campo(det, kPagamentos, QStringLiteral("DESCRICAO"), { 30, 0, 110, 5 });
-    campo(det, kPagamentos, QStringLiteral("VALOR"), { 150, 0, 40, 5 }, QStringLiteral("#,##0.00"))
+    campo(det, kPagamentos, QStringLiteral("VALOR"), { 150, 0, 40, 5 }, QStringLiteral("R$ #,##0.00"))
         ->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
     auto* rodPer = gPer->footer();

@@ -220,7 +220,7 @@ TForm_PagtoFunc::TForm_PagtoFunc(AgendaShell& desk, QWidget* parent)
     m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grade->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grade->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    ajustarColunas(m_grade, 1);
     m_grade->verticalHeader()->hide();
     m_grade->setContextMenuPolicy(Qt::CustomContextMenu);
     m_grade->installEventFilter(this);

@@ -35,6 +35,8 @@ report::DataText* campo(report::Band* b, const QString& nome, const QRectF& mm, 
     auto* t = b->addDataText(kFonte, nome, mm, mascara);
     t->setFont(fonte(9));
     t->setAutoSize(false);
+    // A 50-character description ending in its instalment ("ATE  1/12") prints smaller, never cut.
+    t->setShrinkToFit(true);
     t->setAlignment(alinhamento | Qt::AlignTop);
     return t;
 }

@@ -57,23 +57,27 @@ void RelatorioOrcamento::montar()
     rotulo(cab, QStringLiteral("QRLbl_inscr"), QString(), { 140, 27, 50, 5 });
     linha(cab, 40);
 
-    auto* titulo = r.addBand(report::BandType::Title, 20);
+    auto* titulo = r.addBand(report::BandType::Title, 14);
     titulo->setName(QStringLiteral("TitleBand1"));
     rotulo(titulo, QStringLiteral("QRLabel_titulo"), QStringLiteral("O R Ç A M E N T O"), { 0, 1, 190, 8 }, 14, true)
         ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     rotulo(titulo, QStringLiteral("QRLbl_numero"), QString(), { 0, 9, 60, 5 }, 9, true);
     rotulo(titulo, QStringLiteral("QRLbl_data"), QString(), { 130, 9, 60, 5 }, 9, true)
         ->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    auto* fundo = titulo->addShape(report::Shape::Kind::Rectangle, { 0, 14, 190, 6 });
+
+    // The column titles head the lines on every page of a long quotation.
+    auto* colunas = r.addBand(report::BandType::ColumnHeader, 6);
+    colunas->setName(QStringLiteral("ColumnHeaderBand1"));
+    auto* fundo = colunas->addShape(report::Shape::Kind::Rectangle, { 0, 0, 190, 6 });
     fundo->setPen(QPen(Qt::NoPen));
     fundo->setBrush(QColor(225, 225, 225));
-    rotulo(titulo, QStringLiteral("QRLabel_codigo"), QStringLiteral("CÓDIGO"), { 1, 14.5, 18, 5 }, 9, true);
-    rotulo(titulo, QStringLiteral("QRLabel_produto"), QStringLiteral("PRODUTO"), { 20, 14.5, 100, 5 }, 9, true);
-    rotulo(titulo, QStringLiteral("QRLabel_quat"), QStringLiteral("QUAT"), { 121, 14.5, 14, 5 }, 9, true)
+    rotulo(colunas, QStringLiteral("QRLabel_codigo"), QStringLiteral("CÓDIGO"), { 1, 0.5, 18, 5 }, 9, true);
+    rotulo(colunas, QStringLiteral("QRLabel_produto"), QStringLiteral("PRODUTO"), { 20, 0.5, 100, 5 }, 9, true);
+    rotulo(colunas, QStringLiteral("QRLabel_quat"), QStringLiteral("QUAT"), { 121, 0.5, 14, 5 }, 9, true)
         ->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    rotulo(titulo, QStringLiteral("QRLabel_valor"), QStringLiteral("VALOR"), { 136, 14.5, 26, 5 }, 9, true)
+    rotulo(colunas, QStringLiteral("QRLabel_valor"), QStringLiteral("VALOR"), { 136, 0.5, 26, 5 }, 9, true)
         ->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    rotulo(titulo, QStringLiteral("QRLabel_total"), QStringLiteral("TOTAL"), { 163, 14.5, 27, 5 }, 9, true)
+    rotulo(colunas, QStringLiteral("QRLabel_total"), QStringLiteral("TOTAL"), { 163, 0.5, 27, 5 }, 9, true)
         ->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
     auto* det = r.addBand(report::BandType::Detail, 5);

@@ -9,9 +9,10 @@
 
 namespace agenda {
 
-// The printed quotation QRP_ORCA_PRODA4: one A4 page with the issuer's
-// letterhead, the lines and the totals, the customer, delivery time,
-// validity and remark, and the issuing user at the foot.
+// The printed quotation QRP_ORCA_PRODA4: A4 pages with the issuer's
+// letterhead, the lines under their column titles (repeated on every page),
+// the totals, the customer, delivery time, validity and remark, and the
+// issuing user at the foot.
 class RelatorioOrcamento
 {
 public:

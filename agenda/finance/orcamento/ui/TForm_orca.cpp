@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStackedLayout>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -80,7 +81,13 @@ TForm_orca::TForm_orca(AgendaShell& desk, QWidget* parent)
     setObjectName(QStringLiteral("TForm_orca"));
     setWindowTitle(caption());
     resize(820, 640);
-    auto* raiz = new QVBoxLayout(this);
+    // The issuer panel takes the quotation's place in the window instead of growing it
+    // past the screen's height.
+    m_pilha = new QStackedLayout(this);
+    auto* conteudo = new QWidget(this);
+    conteudo->setObjectName(QStringLiteral("Panel_orcamento"));
+    m_pilha->addWidget(conteudo);
+    auto* raiz = new QVBoxLayout(conteudo);
 
     auto* cab = new QGridLayout;
     cab->addWidget(negrito(QStringLiteral("Orçamento Nº"), this), 0, 0);
@@ -153,7 +160,7 @@ TForm_orca::TForm_orca(AgendaShell& desk, QWidget* parent)
     m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grade->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grade->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    ajustarColunas(m_grade, 1);
     m_grade->verticalHeader()->hide();
     m_grade->setContextMenuPolicy(Qt::CustomContextMenu);
     raiz->addWidget(m_grade, 1);
@@ -209,9 +216,9 @@ TForm_orca::TForm_orca(AgendaShell& desk, QWidget* parent)
     raiz->addLayout(botoes);
 
     m_emitente = new TPanel_emitente(desk.connection(), this);
-    m_emitente->hide();
-    raiz->addWidget(m_emitente);
-    connect(m_emitente, &TPanel_emitente::fechado, m_emitente, &QWidget::hide);
+    m_pilha->addWidget(m_emitente);
+    m_pilha->setCurrentWidget(conteudo);
+    connect(m_emitente, &TPanel_emitente::fechado, this, [this, conteudo] { m_pilha->setCurrentWidget(conteudo); });
 
     connect(m_novo, &QPushButton::clicked, this, [this] { BTN_NOVOClick(); });
     connect(m_excluir, &QPushButton::clicked, this, [this] { BTN_EXCLUIRClick(); });
@@ -602,7 +609,7 @@ void TForm_orca::BTN_PESQ_ITEMClick()
 void TForm_orca::BTN_EMITENTEClick()
 {
     if (m_emitente->carregar())
-        m_emitente->show();
+        m_pilha->setCurrentWidget(m_emitente);
 }
 
 void TForm_orca::BTN_IMPRIMIRClick()

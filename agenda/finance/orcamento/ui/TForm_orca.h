@@ -11,6 +11,7 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QStackedLayout;
 class QTableWidget;
 
 namespace agenda {
@@ -101,6 +102,7 @@ private:
     QPushButton* m_cancelar = nullptr;
     QPushButton* m_itens = nullptr;
     TPanel_emitente* m_emitente = nullptr;
+    QStackedLayout* m_pilha = nullptr;
 };
 
 } // namespace agenda

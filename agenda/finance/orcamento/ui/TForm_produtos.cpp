@@ -140,7 +140,7 @@ QWidget* TForm_produtos::montarPesquisa(const QString& cabecalho, const QString&
     m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lista->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_lista->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_lista->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    ajustarColunas(m_lista, 1);
     m_lista->verticalHeader()->hide();
     v->addWidget(m_lista, 1);
     connect(m_prefixo, &QLineEdit::textChanged, this, [this] { pesquisar(); });

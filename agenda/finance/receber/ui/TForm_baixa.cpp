@@ -117,7 +117,7 @@ TForm_baixa::TForm_baixa(AgendaShell& desk, const Parcela& parcela, const QStrin
     m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grade->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grade->verticalHeader()->hide();
-    m_grade->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    ajustarColunas(m_grade, 1);
     m_grade->setToolTip(QStringLiteral("Duplo Click - Seleciona outra Duplicata para dar Baixa"));
     raiz->addWidget(m_grade, 1);
 

@@ -53,7 +53,7 @@ TForm_pesquisa::TForm_pesquisa(AgendaShell& desk, QWidget* parent)
     m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grade->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grade->verticalHeader()->hide();
-    m_grade->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    ajustarColunas(m_grade, 0);
     raiz->addWidget(m_grade, 1);
 
     connect(m_texto, &QLineEdit::textChanged, this, [this] { pesquisar(); });

@@ -218,7 +218,7 @@ TForm_receber::TForm_receber(AgendaShell& desk, QWidget* parent)
             QStringLiteral("VENCTO"), QStringLiteral("DESCONTO"), QStringLiteral("Juros/Multa"),
             QStringLiteral("DATA PAGTO"), QStringLiteral("RECEBIDO"), QStringLiteral("MEIO PAGTO") },
         QStringLiteral("Duplo click: Dar Baixas | Botão Direito: Várias Opções"), p1);
-    m_grade->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    ajustarColunas(m_grade, 1);
     v1->addWidget(m_grade, 1);
 
     auto* filtros = new QHBoxLayout;
@@ -314,7 +314,7 @@ TForm_receber::TForm_receber(AgendaShell& desk, QWidget* parent)
             QStringLiteral("VALOR"), QStringLiteral("VENCTO"), QStringLiteral("JUROS"), QStringLiteral("DESCONTO"),
             QStringLiteral("DATA PAGTO"), QStringLiteral("RECEBIDO") },
         QStringLiteral("[ Duplo click: Dá Baixas. Botão Direito: Várias Opções ]"), p2);
-    m_gradeGeral->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    ajustarColunas(m_gradeGeral, 1);
     v2->addWidget(m_gradeGeral, 1);
     auto* imprimirGeral = botao(QStringLiteral("IMPRIMIR"), "BTN_IMPRIMIR_GERAL", p2);
     v2->addWidget(imprimirGeral, 0, Qt::AlignRight);

@@ -66,7 +66,7 @@ TForm_recibo_localizar::TForm_recibo_localizar(data::Connection& con, QWidget* p
         { QStringLiteral("TÍTULO"), QStringLiteral("CNPJ/CPF"), QStringLiteral("VALOR"), QStringLiteral("DATA") });
     m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grade->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    ajustarColunas(m_grade, 0);
     m_grade->verticalHeader()->hide();
     raiz->addWidget(m_grade, 1);
     connect(m_busca, &QLineEdit::textChanged, this, [this] { ED_BUSCAChange(); });

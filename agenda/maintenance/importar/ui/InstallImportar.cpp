@@ -9,7 +9,6 @@
 #include "agenda/maintenance/importar/FonesDat.h"
 #include "platform/Services.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -57,7 +56,7 @@ void installImportar(AgendaShell& desk)
         }
         // The imported rows are seen after a fresh start, as the user was told.
         if (concluido)
-            QCoreApplication::quit();
+            desk.encerrarPrograma();
     });
 }
 

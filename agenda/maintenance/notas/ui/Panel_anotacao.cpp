@@ -10,6 +10,7 @@
 #include "platform/widgets/PrinterTarget.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
@@ -140,6 +141,8 @@ Panel_anotacao::Panel_anotacao(AgendaShell& desk, QWidget* parent)
         m_cores->addItem(QIcon(amostra), nome, cor);
     }
     m_cores->setCurrentIndex(0);
+    // The longest colour name stays readable in the crowded tool row.
+    m_cores->setMinimumWidth(m_cores->sizeHint().width());
     connect(
         m_cores, &QComboBox::activated, this, [this](int i) { ColorBox1Change(m_cores->itemData(i).value<QColor>()); });
     barra->addWidget(m_cores);
@@ -549,14 +552,28 @@ void Panel_anotacao::Image19Click()
     m_editor->document()->print(impressora.get());
 }
 
+bool Panel_anotacao::podeFechar()
+{
+    if (!m_alterada)
+        return true;
+    platform::messages().warning(
+        QStringLiteral("Você Editou suas Anotações mas não Salvou. Salve-a antes de Fechar!"), kTituloFechar);
+    return false;
+}
+
 void Panel_anotacao::Image4Click()
 {
-    if (m_alterada) {
-        platform::messages().warning(
-            QStringLiteral("Você Editou suas Anotações mas não Salvou. Salve-a antes de Fechar!"), kTituloFechar);
+    if (podeFechar())
+        m_desk.fechar_paineis();
+}
+
+void Panel_anotacao::closeEvent(QCloseEvent* event)
+{
+    if (!podeFechar()) {
+        event->ignore();
         return;
     }
-    m_desk.fechar_paineis();
+    QWidget::closeEvent(event);
 }
 
 } // namespace agenda::notas

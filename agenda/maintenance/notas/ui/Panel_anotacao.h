@@ -62,8 +62,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The desk's own close icon closes the panel: refused, with the panel's warning, while
+    // the notes hold unsaved typing.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    // False, after the warning, while the notes hold unsaved typing.
+    bool podeFechar();
     bool editavel() const;
     void marcarAlterada(bool alterada);
     bool salvar();

@@ -99,6 +99,8 @@ ServidorSmtp::ServidorSmtp(const OpcoesSmtp& o)
     }
     for (const QString& r : o.recusar)
         args << QStringLiteral("--recusar") << r;
+    for (const QString& m : o.semMecanismo)
+        args << QStringLiteral("--sem-mecanismo") << m;
     m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_proc.start(QStringLiteral("/usr/bin/python3"), args);
     m_pronto = esperarPorta(m_porta, m_proc);

@@ -48,6 +48,7 @@ struct OpcoesSmtp
     QString senha {};
     Tls tls = Tls::Starttls;
     QStringList recusar {}; // "endereco=mx" or "endereco=caixa"
+    QStringList semMecanismo {}; // login mechanisms not offered ("LOGIN", "PLAIN")
     int porta = 0; // 0: any free port
 };
 

@@ -123,6 +123,8 @@ def main():
     p.add_argument("--comandos", help="file that receives the EHLO and AUTH commands")
     p.add_argument("--tls-implicito", action="store_true",
                    help="TLS from the first byte (as on port 465) instead of STARTTLS")
+    p.add_argument("--sem-mecanismo", action="append", default=[],
+                   help="a login mechanism (LOGIN, PLAIN) the server does not offer")
     p.add_argument("--recusar", action="append", default=[],
                    help="endereco=mx|caixa: refuse that recipient with the given text")
     a = p.parse_args()
@@ -137,6 +139,8 @@ def main():
         # The server takes a login without TLS too: refusing it is the client's part.
         parametros.update(authenticator=Autenticador(a.usuario, a.senha or ""),
                           auth_required=True, auth_require_tls=False)
+        if a.sem_mecanismo:
+            parametros.update(auth_exclude_mechanism=[m.upper() for m in a.sem_mecanismo])
     implicito = None
     if a.certificado:
         contexto = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)

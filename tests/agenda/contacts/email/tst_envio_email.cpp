@@ -68,6 +68,8 @@ private slots:
     void tlsImplicitoNaPorta465();
     void loginSoComTls_data();
     void loginSoComTls();
+    void mecanismoDeLogin_data();
+    void mecanismoDeLogin();
     void acentosChegamIntactos();
     void anexoIlegivelParaAntesDeEnviar();
 };
@@ -345,6 +347,31 @@ void TstEnvioEmail::loginSoComTls()
         QTRY_COMPARE(pop->logins(), 1);
         QCOMPARE(pop->loginsTls(), 1);
     }
+}
+
+// The login is AUTH LOGIN; PLAIN only with a server that does not offer LOGIN,
+// and either only over TLS.
+void TstEnvioEmail::mecanismoDeLogin_data()
+{
+    QTest::addColumn<QStringList>("semMecanismo");
+    QTest::addColumn<QStringList>("logins");
+    QTest::newRow("LOGIN e PLAIN oferecidos") << QStringList() << QStringList { QStringLiteral("AUTH LOGIN tls") };
+    QTest::newRow("só PLAIN") << QStringList { QStringLiteral("LOGIN") }
+                              << QStringList { QStringLiteral("AUTH PLAIN tls") };
+    QTest::newRow("só LOGIN") << QStringList { QStringLiteral("PLAIN") }
+                              << QStringList { QStringLiteral("AUTH LOGIN tls") };
+}
+
+void TstEnvioEmail::mecanismoDeLogin()
+{
+    QFETCH(QStringList, semMecanismo);
+    QFETCH(QStringList, logins);
+    ServidorSmtp smtp({ .usuario = kUsuario, .senha = kSenha, .semMecanismo = semMecanismo });
+    QVERIFY2(smtp.pronto(), qPrintable(smtp.erro()));
+    const ResultadoEnvio r = EnvioEmail::executar(pedido(smtp.porta(), { QStringLiteral("carla@x.test") }));
+    QCOMPARE(int(r.etapa), int(Etapa::Concluido));
+    QCOMPARE(smtp.recebidas().size(), 1);
+    QCOMPARE(smtp.comandos().filter(QLatin1String("AUTH")), logins);
 }
 
 void TstEnvioEmail::acentosChegamIntactos()

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace cartas;
@@ -105,6 +106,8 @@ private slots:
     void icone_mostraOPainel();
     void preparar_recusaOQueNaoERtf_data();
     void preparar_recusaOQueNaoERtf();
+    void negrito_segueOTexto_data();
+    void negrito_segueOTexto();
     void cartaNova_salvaEReabre();
     void cartaAberta_salvaNosMesmosNomes();
     void destinatarios_todosOsVisiveisEPesquisa();
@@ -125,20 +128,28 @@ void TstCartasUi::icone_mostraOPainel()
 void TstCartasUi::preparar_recusaOQueNaoERtf_data()
 {
     QTest::addColumn<QString>("nome"); // below a folder whose name has a dot
+    QTest::addColumn<QByteArray>("conteudo");
     QTest::addColumn<bool>("abre");
-    QTest::newRow("rtf em pasta com ponto") << "carta.rtf" << true;
-    QTest::newRow("RTF maiúsculo") << "CARTA.RTF" << true;
-    QTest::newRow("texto") << "carta.txt" << false;
+    QTest::addColumn<QString>("aviso"); // a message shown when it does not open
+    const QByteArray rtf("{\\rtf1 Prezado}");
+    QTest::newRow("rtf em pasta com ponto") << "carta.rtf" << rtf << true << QString();
+    QTest::newRow("RTF maiúsculo") << "CARTA.RTF" << rtf << true << QString();
+    QTest::newRow("texto") << "carta.txt" << rtf << false << "Rich Text(.RTF)";
+    // Named .rtf, but plain text: the reading fails and no empty letter window follows.
+    QTest::newRow("texto chamado .rtf") << "falso.rtf" << QByteArray("Prezado senhor") << false
+                                        << "Falha na leitura do Arquivo.";
 }
 
 void TstCartasUi::preparar_recusaOQueNaoERtf()
 {
     QFETCH(QString, nome);
+    QFETCH(QByteArray, conteudo);
     QFETCH(bool, abre);
+    QFETCH(QString, aviso);
     Mesa m;
     QDir(m.f.folder()).mkpath(QStringLiteral("Meus.Docs"));
     const QString caminho = QDir(m.f.folder()).filePath(QStringLiteral("Meus.Docs/") + nome);
-    gravar(caminho, "{\\rtf1 Prezado}");
+    gravar(caminho, conteudo);
     m.naJanela = [](QDialog& d) {
         auto* editor = control<QTextEdit>(&d, "RichEdit1");
         QCOMPARE(editor->toPlainText(), QStringLiteral("Prezado"));
@@ -146,7 +157,62 @@ void TstCartasUi::preparar_recusaOQueNaoERtf()
     m.painel()->caminho()->setText(caminho);
     m.painel()->prepararImprimir();
     QCOMPARE(m.janelas.contains(QStringLiteral("TForm_cartas")), abre);
-    QCOMPARE(mensagens(m.f.services).join(QString()).contains(QStringLiteral("Rich Text(.RTF)")), !abre);
+    if (abre)
+        QVERIFY(m.f.services.messages.messages.empty());
+    else
+        QVERIFY2(
+            mensagens(m.f.services).join(QString()).contains(aviso), qPrintable(mensagens(m.f.services).join('|')));
+}
+
+void TstCartasUi::negrito_segueOTexto_data()
+{
+    QTest::addColumn<bool>("negrito"); // "def" bold at the start
+    QTest::addColumn<int>("cursor"); // the caret in "abc def ghi"
+    QTest::newRow("palavra comum, meio") << false << 5;
+    QTest::newRow("palavra em negrito, meio") << true << 5;
+    // The caret's own format is the space's before it: the tool still reads the word.
+    QTest::newRow("palavra em negrito, início") << true << 4;
+    QTest::newRow("palavra comum, início") << false << 4;
+}
+
+// With no selection the tool acts on the word under the caret: each click turns
+// it to the other state, the first click included.
+void TstCartasUi::negrito_segueOTexto()
+{
+    QFETCH(bool, negrito);
+    QFETCH(int, cursor);
+    Mesa m;
+    TForm_cartas w(m.desk, &m.lista, QString());
+    QVERIFY(w.FormShow());
+    auto* editor = control<QTextEdit>(&w, "RichEdit1");
+    editor->setPlainText(QStringLiteral("abc def ghi"));
+    if (negrito) {
+        QTextCursor c(editor->document());
+        c.setPosition(4);
+        c.setPosition(7, QTextCursor::KeepAnchor);
+        QTextCharFormat f;
+        f.setFontWeight(QFont::Bold);
+        c.mergeCharFormat(f);
+    }
+    QTextCursor caret = editor->textCursor();
+    caret.setPosition(cursor);
+    editor->setTextCursor(caret);
+    const auto emNegrito = [&](int posicao) {
+        QTextCursor c(editor->document());
+        c.setPosition(posicao + 1);
+        return c.charFormat().fontWeight() > QFont::Medium;
+    };
+    auto* botao = control<QToolButton>(&w, "btn_negrito");
+    for (int clique = 1; clique <= 2; ++clique) {
+        botao->click();
+        const bool esperado = clique == 1 ? !negrito : negrito;
+        for (int p = 4; p < 7; ++p)
+            QCOMPARE(emNegrito(p), esperado);
+        QCOMPARE(botao->isChecked(), esperado);
+        // The neighbours are left alone.
+        QVERIFY(!emNegrito(2));
+        QVERIFY(!emNegrito(8));
+    }
 }
 
 void TstCartasUi::cartaNova_salvaEReabre()

@@ -69,6 +69,7 @@ class TestSchema : public QObject
 
 private slots:
     void damagedFileIsRefusedUntouched();
+    void earlierFileIsBroughtCurrent_data();
     void earlierFileIsBroughtCurrent();
     void freshDatabaseHasEveryTable_data();
     void freshDatabaseHasEveryTable();
@@ -423,27 +424,62 @@ void TestSchema::buildTimeDatabaseIs35WithTheCalendar()
 }
 
 QTEST_GUILESS_MAIN(TestSchema)
+void TestSchema::earlierFileIsBroughtCurrent_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<QString>("insert"); // a row kept across the change; :V is the column's value
+    QTest::addColumn<QString>("value");
+    QTest::newRow("e-mail password") << "REG_EMAIL"
+                                     << "SENHA_ID" << 50 << 255
+                                     << "INSERT INTO REG_EMAIL (SMTP_ID, SENHA_ID, COD_USU) VALUES ('smtp', :V, 1)"
+                                     << "segredo";
+    QTest::newRow("site login") << "SITES"
+                                << "LOGIN" << 150 << 255 << "INSERT INTO SITES (LOGIN, COD_USU) VALUES (:V, 1)"
+                                << "ana.silva";
+    // A CNPJ typed with its punctuation no longer loses its last digits.
+    QTest::newRow("issuer CNPJ") << "EMITENTE"
+                                 << "CNPJ_EM" << 15 << 18
+                                 << "INSERT INTO EMITENTE (NOMEFAN_EM, CNPJ_EM) VALUES ('LOJA', :V)"
+                                 << "12.345.678/0001";
+}
+
 void TestSchema::earlierFileIsBroughtCurrent()
 {
-    // A 3.5 file written by an earlier build: secrets columns of 50 characters.
+    // A 3.5 file written by an earlier build: columns narrower than today's.
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(QString, insert);
+    QFETCH(QString, value);
     DbFixture f;
-    auto width = [&](const char* table, const char* column) {
-        for (const data::ColumnInfo& c : f.conn().tableInfo(QString::fromLatin1(table))->columns)
-            if (c.name.compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+    auto width = [&] {
+        for (const data::ColumnInfo& c : f.conn().tableInfo(table)->columns)
+            if (c.name.compare(column, Qt::CaseInsensitive) == 0)
                 return c.size;
         return -1;
     };
-    f.conn().execute("ALTER TABLE REG_EMAIL ALTER COLUMN SENHA_ID VARCHAR(50)");
-    f.conn().execute("INSERT INTO REG_EMAIL (SMTP_ID, SENHA_ID, COD_USU) VALUES ('smtp.atual.example', 'segredo', 1)");
-    QCOMPARE(width("REG_EMAIL", "SENHA_ID"), 50);
+    f.conn().execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 VARCHAR(%3)").arg(table, column).arg(before));
+    f.conn().execute(insert, { { QStringLiteral("V"), value } });
+    QCOMPARE(width(), before);
     data::Schema::ensureCurrent(f.conn());
-    QCOMPARE(width("REG_EMAIL", "SENHA_ID"), 255);
-    QCOMPARE(f.conn().scalar("SELECT SENHA_ID FROM REG_EMAIL WHERE SMTP_ID='smtp.atual.example'").toString(),
-        QStringLiteral("segredo"));
+    QCOMPARE(width(), after);
+    QCOMPARE(f.conn()
+                 .scalar(QStringLiteral("SELECT COUNT(*) FROM %2 WHERE %1=:V").arg(column, table),
+                     { { QStringLiteral("V"), value } })
+                 .toInt(),
+        1);
+    // The whole width is accepted now.
+    f.conn().execute(
+        QStringLiteral("UPDATE %1 SET %2=:V").arg(table, column), { { QStringLiteral("V"), QString(after, u'9') } });
     // Already current: nothing changes.
-    const QString before = f.conn().scalar("SELECT sql FROM sqlite_master WHERE name='REG_EMAIL'").toString();
+    const QString sql = QStringLiteral("SELECT sql FROM sqlite_master WHERE name='%1'").arg(table);
+    const QString current = f.conn().scalar(sql).toString();
     data::Schema::ensureCurrent(f.conn());
-    QCOMPARE(f.conn().scalar("SELECT sql FROM sqlite_master WHERE name='REG_EMAIL'").toString(), before);
+    QCOMPARE(f.conn().scalar(sql).toString(), current);
 }
 
 void TestSchema::damagedFileIsRefusedUntouched()

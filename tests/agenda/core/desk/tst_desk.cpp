@@ -12,7 +12,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace agenda;
 using platform::Answer;
@@ -68,6 +71,24 @@ const std::vector<UserRow> kTwoUsers = {
     { 2, QStringLiteral("BRUNO"), QStringLiteral("xyz"), QStringLiteral("INICIAL"), QString(), 0 },
 };
 
+// A panel that refuses to close while it holds unsaved typing, as the notes panel does.
+class GuardedPanel : public QWidget
+{
+public:
+    bool unsaved = false;
+    int asked = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++asked;
+        if (unsaved)
+            event->ignore();
+        else
+            QWidget::closeEvent(event);
+    }
+};
+
 } // namespace
 
 class TstDesk : public QObject
@@ -75,6 +96,8 @@ class TstDesk : public QObject
     Q_OBJECT
 private slots:
     void iconsGuardsAndPanels();
+    void closeIconAsksThePanel_data();
+    void closeIconAsksThePanel();
     void timerStepsInOrder();
     void iconDragIsKeptAndOpensNothing();
     void iconDragMovesOnlyTheIcon();
@@ -82,6 +105,10 @@ private slots:
     void deskComesBackWhereItWas();
     void optionsMenuOrder();
     void endingAsksFirst();
+    void endingWithoutAskingLeavesTheLoop_data();
+    void endingWithoutAskingLeavesTheLoop();
+    void freeImportEntryFollowsTheFile_data();
+    void freeImportEntryFollowsTheFile();
     void passwordAttempts();
     void changeUser();
     void failedChangeKeepsTheUser();
@@ -90,6 +117,35 @@ private slots:
     void bringBackHonoursLockMode_data();
     void bringBackHonoursLockMode();
 };
+
+void TstDesk::closeIconAsksThePanel_data()
+{
+    QTest::addColumn<bool>("unsaved");
+    QTest::newRow("nothing to lose: hidden") << false;
+    QTest::newRow("unsaved typing: stays open") << true;
+}
+
+void TstDesk::closeIconAsksThePanel()
+{
+    QFETCH(bool, unsaved);
+    Fixture f(kTwoUsers);
+    TForm1_plus main(*f.connection, f.user);
+    auto* panel = new GuardedPanel;
+    panel->unsaved = unsaved;
+    main.setPanel(QStringLiteral("Img_anotacao"), panel);
+    main.show();
+    main.clickIcon(QStringLiteral("Img_anotacao"));
+    QVERIFY(panel->isVisible());
+    QWidget* hidden = nullptr;
+    main.addPanelHiddenHook([&](QWidget* p) { hidden = p; });
+    auto* close = main.findChild<QPushButton*>(QStringLiteral("Painel_fechar"));
+    close->click();
+    QCOMPARE(panel->asked, 1);
+    QCOMPARE(panel->isVisible(), unsaved);
+    QCOMPARE(close->isVisible(), unsaved);
+    QCOMPARE(main.openPanel(), unsaved ? panel : nullptr);
+    QCOMPARE(hidden, unsaved ? nullptr : panel);
+}
 
 void TstDesk::iconsGuardsAndPanels()
 {
@@ -390,6 +446,60 @@ void TstDesk::endingAsksFirst()
     f.services.messages.queueAnswer(Answer::Yes);
     main.encerrarAgenda();
     QVERIFY(main.close());
+}
+
+void TstDesk::endingWithoutAskingLeavesTheLoop_data()
+{
+    QTest::addColumn<bool>("deskShown");
+    QTest::newRow("desk shown") << true;
+    QTest::newRow("desk in the notification area") << false;
+}
+
+void TstDesk::endingWithoutAskingLeavesTheLoop()
+{
+    // A path that told the user the agenda closes (the import) must end the run: the desk's
+    // close handler may not refuse the quit's close and leave a process without windows.
+    QFETCH(bool, deskShown);
+    Fixture f(kTwoUsers);
+    TForm1_plus main(*f.connection, f.user);
+    if (deskShown)
+        main.show();
+    else
+        main.hideToTray();
+    const auto said = f.services.messages.messages.size();
+    QTimer::singleShot(0, &main, [&main] { main.encerrarPrograma(); });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(77); });
+    QCOMPARE(QApplication::exec(), 0);
+    // Nothing asked: the user was told before.
+    QCOMPARE(f.services.messages.messages.size(), said);
+    QVERIFY(!main.isVisible());
+}
+
+void TstDesk::freeImportEntryFollowsTheFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("FONES.DAT") << "FONES.DAT" << true;
+    QTest::newRow("fones.dat") << "fones.dat" << true;
+    QTest::newRow("Fones.Dat") << "Fones.Dat" << true;
+    QTest::newRow("no file") << QString() << false;
+    QTest::newRow("another name") << "fones.dat.bak" << false;
+}
+
+void TstDesk::freeImportEntryFollowsTheFile()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, shown);
+    Fixture f(kTwoUsers);
+    if (!file.isEmpty()) {
+        QFile dat(QDir(f.dir.path()).filePath(file));
+        QVERIFY(dat.open(QIODevice::WriteOnly));
+        dat.write(QByteArray(521, ' '));
+    }
+    TForm1_plus main(*f.connection, f.user);
+    QAction* entry = main.findChild<QAction*>(QStringLiteral("mnuImportarFree"));
+    QVERIFY(entry);
+    QCOMPARE(entry->isVisible(), shown);
 }
 
 void TstDesk::passwordAttempts()

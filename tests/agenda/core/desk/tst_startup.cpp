@@ -165,7 +165,12 @@ void TstStartup::usualStartWaitsInTray()
     // Hidden to the notification area, or minimised where the desktop has none.
     QVERIFY(!s->main->isVisible() || s->main->isMinimized());
     QVERIFY(s->main->inTrayMode());
-    QVERIFY(!s->login->isVisible()); // the compact window closed with the desk's hiding
+    // The compact window closes with the desk's hiding; without a notification area it is the
+    // way back in, so it stays.
+    const bool trayArea = QSystemTrayIcon::isSystemTrayAvailable();
+    QCOMPARE(s->login->isVisible(), !trayArea);
+    if (!trayArea)
+        QVERIFY(s->login->isCompact());
     // This bare program folder has no pictures: that is the only thing said.
     QCOMPARE(f.services.messages.messages.size(), size_t(1));
     QVERIFY(f.services.messages.lastText().startsWith(QStringLiteral("FALHA... Não foi possível encontrar a imagem")));
@@ -223,6 +228,15 @@ void TstStartup::offlineNetworkFolderFallsBack()
     QVERIFY(f.services.messages.messages.front().text.contains(offline));
     QVERIFY(s->main->menuEntry(QStringLiteral("mnuConectarServidor"))->isVisible());
     QVERIFY(s->main->menuEntry(QStringLiteral("mnuReconfigurarRede"))->isVisible());
+    // Something stays in reach after the message: the notification area's icon, or else the
+    // desk itself with the menu that reconnects.
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        QVERIFY(s->main->inTrayMode());
+    } else {
+        QVERIFY(s->main->isVisible());
+        QVERIFY(!s->main->isMinimized());
+        QVERIFY(!s->login->isVisible());
+    }
     // The registry value stays for the next start.
     QCOMPARE(f.services.settings.readString(QStringLiteral("BD")), offline);
 }

@@ -32,6 +32,8 @@ private slots:
     void cidadeUf();
     void painelConfirmaDepoisDeMudar();
     void painelLogoInvalido();
+    void cnpjFormatadoInteiro_data();
+    void cnpjFormatadoInteiro();
     void janelaFechaAoConfirmar();
 
 private:
@@ -155,6 +157,28 @@ void TstEmitente::painelLogoInvalido()
     painel.BTN_LOGOClick();
     QCOMPARE(painel.campo(QStringLiteral("LOGO_EM"))->text(), valido);
     QCOMPARE(m_fx->services.messages.messages.size(), size_t(1));
+}
+
+void TstEmitente::cnpjFormatadoInteiro_data()
+{
+    QTest::addColumn<QString>("cnpj");
+    QTest::newRow("numérico com pontuação") << "12.345.678/0001-81";
+    QTest::newRow("alfanumérico com pontuação") << "12.ABC.345/01DE-35";
+    QTest::newRow("só os dígitos") << "12345678000181";
+}
+
+void TstEmitente::cnpjFormatadoInteiro()
+{
+    // A CNPJ typed as it is written is kept and read back whole, its check digits included.
+    QFETCH(QString, cnpj);
+    agenda::TPanel_emitente painel(*m_fx->connection);
+    QVERIFY(painel.carregar());
+    QLineEdit* campo = painel.campo(QStringLiteral("CNPJ_EM"));
+    testkit::typeInto(campo, cnpj);
+    QCOMPARE(campo->text(), cnpj);
+    painel.BTN_CONFIRMAR()->click();
+    QCOMPARE(m_fx->services.messages.lastText(), agenda::TPanel_emitente::textoGravado());
+    QCOMPARE(EmitenteDb::ler(*m_fx->connection)->cnpj, cnpj);
 }
 
 void TstEmitente::janelaFechaAoConfirmar()

@@ -2,6 +2,8 @@
 #include "agenda/finance/folha/RegrasFolha.h"
 #include "agenda/finance/folha/reports/RelatorioFolha.h"
 
+#include "report/EmfTestTools.h"
+#include "report/PageSet.h"
 #include "support/AgendaFixture.h"
 
 #include <QTest>
@@ -162,8 +164,15 @@ void TstFolha::relatorioFechados()
     auto& linhas = const_cast<report::TableDataSource&>(rel.linhas());
     QVERIFY(linhas.moveToRow(0));
     QCOMPARE(linhas.value(QStringLiteral("NOME_FUN")).toString(), QStringLiteral("ANA"));
-    QVERIFY(r.prepare());
+    const auto paginas = r.prepare();
+    QVERIFY(paginas);
     QCOMPARE(r.pageCount(), 1);
+    // Every amount in the currency format: the payments, the sub-totals and the total.
+    const QStringList textos = emftest::textList(paginas->page(1));
+    QCOMPARE(textos.count(QStringLiteral("R$ 50,00")), 2);
+    QCOMPARE(textos.count(QStringLiteral("R$ 100,00")), 2);
+    QVERIFY(textos.contains(QStringLiteral("R$ 150,00")));
+    QVERIFY(!textos.contains(QStringLiteral("50,00")));
     // An employee deleted no longer appears.
     Db::excluirFuncionario(*fx.connection, beto);
     rel.preparar(*fx.connection, filtro, QString(), QDate(2026, 4, 2));

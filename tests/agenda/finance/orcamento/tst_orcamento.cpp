@@ -7,6 +7,8 @@
 #include "agenda/finance/orcamento/RegrasOrcamento.h"
 #include "agenda/finance/orcamento/reports/RelatorioOrcamento.h"
 
+#include "report/EmfTestTools.h"
+#include "report/PageSet.h"
 #include "support/AgendaFixture.h"
 
 #include <QDeadlineTimer>
@@ -82,6 +84,8 @@ private slots:
     void excluirLevaAsLinhas();
     void duasCopiasNumerando();
     void relatorioUmaPagina();
+    void titulosDasColunasEmCadaPagina_data();
+    void titulosDasColunasEmCadaPagina();
     void prazoImpresso();
 };
 
@@ -295,6 +299,40 @@ void TstOrcamento::relatorioUmaPagina()
     QCOMPARE(r.find<report::Label>(QStringLiteral("QRLbl_total"))->caption(), QStringLiteral("R$ 60,00"));
     QCOMPARE(r.find<report::Label>(QStringLiteral("QRLbl_validade"))->caption(), QStringLiteral("Não Definido"));
     QCOMPARE(r.find<report::Label>(QStringLiteral("QRLbl_usuario"))->caption(), QStringLiteral("ANA"));
+}
+
+void TstOrcamento::titulosDasColunasEmCadaPagina_data()
+{
+    QTest::addColumn<int>("linhas");
+    QTest::addColumn<int>("paginas");
+    QTest::newRow("uma página") << 3 << 1;
+    QTest::newRow("duas páginas") << 60 << 2;
+    QTest::newRow("três páginas") << 100 << 3;
+}
+
+void TstOrcamento::titulosDasColunasEmCadaPagina()
+{
+    QFETCH(int, linhas);
+    QFETCH(int, paginas);
+    Orcamento o;
+    o.numero = 8;
+    o.data = QDate(2026, 3, 10);
+    o.para = QStringLiteral("JOSE");
+    for (int i = 0; i < linhas; ++i)
+        o.linhas << linha(i + 1, 1, "10,00");
+    agenda::RelatorioOrcamento rel;
+    report::Report& r = rel.preparar(o, std::nullopt, QStringLiteral("ANA"));
+    const auto impresso = r.prepare();
+    QVERIFY(impresso);
+    QCOMPARE(impresso->pageCount(), paginas);
+    for (int p = 1; p <= paginas; ++p) {
+        const QStringList textos = emftest::textList(impresso->page(p));
+        for (const char* titulo : { "CÓDIGO", "PRODUTO", "QUAT", "VALOR", "TOTAL" })
+            QVERIFY2(textos.contains(QString::fromUtf8(titulo)),
+                qPrintable(QStringLiteral("página %1: %2").arg(p).arg(QString::fromUtf8(titulo))));
+        // The quotation's own title only once, on its first page.
+        QCOMPARE(textos.contains(QStringLiteral("O R Ç A M E N T O")), p == 1);
+    }
 }
 
 void TstOrcamento::prazoImpresso()

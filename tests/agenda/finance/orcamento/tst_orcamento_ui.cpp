@@ -11,6 +11,7 @@
 #include "support/Controls.h"
 #include "support/ShellStub.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -42,6 +43,7 @@ private slots:
     void cadastroDeItens();
     void imprimirPdf();
     void semPermissao();
+    void emitenteNaoCresceAJanela();
 
 private:
     template <class T> T* c(const char* nome) { return testkit::control<T>(m_janela.get(), nome); }
@@ -284,6 +286,28 @@ void TstOrcamentoUi::imprimirPdf()
     QFile f(pdf);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.read(5) == "%PDF-");
+}
+
+void TstOrcamentoUi::emitenteNaoCresceAJanela()
+{
+    // The issuer panel opens in the quotation's place: the window keeps its size, within a
+    // 1024x768 screen, and the quotation comes back when the panel closes.
+    m_janela->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_janela.get()));
+    const QSize antes = m_janela->size();
+    QVERIFY(antes.height() <= 700);
+    c<QPushButton>("BTN_EMITENTE")->click();
+    QApplication::processEvents();
+    auto* painel = c<QWidget>("Panel_emitente");
+    QVERIFY(painel->isVisible());
+    QVERIFY(!c<QWidget>("Panel_orcamento")->isVisible());
+    QCOMPARE(m_janela->size(), antes);
+    QVERIFY(m_janela->minimumSizeHint().height() <= 700);
+    c<QAbstractButton>("BTN_FECHAR_EMITENTE")->click();
+    QApplication::processEvents();
+    QVERIFY(!painel->isVisible());
+    QVERIFY(c<QWidget>("Panel_orcamento")->isVisible());
+    QCOMPARE(m_janela->size(), antes);
 }
 
 void TstOrcamentoUi::semPermissao()

@@ -14,16 +14,19 @@
 #include "support/Controls.h"
 #include "support/ShellStub.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -70,6 +73,8 @@ private slots:
     void pesquisa();
     void movimentoGeral();
     void carneEmPdf();
+    void colunasNoTamanhoPadrao_data();
+    void colunasNoTamanhoPadrao();
 
 private:
     int contato(const QString& nome, const QString& cidade = {});
@@ -435,6 +440,46 @@ void TstReceberUi::movimentoGeral()
     menu->actions().at(2)->trigger();
     QCOMPARE(m_janela->contato(), m_jose);
     QCOMPARE(m_janela->linhas().size(), 3);
+}
+
+void TstReceberUi::colunasNoTamanhoPadrao_data()
+{
+    QTest::addColumn<QString>("grade");
+    QTest::newRow("contas do contato") << "DBGrid1";
+    QTest::newRow("Movimento Geral") << "DBGrid2";
+}
+
+void TstReceberUi::colunasNoTamanhoPadrao()
+{
+    // At the window's own size every column shows its title and its cells whole, the
+    // description and the client's name included (they used to be squeezed to "…").
+    QFETCH(QString, grade);
+    m_janela->setContato(m_jose, QStringLiteral("JOSE DA SILVA"));
+    m_janela->BTN_NOVOClick();
+    digitar(QStringLiteral("CONSERTO DO TELHADO E TROCA DAS CALHAS"), QStringLiteral("1250,00"), QStringLiteral("12"),
+        kHoje.addDays(10));
+    m_janela->BTN_CONFIRMARClick();
+    m_janela->mesEscolhido(kHoje.addDays(10).month());
+    auto* tabela = c<QTableWidget>(grade.toLatin1().constData());
+    auto* paginas = c<QTabWidget>("PageControl1");
+    paginas->setCurrentIndex(grade == QLatin1String("DBGrid1") ? 0 : 1);
+    QVERIFY(QTest::qWaitForWindowExposed(m_janela.get()));
+    QApplication::processEvents();
+    QVERIFY(tabela->rowCount() > 0);
+    QCOMPARE(m_janela->size(), QSize(980, 640));
+    const QFontMetrics fm(tabela->font());
+    const QFontMetrics fmTitulo(tabela->horizontalHeader()->font());
+    int total = 0;
+    for (int col = 0; col < tabela->columnCount(); ++col) {
+        int texto = fmTitulo.horizontalAdvance(tabela->horizontalHeaderItem(col)->text());
+        for (int r = 0; r < tabela->rowCount(); ++r)
+            if (tabela->item(r, col))
+                texto = qMax(texto, fm.horizontalAdvance(tabela->item(r, col)->text()));
+        QVERIFY2(tabela->columnWidth(col) > texto, qPrintable(tabela->horizontalHeaderItem(col)->text()));
+        total += tabela->columnWidth(col);
+    }
+    // All of it within the window: nothing to scroll at the default size.
+    QVERIFY2(total <= tabela->viewport()->width(), qPrintable(QString::number(total)));
 }
 
 void TstReceberUi::carneEmPdf()

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,6 +26,8 @@ private slots:
     void escolhaRecusada_data();
     void escolhaRecusada();
     void senhaEImportacao();
+    void importacaoConcluidaEncerraAAgenda_data();
+    void importacaoConcluidaEncerraAAgenda();
 
 private:
     QString ultima() const { return m_fx->services.messages.lastText(); }
@@ -125,6 +128,34 @@ void TstImportar27Ui::senhaEImportacao()
     QVERIFY(janela.concluido());
     QCOMPARE(
         m_fx->connection->scalar(QStringLiteral("SELECT COD_USU FROM FONES WHERE NOMEAG='CONTATO ANTIGO'")).toInt(), 2);
+}
+
+void TstImportar27Ui::importacaoConcluidaEncerraAAgenda_data()
+{
+    QTest::addColumn<QString>("senha");
+    QTest::addColumn<int>("encerramentos");
+    QTest::newRow("concluída") << "antiga" << 1;
+    QTest::newRow("senha errada") << "ANTIGA" << 0;
+    QTest::newRow("fechada sem importar") << QString() << 0;
+}
+
+void TstImportar27Ui::importacaoConcluidaEncerraAAgenda()
+{
+    // "a agenda será fechada": after a completed import the program really ends, through the desk.
+    QFETCH(QString, senha);
+    QFETCH(int, encerramentos);
+    agenda::setModalRunner([&](QDialog& d) {
+        if (senha.isEmpty())
+            return;
+        auto& janela = static_cast<TForm_importar&>(d);
+        janela.escolherBanco(m_arquivo);
+        testkit::control<QComboBox>(&janela, "ComboBox1")->setCurrentIndex(0);
+        testkit::typeInto(testkit::control<QLineEdit>(&janela, "ED_SENHA"), senha);
+        janela.BTN_INICIARClick();
+    });
+    m_desk->runEntry(QStringLiteral("mnuImportar27"));
+    QCOMPARE(m_desk->endings, encerramentos);
+    QCOMPARE(contatos(), encerramentos);
 }
 
 QTEST_MAIN(TstImportar27Ui)

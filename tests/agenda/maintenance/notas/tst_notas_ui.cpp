@@ -44,6 +44,7 @@ private slots:
     void desmarcarTravada();
     void desmarcarAberta();
     void pesquisa();
+    void fecharComAlteracao_data();
     void fecharComAlteracao();
     void imprimir();
 
@@ -262,15 +263,33 @@ void TstNotasUi::pesquisa()
     QCOMPARE(ultima(), QStringLiteral("ABC  não foi Encontrado"));
 }
 
+void TstNotasUi::fecharComAlteracao_data()
+{
+    QTest::addColumn<bool>("iconeDaMesa");
+    QTest::newRow("X do painel") << false;
+    // The desk's red icon closes the open panel: the same warning, nothing lost.
+    QTest::newRow("ícone vermelho da mesa") << true;
+}
+
 void TstNotasUi::fecharComAlteracao()
 {
+    QFETCH(bool, iconeDaMesa);
+    const auto fechar = [&] {
+        if (iconeDaMesa)
+            m_painel->close();
+        else
+            m_painel->Image4Click();
+    };
     digitar(QStringLiteral("x"));
-    m_painel->Image4Click();
+    fechar();
     QCOMPARE(m_fx->services.messages.messages.back().title, QStringLiteral("Anotações da Tarvo Agenda"));
     QVERIFY(m_painel->isVisible());
+    QVERIFY(m_painel->alterada());
     m_painel->img_salvar_anotClick();
-    m_painel->Image4Click();
+    const auto avisos = m_fx->services.messages.messages.size();
+    fechar();
     QVERIFY(!m_painel->isVisible());
+    QCOMPARE(m_fx->services.messages.messages.size(), avisos);
 }
 
 void TstNotasUi::imprimir()
