@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "ConnectionPrivate.h"
+#include "Damage.h"
 #include "FileSystems.h"
 
 #include <QDir>
@@ -24,6 +25,25 @@ constexpr int kNewestVersion = 35;
 QString folded(const QString& s)
 {
     return textfold::fold(s);
+}
+
+// A file shorter than its header says was cut (a copy or a disk that
+// stopped half-way): the engine would read the missing pages as zeros.
+// Only when the header's page count is valid (bytes 92..95 equal the change
+// counter at 24..27, as every writer since 2010 leaves them).
+bool truncatedFile(const QByteArray& head, qint64 fileSize)
+{
+    auto be = [&](int at, int bytes) {
+        quint32 v = 0;
+        for (int i = 0; i < bytes; ++i)
+            v = (v << 8) | quint8(head[at + i]);
+        return v;
+    };
+    const quint32 pageSize = be(16, 2) == 1 ? 65536 : be(16, 2);
+    const quint32 pages = be(28, 4);
+    if (pages == 0 || be(92, 4) != be(24, 4))
+        return false;
+    return fileSize < qint64(pageSize) * qint64(pages);
 }
 
 } // namespace
@@ -274,6 +294,14 @@ void Connection::Private::alterColumn(const jet::Translation& tr)
     }
 }
 
+QString damagedDatabaseText(const QString& path, const QString& detail)
+{
+    return QStringLiteral("O banco de dados %1 está danificado e não foi aberto; nada foi alterado "
+                          "nele. Restaure a cópia de segurança mais recente (menu Opções, "
+                          "Manutenção, \"Restaurar (Via Backup)\").\r\rDetalhe: %2")
+        .arg(QDir::toNativeSeparators(path), detail);
+}
+
 Connection::Connection(const QString& folderOrFile)
     : Connection(folderOrFile, Options {})
 {
@@ -328,11 +356,11 @@ Connection::Connection(const QString& folderOrFile, const Options& options)
     d->folder = fi.absolutePath();
 
     if (options.refuseUnsafeFolders) {
-        const QString type = fs::fileSystemType(d->folder);
-        if (fs::locksUnsafeAcrossComputers(type)) {
-            const QString folder = d->folder;
+        QString where;
+        const QString type = fs::unsafeFileSystemOf(d->path, &where);
+        if (!type.isEmpty()) {
             delete d;
-            throw DbError(fs::unsafeFolderText(folder, type));
+            throw DbError(fs::unsafeFolderText(where, type));
         }
     }
 
@@ -371,6 +399,11 @@ Connection::Connection(const QString& folderOrFile, const Options& options)
             return (quint32(quint8(head[at])) << 24) | (quint32(quint8(head[at + 1])) << 16)
                 | (quint32(quint8(head[at + 2])) << 8) | quint32(quint8(head[at + 3]));
         };
+        if (truncatedFile(head, fi.size())) {
+            const QString path = d->path;
+            delete d;
+            throw DamagedDatabase(damagedDatabaseText(path, QStringLiteral("o arquivo está incompleto (cortado).")));
+        }
         const int version = int(be32(60));
         const int appId = int(be32(68));
         if (appId != 0 && appId != kApplicationId) {
@@ -390,6 +423,11 @@ Connection::Connection(const QString& folderOrFile, const Options& options)
                     .arg(version % 10));
         }
     }
+
+    // Announced before the file is opened, so that a restore that does not
+    // see this copy has already taken the file's lock and this copy finds
+    // the replaced file when it writes (see Presence.h).
+    d->presence = std::make_unique<Presence>(d->path);
 
     d->connName = QStringLiteral("tarvo-data-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     d->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->connName);
@@ -418,7 +456,15 @@ Connection::Connection(const QString& folderOrFile, const Options& options)
     detail::registerDialect(d->h);
     try {
         // The first read: fails on a damaged file before anything is written.
-        d->pragmaInt("SELECT count(*) FROM sqlite_master");
+        try {
+            d->pragmaInt("SELECT count(*) FROM sqlite_master");
+        } catch (const DbError&) {
+            const int code = sqlite3_errcode(d->h) & 0xff;
+            if (exists && (code == SQLITE_CORRUPT || code == SQLITE_NOTADB))
+                throw DamagedDatabase(
+                    damagedDatabaseText(d->path, QStringLiteral("a lista de tabelas do arquivo não pôde ser lida.")));
+            throw;
+        }
         if (exists && options.checkIntegrity && fi.size() <= kLargestCheckedFile) {
             // A damaged file is refused before anything is written into it.
             detail::Statement st = d->prepare(QStringLiteral("PRAGMA quick_check(1)"), false);
@@ -427,11 +473,7 @@ Connection::Connection(const QString& folderOrFile, const Options& options)
                 ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)))
                 : detail::engineError(d->h, rc, 0);
             if (result != QLatin1String("ok"))
-                throw DamagedDatabase(
-                    QStringLiteral("O banco de dados %1 está danificado e não foi aberto; nada foi alterado "
-                                   "nele. Restaure a cópia de segurança mais recente (menu Opções, "
-                                   "Manutenção, \"Restaurar (Via Backup)\").\r\rDetalhe: %2")
-                        .arg(QDir::toNativeSeparators(d->path), result));
+                throw DamagedDatabase(damagedDatabaseText(d->path, result));
         }
         if (!exists) {
             d->exec("PRAGMA journal_mode=DELETE");

@@ -5,6 +5,7 @@
 
 #include "Connection.h"
 #include "PgEngine.h"
+#include "Presence.h"
 #include "RowStore.h"
 #include "SqliteSupport.h"
 #include "TextFold.h"
@@ -75,6 +76,7 @@ struct Connection::Private
     std::unique_ptr<pg::Engine> pg;
     QHash<QString, pg::Statement> pgStatements; // valid for one schema version
     Options options;
+    std::unique_ptr<Presence> presence; // this copy's slot beside the file
     int txDepth = 0;
     qint64 lastId = 0;
     mutable SchemaCache schema;

@@ -75,6 +75,32 @@ bool locksUnsafeAcrossComputers(const QString& type)
     return unsafe.contains(type);
 }
 
+QString unsafeFileSystemOf(const QString& databaseFile, QString* where, const QString& mountInfo)
+{
+    QString table = mountInfo;
+    if (table.isEmpty()) {
+        QFile f(QStringLiteral("/proc/self/mountinfo"));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        table = QString::fromUtf8(f.readAll());
+    }
+    const QFileInfo given(databaseFile);
+    const QFileInfo folder(given.absolutePath());
+    QStringList places { folder.exists() ? folder.canonicalFilePath() : folder.absoluteFilePath() };
+    const QString real = given.exists() ? given.canonicalFilePath() : QString();
+    if (!real.isEmpty())
+        places << real << QFileInfo(real).absolutePath();
+    for (const QString& place : std::as_const(places)) {
+        const QString type = fileSystemType(place, table);
+        if (locksUnsafeAcrossComputers(type)) {
+            if (where)
+                *where = place == real ? QFileInfo(real).absolutePath() : place;
+            return type;
+        }
+    }
+    return {};
+}
+
 QString unsafeFolderText(const QString& folder, const QString& type)
 {
     return QStringLiteral("A pasta %1 está num sistema de arquivos de rede (%2) cujos bloqueios não valem entre "

@@ -16,6 +16,13 @@ QString fileSystemType(const QString& path, const QString& mountInfo = {});
 // SMB/CIFS mounts with working locks are not on the list.
 bool locksUnsafeAcrossComputers(const QString& fileSystemType);
 
+// The unsafe file system type a database file would be used on, or empty:
+// the folder as given, and the real file (a symbolic link followed to its
+// end) with the real folder its journal is written in. A file that is a link
+// into a network mount is on that mount, whatever folder holds the link.
+// `where` receives the folder that is refused.
+QString unsafeFileSystemOf(const QString& databaseFile, QString* where = nullptr, const QString& mountInfo = {});
+
 // The refusal shown for such a folder.
 QString unsafeFolderText(const QString& folder, const QString& fileSystemType);
 

@@ -318,6 +318,23 @@ QString engineError(sqlite3* db, int rc, int waitedMs)
             .arg(text);
     if (primary == SQLITE_NOTADB)
         return QStringLiteral("O arquivo não é um banco de dados. (%1)").arg(text);
+    // The engine's own texts are English: what a user can act on is said here.
+    const int extended = db ? sqlite3_extended_errcode(db) : rc;
+    if (extended == SQLITE_READONLY_DBMOVED)
+        return QStringLiteral("O banco de dados foi restaurado ou substituído (em outro computador ou por outra cópia "
+                              "da agenda) depois que esta cópia o abriu. Nada foi gravado. Feche a agenda e abra-a "
+                              "novamente para trabalhar com o banco de dados restaurado.");
+    if (primary == SQLITE_READONLY)
+        return QStringLiteral("O banco de dados só pode ser lido: falta permissão de gravação no arquivo "
+                              "TV_AGENDA.MDB ou na pasta dele. Nada foi gravado.");
+    if (primary == SQLITE_CORRUPT)
+        return QStringLiteral("O banco de dados está danificado. Restaure a cópia de segurança mais recente (menu "
+                              "Opções, Manutenção, \"Restaurar (Via Backup)\").");
+    if (primary == SQLITE_FULL)
+        return QStringLiteral("O disco do banco de dados está cheio. Nada foi gravado.");
+    if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN)
+        return QStringLiteral("Falha de leitura ou gravação no disco do banco de dados (o disco ou a pasta de rede "
+                              "pode ter ficado indisponível). Nada foi gravado.");
     return text;
 }
 

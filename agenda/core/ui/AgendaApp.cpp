@@ -7,6 +7,7 @@
 #include "agenda/core/SingleInstance.h"
 #include "agenda/core/Startup.h"
 #include "agenda/core/Users.h"
+#include "agenda/core/VerificacaoBanco.h"
 #include "agenda/core/backup/ArquivoBackup.h"
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/ui/kit/Empilhamento.h"
@@ -37,6 +38,7 @@ AgendaSession::AgendaSession() = default;
 
 AgendaSession::~AgendaSession()
 {
+    verificacao.reset();
     // The windows hold data sets of the connection: they go first.
     main.reset();
     login.reset();
@@ -44,17 +46,29 @@ AgendaSession::~AgendaSession()
 
 namespace {
 
+// The offer, after damage was found, to restore a backup: the archive
+// chosen, or empty when the user declined.
+QString chooseBackup(const QString& filePath)
+{
+    if (!platform::messages().askYesNo(startup::restoreOfferText(), kCaption, platform::MsgIcon::Question))
+        return {};
+    return platform::fileDialogs().openFile(QStringLiteral("Restaurar (Via Backup)"),
+        QFileInfo(filePath).absolutePath(),
+        QStringLiteral("Cópia de segurança (%1);;Arquivos zip (*.zip)").arg(backup::nomeArquivoBackup()));
+}
+
+QString damagedKeptText()
+{
+    return QStringLiteral("\r\rO banco de dados danificado foi guardado como %1.").arg(backup::nomeBancoAntigo());
+}
+
 // A damaged database found at start: the restore window cannot be reached
 // without a database, so a backup can be restored over it right here. True
 // when one was put in place.
 bool offerRestore(const QString& filePath, data::Connection::Options options)
 {
     auto& messages = platform::messages();
-    if (!messages.askYesNo(startup::restoreOfferText(), kCaption, platform::MsgIcon::Question))
-        return false;
-    const QString archive
-        = platform::fileDialogs().openFile(QStringLiteral("Restaurar (Via Backup)"), QFileInfo(filePath).absolutePath(),
-            QStringLiteral("Cópia de segurança (%1);;Arquivos zip (*.zip)").arg(backup::nomeArquivoBackup()));
+    const QString archive = chooseBackup(filePath);
     if (archive.isEmpty())
         return false;
     // The copy being restored is checked whole whatever day it is.
@@ -65,10 +79,29 @@ bool offerRestore(const QString& filePath, data::Connection::Options options)
             r, QStringLiteral("\r\rNada foi alterado: o banco de dados danificado continua como estava.")));
         return false;
     }
-    messages.show(QStringLiteral("Arquivos do Backup foram Restaurados com sucesso!\r\rO banco de dados danificado "
-                                 "foi guardado como %1.")
-                      .arg(backup::nomeBancoAntigo()));
+    messages.show(backup::textoSucesso(r) + damagedKeptText());
     return true;
+}
+
+// The background check of a large file found damage: the same refusal and
+// offer as at start; the agenda goes on only on a restored database.
+void damageFoundLater(AgendaSession& s, const QString& refusal)
+{
+    auto& messages = platform::messages();
+    messages.error(startup::startFailureText(refusal));
+    const QString archive = chooseBackup(s.connection->filePath());
+    if (!archive.isEmpty()) {
+        const backup::Restauracao r = backup::restaurar(*s.connection, archive);
+        if (r.ok()) {
+            messages.show(backup::textoSucesso(r) + damagedKeptText());
+            // The restored file may hold other users: every panel rereads.
+            s.main->fechar_paineis();
+            s.main->runEntry(QStringLiteral("mnuTrocarUsuario"));
+            return;
+        }
+        messages.error(backup::textoFalha(r, QString()));
+    }
+    QCoreApplication::exit(1);
 }
 
 } // namespace
@@ -113,6 +146,9 @@ std::unique_ptr<AgendaSession> startAgenda(const FeatureInstaller& installFeatur
         return nullptr;
     }
 
+    // What an interrupted restore left beside the database (none is running).
+    backup::limparSobras(choice.filePath);
+
     auto s = std::make_unique<AgendaSession>();
     // 6. The connection shared by every window.
     try {
@@ -156,7 +192,24 @@ std::unique_ptr<AgendaSession> startAgenda(const FeatureInstaller& installFeatur
                 s->connection = std::make_unique<data::Connection>(choice.filePath, options);
             }
         }
-        if (options.checkIntegrity) {
+        // A file too large to be read whole now is checked once the agenda is up.
+        if (options.checkIntegrity && startup::VerificacaoBanco::emSegundoPlano(QFileInfo(choice.filePath).size())) {
+            s->verificacao = std::make_unique<startup::VerificacaoBanco>(choice.filePath);
+            AgendaSession* session = s.get();
+            const QString checked = choice.filePath;
+            QObject::connect(s->verificacao.get(), &startup::VerificacaoBanco::concluida, s->verificacao.get(),
+                [session, checked, today](const QString& refusal) {
+                    if (!refusal.isEmpty()) {
+                        damageFoundLater(*session, refusal);
+                        return;
+                    }
+                    try {
+                        cfg::kBancoVerificado.write(startup::integrityCheckMark(checked, today));
+                    } catch (const platform::SettingsError&) {
+                        // Not remembered: the next start checks again.
+                    }
+                });
+        } else if (options.checkIntegrity) {
             try {
                 cfg::kBancoVerificado.write(startup::integrityCheckMark(choice.filePath, today));
             } catch (const platform::SettingsError&) {
@@ -262,6 +315,8 @@ std::unique_ptr<AgendaSession> startAgenda(const FeatureInstaller& installFeatur
         exitCode = 1;
         return nullptr;
     }
+    if (s->verificacao)
+        s->verificacao->iniciar();
     return s;
 }
 

@@ -15,6 +15,9 @@ class Connection;
 namespace agenda {
 
 class SingleInstance;
+namespace startup {
+class VerificacaoBanco;
+}
 class TForm1_plus;
 class TForm_login;
 
@@ -40,6 +43,8 @@ struct AgendaSession
     std::unique_ptr<TForm_login> login;
     std::unique_ptr<TForm1_plus> main;
     std::unique_ptr<SingleInstance> instance;
+    // The damage check of a large file, running after the start.
+    std::unique_ptr<startup::VerificacaoBanco> verificacao;
     // No user registered: the user window must open once the event loop runs.
     bool firstRun = false;
 };

@@ -331,7 +331,7 @@ void TForm_bacrest::BitBtn3Click()
     const QString mantido = QStringLiteral("\r\rNada foi alterado: a agenda continua com o banco de dados atual.");
     if (r.ok()) {
         m_restaurado = true;
-        platform::messages().show(QStringLiteral("Arquivos do Backup foram Restaurados com sucesso!"));
+        platform::messages().show(textoSucesso(r));
         accept();
         return;
     }

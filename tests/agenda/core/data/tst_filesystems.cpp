@@ -1,5 +1,8 @@
 #include "agenda/core/data/FileSystems.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TstFileSystems : public QObject
@@ -10,6 +13,8 @@ private slots:
     void typeOfTheMountHoldingAFolder();
     void foldersRefusedForSharing_data();
     void foldersRefusedForSharing();
+    void theRealFileIsChecked_data();
+    void theRealFileIsChecked();
 };
 
 namespace {
@@ -71,6 +76,61 @@ void TstFileSystems::foldersRefusedForSharing()
     QCOMPARE(data::fs::locksUnsafeAcrossComputers(type), refused);
     if (refused)
         QVERIFY(data::fs::unsafeFolderText(QStringLiteral("/srv/agenda"), type).contains(QStringLiteral("PostgreSQL")));
+}
+
+void TstFileSystems::theRealFileIsChecked_data()
+{
+    QTest::addColumn<QString>("open"); // the path the agenda is given, inside the test folder
+    QTest::addColumn<QString>("refusedType");
+    QTest::addColumn<QString>("refusedFolder"); // inside the test folder
+    QTest::newRow("a file on the local disk") << "local/TV_AGENDA.MDB"
+                                              << ""
+                                              << "";
+    QTest::newRow("a file on the sshfs share") << "remoto/TV_AGENDA.MDB"
+                                               << "fuse.sshfs"
+                                               << "remoto";
+    QTest::newRow("a local link to a file on the share") << "ligacao/TV_AGENDA.MDB"
+                                                         << "fuse.sshfs"
+                                                         << "remoto";
+    QTest::newRow("a local link to the share's folder") << "pasta-ligada/TV_AGENDA.MDB"
+                                                        << "fuse.sshfs"
+                                                        << "remoto";
+    QTest::newRow("a link on the share to a local file") << "remoto/para-local/TV_AGENDA.MDB"
+                                                         << "fuse.sshfs"
+                                                         << "remoto/para-local";
+    QTest::newRow("a link to a file on the SMB share") << "para-smb/TV_AGENDA.MDB"
+                                                       << ""
+                                                       << "";
+}
+
+// A database file that is a symbolic link lives where the link leads: the
+// engine locks and journals it there.
+void TstFileSystems::theRealFileIsChecked()
+{
+    QFETCH(QString, open);
+    QFETCH(QString, refusedType);
+    QFETCH(QString, refusedFolder);
+    QTemporaryDir tmp;
+    const QDir root(QDir(tmp.path()).canonicalPath());
+    for (const char* folder : { "local", "remoto", "smb", "ligacao", "remoto/para-local", "para-smb" })
+        QVERIFY(root.mkpath(QString::fromLatin1(folder)));
+    for (const char* file : { "local/TV_AGENDA.MDB", "remoto/TV_AGENDA.MDB", "smb/TV_AGENDA.MDB" }) {
+        QFile f(root.filePath(QString::fromLatin1(file)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QFile::link(root.filePath("remoto/TV_AGENDA.MDB"), root.filePath("ligacao/TV_AGENDA.MDB")));
+    QVERIFY(QFile::link(root.filePath("remoto"), root.filePath("pasta-ligada")));
+    QVERIFY(QFile::link(root.filePath("local/TV_AGENDA.MDB"), root.filePath("remoto/para-local/TV_AGENDA.MDB")));
+    QVERIFY(QFile::link(root.filePath("smb/TV_AGENDA.MDB"), root.filePath("para-smb/TV_AGENDA.MDB")));
+    // The test folder on a local disk, with an sshfs and an SMB share mounted inside it.
+    const QString mounts = QStringLiteral("22 1 254:1 / / rw,relatime shared:1 - ext4 /dev/vda1 rw\n"
+                                          "40 22 0:45 / %1 rw,nosuid shared:30 - fuse.sshfs escritorio:/dados rw\n"
+                                          "41 22 0:46 / %2 rw,relatime shared:31 - cifs //servidor/agenda rw\n")
+                               .arg(root.filePath("remoto"), root.filePath("smb"));
+    QString where;
+    QCOMPARE(data::fs::unsafeFileSystemOf(root.filePath(open), &where, mounts), refusedType);
+    if (!refusedType.isEmpty())
+        QCOMPARE(where, root.filePath(refusedFolder));
 }
 
 QTEST_GUILESS_MAIN(TstFileSystems)

@@ -4,7 +4,9 @@
 
 #include "agenda/core/data/DataSet.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
@@ -52,6 +54,7 @@ private slots:
     void writerFailsClearlyAfterTheTimeout();
     void readersAreNotBlockedByAPendingWrite();
     void journalModeIsRollback();
+    void aReplacedFileIsSaidInPortuguese();
 };
 
 void TestLocking::writerWaitsForTheOtherCopy()
@@ -126,4 +129,27 @@ void TestLocking::journalModeIsRollback()
 }
 
 QTEST_GUILESS_MAIN(TestLocking)
+// Another copy (or a restore elsewhere) put another file in this one's place:
+// the write is refused, in Portuguese, and nothing reaches the replaced file.
+void TestLocking::aReplacedFileIsSaidInPortuguese()
+{
+    DbFixture f;
+    const int before = f.count(QStringLiteral("ITENS"));
+    QTemporaryDir other;
+    data::Schema::create(other.path());
+    const QString replacement = QDir(other.path()).filePath(Connection::fileName());
+    const QString moved = f.file() + QStringLiteral(".antes");
+    QVERIFY(QFile::rename(f.file(), moved));
+    QVERIFY(QFile::rename(replacement, f.file()));
+    try {
+        f.conn().execute("INSERT INTO ITENS (DESCRICAO) VALUES ('depois da troca')");
+        QFAIL("written into the replaced file");
+    } catch (const DbError& e) {
+        QVERIFY2(e.text().contains(QStringLiteral("foi restaurado ou substituído")), qPrintable(e.text()));
+        QVERIFY2(!e.text().contains(QStringLiteral("readonly")), qPrintable(e.text()));
+    }
+    Connection replaced(moved);
+    QCOMPARE(replaced.scalar(QStringLiteral("SELECT COUNT(*) FROM ITENS")).toInt(), before);
+}
+
 #include "tst_locking.moc"

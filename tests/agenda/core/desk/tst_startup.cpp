@@ -1,7 +1,11 @@
 #include "agenda/core/PasswordHash.h"
+#include "agenda/core/Settings.h"
 #include "agenda/core/SingleInstance.h"
+#include "agenda/core/Startup.h"
+#include "agenda/core/VerificacaoBanco.h"
 #include "agenda/core/backup/ArquivoBackup.h"
 #include "agenda/core/data/DataSet.h"
+#include "agenda/core/data/Presence.h"
 #include "agenda/core/data/Schema.h"
 #include "agenda/core/ui/AgendaApp.h"
 #include "agenda/core/ui/TForm1_plus.h"
@@ -81,6 +85,19 @@ void damage(const QString& folder, bool fillFirst = true)
     file.write(QByteArray(64, '\x7f'));
 }
 
+// Cuts the file in the middle, as an interrupted copy leaves it.
+void truncate(const QString& folder)
+{
+    {
+        data::Connection c(folder);
+        for (int i = 0; i < 400; ++i)
+            c.execute(QStringLiteral("INSERT INTO FONES (NOMEAG, COD_USU) VALUES (:N, 1)"),
+                { { QStringLiteral("N"), QStringLiteral("CONTATO %1 COM UM NOME COMPRIDO").arg(i) } });
+    }
+    QFile file(QDir(folder).filePath(data::Connection::fileName()));
+    QVERIFY(file.resize(file.size() / 2));
+}
+
 QByteArray bytesOf(const QString& path)
 {
     QFile f(path);
@@ -110,6 +127,10 @@ private slots:
     void damageCheckAtTheFirstStartOfTheDay();
     void damagedDatabaseOffersRestore_data();
     void damagedDatabaseOffersRestore();
+    void leftoversOfAnInterruptedRestore_data();
+    void leftoversOfAnInterruptedRestore();
+    void largeFileCheckedAfterTheStart_data();
+    void largeFileCheckedAfterTheStart();
 };
 
 void TstStartup::firstRunWithoutUsers()
@@ -438,10 +459,15 @@ void TstStartup::damagedDatabaseOffersRestore_data()
 {
     QTest::addColumn<bool>("accept");
     QTest::addColumn<QString>("archive"); // "backup", "not a zip" or "" (the dialog cancelled)
-    QTest::newRow("restored") << true << "backup";
-    QTest::newRow("declined") << false << "";
-    QTest::newRow("dialog cancelled") << true << "";
-    QTest::newRow("not an archive") << true << "not a zip";
+    QTest::addColumn<bool>("truncated"); // cut in half instead of a damaged page
+    QTest::addColumn<bool>("checkDue"); // the first start of the day (the damage check runs)
+    QTest::newRow("restored") << true << "backup" << false << true;
+    QTest::newRow("declined") << false << "" << false << true;
+    QTest::newRow("dialog cancelled") << true << "" << false << true;
+    QTest::newRow("not an archive") << true << "not a zip" << false << true;
+    QTest::newRow("truncated, restored") << true << "backup" << true << true;
+    QTest::newRow("truncated, declined") << false << "" << true << true;
+    QTest::newRow("truncated, checked earlier today") << true << "backup" << true << false;
 }
 
 // The restore window cannot be reached without a database: a damaged one is
@@ -450,6 +476,8 @@ void TstStartup::damagedDatabaseOffersRestore()
 {
     QFETCH(bool, accept);
     QFETCH(QString, archive);
+    QFETCH(bool, truncated);
+    QFETCH(bool, checkDue);
     Folder f;
     f.addUser(1, QStringLiteral("ANA"), false);
     const QString zip = f.dir.filePath(QStringLiteral("guardado/BackupTarvo.zip"));
@@ -459,7 +487,13 @@ void TstStartup::damagedDatabaseOffersRestore()
         QString error;
         QVERIFY2(backup::criarArquivo(c, zip, &error), qPrintable(error));
     }
-    damage(f.dir.path());
+    if (truncated)
+        truncate(f.dir.path());
+    else
+        damage(f.dir.path());
+    if (!checkDue)
+        cfg::kBancoVerificado.write(startup::integrityCheckMark(
+            QDir(f.dir.path()).filePath(data::Connection::fileName()), QDate(2026, 12, 14)));
     const QString path = QDir(f.dir.path()).filePath(data::Connection::fileName());
     const QByteArray damaged = bytesOf(path);
 
@@ -479,6 +513,9 @@ void TstStartup::damagedDatabaseOffersRestore()
     int code = -1;
     auto s = startAgenda({}, code);
     QVERIFY(f.services.messages.anyContains(QStringLiteral("está danificado")));
+    // The same refusal and offer whatever the damage, in Portuguese only.
+    QVERIFY(f.services.messages.anyContains(QStringLiteral("Deseja restaurar agora uma cópia de segurança")));
+    QVERIFY(!f.services.messages.anyContains(QStringLiteral("malformed")));
     const QString old = QDir(f.dir.path()).filePath(QStringLiteral("TV_AGENDA_ANTIGO.MDB"));
     if (archive == QLatin1String("backup")) {
         QVERIFY(s);
@@ -497,6 +534,83 @@ void TstStartup::damagedDatabaseOffersRestore()
             QVERIFY2(f.services.messages.lastText().startsWith(QStringLiteral("Problemas no arquivo de backup")),
                 qPrintable(f.services.messages.lastText()));
     }
+}
+
+// An interrupted restore leaves its stage and its half-made copy beside the
+// database: the next start removes them, unless a restore is running now
+// (another computer's, whose stage is in use).
+void TstStartup::leftoversOfAnInterruptedRestore_data()
+{
+    QTest::addColumn<bool>("restoreRunning");
+    QTest::newRow("nothing running") << false;
+    QTest::newRow("a restore running") << true;
+}
+
+void TstStartup::leftoversOfAnInterruptedRestore()
+{
+    QFETCH(bool, restoreRunning);
+    Folder f;
+    f.addUser(1, QStringLiteral("ANA"), false);
+    const QDir dir(f.dir.path());
+    QVERIFY(dir.mkpath(QStringLiteral(".restauracao-a1B2c3/.banco")));
+    QFile staged(dir.filePath(QStringLiteral(".restauracao-a1B2c3/.banco/TV_AGENDA.MDB")));
+    QVERIFY(staged.open(QIODevice::WriteOnly));
+    staged.write(QByteArray(1000, 'x'));
+    staged.close();
+    QFile partial(dir.filePath(QStringLiteral("TV_AGENDA_ANTIGO.MDB.parcial")));
+    QVERIFY(partial.open(QIODevice::WriteOnly));
+    partial.write("meio");
+    partial.close();
+    // A folder of the user's that merely looks alike stays.
+    QVERIFY(dir.mkpath(QStringLiteral("restauracao-minha")));
+
+    std::unique_ptr<data::Presence::RestoreLock> running;
+    if (restoreRunning) {
+        running = std::make_unique<data::Presence::RestoreLock>(dir.filePath(data::Connection::fileName()));
+        QVERIFY(running->acquired());
+    }
+    int code = -1;
+    auto s = startAgenda({}, code);
+    QVERIFY(s);
+    QCOMPARE(QFileInfo::exists(dir.filePath(QStringLiteral(".restauracao-a1B2c3"))), restoreRunning);
+    QCOMPARE(QFileInfo::exists(dir.filePath(QStringLiteral("TV_AGENDA_ANTIGO.MDB.parcial"))), restoreRunning);
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("restauracao-minha"))));
+}
+
+// A file too large to be read whole at the first start of the day is checked
+// after the start, table by table, with the same refusal when it is damaged.
+void TstStartup::largeFileCheckedAfterTheStart_data()
+{
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("sound") << false;
+    QTest::newRow("a damaged page") << true;
+}
+
+void TstStartup::largeFileCheckedAfterTheStart()
+{
+    QFETCH(bool, damaged);
+    QVERIFY(!startup::VerificacaoBanco::emSegundoPlano(data::Connection::kLargestCheckedFile));
+    QVERIFY(startup::VerificacaoBanco::emSegundoPlano(data::Connection::kLargestCheckedFile + 1));
+    Folder f;
+    f.addUser(1, QStringLiteral("ANA"), false);
+    if (damaged)
+        damage(f.dir.path());
+    const QString file = QDir(f.dir.path()).filePath(data::Connection::fileName());
+    startup::VerificacaoBanco check(file);
+    QSignalSpy done(&check, &startup::VerificacaoBanco::concluida);
+    check.iniciar();
+    QVERIFY(done.wait(20000));
+    const QString refusal = done.first().first().toString();
+    if (damaged) {
+        QVERIFY2(refusal.contains(QStringLiteral("está danificado")), qPrintable(refusal));
+        QVERIFY(refusal.contains(QStringLiteral("Restaurar (Via Backup)")));
+        QVERIFY(refusal.contains(QStringLiteral("FONES")));
+    } else {
+        QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+    }
+    // A check stopped half-way reports nothing.
+    const std::atomic<bool> stop { true };
+    QVERIFY(startup::VerificacaoBanco::verificar(file, stop).isEmpty());
 }
 
 #include "tst_startup.moc"
