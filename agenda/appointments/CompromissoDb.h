@@ -3,6 +3,8 @@
 #include "RegrasCompromisso.h"
 #include "Repeticoes.h"
 
+#include <QSet>
+
 namespace data {
 class Connection;
 class DataSet;
@@ -46,5 +48,15 @@ void abrirNaoCumpridos(data::DataSet& ds, int codUsu);
 int contarPendentes(data::Connection& conexao, int codUsu);
 // "Excluir Compromissos Já Cumpridos": the user's done appointments.
 void excluirCumpridos(data::Connection& conexao, int codUsu);
+
+// Calendars of other programs. The UIDs of the events the user already
+// imported (UID_ICS), read once per import.
+QSet<QString> uidsImportados(data::Connection& conexao, int codUsu);
+// An event of another calendar as one appointment of the user, with its UID. Returns CODIGO_N.
+qint64 incluirDoCalendario(
+    data::Connection& conexao, const NovoCompromisso& c, const QString& uid, int usuarioAtual, const QString& nome);
+// The user's appointments from de to ate, in date and time order, with their
+// UID_ICS, for the calendar export.
+void abrirDoPeriodo(data::DataSet& ds, int codUsu, const QDate& de, const QDate& ate);
 
 } // namespace appointments

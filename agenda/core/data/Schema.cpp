@@ -209,6 +209,24 @@ void Schema::ensureCurrent(Connection& connection)
                 break;
             }
     }
+    // Columns this version keeps beyond the original layout, added to a file
+    // that lacks them.
+    struct Added
+    {
+        const char* table;
+        const char* column;
+        const char* type;
+    };
+    static const Added added[] = {
+        // The UID of an appointment imported from another calendar, so a second import skips it.
+        { "COMPROMISSO", "UID_ICS", "TEXT(255)" },
+    };
+    for (const Added& a : added) {
+        if (connection.hasTable(QString::fromLatin1(a.table))
+            && !connection.hasColumn(QString::fromLatin1(a.table), QString::fromLatin1(a.column)))
+            connection.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                                   .arg(QLatin1String(a.table), QLatin1String(a.column), QLatin1String(a.type)));
+    }
     ensureIndexes(connection);
 }
 
@@ -239,7 +257,10 @@ void Schema::createTables(Connection& connection, Version version)
     try {
         for (const QString& sql : tableStatements(version))
             connection.execute(sql);
-        ensureIndexes(connection);
+        if (version == Version::V35)
+            ensureCurrent(connection);
+        else
+            ensureIndexes(connection);
         connection.setFileVersion(version == Version::V35 ? 35 : 30);
         connection.commitTrans();
     } catch (...) {

@@ -35,8 +35,8 @@ public:
     // Creates the indexes that are missing.
     static void ensureIndexes(Connection& connection);
     // Brings a 3.5 file written by an earlier build of this program up to the
-    // current layout: columns widened since (enciphered secrets need more room)
-    // and the indexes. Does nothing to a file already current. Throws DbError.
+    // current layout: columns widened since (enciphered secrets need more room),
+    // columns added since, and the indexes. Does nothing to a file already current. Throws DbError.
     static void ensureCurrent(Connection& connection);
 
     // The exact statement that creates RECEBER, shared with the upgrade.
