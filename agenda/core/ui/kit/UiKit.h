@@ -2,13 +2,18 @@
 
 #include "agenda/core/data/Connection.h"
 
+#include <QDate>
+#include <QDialog>
 #include <QLineEdit>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QBoxLayout;
+class QLabel;
+class QProgressBar;
 class QPushButton;
 
 namespace agenda {
@@ -57,5 +62,29 @@ void limitToColumn(QLineEdit* edit, data::Connection& connection, const QString&
 // or the last of total(); `mostrar` keeps it within the list.
 QList<QPushButton*> botoesNavegacao(QBoxLayout* barra, QWidget* pai, std::function<int()> atual,
     std::function<int()> total, std::function<void(int)> mostrar);
+
+// A period asked of the user: "De" and "Até" dates, shown through runModal.
+// nullopt when cancelled; a period whose end precedes its start is not accepted.
+struct Periodo
+{
+    QDate de;
+    QDate ate;
+};
+std::optional<Periodo> pedirPeriodo(QWidget* pai, const QString& titulo, const QString& texto, const Periodo& inicial);
+
+// The progress of a long job (an import, an export) over its window: a
+// caption, a text and a bar. It repaints at each step without taking the
+// user's clicks, so the job runs on the window's thread to its end.
+class JanelaProgresso : public QDialog
+{
+    Q_OBJECT
+public:
+    JanelaProgresso(QWidget* pai, const QString& titulo, const QString& texto);
+    void passo(int feitos, int total);
+
+private:
+    QLabel* m_texto = nullptr;
+    QProgressBar* m_barra = nullptr;
+};
 
 } // namespace agenda
