@@ -1,5 +1,7 @@
 #include "RegrasCompromisso.h"
 
+#include <QHash>
+
 #include "platform/BrFormat.h"
 
 namespace appointments {
@@ -193,6 +195,40 @@ QString mensagemFalhaInclusao()
 {
     return QStringLiteral("Falha na inclusão dos Compromissos. É fortemente aconselhado que se faça uma Compactação e "
                           "Organização dos dados. Acesse o Menu Opções e escolha COMPACTAR/ORGANIZAR DADOS");
+}
+
+QString rotuloDaColuna(const QString& coluna)
+{
+    static const QHash<QString, QString> rotulos {
+        { QStringLiteral("TITULO"), QStringLiteral("Título") },
+        { QStringLiteral("DETALHE"), QStringLiteral("Detalhes") },
+        { QStringLiteral("DATAMAR"), QStringLiteral("Data") },
+        { QStringLiteral("MES"), QStringLiteral("Data") },
+        { QStringLiteral("HORAMAR"), QStringLiteral("Horário") },
+        { QStringLiteral("DURACAO"), QStringLiteral("Previsão para Durar") },
+        { QStringLiteral("TIPO"), QStringLiteral("Tipo") },
+        { QStringLiteral("DESBLOQ"), QStringLiteral("Esse, não precisa bloquear c/senha") },
+        { QStringLiteral("ENVIO_EMAIL"), QStringLiteral("Enviar por e-mail se não cumprido após 1 minuto") },
+    };
+    return rotulos.value(coluna, coluna);
+}
+
+QString mensagemAlteradoPorOutro(const QStringList& colunas)
+{
+    QStringList rotulos;
+    for (const QString& c : colunas) {
+        const QString r = rotuloDaColuna(c);
+        if (!rotulos.contains(r))
+            rotulos << r;
+    }
+    return QStringLiteral("Outro usuário alterou este compromisso (%1) depois que você o abriu. Nada foi gravado: o "
+                          "que você digitou continua na tela. Feche-o, abra-o de novo e refaça a alteração.")
+        .arg(rotulos.join(QStringLiteral(", ")));
+}
+
+QString mensagemExcluidoPorOutro()
+{
+    return QStringLiteral("Este compromisso não existe mais: outro usuário pode tê-lo excluído. Nada foi gravado.");
 }
 
 } // namespace appointments

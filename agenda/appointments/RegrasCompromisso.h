@@ -105,4 +105,12 @@ QVariantMap valoresDaLinha(const NovoCompromisso& c, int usuarioAtual, const QSt
 // Shown when inserting fails.
 QString mensagemFalhaInclusao();
 
+// The editor's label of a column it writes ("Título", "Data" ...).
+QString rotuloDaColuna(const QString& coluna);
+// The editor's save refused: another copy changed these columns since the
+// editor showed the appointment (named by their labels), or deleted it.
+// What was typed stays in the editor.
+QString mensagemAlteradoPorOutro(const QStringList& colunas);
+QString mensagemExcluidoPorOutro();
+
 } // namespace appointments

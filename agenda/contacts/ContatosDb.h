@@ -4,10 +4,12 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
-// The writes of the contact windows to their tables (attachments and the
-// user's contact types); the contact rows themselves go through the contact
-// list's data set. Every function throws data::DbError.
+// The only writer of FONES (contacts), GRUPOS_CONTATO (the users' contact
+// types) and ANEXOS (files attached to contacts): the contact window, the
+// import and the deletion of a user write them through these functions.
+// Every function throws data::DbError.
 namespace data {
 class DataSet;
 }
@@ -22,6 +24,27 @@ void abrirContatosDoUsuario(data::DataSet& ds, int codUsu);
 void abrirTipos(data::DataSet& ds, int codUsu);
 // Opens a data set on a contact's attached files.
 void abrirAnexos(data::DataSet& ds, int codContato);
+
+// The contact window's save, on the contact list's data set (opened on
+// consultaLista): a new row (novo) or the current one gets the values given
+// (column -> value; an invalid value stores NULL, a column left out keeps its
+// value). The data set's update writes only what changed since the list read
+// the row and refuses a column another copy changed meanwhile. A NULL income
+// (RENDA) and the window's zero for it are the same. prepararContato fails
+// before anything is written, gravarContato when the row is written; either
+// way the data set is back to browsing and the table as it was.
+void prepararContato(data::DataSet& lista, bool novo, const QVariantMap& valores);
+// Returns the contact's AUTOCOD.
+int gravarContato(data::DataSet& lista);
+// Deletes the list's current contact.
+void excluirContato(data::DataSet& lista);
+
+// A contact of an older file (column -> value), given to the user. A column the table lacks is refused.
+void importarContato(data::Connection& connection, int codUsu, const QVariantMap& colunas);
+
+// The user is being deleted: his contacts, their attached files and his contact
+// types, inside the deletion's transaction. The failure texts name the table.
+void excluirDoUsuario(data::Connection& connection, int codUsu);
 
 // Records an attached file of a contact; returns its key.
 qint64 incluirAnexo(data::Connection& connection, int codContato, const QString& caminho);

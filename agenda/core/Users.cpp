@@ -3,6 +3,7 @@
 
 #include "PasswordHash.h"
 #include "agenda/core/data/DataSet.h"
+#include "agenda/core/data/Transaction.h"
 #include "platform/SettingsStore.h"
 
 #include <QDir>
@@ -145,6 +146,18 @@ void limparAvisoDeCopia(data::Connection& connection, int code)
         { { QStringLiteral("USU"), code } });
 }
 
+void avisarCopiaCompartilhada(data::Connection& connection, int code)
+{
+    connection.execute(QStringLiteral("UPDATE SENHAS SET MSG='SIM' WHERE COD_USU=:COD_USU AND (MSG IS NULL OR MSG='')"),
+        { { QStringLiteral("COD_USU"), code } });
+}
+
+void gravarTempoPersistencia(data::Connection& connection, int code, int minutes)
+{
+    connection.execute(QStringLiteral("UPDATE SENHAS SET TEMPO_PERS=:M WHERE COD_USU=:USU"),
+        { { QStringLiteral("M"), minutes }, { QStringLiteral("USU"), code } });
+}
+
 QString nomeDoUsuario(data::Connection& connection, int code)
 {
     return connection
@@ -273,31 +286,60 @@ QString onlyAdministratorRefusal(data::Connection& connection, int code, const Q
                          "Administrador ou criar um novo Usuário com Esse nível!");
 }
 
-void deleteUser(data::Connection& connection, int code)
+void saveUserRow(data::DataSet& users, const UserRow& row, bool isNew)
+{
+    users.setValue(QStringLiteral("USUARIO"), row.name);
+    users.setValue(QStringLiteral("SENHA_AG"), row.storedPassword);
+    users.setValue(QStringLiteral("PRIMARIO"), row.primary);
+    users.setValue(QStringLiteral("BLOQ_LOGIN"), row.blockLogins);
+    users.setValue(QStringLiteral("MOSTRAR_INI"), row.showAtStart);
+    users.setValue(QStringLiteral("PERM_FOLHA"), row.permFolha);
+    users.setValue(QStringLiteral("PERM_CAIXA"), row.permCaixa);
+    users.setValue(QStringLiteral("PERM_ORCA"), row.permOrca);
+    if (users.hasField(QStringLiteral("PERM_REC")))
+        users.setValue(QStringLiteral("PERM_REC"), row.permRec);
+    users.setValue(QStringLiteral("NIVEL"), row.level);
+    users.setValue(QStringLiteral("TIPO"), row.lockMode);
+    users.setValue(QStringLiteral("MODO"), row.mode);
+    if (isNew) {
+        users.setValue(QStringLiteral("TEMPO_PERS"), 10);
+        users.setValue(QStringLiteral("COD_USU"), row.code);
+    }
+    users.post();
+}
+
+void savePersonal(data::DataSet& users, const PersonalSettings& settings)
+{
+    try {
+        users.edit();
+        users.setValue(QStringLiteral("ALERTA"), settings.alertSound);
+        users.setValue(QStringLiteral("DIAS_ANTES"), settings.daysAhead);
+        users.setValue(QStringLiteral("AVISAR_ANIV"), settings.notice);
+        users.post();
+    } catch (const data::DbError&) {
+        try {
+            users.cancel();
+        } catch (const data::DbError&) {
+        }
+        throw;
+    }
+}
+
+void deleteUser(data::Connection& connection, int code, const std::vector<UserRowsDeleter>& features)
 {
     const data::Params p { { QStringLiteral("COD"), code } };
-    try {
-        connection.execute(QStringLiteral("DELETE FROM FONES WHERE COD_USU=:COD"), p);
-    } catch (const data::DbError& e) {
-        throw data::DbError(QStringLiteral("Houve falha na exclusão dos registros de contatos da tabela FONES. Tente "
-                                           "repetir a operação.\r\r")
-            + e.text());
-    }
-    try {
-        connection.execute(QStringLiteral("DELETE FROM GRUPOS_CONTATO WHERE COD_USU=:COD"), p);
-    } catch (const data::DbError& e) {
-        throw data::DbError(QStringLiteral("Houve falha na exclusão dos contatos da tabela Grupos_Contato. Tente "
-                                           "repetir a operação.\r\r")
-            + e.text());
-    }
+    data::Transaction tx(connection);
+    for (const UserRowsDeleter& deleteRows : features)
+        deleteRows(connection, code);
     connection.execute(QStringLiteral("DELETE FROM SENHAS WHERE COD_USU=:COD"), p);
     try {
         const int remaining = connection.scalar(QStringLiteral("SELECT COUNT(*) FROM SENHAS")).toInt();
         if (remaining <= 1)
             connection.execute(QStringLiteral("UPDATE SENHAS SET MODO=''"));
     } catch (const data::DbError&) {
-        // The marker is only a hint for the next start; the deletion itself succeeded.
+        // The marker is only a hint for the next start; it never undoes the deletion.
     }
+    tx.commit();
 }
 
 } // namespace agenda::users

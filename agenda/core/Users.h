@@ -8,7 +8,9 @@
 #include <QPair>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace data {
 class Connection;
@@ -85,6 +87,10 @@ void abrirUsuarios(data::DataSet& ds, std::optional<int> soEsteUsuario = std::nu
 QList<QPair<int, QString>> outrosUsuarios(data::Connection& connection, int code);
 // The user noticed the appointment another user shared: the notice mark is cleared.
 void limparAvisoDeCopia(data::Connection& connection, int code);
+// Another user shared an appointment with this one: MSG becomes "SIM" unless it holds a mark already.
+void avisarCopiaCompartilhada(data::Connection& connection, int code);
+// The persistence interval (TEMPO_PERS), in minutes.
+void gravarTempoPersistencia(data::Connection& connection, int code, int minutes);
 
 // The name of a user, or empty when there is none with that code. Throws data::DbError.
 QString nomeDoUsuario(data::Connection& connection, int code);
@@ -132,8 +138,38 @@ void applyPersonal(const PersonalSettings& settings, CurrentUser& user);
 // Refusal text when the user is the only administrator, else empty.
 QString onlyAdministratorRefusal(data::Connection& connection, int code, const QString& name, const QString& level);
 
-// Deletes the user's contacts, contact groups and row; empties MODO when at most one user remains.
-// Throws data::DbError with the step's message as text when a step fails.
-void deleteUser(data::Connection& connection, int code);
+// The users window's row (a data set over SENHAS opened by abrirUsuarios, in
+// the inserting or editing state) as the maintenance panel saves it; code and
+// TEMPO_PERS are written for a new row only. The window never posts SENHAS itself.
+struct UserRow
+{
+    QString name;
+    QString storedPassword; // SENHA_AG as it is to be stored (see passwordToStore)
+    bool primary = false;
+    bool blockLogins = false;
+    bool showAtStart = false;
+    bool permFolha = false;
+    bool permCaixa = false;
+    bool permOrca = false;
+    bool permRec = false; // written only where the table has PERM_REC
+    QString level;
+    QString lockMode; // TIPO
+    QString mode; // MODO
+    int code = 0; // a new row's COD_USU
+};
+void saveUserRow(data::DataSet& users, const UserRow& row, bool isNew);
+// The personal settings of the data set's current row. On failure the row is left as stored.
+void savePersonal(data::DataSet& users, const PersonalSettings& settings);
+
+// What a feature does when a user is deleted: deletes that user's rows of its
+// tables through their owner, on the connection given and inside the
+// deletion's one transaction. Throwing data::DbError undoes the whole deletion.
+using UserRowsDeleter = std::function<void(data::Connection& connection, int code)>;
+
+// Deletes a user and every feature's rows of his in one transaction: the
+// features' deleters in their order, then his row; MODO is emptied when at
+// most one user remains. Nothing is deleted when any step fails: the
+// data::DbError of the failing step (with its message as text) is thrown.
+void deleteUser(data::Connection& connection, int code, const std::vector<UserRowsDeleter>& features);
 
 } // namespace agenda::users

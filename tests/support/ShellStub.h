@@ -55,6 +55,8 @@ public:
     void addPanelHiddenHook(std::function<void(QWidget*)> hook) override { m_hidden.push_back(std::move(hook)); }
     void addUserChangeAcceptedHook(std::function<void()> hook) override { m_changeAccepted.push_back(std::move(hook)); }
     void addUserChangeGuard(std::function<bool()> allowed) override { m_guards.push_back(std::move(allowed)); }
+    void addUserDeletedHook(agenda::users::UserRowsDeleter hook) override { m_deleted.push_back(std::move(hook)); }
+    const std::vector<agenda::users::UserRowsDeleter>& userDeletedHooks() const override { return m_deleted; }
 
     // What a test does in the user's place.
     // Runs the icon's action; false when no feature registered it.
@@ -98,6 +100,7 @@ private:
     std::vector<std::function<void()>> m_changeAccepted;
     std::vector<std::function<void(QWidget*)>> m_hidden;
     std::vector<std::function<bool()>> m_guards;
+    std::vector<agenda::users::UserRowsDeleter> m_deleted;
 };
 
 } // namespace testkit

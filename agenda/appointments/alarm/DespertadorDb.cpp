@@ -42,4 +42,10 @@ int excluirProgramacao(data::Connection& conexao, int codUsu, const QString& pro
         { { QStringLiteral("COD"), codUsu }, { QStringLiteral("PROG"), programacao } });
 }
 
+void excluirDoUsuario(data::Connection& conexao, int codUsu)
+{
+    conexao.execute(
+        QStringLiteral("DELETE FROM DESPERTADOR WHERE COD_USU=:USU"), { { QStringLiteral("USU"), codUsu } });
+}
+
 } // namespace despertador

@@ -20,4 +20,7 @@ void gravarProgramacao(data::Connection& conexao, int codUsu, const QDate& data,
 // Deletes the user's setting with this PROGRAMACAO text; the rows deleted.
 int excluirProgramacao(data::Connection& conexao, int codUsu, const QString& programacao);
 
+// The user is being deleted: all of his alarm settings, inside the deletion's transaction.
+void excluirDoUsuario(data::Connection& conexao, int codUsu);
+
 } // namespace despertador

@@ -1,6 +1,7 @@
 #include "LembretesDb.h"
 
 #include "RegrasLembrete.h"
+#include "agenda/appointments/CompromissoDb.h"
 #include "agenda/core/data/Connection.h"
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/data/Transaction.h"
@@ -98,20 +99,20 @@ QList<CompromissoAtrasado> compromissosAtrasados(data::Connection& con, int codU
     return lista;
 }
 
-bool adiarCompromisso(data::Connection& con, qint64 codigo, int minutos)
+bool adiarCompromisso(data::Connection& con, int codUsu, qint64 codigo, int minutos)
 {
     data::Transaction t(con);
     data::DataSet ds(con);
-    ds.setSql(QStringLiteral("SELECT DATAMAR, HORAMAR FROM COMPROMISSO WHERE CODIGO_N=:C"));
+    ds.setSql(QStringLiteral("SELECT DATAMAR, HORAMAR FROM COMPROMISSO WHERE CODIGO_N=:C AND COD_USU=:USU"));
     ds.setParam(QStringLiteral("C"), codigo);
+    ds.setParam(QStringLiteral("USU"), codUsu);
     ds.open();
     if (ds.isEmpty())
         return false;
     const Horario novo = adiar(ds.asDate(QStringLiteral("DATAMAR")), ds.asTime(QStringLiteral("HORAMAR")), minutos);
-    con.execute(QStringLiteral("UPDATE COMPROMISSO SET DATAMAR=:D, HORAMAR=:H WHERE CODIGO_N=:C"),
-        { { QStringLiteral("D"), novo.data }, { QStringLiteral("H"), novo.hora }, { QStringLiteral("C"), codigo } });
+    const bool feito = appointments::remarcarCompromisso(con, codUsu, codigo, novo.data, novo.hora);
     t.commit();
-    return true;
+    return feito;
 }
 
 QList<Pendencia> pendencias(data::Connection& con, int codUsu)
@@ -140,19 +141,6 @@ int contarPendencias(data::Connection& con, int codUsu)
         .scalar(QStringLiteral("SELECT COUNT(*) FROM COMPROMISSO WHERE CUMPRIDO='PEND' AND COD_USU=:USU"),
             { { QStringLiteral("USU"), codUsu } })
         .toInt();
-}
-
-bool cumprirPendencia(data::Connection& con, qint64 codigo)
-{
-    return con.execute(QStringLiteral("UPDATE COMPROMISSO SET CUMPRIDO='S' WHERE CODIGO_N=:C"),
-               { { QStringLiteral("C"), codigo } })
-        > 0;
-}
-
-bool excluirCompromisso(data::Connection& con, qint64 codigo)
-{
-    return con.execute(QStringLiteral("DELETE FROM COMPROMISSO WHERE CODIGO_N=:C"), { { QStringLiteral("C"), codigo } })
-        > 0;
 }
 
 namespace {
@@ -202,34 +190,6 @@ QList<Grampeado> grampeadosDoDia(data::Connection& con, int codUsu, const QDate&
     return lista;
 }
 
-void gravarGrampo(data::Connection& con, qint64 codigo, const QString& imagem)
-{
-    con.execute(QStringLiteral("UPDATE COMPROMISSO SET GRAMPO='S', GRAMPO_IMG=:I WHERE CODIGO_N=:C"),
-        { { QStringLiteral("I"), imagem }, { QStringLiteral("C"), codigo } });
-}
-
-bool retirarGrampo(data::Connection& con, qint64 codigo)
-{
-    return con.execute(QStringLiteral("UPDATE COMPROMISSO SET GRAMPO='', GRAMPO_IMG='' WHERE CODIGO_N=:C"),
-               { { QStringLiteral("C"), codigo } })
-        > 0;
-}
-
-std::optional<bool> alternarCumprido(data::Connection& con, qint64 codigo)
-{
-    data::Transaction t(con);
-    const QVariant atual = con.scalar(
-        QStringLiteral("SELECT CUMPRIDO FROM COMPROMISSO WHERE CODIGO_N=:C"), { { QStringLiteral("C"), codigo } });
-    if (!atual.isValid())
-        return std::nullopt;
-    const bool cumprido = atual.toString().compare(QLatin1String("S"), Qt::CaseInsensitive) != 0;
-    con.execute(QStringLiteral("UPDATE COMPROMISSO SET CUMPRIDO=:V WHERE CODIGO_N=:C"),
-        { { QStringLiteral("V"), cumprido ? QStringLiteral("S") : QStringLiteral("N") },
-            { QStringLiteral("C"), codigo } });
-    t.commit();
-    return cumprido;
-}
-
 QList<LinhaDaLista> linhasParaEmail(data::Connection& con, const QList<qint64>& codigos)
 {
     QList<LinhaDaLista> linhas;
@@ -253,12 +213,6 @@ int lerTempoPersistencia(data::Connection& con, int codUsu)
         .scalar(
             QStringLiteral("SELECT TEMPO_PERS FROM SENHAS WHERE COD_USU=:USU"), { { QStringLiteral("USU"), codUsu } })
         .toInt();
-}
-
-void gravarTempoPersistencia(data::Connection& con, int codUsu, int minutos)
-{
-    con.execute(QStringLiteral("UPDATE SENHAS SET TEMPO_PERS=:M WHERE COD_USU=:USU"),
-        { { QStringLiteral("M"), minutos }, { QStringLiteral("USU"), codUsu } });
 }
 
 } // namespace lembretes

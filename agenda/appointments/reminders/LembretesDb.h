@@ -12,9 +12,10 @@ namespace data {
 class Connection;
 }
 
-// What the reminders read and write of COMPROMISSO (the due check, the
-// postponement, persistence, pending list and pinned notes) and the
-// persistence interval of SENHAS. Failures throw data::DbError.
+// What the reminders read of COMPROMISSO (the due check, persistence, the
+// pending list and pinned notes) and the persistence interval of SENHAS.
+// Their changes go through the tables' owners (appointments::, users::), each
+// on the user's own rows. Failures throw data::DbError.
 namespace lembretes {
 
 struct CompromissoDevido
@@ -58,8 +59,8 @@ QList<CompromissoAtrasado> compromissosAtrasados(data::Connection& con, int codU
 // The query's text, as the persistence check runs it.
 QString sqlPersistencia();
 
-// Moves the appointment by the minutes; false when it no longer exists.
-bool adiarCompromisso(data::Connection& con, qint64 codigo, int minutos);
+// Moves the user's appointment by the minutes; false when he has no such appointment.
+bool adiarCompromisso(data::Connection& con, int codUsu, qint64 codigo, int minutos);
 
 // The pending list ("PEND" rows), oldest first.
 struct Pendencia
@@ -73,9 +74,6 @@ struct Pendencia
 };
 QList<Pendencia> pendencias(data::Connection& con, int codUsu);
 int contarPendencias(data::Connection& con, int codUsu);
-// "&CUMPRIR" of a pending appointment; false when it no longer exists.
-bool cumprirPendencia(data::Connection& con, qint64 codigo);
-bool excluirCompromisso(data::Connection& con, qint64 codigo);
 
 // Pinned notes.
 struct Grampeado
@@ -92,12 +90,6 @@ struct Grampeado
 std::optional<Grampeado> lerParaGrampo(data::Connection& con, qint64 codigo);
 // Today's open pinned appointments of the user, in time order.
 QList<Grampeado> grampeadosDoDia(data::Connection& con, int codUsu, const QDate& dia);
-void gravarGrampo(data::Connection& con, qint64 codigo, const QString& imagem);
-// Empties GRAMPO and GRAMPO_IMG; false when the row no longer exists.
-bool retirarGrampo(data::Connection& con, qint64 codigo);
-// "Cumprir" on a note: not done becomes done and back. nullopt when the row no longer exists;
-// otherwise whether it is now done.
-std::optional<bool> alternarCumprido(data::Connection& con, qint64 codigo);
 
 // The rows "Enviar Todos por E-mail" sends, in the order of the codes.
 struct LinhaDaLista;
@@ -105,6 +97,5 @@ QList<LinhaDaLista> linhasParaEmail(data::Connection& con, const QList<qint64>& 
 
 // TEMPO_PERS of the user, in minutes.
 int lerTempoPersistencia(data::Connection& con, int codUsu);
-void gravarTempoPersistencia(data::Connection& con, int codUsu, int minutos);
 
 } // namespace lembretes

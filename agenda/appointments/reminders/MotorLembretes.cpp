@@ -162,7 +162,7 @@ bool MotorLembretes::adiar(qint64 codigo, int minutos)
     if (minutos <= 0)
         return false;
     try {
-        return adiarCompromisso(m_con, codigo, minutos);
+        return adiarCompromisso(m_con, m_usuario.code, codigo, minutos);
     } catch (const data::DbError& e) {
         m_reacoes.falha(mensagemFalhaBancoCompromisso() + QStringLiteral("\r\r") + e.text());
         return false;

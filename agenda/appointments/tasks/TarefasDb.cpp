@@ -137,4 +137,12 @@ QString recontar(data::Connection& conexao, qint64 codTarefa)
     return texto;
 }
 
+void excluirDoUsuario(data::Connection& conexao, int codUsu)
+{
+    conexao.execute(
+        QStringLiteral("DELETE FROM TAREFAS_ATIV WHERE COD_TAREFA IN (SELECT CODIGO FROM TAREFAS WHERE COD_USU=:USU)"),
+        { { QStringLiteral("USU"), codUsu } });
+    conexao.execute(QStringLiteral("DELETE FROM TAREFAS WHERE COD_USU=:USU"), { { QStringLiteral("USU"), codUsu } });
+}
+
 } // namespace tarefas

@@ -51,4 +51,7 @@ QString porcentagemDaTarefa(data::Connection& conexao, qint64 codTarefa);
 // Counts the task's activities and writes its PORC_CONCLUSAO; returns it.
 QString recontar(data::Connection& conexao, qint64 codTarefa);
 
+// The user is being deleted: all of his tasks and their activities, inside the deletion's transaction.
+void excluirDoUsuario(data::Connection& conexao, int codUsu);
+
 } // namespace tarefas

@@ -2,12 +2,14 @@
 
 #include "ImprimirCompromissos.h"
 #include "TPanel_compromissos.h"
+#include "agenda/appointments/CompromissoDb.h"
 #include "agenda/core/ui/AgendaShell.h"
 
 namespace agenda {
 
 void installAppointments(AgendaShell& desk)
 {
+    desk.addUserDeletedHook(appointments::excluirDoUsuario);
     auto* painel = new TPanel_compromissos(desk, desk.window());
     desk.services().provide<CompromissosApi>(painel);
     desk.setPanel(QStringLiteral("img_compromissos"), painel);

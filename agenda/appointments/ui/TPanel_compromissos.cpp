@@ -813,6 +813,7 @@ void TPanel_compromissos::DBGrid1Click(int row)
     m_email->setChecked(ds.asInteger(QStringLiteral("ENVIO_EMAIL")) == 1);
     m_desbloq->setChecked(ds.asBoolean(QStringLiteral("DESBLOQ")));
     m_codigoEditado = ds.value(QStringLiteral("CODIGO_N")).toLongLong();
+    m_lido = appointments::valoresDoEditor(ds);
     m_codigo->setText(QString::number(*m_codigoEditado));
     m_item->setText(ds.asString(QStringLiteral("ITEM")));
     m_cumprir->setText(ds.asString(QStringLiteral("CUMPRIDO")) != QLatin1String("N") ? QStringLiteral("&Descumprir")
@@ -983,6 +984,15 @@ bool TPanel_compromissos::posicionar(qint64 codigo)
     return m_tabcomp->locate(QStringLiteral("CODIGO_N"), chave);
 }
 
+namespace {
+
+QString naoEncontrado()
+{
+    return QStringLiteral("O compromisso não foi encontrado; talvez tenha sido excluído.");
+}
+
+} // namespace
+
 void TPanel_compromissos::BTN_SALVARClick()
 {
     if (gravar())
@@ -1048,19 +1058,25 @@ bool TPanel_compromissos::gravar()
     c.envioEmail = m_email->isChecked();
 
     if (m_modo == Modo::Editando && m_codigoEditado) {
+        // Checked against the appointment as the editor showed it: only what was
+        // changed here is written, and nothing when another copy changed it meanwhile.
+        const QVariantMap v = appointments::valoresDaLinha(c, u.code, u.name);
+        QVariantMap novo;
+        for (auto it = m_lido.cbegin(); it != m_lido.cend(); ++it)
+            novo.insert(it.key(), v.value(it.key()));
+        appointments::AlteracaoCompromisso r;
         try {
-            if (!posicionar(*m_codigoEditado))
-                throw data::DbError(QStringLiteral("O compromisso não foi encontrado; talvez tenha sido excluído."));
-            m_tabcomp->edit();
-            const QVariantMap v = appointments::valoresDaLinha(c, u.code, u.name);
-            for (const char* campo :
-                { "MES", "TIPO", "DURACAO", "TITULO", "DETALHE", "HORAMAR", "DATAMAR", "DESBLOQ", "ENVIO_EMAIL" })
-                m_tabcomp->setValue(QString::fromLatin1(campo), v.value(QString::fromLatin1(campo)));
-            m_tabcomp->post();
+            r = appointments::alterarCompromisso(m_main.connection(), u.code, *m_codigoEditado, m_lido, novo);
         } catch (const data::DbError& e) {
-            if (m_tabcomp->isOpen() && m_tabcomp->state() != data::DataSet::State::Browse)
-                m_tabcomp->cancel();
             erroBanco(QStringLiteral("Falha ao alterar o Compromisso."), e.text());
+            return false;
+        }
+        if (r.estado == appointments::AlteracaoCompromisso::Estado::Excluido) {
+            platform::messages().warning(appointments::mensagemExcluidoPorOutro());
+            return false;
+        }
+        if (r.estado == appointments::AlteracaoCompromisso::Estado::Conflito) {
+            platform::messages().warning(appointments::mensagemAlteradoPorOutro(r.colunas));
             return false;
         }
         m_ultimoTipo = c.tipo;
@@ -1121,14 +1137,10 @@ void TPanel_compromissos::BTN_CUMPRIRClick()
         return;
     const bool descumprir = m_cumprir->text() == QLatin1String("&Descumprir");
     try {
-        if (!posicionar(*m_codigoEditado))
-            throw data::DbError(QStringLiteral("O compromisso não foi encontrado; talvez tenha sido excluído."));
-        m_tabcomp->edit();
-        m_tabcomp->setValue(QStringLiteral("CUMPRIDO"), descumprir ? QStringLiteral("N") : QStringLiteral("S"));
-        m_tabcomp->post();
+        if (!appointments::gravarCumprido(m_main.connection(), m_main.user().code, *m_codigoEditado,
+                descumprir ? QStringLiteral("N") : QStringLiteral("S")))
+            throw data::DbError(naoEncontrado());
     } catch (const data::DbError& e) {
-        if (m_tabcomp->isOpen() && m_tabcomp->state() != data::DataSet::State::Browse)
-            m_tabcomp->cancel();
         platform::messages().error(QStringLiteral("Falha ao tentar Cumprir!\r\rDescrição da Falha: ") + e.text());
         return;
     }
@@ -1143,14 +1155,10 @@ void TPanel_compromissos::BTN_PENDENCIAClick()
     if (!m_codigoEditado)
         return;
     try {
-        if (!posicionar(*m_codigoEditado))
-            throw data::DbError(QStringLiteral("O compromisso não foi encontrado; talvez tenha sido excluído."));
-        m_tabcomp->edit();
-        m_tabcomp->setValue(QStringLiteral("CUMPRIDO"), QStringLiteral("PEND"));
-        m_tabcomp->post();
+        if (!appointments::gravarCumprido(
+                m_main.connection(), m_main.user().code, *m_codigoEditado, QStringLiteral("PEND")))
+            throw data::DbError(naoEncontrado());
     } catch (const data::DbError& e) {
-        if (m_tabcomp->isOpen() && m_tabcomp->state() != data::DataSet::State::Browse)
-            m_tabcomp->cancel();
         erroBanco(QStringLiteral("Falha ao pôr o compromisso em pendência."), e.text());
         return;
     }
@@ -1165,9 +1173,8 @@ void TPanel_compromissos::BTN_EXCLUIRClick()
     if (!m_codigoEditado)
         return;
     try {
-        if (!posicionar(*m_codigoEditado))
-            throw data::DbError(QStringLiteral("O compromisso não foi encontrado; talvez tenha sido excluído."));
-        m_tabcomp->remove();
+        if (!appointments::excluirCompromisso(m_main.connection(), m_main.user().code, *m_codigoEditado))
+            throw data::DbError(naoEncontrado());
         m_tabcomp->requery();
     } catch (const data::DbError& e) {
         platform::messages().error(QStringLiteral("Houve falha na exclusão!\r\r") + e.text());

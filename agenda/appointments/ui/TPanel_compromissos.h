@@ -4,6 +4,7 @@
 #include "agenda/appointments/CompromissoDb.h"
 #include "agenda/appointments/Repeticoes.h"
 
+#include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
@@ -178,6 +179,8 @@ private:
 
     Modo m_modo = Modo::Navegando;
     std::optional<qint64> m_codigoEditado;
+    // The editor's columns as the appointment was shown (what its save is checked against).
+    QVariantMap m_lido;
     bool m_alterado = false;
     bool m_carregando = false;
     bool m_abertoDaPersistencia = false;

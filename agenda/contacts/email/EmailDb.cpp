@@ -1,6 +1,7 @@
 #include "EmailDb.h"
 
 #include "agenda/core/data/DataSet.h"
+#include "agenda/core/data/InsertColumns.h"
 #include "agenda/core/data/Transaction.h"
 #include "agenda/core/secrets/Secrets.h"
 #include "platform/BrFormat.h"
@@ -172,6 +173,22 @@ int excluirEnviados(data::Connection& con, int codUsu)
 {
     return con.execute(
         QStringLiteral("DELETE FROM EMAIL_ENVIADOS WHERE COD_USU=:COD_USU"), { { QStringLiteral("COD_USU"), codUsu } });
+}
+
+void importar(data::Connection& con, int codUsu, const QVariantMap& colunas)
+{
+    QVariantMap linha = colunas;
+    const QString senha = linha.value(QStringLiteral("SENHA_ID")).toString();
+    if (linha.contains(QStringLiteral("SENHA_ID")) && !secrets::cifrado(senha))
+        linha.insert(QStringLiteral("SENHA_ID"), senhaGuardada(senha));
+    linha.insert(QStringLiteral("COD_USU"), codUsu);
+    data::insertColumns(con, QStringLiteral("INSERT INTO REG_EMAIL"), linha);
+}
+
+void excluirDoUsuario(data::Connection& con, int codUsu)
+{
+    con.execute(QStringLiteral("DELETE FROM REG_EMAIL WHERE COD_USU=:USU"), { { QStringLiteral("USU"), codUsu } });
+    con.execute(QStringLiteral("DELETE FROM EMAIL_ENVIADOS WHERE COD_USU=:USU"), { { QStringLiteral("USU"), codUsu } });
 }
 
 } // namespace EmailDb

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QVariantMap>
 #include <optional>
 
 namespace data {
@@ -46,6 +47,13 @@ void registrarEnvio(data::Connection& con, int codUsu, const QString& destinatar
 QString consultaEnviados(); // the user's code bound as :COD_USU
 void excluirEnviado(data::Connection& con, qint64 id, int codUsu);
 int excluirEnviados(data::Connection& con, int codUsu);
+
+// An account of an older file (column -> value), given to the user: its
+// password (SENHA_ID) is enciphered here like every other account's. A column the table lacks is refused.
+void importar(data::Connection& con, int codUsu, const QVariantMap& colunas);
+
+// The user is being deleted: his accounts and his log of sent messages, inside the deletion's transaction.
+void excluirDoUsuario(data::Connection& con, int codUsu);
 
 } // namespace EmailDb
 } // namespace email

@@ -1,6 +1,7 @@
 #include "SitesDb.h"
 
 #include "RegrasSites.h"
+#include "agenda/core/data/InsertColumns.h"
 #include "agenda/core/data/Transaction.h"
 #include "agenda/core/secrets/Secrets.h"
 
@@ -134,6 +135,30 @@ Protecao protecao(data::Connection& con, int codUsu)
     p.bloquear = ds.asBoolean(QStringLiteral("BLOQ_LOGIN"));
     p.senhaGuardada = ds.asString(QStringLiteral("SENHA_AG"));
     return p;
+}
+
+void importar(data::Connection& con, int codUsu, const QVariantMap& colunas)
+{
+    garantirColunas(con);
+    QVariantMap linha = colunas;
+    for (const QString& coluna : { QStringLiteral("LOGIN"), QStringLiteral("SENHA") }) {
+        const QString valor = linha.value(coluna).toString();
+        if (linha.contains(coluna) && !agenda::secrets::cifrado(valor)) {
+            try {
+                linha.insert(coluna, agenda::secrets::cifrar(valor));
+            } catch (const agenda::secrets::SecretError& e) {
+                // Without the key nothing is written, rather than a secret in the clear.
+                throw data::DbError(QString::fromUtf8(e.what()));
+            }
+        }
+    }
+    linha.insert(QStringLiteral("COD_USU"), codUsu);
+    data::insertColumns(con, QStringLiteral("INSERT INTO SITES"), linha);
+}
+
+void excluirDoUsuario(data::Connection& con, int codUsu)
+{
+    con.execute(QStringLiteral("DELETE FROM SITES WHERE COD_USU=:USU"), { { QStringLiteral("USU"), codUsu } });
 }
 
 } // namespace sites

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
 
 // The only writer of SITES. Logins and passwords are enciphered before they
 // are written (agenda/core/secrets) and deciphered only when the panel shows
@@ -58,5 +59,13 @@ void garantirColunas(data::Connection& con);
 
 // The text shown for a login or password that cannot be deciphered.
 QString ilegivel();
+
+// A site of an older file (column -> value), given to the user: its login and
+// password (LOGIN, SENHA) are enciphered here like every other site's.
+// Throws data::DbError (a column the table lacks, a key that cannot be made).
+void importar(data::Connection& con, int codUsu, const QVariantMap& colunas);
+
+// The user is being deleted: all of his sites, inside the deletion's transaction.
+void excluirDoUsuario(data::Connection& con, int codUsu);
 
 } // namespace sites

@@ -49,10 +49,11 @@ void exportarContatosVcf(AgendaShell& desk, contacts::ListaContatos& lista, cons
             kTitulo);
         return;
     }
-    platform::messages().show(QStringLiteral("%1 exportado(s) para o arquivo\r%2\r\r(formato vCard 3.0, aceito por "
-                                             "celulares, webmail e outros programas)")
-                                  .arg(total == 1 ? QStringLiteral("1 contato") : QStringLiteral("%1 contatos").arg(total),
-                                      QDir::toNativeSeparators(caminho)),
+    platform::messages().show(
+        QStringLiteral("%1 exportado(s) para o arquivo\r%2\r\r(formato vCard 3.0, aceito por "
+                       "celulares, webmail e outros programas)")
+            .arg(total == 1 ? QStringLiteral("1 contato") : QStringLiteral("%1 contatos").arg(total),
+                QDir::toNativeSeparators(caminho)),
         kTitulo);
     Q_UNUSED(desk);
 }

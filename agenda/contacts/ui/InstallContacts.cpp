@@ -17,6 +17,7 @@ namespace agenda {
 
 contacts::ListaContatos& installContacts(AgendaShell& main)
 {
+    main.addUserDeletedHook(contacts::db::excluirDoUsuario);
     auto* lista = new contacts::ListaContatos(main.connection(), main.window());
     main.services().provide<contacts::ListaContatos>(lista);
     // "Marcar compromisso com esse contato...": a new appointment titled after the contact.

@@ -842,90 +842,72 @@ void TForm_contato::BTN_SALVARClick()
 
     data::DataSet& ds = m_listaContatos.dataSet();
     const agenda::CurrentUser& user = m_shell.user();
+    QVariantMap v;
+    auto put
+        = [&v](const char* coluna, const QString& texto) { v.insert(QString::fromLatin1(coluna), textoOuNulo(texto)); };
+    put("NOMEAG", m_nome->text());
+    put("EST_CIVIL", m_estCivil->currentIndex() >= 0 ? m_estCivil->currentText() : QString());
+    put("TIPO", m_tipo->currentText());
+    const GravacaoAniversario aniv = gravacaoAniversario(m_dia->text(), m_mes->text(), m_ano->text());
+    if (aniv.acao == GravacaoAniversario::Acao::Gravar) {
+        v.insert(QStringLiteral("DIANASC"), aniv.diaNasc);
+        v.insert(QStringLiteral("MESNASC"), aniv.mesNasc);
+        v.insert(QStringLiteral("DATANASC"), aniv.dataNasc.isValid() ? QVariant(aniv.dataNasc) : QVariant());
+    } else if (aniv.acao == GravacaoAniversario::Acao::Limpar) {
+        for (const char* coluna : { "DIANASC", "MESNASC", "DATANASC" })
+            v.insert(QString::fromLatin1(coluna), QVariant());
+    }
+    put("PROFISSAO", m_profissao->text());
+    put("TRABALHO", m_trabalho->text());
+    put("CARGO", m_cargo->text());
+    put("ENDERECO", m_endereco->text());
+    put("BAIRRO", m_bairro->text());
+    put("CIDADE", m_cidade->text());
+    put("UF", m_uf->text());
+    put("CEP", soPontuacao(m_cep->text()) ? QString() : m_cep->text());
+    put("CPF_CNPJ", cpf);
+    put("RG_INSC", m_rg->text());
+    put("TITULO", m_titulo->text());
+    put("DOCUMENTO", m_documento->text());
+    v.insert(QStringLiteral("RENDA"), QVariant::fromValue(*renda));
+    put("FONE1", m_fone1->text());
+    put("FONE2", m_fone2->text());
+    put("FONE3", m_fone3->text());
+    put("FONE4", m_fone4->text());
+    put("EMAIL", email.texto);
+    put("EMAIL2", email2.texto);
+    put("SITE", site.texto);
+    put("MAE", m_mae->text());
+    put("PAI", m_pai->text());
+    put("FONE_PAIS", m_fonePais->text());
+    put("CONJ", m_conj->text());
+    put("FONE_CONJ", m_foneConj->text());
+    put("REF_COMERCIAL", m_refCom->text());
+    put("FONE_REF_COM", m_foneRefCom->text());
+    put("REF_PESSOAL", m_refPes->text());
+    put("FONE_REF_PES", m_foneRefPes->text());
+    v.insert(QStringLiteral("OBS"), m_obs->toPlainText());
+    v.insert(QStringLiteral("OBS2"), m_obs2->toPlainText());
+    v.insert(QStringLiteral("COD_USU"), user.code);
+    v.insert(QStringLiteral("COMPART"), m_compart->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
+    v.insert(QStringLiteral("COMPART_POR"), m_compart->isChecked() ? QVariant(user.code) : QVariant());
     try {
-        if (m_novo) {
-            ds.setFiltered(false);
-            ds.close();
-            ds.open();
-            ds.append();
-        } else {
-            ds.edit();
-        }
-        auto put = [&](const char* coluna, const QString& texto) {
-            ds.setValue(QString::fromLatin1(coluna), textoOuNulo(texto));
-        };
-        put("NOMEAG", m_nome->text());
-        put("EST_CIVIL", m_estCivil->currentIndex() >= 0 ? m_estCivil->currentText() : QString());
-        put("TIPO", m_tipo->currentText());
-        const GravacaoAniversario aniv = gravacaoAniversario(m_dia->text(), m_mes->text(), m_ano->text());
-        if (aniv.acao == GravacaoAniversario::Acao::Gravar) {
-            ds.setValue(QStringLiteral("DIANASC"), aniv.diaNasc);
-            ds.setValue(QStringLiteral("MESNASC"), aniv.mesNasc);
-            if (aniv.dataNasc.isValid())
-                ds.setValue(QStringLiteral("DATANASC"), aniv.dataNasc);
-            else
-                ds.setNull(QStringLiteral("DATANASC"));
-        } else if (aniv.acao == GravacaoAniversario::Acao::Limpar) {
-            ds.setNull(QStringLiteral("DIANASC"));
-            ds.setNull(QStringLiteral("MESNASC"));
-            ds.setNull(QStringLiteral("DATANASC"));
-        }
-        put("PROFISSAO", m_profissao->text());
-        put("TRABALHO", m_trabalho->text());
-        put("CARGO", m_cargo->text());
-        put("ENDERECO", m_endereco->text());
-        put("BAIRRO", m_bairro->text());
-        put("CIDADE", m_cidade->text());
-        put("UF", m_uf->text());
-        put("CEP", soPontuacao(m_cep->text()) ? QString() : m_cep->text());
-        put("CPF_CNPJ", cpf);
-        put("RG_INSC", m_rg->text());
-        put("TITULO", m_titulo->text());
-        put("DOCUMENTO", m_documento->text());
-        ds.setValue(QStringLiteral("RENDA"), *renda);
-        put("FONE1", m_fone1->text());
-        put("FONE2", m_fone2->text());
-        put("FONE3", m_fone3->text());
-        put("FONE4", m_fone4->text());
-        put("EMAIL", email.texto);
-        put("EMAIL2", email2.texto);
-        put("SITE", site.texto);
-        put("MAE", m_mae->text());
-        put("PAI", m_pai->text());
-        put("FONE_PAIS", m_fonePais->text());
-        put("CONJ", m_conj->text());
-        put("FONE_CONJ", m_foneConj->text());
-        put("REF_COMERCIAL", m_refCom->text());
-        put("FONE_REF_COM", m_foneRefCom->text());
-        put("REF_PESSOAL", m_refPes->text());
-        put("FONE_REF_PES", m_foneRefPes->text());
-        ds.setValue(QStringLiteral("OBS"), m_obs->toPlainText());
-        ds.setValue(QStringLiteral("OBS2"), m_obs2->toPlainText());
-        ds.setValue(QStringLiteral("COD_USU"), user.code);
-        if (m_compart->isChecked()) {
-            ds.setValue(QStringLiteral("COMPART"), QStringLiteral("S"));
-            ds.setValue(QStringLiteral("COMPART_POR"), user.code);
-        } else {
-            ds.setValue(QStringLiteral("COMPART"), QStringLiteral("N"));
-            ds.setNull(QStringLiteral("COMPART_POR"));
-        }
+        db::prepararContato(ds, m_novo, v);
     } catch (const data::DbError&) {
-        if (ds.isOpen() && ds.state() != data::DataSet::State::Browse)
-            ds.cancel();
         msgs.show(kFalhaGravacao);
         return;
     }
+    int codigo = 0;
     try {
-        ds.post();
+        codigo = db::gravarContato(ds);
     } catch (const data::DbError& e) {
         // The typed data stays in the window so the user can correct it and save again.
-        ds.cancel();
         msgs.show(kFalhaPost + e.text());
         return;
     }
     try {
         if (m_novo) {
-            db::ligarAnexos(m_shell.connection(), ds.asInteger(QStringLiteral("AUTOCOD")), m_anexosIncluidos);
+            db::ligarAnexos(m_shell.connection(), codigo, m_anexosIncluidos);
             m_anexosIncluidos.clear();
         }
         m_salvar->setEnabled(false);
@@ -1002,9 +984,8 @@ void TForm_contato::exclui_contato()
             "Excluir."));
         return;
     }
-    data::DataSet& ds = m_listaContatos.dataSet();
     try {
-        ds.remove();
+        db::excluirContato(m_listaContatos.dataSet());
     } catch (const data::DbError& e) {
         platform::messages().error(e.text());
         return;
@@ -1087,7 +1068,7 @@ void TForm_contato::ExcluirAnexoClick()
         return;
     try {
         const qint64 id = m_anexos->value(QStringLiteral("Código")).toLongLong();
-        m_anexos->remove();
+        db::excluirAnexos(m_shell.connection(), { id });
         m_anexosIncluidos.removeAll(id);
         m_anexos->requery();
     } catch (const data::DbError& e) {

@@ -58,7 +58,8 @@ QVariantMap colunasDoCartao(const Cartao& c, QStringList* avisos)
         v.insert(QStringLiteral("UF"), caber(c.endereco.uf, 50, QStringLiteral("UF"), avisos));
         QString cep = c.endereco.cep;
         cep.remove(QRegularExpression(QStringLiteral("[^0-9]")));
-        v.insert(QStringLiteral("CEP"), cep.size() == 8 ? cep : caber(c.endereco.cep, 50, QStringLiteral("CEP"), avisos));
+        v.insert(
+            QStringLiteral("CEP"), cep.size() == 8 ? cep : caber(c.endereco.cep, 50, QStringLiteral("CEP"), avisos));
     }
     if (c.nascimento.isValid())
         v.insert(QStringLiteral("DATANASC"), c.nascimento);
@@ -91,8 +92,8 @@ QVariantMap colunasDoCartao(const Cartao& c, QStringList* avisos)
     }
     for (int i = 0; i < 4; ++i)
         if (!fones[i].isEmpty())
-            v.insert(QStringLiteral("FONE%1").arg(i + 1),
-                caber(fones[i], 50, QStringLiteral("FONE %1").arg(i + 1), avisos));
+            v.insert(
+                QStringLiteral("FONE%1").arg(i + 1), caber(fones[i], 50, QStringLiteral("FONE %1").arg(i + 1), avisos));
 
     if (!c.emails.isEmpty())
         v.insert(QStringLiteral("EMAIL"), caber(c.emails.at(0).toLower(), 50, QStringLiteral("1º E-MAIL"), avisos));
@@ -123,8 +124,8 @@ Cartao cartaoDaLinha(const data::DataSet& ds, int linha)
     const auto texto = [&](const QString& campo) { return ds.valueAt(linha, campo).toString().trimmed(); };
     Cartao c;
     c.nome = texto(QStringLiteral("NOMEAG"));
-    static const char* const tipos[4][2] = { { "work", "voice" }, { "home", "voice" }, { "voice", nullptr },
-        { "voice", nullptr } };
+    static const char* const tipos[4][2]
+        = { { "work", "voice" }, { "home", "voice" }, { "voice", nullptr }, { "voice", nullptr } };
     for (int i = 0; i < 4; ++i) {
         const QString numero = texto(QStringLiteral("FONE%1").arg(i + 1));
         if (numero.isEmpty())

@@ -35,8 +35,8 @@ struct Importacao
 
 // Imports a vCard file into the user's contacts, all in one transaction or
 // nothing. progresso(feitos, total) is called as rows are written.
-Importacao importar(data::Connection& conexao, int codUsu, const QByteArray& vcf,
-    const std::function<void(int, int)>& progresso = {});
+Importacao importar(
+    data::Connection& conexao, int codUsu, const QByteArray& vcf, const std::function<void(int, int)>& progresso = {});
 
 // The file of the data set's rows (all of them, or only the given row
 // numbers), read without moving its current row.

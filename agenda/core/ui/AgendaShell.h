@@ -2,6 +2,7 @@
 
 #include "agenda/core/CurrentUser.h"
 #include "agenda/core/FeatureServices.h"
+#include "agenda/core/Users.h"
 
 #include <QRect>
 #include <QString>
@@ -124,6 +125,12 @@ public:
     // Asked before the desk starts a user change; a guard that returns false
     // has told the user why and the change does not start.
     virtual void addUserChangeGuard(std::function<bool()> allowed) = 0;
+    // A user is being deleted: the hook deletes that user's rows of the
+    // feature's tables through their owner, on the connection it is given and
+    // inside the deletion's one transaction (users::deleteUser). The desk
+    // knows no feature's tables; the users window hands userDeletedHooks() over.
+    virtual void addUserDeletedHook(users::UserRowsDeleter hook) = 0;
+    virtual const std::vector<users::UserRowsDeleter>& userDeletedHooks() const = 0;
 };
 
 // The message for an entry whose feature is not installed.

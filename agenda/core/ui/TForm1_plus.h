@@ -76,6 +76,8 @@ public:
     {
         m_userChangeGuards.push_back(std::move(allowed));
     }
+    void addUserDeletedHook(users::UserRowsDeleter hook) override { m_userDeletedHooks.push_back(std::move(hook)); }
+    const std::vector<users::UserRowsDeleter>& userDeletedHooks() const override { return m_userDeletedHooks; }
 
     // The login window, once both exist.
     void setLoginAlerts(LoginAlerts* alerts) { m_loginAlerts = alerts; }
@@ -182,6 +184,7 @@ private:
     std::vector<std::function<void(QWidget*)>> m_panelHiddenHooks;
     std::vector<std::function<void()>> m_userRefreshHooks;
     std::vector<std::function<bool()>> m_userChangeGuards;
+    std::vector<users::UserRowsDeleter> m_userDeletedHooks;
     std::vector<std::function<void()>> m_loginAccepted;
     std::vector<std::function<void()>> m_userChangeAccepted;
     std::function<void()> m_firstUserHook;

@@ -714,24 +714,21 @@ void TForm_cadsenha::BTN_SALVARClick()
         }
         mode = users::modeForSave(user.databaseFolder, storedRows);
 
-        m_ds->setValue(QStringLiteral("USUARIO"), request.name);
-        m_ds->setValue(QStringLiteral("SENHA_AG"), passwordToStore);
-        m_ds->setValue(QStringLiteral("PRIMARIO"), DBCK_PRIMARIO->isChecked());
-        m_ds->setValue(QStringLiteral("BLOQ_LOGIN"), DBCK_BLOQ_LOGIN->isChecked());
-        m_ds->setValue(QStringLiteral("MOSTRAR_INI"), DBCK_MOSTRAR_INI->isChecked());
-        m_ds->setValue(QStringLiteral("PERM_FOLHA"), DBCK_PERM_FOLHA->isChecked());
-        m_ds->setValue(QStringLiteral("PERM_CAIXA"), DBCK_PERM_CAIXA->isChecked());
-        m_ds->setValue(QStringLiteral("PERM_ORCA"), DBCK_PERM_ORCA->isChecked());
-        if (m_ds->hasField(QStringLiteral("PERM_REC")))
-            m_ds->setValue(QStringLiteral("PERM_REC"), DBCK_PERM_REC->isChecked());
-        m_ds->setValue(QStringLiteral("NIVEL"), request.level);
-        m_ds->setValue(QStringLiteral("TIPO"), RB_INICIAL->isChecked() ? kInicial : kSempre);
-        m_ds->setValue(QStringLiteral("MODO"), mode);
-        if (isNew) {
-            m_ds->setValue(QStringLiteral("TEMPO_PERS"), 10);
-            m_ds->setValue(QStringLiteral("COD_USU"), code);
-        }
-        m_ds->post();
+        users::UserRow row;
+        row.name = request.name;
+        row.storedPassword = passwordToStore;
+        row.primary = DBCK_PRIMARIO->isChecked();
+        row.blockLogins = DBCK_BLOQ_LOGIN->isChecked();
+        row.showAtStart = DBCK_MOSTRAR_INI->isChecked();
+        row.permFolha = DBCK_PERM_FOLHA->isChecked();
+        row.permCaixa = DBCK_PERM_CAIXA->isChecked();
+        row.permOrca = DBCK_PERM_ORCA->isChecked();
+        row.permRec = DBCK_PERM_REC->isChecked();
+        row.level = request.level;
+        row.lockMode = RB_INICIAL->isChecked() ? kInicial : kSempre;
+        row.mode = mode;
+        row.code = code;
+        users::saveUserRow(*m_ds, row, isNew);
         tx.commit();
     } catch (const data::DbError& e) {
         platform::messages().show(QStringLiteral("Erro:") + e.text() + failure);
@@ -804,7 +801,7 @@ void TForm_cadsenha::BTN_EXCLUIRClick()
     }
     bool deleted = true;
     try {
-        users::deleteUser(connection, code);
+        users::deleteUser(connection, code, m_shell.userDeletedHooks());
     } catch (const data::DbError& e) {
         platform::messages().show(e.text());
         deleted = false;
@@ -856,16 +853,8 @@ void TForm_cadsenha::BTN_CONFIRMARClick()
                                                      : m_ds->asInteger(QStringLiteral("DIAS_ANTES"));
     chosen.notice = RB_AVISAR_SIM->isChecked();
     try {
-        m_ds->edit();
-        m_ds->setValue(QStringLiteral("ALERTA"), chosen.alertSound);
-        m_ds->setValue(QStringLiteral("DIAS_ANTES"), chosen.daysAhead);
-        m_ds->setValue(QStringLiteral("AVISAR_ANIV"), chosen.notice);
-        m_ds->post();
+        users::savePersonal(*m_ds, chosen);
     } catch (const data::DbError&) {
-        try {
-            m_ds->cancel();
-        } catch (const data::DbError&) {
-        }
         platform::messages().show(failure);
         return;
     }

@@ -1,6 +1,7 @@
 #include "FinanceiroDb.h"
 
 #include "agenda/core/data/DataSet.h"
+#include "agenda/core/data/InsertColumns.h"
 #include "agenda/core/data/Transaction.h"
 
 #include <memory>
@@ -297,6 +298,18 @@ QList<LinhaConsulta> consultaDetalhada(
     for (ds->first(); !ds->eof(); ds->next())
         linhas << LinhaConsulta { ds->asString(p("DESCRICAO")), somaOuZero(*ds, coluna) };
     return linhas;
+}
+
+void importarLancamento(data::Connection& con, int codUsu, const QVariantMap& colunas)
+{
+    QVariantMap linha = colunas;
+    linha.insert(QStringLiteral("COD_USU"), codUsu);
+    data::insertColumns(con, QStringLiteral("INSERT INTO FINANCEIRO"), linha);
+}
+
+void excluirDoUsuario(data::Connection& con, int codUsu)
+{
+    con.execute(QStringLiteral("DELETE FROM FINANCEIRO WHERE COD_USU=:USU"), { { QStringLiteral("USU"), codUsu } });
 }
 
 } // namespace finance

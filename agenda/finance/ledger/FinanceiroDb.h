@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -95,5 +96,11 @@ QList<LinhaConsulta> consultaResumida(data::Connection& con, Agrupamento g, cons
 // The month's single entries whose group column holds `valor`: description and amount.
 QList<LinhaConsulta> consultaDetalhada(
     data::Connection& con, Agrupamento g, const QString& valor, const FiltroConsulta& f);
+
+// An entry of an older file (column -> value), given to the user. A column the table lacks is refused.
+void importarLancamento(data::Connection& con, int codUsu, const QVariantMap& colunas);
+
+// The user is being deleted: all of his ledger entries, inside the deletion's transaction.
+void excluirDoUsuario(data::Connection& con, int codUsu);
 
 } // namespace finance

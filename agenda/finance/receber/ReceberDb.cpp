@@ -263,6 +263,11 @@ QList<ContatoReceber> pesquisarContatos(
     return lista;
 }
 
+void excluirDoUsuario(data::Connection& con, int codUsu)
+{
+    con.execute(QStringLiteral("DELETE FROM RECEBER WHERE COD_USU=:USU"), { { QStringLiteral("USU"), codUsu } });
+}
+
 } // namespace ReceberDb
 
 } // namespace agenda

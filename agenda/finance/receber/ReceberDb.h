@@ -89,6 +89,9 @@ QList<Parcela> abertasDoPedido(data::Connection& con, int contato, int usuario, 
 QList<ContatoReceber> pesquisarContatos(
     data::Connection& con, int usuario, const QString& coluna, const QString& inicio);
 
+// The user is being deleted: all of his receivables, inside the deletion's transaction.
+void excluirDoUsuario(data::Connection& con, int codUsu);
+
 } // namespace ReceberDb
 
 } // namespace agenda

@@ -1,5 +1,6 @@
 #include "FonesDat.h"
 
+#include "agenda/contacts/ContatosDb.h"
 #include "agenda/maintenance/notas/Criptografia.h"
 #include "platform/ProgramFolder.h"
 
@@ -81,29 +82,28 @@ ResultadoFree importarFree(data::Connection& con, int usuario, const QByteArray&
             falhou(r.lidos, motivo);
             continue;
         }
-        data::Params p { { "NOME", c->nome }, { "ENDERECO", c->endereco }, { "CIDADE", c->cidade },
-            { "BAIRRO", c->bairro }, { "CEP", c->cep }, { "FONE2", c->fone }, { "EMAIL", c->email },
-            { "TIPO", QStringLiteral("Pessoal") }, { "OBS", c->obs }, { "USU", usuario } };
+        QVariantMap p { { QStringLiteral("NOMEAG"), c->nome }, { QStringLiteral("ENDERECO"), c->endereco },
+            { QStringLiteral("CIDADE"), c->cidade }, { QStringLiteral("BAIRRO"), c->bairro },
+            { QStringLiteral("CEP"), c->cep }, { QStringLiteral("FONE2"), c->fone },
+            { QStringLiteral("EMAIL"), c->email }, { QStringLiteral("TIPO"), QStringLiteral("Pessoal") },
+            { QStringLiteral("OBS"), c->obs } };
         const QString nasc = c->nascimento.trimmed();
         if (nasc.isEmpty()) {
-            p.insert(QStringLiteral("DIA"), QVariant());
-            p.insert(QStringLiteral("MES"), QVariant());
-            p.insert(QStringLiteral("DATA"), QVariant());
+            p.insert(QStringLiteral("DIANASC"), QVariant());
+            p.insert(QStringLiteral("MESNASC"), QVariant());
+            p.insert(QStringLiteral("DATANASC"), QVariant());
         } else {
             const QDate data = QDate::fromString(nasc, QStringLiteral("dd/MM/yyyy"));
             if (!data.isValid()) {
                 falhou(r.lidos, QStringLiteral("data de nascimento inválida: ") + nasc);
                 continue;
             }
-            p.insert(QStringLiteral("DIA"), nasc.mid(0, 2));
-            p.insert(QStringLiteral("MES"), nasc.mid(3, 2));
-            p.insert(QStringLiteral("DATA"), data);
+            p.insert(QStringLiteral("DIANASC"), nasc.mid(0, 2));
+            p.insert(QStringLiteral("MESNASC"), nasc.mid(3, 2));
+            p.insert(QStringLiteral("DATANASC"), data);
         }
         try {
-            con.execute(QStringLiteral("INSERT INTO FONES (NOMEAG, ENDERECO, CIDADE, DIANASC, MESNASC, DATANASC, "
-                                       "BAIRRO, CEP, FONE2, EMAIL, TIPO, OBS, COD_USU) VALUES (:NOME, :ENDERECO, "
-                                       ":CIDADE, :DIA, :MES, :DATA, :BAIRRO, :CEP, :FONE2, :EMAIL, :TIPO, :OBS, :USU)"),
-                p);
+            contacts::db::importarContato(con, usuario, p);
             ++r.incluidos;
         } catch (const data::DbError& e) {
             falhou(r.lidos, e.text());

@@ -2,10 +2,15 @@
 
 #include "BancoJet.h"
 
+#include "agenda/appointments/CompromissoDb.h"
+#include "agenda/contacts/ContatosDb.h"
+#include "agenda/contacts/email/EmailDb.h"
+#include "agenda/contacts/sites/SitesDb.h"
 #include "agenda/core/PasswordHash.h"
 #include "agenda/core/backup/ArquivoBackup.h"
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/data/Transaction.h"
+#include "agenda/finance/ledger/FinanceiroDb.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,12 +19,22 @@ namespace agenda::importar {
 
 namespace {
 
+// Each table's rows are written by the table's owner, which gives them to the
+// user and enciphers what it keeps enciphered (site logins, e-mail passwords).
+using Gravar = void (*)(data::Connection& atual, int usuario, const QVariantMap& colunas);
+
 struct Tabela
 {
     const char* nome;
     const char* rotulo;
     QStringList colunas; // "ORIGEM" or "ORIGEM>DESTINO"
+    Gravar gravar;
 };
+
+void gravarGrupo(data::Connection& atual, int usuario, const QVariantMap& colunas)
+{
+    contacts::db::incluirTipo(atual, usuario, colunas.value(QStringLiteral("GRUPO")).toString());
+}
 
 const QList<Tabela>& tabelas()
 {
@@ -28,18 +43,23 @@ const QList<Tabela>& tabelas()
             QStringList { "NomeAg", "endereco", "Datanasc", "DiaNasc", "MesNasc", "cidade", "uf", "bairro", "cep",
                 "documento", "fone1", "fone2", "Outro Fone>FONE3", "email", "email2", "Site", "obs", "TIPO", "TRABALHO",
                 "CARGO", "CPF_CNPJ", "RG_INSC", "AT", "obs2", "EST_CIVIL", "TITULO", "COMPART", "COMPART_POR", "MAE",
-                "PAI", "CONJ", "FONE_PAIS", "FONE_CONJ", "RENDA" } },
+                "PAI", "CONJ", "FONE_PAIS", "FONE_CONJ", "RENDA" },
+            contacts::db::importarContato },
         { "COMPROMISSO", "COMPROMISSOS",
             QStringList { "TITULO", "DETALHE", "DATAMAR", "HORAMAR", "ITEM", "CUMPRIDO", "GRAMPO", "MES", "REPLICA",
-                "DESBLOQ", "AT", "CODIGO" } },
-        { "GRUPOS_CONTATO", "GRUPOS DE CONTATOS", QStringList { "GRUPO" } },
+                "DESBLOQ", "AT", "CODIGO" },
+            appointments::importarCompromisso },
+        { "GRUPOS_CONTATO", "GRUPOS DE CONTATOS", QStringList { "GRUPO" }, gravarGrupo },
         { "FINANCEIRO", "FINANCEIRO",
             QStringList { "ANO", "CATEGORIA", "DESCRICAO", "DESPESAS", "RECEITAS", "DATA", "DIA", "MES", "Ocorrido",
-                "ESPECIE", "AT" } },
-        { "SITES", "SITES", QStringList { "SITE", "SOBRE", "ULT_ACESSO", "LOGIN", "SENHA", "TIPO", "AT" } },
+                "ESPECIE", "AT" },
+            finance::importarLancamento },
+        { "SITES", "SITES", QStringList { "SITE", "SOBRE", "ULT_ACESSO", "LOGIN", "SENHA", "TIPO", "AT" },
+            sites::importar },
         { "REG_EMAIL", "CONTAS DE E-MAIL",
-            QStringList { "SMTP_ID", "POP3_ID", "USUARIO_ID", "SENHA_ID", "NOME_EMAIL", "AUTENTICA", "ENVIADOPOR",
-                "Assinatura" } },
+            QStringList {
+                "SMTP_ID", "POP3_ID", "USUARIO_ID", "SENHA_ID", "NOME_EMAIL", "AUTENTICA", "ENVIADOPOR", "Assinatura" },
+            email::EmailDb::importar },
     };
     return t;
 }
@@ -126,20 +146,14 @@ Resultado27 importar27(data::Connection& atual, data::Connection& antigo, int co
                     destino.append(para);
                 }
             }
-            QStringList marcas;
-            for (int i = 0; i < destino.size(); ++i)
-                marcas.append(QStringLiteral(":P%1").arg(i));
-            const QString sql = QStringLiteral("INSERT INTO ") + nome + QStringLiteral(" (COD_USU, ")
-                + destino.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (:USU, ")
-                + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
             const bool compromissos = nome == QLatin1String("COMPROMISSO");
             for (ds.first(); !ds.eof(); ds.next()) {
                 if (compromissos && ds.asDate(QStringLiteral("DATAMAR")) < hoje.addDays(-3))
                     continue;
-                data::Params p { { QStringLiteral("USU"), usuario } };
+                QVariantMap linha;
                 for (int i = 0; i < origem.size(); ++i)
-                    p.insert(QStringLiteral("P%1").arg(i), ds.value(origem.at(i)));
-                atual.execute(sql, p);
+                    linha.insert(destino.at(i), ds.value(origem.at(i)));
+                t.gravar(atual, usuario, linha);
                 ++r.linhas;
                 if (progresso.avancar)
                     progresso.avancar();

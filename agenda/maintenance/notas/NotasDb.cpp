@@ -37,4 +37,9 @@ void gravar(data::Connection& con, int usuario, const Nota& nota)
     tx.commit();
 }
 
+void excluirDoUsuario(data::Connection& con, int codUsu)
+{
+    con.execute(QStringLiteral("DELETE FROM NOTAS WHERE COD_USU=:USU"), { { QStringLiteral("USU"), codUsu } });
+}
+
 } // namespace agenda::notas::NotasDb

@@ -22,5 +22,8 @@ namespace NotasDb {
 Nota abrir(data::Connection& con, int usuario, int seq);
 void gravar(data::Connection& con, int usuario, const Nota& nota);
 
+// The user is being deleted: all of his notes, inside the deletion's transaction.
+void excluirDoUsuario(data::Connection& con, int codUsu);
+
 } // namespace NotasDb
 } // namespace agenda::notas

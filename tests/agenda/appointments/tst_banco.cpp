@@ -26,6 +26,8 @@ private slots:
     void replicasGravadas();
     void listaDoDiaEDoMes_data();
     void listaDoDiaEDoMes();
+    void edicaoEmDuasCopias_data();
+    void edicaoEmDuasCopias();
 
 private:
     NovoCompromisso compromisso(const QString& titulo, const QDate& data, const QTime& hora, const QTime& duracao);
@@ -219,6 +221,100 @@ void TstBanco::listaDoDiaEDoMes()
     for (ds.first(); !ds.eof(); ds.next())
         lidos << ds.asString(QStringLiteral("TITULO"));
     QCOMPARE(lidos, titulos);
+}
+
+// The editor of one copy saves an appointment that another copy (its own
+// connection to the file) changed or deleted after the editor showed it.
+void TstBanco::edicaoEmDuasCopias_data()
+{
+    QTest::addColumn<QString>("outraCopia"); // what the other copy does, :C the appointment
+    QTest::addColumn<int>("usuario"); // who saves
+    QTest::addColumn<QVariantMap>("digitado"); // what the editor changes
+    QTest::addColumn<int>("estado");
+    QTest::addColumn<QStringList>("colunas");
+    QTest::addColumn<QString>("titulo"); // stored afterwards
+    QTest::addColumn<QString>("detalhe");
+
+    using E = AlteracaoCompromisso::Estado;
+    const QVariantMap tituloDeA { { QStringLiteral("TITULO"), QStringLiteral("DE A") } };
+    QTest::newRow("another field: both kept") << "UPDATE COMPROMISSO SET DETALHE='de B' WHERE CODIGO_N=:C" << 1
+                                              << tituloDeA << int(E::Gravado) << QStringList() << "DE A"
+                                              << "de B";
+    QTest::newRow("the same field: refused, the other's kept")
+        << "UPDATE COMPROMISSO SET TITULO='DE B' WHERE CODIGO_N=:C" << 1 << tituloDeA << int(E::Conflito)
+        << QStringList { "TITULO" } << "DE B"
+        << "pauta";
+    QTest::newRow("the same field to the same value") << "UPDATE COMPROMISSO SET TITULO='DE A' WHERE CODIGO_N=:C" << 1
+                                                      << tituloDeA << int(E::Gravado) << QStringList() << "DE A"
+                                                      << "pauta";
+    QTest::newRow("nothing changed here: the other's change stays")
+        << "UPDATE COMPROMISSO SET TITULO='DE B' WHERE CODIGO_N=:C" << 1 << QVariantMap() << int(E::Gravado)
+        << QStringList() << "DE B"
+        << "pauta";
+    QTest::newRow("both moved the date")
+        << "UPDATE COMPROMISSO SET DATAMAR=#03/11/2026#, MES='03/2026' WHERE CODIGO_N=:C" << 1
+        << QVariantMap { { QStringLiteral("DATAMAR"), QDate(2026, 3, 12) },
+               { QStringLiteral("MES"), chaveMes(QDate(2026, 3, 12)) } }
+        << int(E::Conflito) << QStringList { "DATAMAR" } << "REUNIÃO"
+        << "pauta";
+    QTest::newRow("deleted meanwhile") << "DELETE FROM COMPROMISSO WHERE CODIGO_N=:C" << 1 << tituloDeA
+                                       << int(E::Excluido) << QStringList() << QString() << QString();
+    QTest::newRow("another user's appointment is not found")
+        << QString() << 2 << tituloDeA << int(E::Excluido) << QStringList() << "REUNIÃO"
+        << "pauta";
+}
+
+void TstBanco::edicaoEmDuasCopias()
+{
+    QFETCH(QString, outraCopia);
+    QFETCH(int, usuario);
+    QFETCH(QVariantMap, digitado);
+    QFETCH(int, estado);
+    QFETCH(QStringList, colunas);
+    QFETCH(QString, titulo);
+    QFETCH(QString, detalhe);
+
+    NovoCompromisso c = compromisso(QStringLiteral("REUNIÃO"), QDate(2026, 3, 10), QTime(9, 0), QTime(1, 0));
+    c.detalhe = QStringLiteral("pauta");
+    const qint64 codigo = DadosDeInserir(*m_con, c, 1, QStringLiteral("MARIA APARECIDA"));
+    // What the editor showed.
+    data::DataSet lista(*m_con);
+    const ConsultaLista consulta = consultaListaDoDia(1, QDate(2026, 3, 10));
+    lista.setSql(consulta.sql);
+    for (auto it = consulta.params.cbegin(); it != consulta.params.cend(); ++it)
+        lista.setParam(it.key(), it.value());
+    lista.open();
+    QCOMPARE(lista.recordCount(), 1);
+    const QVariantMap lido = valoresDoEditor(lista);
+    QCOMPARE(lido.value(QStringLiteral("TITULO")).toString(), QStringLiteral("REUNIÃO"));
+
+    data::Connection outra(m_dir->path());
+    if (!outraCopia.isEmpty())
+        outra.execute(outraCopia, { { QStringLiteral("C"), codigo } });
+
+    QVariantMap novo = lido;
+    for (auto it = digitado.cbegin(); it != digitado.cend(); ++it)
+        novo.insert(it.key(), it.value());
+    const AlteracaoCompromisso r = alterarCompromisso(*m_con, usuario, codigo, lido, novo);
+    QCOMPARE(int(r.estado), estado);
+    QStringList emConflito = r.colunas;
+    emConflito.removeAll(QStringLiteral("MES")); // follows DATAMAR
+    QCOMPARE(emConflito, colunas);
+    QVERIFY(!m_con->inTransaction());
+    // Seen from the other copy.
+    QCOMPARE(outra
+                 .scalar(QStringLiteral("SELECT TITULO FROM COMPROMISSO WHERE CODIGO_N=:C"),
+                     { { QStringLiteral("C"), codigo } })
+                 .toString(),
+        titulo);
+    QCOMPARE(outra
+                 .scalar(QStringLiteral("SELECT DETALHE FROM COMPROMISSO WHERE CODIGO_N=:C"),
+                     { { QStringLiteral("C"), codigo } })
+                 .toString(),
+        detalhe);
+    if (r.estado == AlteracaoCompromisso::Estado::Conflito)
+        QVERIFY(
+            mensagemAlteradoPorOutro(r.colunas).contains(QStringLiteral("(%1)").arg(rotuloDaColuna(colunas.first()))));
 }
 
 QTEST_GUILESS_MAIN(TstBanco)

@@ -1,6 +1,7 @@
 #include "InstallDespertador.h"
 
 #include "Panel_despertador.h"
+#include "agenda/appointments/alarm/DespertadorDb.h"
 #include "agenda/core/ui/AgendaShell.h"
 #include "platform/Services.h"
 
@@ -10,6 +11,7 @@ namespace agenda {
 
 void installDespertador(AgendaShell& desk)
 {
+    desk.addUserDeletedHook(despertador::excluirDoUsuario);
     auto* painel = new Panel_despertador(desk, desk.window());
     desk.setPanel(QStringLiteral("img_despertador"), painel);
     desk.setIconAction(QStringLiteral("img_despertador"), [painel] { painel->img_despertadorClick(); });

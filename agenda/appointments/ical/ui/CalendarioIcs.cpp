@@ -30,8 +30,8 @@ bool gravarArquivo(const QString& caminho, const QByteArray& conteudo)
     // Written beside and moved over at the end: a failed write leaves no half file.
     QSaveFile f(caminho);
     if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size() || !f.commit()) {
-        platform::messages().warning(
-            QStringLiteral("Não foi possível gravar o arquivo\r%1\r\r%2").arg(QDir::toNativeSeparators(caminho), f.errorString()),
+        platform::messages().warning(QStringLiteral("Não foi possível gravar o arquivo\r%1\r\r%2")
+                                         .arg(QDir::toNativeSeparators(caminho), f.errorString()),
             kTitulo);
         return false;
     }
@@ -71,12 +71,17 @@ void exportarCalendarioDoPeriodo(AgendaShell& desk, CompromissosApi& compromisso
     if (!periodo)
         return;
     QList<appointments::ical::Evento> eventos;
-    if (!dbStep([&] { eventos = appointments::ical::eventosDoPeriodo(desk.connection(), desk.user().code, periodo->de, periodo->ate); },
+    if (!dbStep(
+            [&] {
+                eventos = appointments::ical::eventosDoPeriodo(
+                    desk.connection(), desk.user().code, periodo->de, periodo->ate);
+            },
             QStringLiteral("Falha na leitura dos compromissos para a exportação.")))
         return;
     exportar(desk, eventos,
         QStringLiteral("compromissos-%1-a-%2.ics")
-            .arg(periodo->de.toString(QStringLiteral("yyyy-MM-dd")), periodo->ate.toString(QStringLiteral("yyyy-MM-dd"))));
+            .arg(periodo->de.toString(QStringLiteral("yyyy-MM-dd")),
+                periodo->ate.toString(QStringLiteral("yyyy-MM-dd"))));
 }
 
 void exportarCompromissoAtual(AgendaShell& desk, CompromissosApi& compromissos)
@@ -87,7 +92,8 @@ void exportarCompromissoAtual(AgendaShell& desk, CompromissosApi& compromissos)
         return;
     }
     QList<appointments::ical::Evento> eventos;
-    if (!dbStep([&] { eventos = appointments::ical::eventoDoCompromisso(desk.connection(), desk.user().code, *codigo); },
+    if (!dbStep(
+            [&] { eventos = appointments::ical::eventoDoCompromisso(desk.connection(), desk.user().code, *codigo); },
             QStringLiteral("Falha na leitura do compromisso para a exportação.")))
         return;
     exportar(desk, eventos, QStringLiteral("compromisso.ics"));
@@ -119,8 +125,8 @@ void importarCalendario(AgendaShell& desk, CompromissosApi* compromissos)
         JanelaProgresso progresso(desk.window(), kTitulo, QStringLiteral("Importando os compromissos..."));
         BusyCursor ocupado;
         bool mostrada = false;
-        r = appointments::ical::importar(desk.connection(), desk.user().code, desk.user().name, conteudo,
-            periodo->de, periodo->ate, [&](int feitos, int total) {
+        r = appointments::ical::importar(desk.connection(), desk.user().code, desk.user().name, conteudo, periodo->de,
+            periodo->ate, [&](int feitos, int total) {
                 if (total < kMuitosEventos)
                     return;
                 if (!mostrada) {

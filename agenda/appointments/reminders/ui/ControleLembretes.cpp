@@ -4,6 +4,7 @@
 #include "TForm_persistencia.h"
 #include "TPanel_pendencias.h"
 #include "TPanel_persistencia.h"
+#include "agenda/appointments/CompromissoDb.h"
 #include "agenda/appointments/ui/CompromissosApi.h"
 #include "agenda/contacts/email/EmailApi.h"
 #include "agenda/core/ui/AgendaShell.h"
@@ -372,7 +373,7 @@ void ControleLembretes::ativa_grampo(const QString& estilo)
     g->imagem = estilo;
     criarNota(*g);
     try {
-        lembretes::gravarGrampo(m_desk.connection(), *codigo, estilo);
+        appointments::gravarGrampo(m_desk.connection(), m_desk.user().code, *codigo, estilo);
     } catch (const data::DbError&) {
         platform::messages().show(lembretes::textoFalhaGrampo());
     }
@@ -395,7 +396,7 @@ void ControleLembretes::notaCumprir(TFORM_TICK* nota)
 {
     std::optional<bool> cumprido;
     try {
-        cumprido = lembretes::alternarCumprido(m_desk.connection(), nota->codigo());
+        cumprido = appointments::alternarCumprido(m_desk.connection(), m_desk.user().code, nota->codigo());
     } catch (const data::DbError& e) {
         platform::messages().show(lembretes::textoCumprirNaoEncontrado() + QStringLiteral("\r\r") + e.text());
         return;
@@ -413,7 +414,7 @@ void ControleLembretes::notaFechar(TFORM_TICK* nota)
 {
     bool achou = false;
     try {
-        achou = lembretes::retirarGrampo(m_desk.connection(), nota->codigo());
+        achou = appointments::retirarGrampo(m_desk.connection(), m_desk.user().code, nota->codigo());
     } catch (const data::DbError& e) {
         platform::messages().show(lembretes::textoFecharNaoEncontrado() + QStringLiteral("\r\r") + e.text());
         return;

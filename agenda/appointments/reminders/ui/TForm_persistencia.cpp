@@ -3,6 +3,7 @@
 #include "agenda/appointments/reminders/LembretesDb.h"
 #include "agenda/appointments/reminders/RegrasLembrete.h"
 #include "agenda/core/CurrentUser.h"
+#include "agenda/core/Users.h"
 #include "agenda/core/data/Connection.h"
 #include "platform/Services.h"
 
@@ -98,7 +99,7 @@ void TForm_persistencia::BTN_CONFIRMARClick()
     }
     const int gravar = marcado ? minutos : 0;
     try {
-        lembretes::gravarTempoPersistencia(m_con, m_usuario.code, gravar);
+        agenda::users::gravarTempoPersistencia(m_con, m_usuario.code, gravar);
     } catch (const data::DbError& e) {
         platform::messages().error(lembretes::mensagemFalhaPersistencia(e.text()));
         return;

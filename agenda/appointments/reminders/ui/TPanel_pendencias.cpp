@@ -1,5 +1,6 @@
 #include "TPanel_pendencias.h"
 
+#include "agenda/appointments/CompromissoDb.h"
 #include "agenda/appointments/reminders/RegrasLembrete.h"
 #include "agenda/core/data/Connection.h"
 #include "platform/BrFormat.h"
@@ -127,7 +128,7 @@ void TPanel_pendencias::DBGrid_pendDblClick(int linha)
 void TPanel_pendencias::BTN_CUMPRIR_PENDClick()
 {
     try {
-        lembretes::cumprirPendencia(m_con, m_codigo);
+        appointments::gravarCumprido(m_con, m_codUsu, m_codigo, QStringLiteral("S"));
     } catch (const data::DbError& e) {
         platform::messages().error(kFalha + e.text());
         return;
@@ -142,7 +143,7 @@ void TPanel_pendencias::BTN_CUMPRIR_PENDClick()
 void TPanel_pendencias::BTN_EXCLUIR_PENDClick()
 {
     try {
-        lembretes::excluirCompromisso(m_con, m_codigo);
+        appointments::excluirCompromisso(m_con, m_codUsu, m_codigo);
     } catch (const data::DbError& e) {
         platform::messages().error(kFalha + e.text());
         return;

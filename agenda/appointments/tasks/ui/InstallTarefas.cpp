@@ -1,6 +1,7 @@
 #include "InstallTarefas.h"
 
 #include "TForm_tarefas.h"
+#include "agenda/appointments/tasks/TarefasDb.h"
 #include "agenda/core/ui/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 
@@ -8,6 +9,7 @@ namespace agenda {
 
 void installTarefas(AgendaShell& desk)
 {
+    desk.addUserDeletedHook(tarefas::excluirDoUsuario);
     desk.setIconAction(QStringLiteral("img_tarefas"), [&desk] {
         TForm_tarefas janela(desk, desk.window());
         runModal(janela);

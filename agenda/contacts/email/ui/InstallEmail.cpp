@@ -3,6 +3,7 @@
 #include "Panel_envioEmail.h"
 #include "ServicoEmail.h"
 #include "TForm_Contaemail.h"
+#include "agenda/contacts/email/EmailDb.h"
 #include "agenda/contacts/ui/ListaContatos.h"
 #include "agenda/core/ui/AgendaShell.h"
 
@@ -10,6 +11,7 @@ namespace agenda {
 
 void installEmail(AgendaShell& desk)
 {
+    desk.addUserDeletedHook(email::EmailDb::excluirDoUsuario);
     auto* painel = new email::Panel_envioEmail(desk, desk.window());
     auto abrirContas = [&desk] {
         email::TForm_Contaemail contas(desk, desk.window());

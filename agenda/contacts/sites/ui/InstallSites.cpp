@@ -1,12 +1,14 @@
 #include "InstallSites.h"
 
 #include "Panel_SitesCadastros.h"
+#include "agenda/contacts/sites/SitesDb.h"
 #include "agenda/core/ui/AgendaShell.h"
 
 namespace agenda {
 
 void installSites(AgendaShell& desk)
 {
+    desk.addUserDeletedHook(sites::excluirDoUsuario);
     auto* painel = new sites::Panel_SitesCadastros(desk, desk.window());
     painel->hide();
     desk.setPanel(QStringLiteral("img_site"), painel);

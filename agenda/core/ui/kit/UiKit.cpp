@@ -113,7 +113,8 @@ std::optional<Periodo> pedirPeriodo(QWidget* pai, const QString& titulo, const Q
     campos->addRow(QStringLiteral("Até:"), ate);
     layout->addLayout(campos);
     auto* botoes = new QDialogButtonBox(&janela);
-    botoes->addButton(QStringLiteral("Confirmar"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("BTN_OK"));
+    botoes->addButton(QStringLiteral("Confirmar"), QDialogButtonBox::AcceptRole)
+        ->setObjectName(QStringLiteral("BTN_OK"));
     botoes->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
     layout->addWidget(botoes);
     QObject::connect(botoes, &QDialogButtonBox::accepted, &janela, [&] {

@@ -2,11 +2,13 @@
 
 #include "TPanel_financeiro.h"
 #include "agenda/core/ui/AgendaShell.h"
+#include "agenda/finance/ledger/FinanceiroDb.h"
 
 namespace agenda {
 
 void installFinanceiro(AgendaShell& desk)
 {
+    desk.addUserDeletedHook(finance::excluirDoUsuario);
     auto* painel = new TPanel_financeiro(desk, desk.window());
     desk.services().provide<FinanceiroApi>(painel);
     desk.setPanel(QStringLiteral("img_financeiro"), painel);

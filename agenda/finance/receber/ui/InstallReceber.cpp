@@ -6,6 +6,7 @@
 #include "agenda/core/Permissions.h"
 #include "agenda/core/ui/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
+#include "agenda/finance/receber/ReceberDb.h"
 #include "platform/Services.h"
 
 namespace agenda {
@@ -24,6 +25,7 @@ void abrirReceber(AgendaShell& desk, int codigo, const QString& nome)
 
 void installReceber(AgendaShell& desk)
 {
+    desk.addUserDeletedHook(ReceberDb::excluirDoUsuario);
     desk.setIconAction(QStringLiteral("img_receber"), [&desk] { abrirReceber(desk); });
     if (auto* contatos = desk.services().find<contacts::ListaContatos>()) {
         // F10 of the contact window gives the code as "#000".

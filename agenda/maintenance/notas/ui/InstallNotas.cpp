@@ -3,11 +3,13 @@
 #include "Panel_anotacao.h"
 
 #include "agenda/core/ui/AgendaShell.h"
+#include "agenda/maintenance/notas/NotasDb.h"
 
 namespace agenda {
 
 void installNotas(AgendaShell& desk)
 {
+    desk.addUserDeletedHook(notas::NotasDb::excluirDoUsuario);
     auto* painel = new notas::Panel_anotacao(desk, desk.window());
     painel->hide();
     desk.setPanel(QStringLiteral("Img_anotacao"), painel);

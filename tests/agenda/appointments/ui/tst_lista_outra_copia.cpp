@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include "support/AgendaFixture.h"
@@ -26,6 +28,8 @@ private slots:
     void diaMostraOQueOutraCopiaGravou();
     void mesMostraOQueOutraCopiaGravou();
     void compromissoDeOutroDiaAbreNoEditor();
+    void editorEOutraCopia_data();
+    void editorEOutraCopia();
 
 private:
     qint64 inserir(data::Connection& con, int dono, const QDate& dia, const QTime& hora, const QString& titulo);
@@ -135,6 +139,59 @@ void TstListaOutraCopia::compromissoDeOutroDiaAbreNoEditor()
     // The list of the calendar's day again at the next click.
     m_api->MonthCalendar1Click();
     QCOMPARE(m_api->codigosListados(), QList<qint64> { hoje });
+}
+
+// The editor shows an appointment; another copy changes it before the save.
+void TstListaOutraCopia::editorEOutraCopia_data()
+{
+    QTest::addColumn<QString>("outraCopia");
+    QTest::addColumn<bool>("gravado");
+    QTest::addColumn<QString>("aviso"); // part of the message shown
+    QTest::addColumn<QString>("titulo"); // stored afterwards
+
+    QTest::newRow("details changed there: both kept")
+        << "UPDATE COMPROMISSO SET DETALHE='da outra' WHERE CODIGO_N=:C" << true << "Compromisso Alterado com Sucesso!"
+        << "Novo título";
+    QTest::newRow("title changed there: refused, named by its label")
+        << "UPDATE COMPROMISSO SET TITULO='Da outra' WHERE CODIGO_N=:C" << false << "(Título)"
+        << "Da outra";
+    QTest::newRow("deleted there") << "DELETE FROM COMPROMISSO WHERE CODIGO_N=:C" << false << "não existe mais"
+                                   << QString();
+}
+
+void TstListaOutraCopia::editorEOutraCopia()
+{
+    QFETCH(QString, outraCopia);
+    QFETCH(bool, gravado);
+    QFETCH(QString, aviso);
+    QFETCH(QString, titulo);
+    const QDate dia(2026, 3, 11);
+    const qint64 codigo = inserir(*m_f->connection, 1, dia, QTime(10, 0), QStringLiteral("Título lido"));
+    m_api->setDataDoCalendario(dia);
+    m_api->MonthCalendar1Click();
+    QVERIFY(m_api->Chamar_dados_compromisso(codigo));
+    QWidget* painel = m_shell->panels.value(QStringLiteral("img_compromissos"));
+    auto* campoTitulo = painel->findChild<QLineEdit*>(QStringLiteral("T_TITULO"));
+    auto* salvar = painel->findChild<QAbstractButton*>(QStringLiteral("BTN_SALVAR"));
+    QVERIFY(campoTitulo && salvar);
+    campoTitulo->selectAll();
+    QTest::keyClicks(campoTitulo, QStringLiteral("Novo título"));
+    QVERIFY(salvar->isEnabled());
+
+    auto outra = m_f->secondConnection();
+    outra->execute(outraCopia, { { QStringLiteral("C"), codigo } });
+    m_f->services.messages.clear();
+    salvar->click();
+
+    QVERIFY2(m_f->services.messages.lastText().contains(aviso), qPrintable(m_f->services.messages.lastText()));
+    QCOMPARE(m_api->editorAberto(), !gravado);
+    if (!gravado)
+        QCOMPARE(campoTitulo->text(), QStringLiteral("Novo título")); // what was typed stays
+    QCOMPARE(outra
+                 ->scalar(QStringLiteral("SELECT TITULO FROM COMPROMISSO WHERE CODIGO_N=:C"),
+                     { { QStringLiteral("C"), codigo } })
+                 .toString(),
+        titulo);
 }
 
 QTEST_MAIN(TstListaOutraCopia)

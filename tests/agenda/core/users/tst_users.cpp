@@ -357,12 +357,21 @@ void TstUsers::deletion()
     db.addOwnedRows(1);
     db.addOwnedRows(2);
 
-    users::deleteUser(db.connection(), 2);
+    // Core knows no feature's table: a feature deletes its rows through the hook it gave,
+    // inside the deletion's transaction (every installed feature: tst_user_deletion).
+    QList<int> called;
+    const users::UserRowsDeleter contacts = [&](data::Connection& c, int code) {
+        QVERIFY(c.inTransaction());
+        called << code;
+        c.execute(QStringLiteral("DELETE FROM FONES WHERE COD_USU=:C"), { { QStringLiteral("C"), code } });
+    };
+    users::deleteUser(db.connection(), 2, { contacts });
 
+    QCOMPARE(called, QList<int> { 2 });
     QCOMPARE(db.users(), 1);
+    QVERIFY(!db.connection().inTransaction());
     QCOMPARE(db.count(QStringLiteral("FONES"), 2), 0);
-    QCOMPARE(db.count(QStringLiteral("GRUPOS_CONTATO"), 2), 0);
-    QCOMPARE(db.count(QStringLiteral("COMPROMISSO"), 2), 1); // appointments stay
+    QCOMPARE(db.count(QStringLiteral("GRUPOS_CONTATO"), 2), 1); // no feature took it in this test
     QCOMPARE(db.count(QStringLiteral("FONES"), 1), 2); // other users untouched
     QCOMPARE(db.count(QStringLiteral("GRUPOS_CONTATO"), 1), 1);
     QCOMPARE(db.column(1, QStringLiteral("MODO")).toString(), QString()); // a single user left

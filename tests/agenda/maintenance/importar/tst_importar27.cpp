@@ -1,5 +1,7 @@
+#include "agenda/contacts/email/EmailDb.h"
 #include "agenda/core/PasswordHash.h"
 #include "agenda/core/data/DataSet.h"
+#include "agenda/core/secrets/Secrets.h"
 #include "agenda/maintenance/importar/BancoJet.h"
 #include "agenda/maintenance/importar/Importar27.h"
 
@@ -24,6 +26,8 @@ private slots:
     void usuariosESenha();
     void importaTudo();
     void umaFalhaDesfazTudo();
+    void segredosCifrados_data();
+    void segredosCifrados();
     void copiaDeSeguranca();
     void arquivoInexistente();
     void jetDanificado_data();
@@ -45,6 +49,7 @@ void TstImportar27::init()
 
 void TstImportar27::cleanup()
 {
+    agenda::secrets::usarArquivoChave(QString());
     m_fx.reset();
     QFile::remove(m_arquivo);
 }
@@ -166,6 +171,52 @@ void TstImportar27::umaFalhaDesfazTudo()
     QCOMPARE(m_fx->connection->scalar(QStringLiteral("SELECT COUNT(*) FROM FONES")).toInt(), 0);
     QCOMPARE(m_fx->connection->scalar(QStringLiteral("SELECT COUNT(*) FROM COMPROMISSO")).toInt(), 0);
     QVERIFY(!m_fx->connection->inTransaction());
+}
+
+void TstImportar27::segredosCifrados_data()
+{
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QString>("claro");
+    QTest::newRow("login de site") << "SITES"
+                                   << "LOGIN"
+                                   << "carlos.login-do-banco";
+    QTest::newRow("senha de site") << "SITES"
+                                   << "SENHA"
+                                   << "senha-do-site-9431";
+    QTest::newRow("senha de e-mail") << "REG_EMAIL"
+                                     << "SENHA_ID"
+                                     << "senha-do-email-5820";
+}
+
+// Site logins and passwords and e-mail passwords come in the clear from the
+// older file: their owners encipher them on the way in, as they do when typed.
+void TstImportar27::segredosCifrados()
+{
+    QFETCH(QString, tabela);
+    QFETCH(QString, coluna);
+    QFETCH(QString, claro);
+    agenda::secrets::usarArquivoChave(QDir(m_dir.path()).filePath(QStringLiteral("chave.key")));
+    criarAntigo(QStringLiteral("INSERT INTO SITES (SITE, LOGIN, SENHA, COD_USU) VALUES ('banco.com.br', "
+                               "'carlos.login-do-banco', 'senha-do-site-9431', 3);"
+                               "INSERT INTO REG_EMAIL (SMTP_ID, USUARIO_ID, SENHA_ID, NOME_EMAIL, COD_USU) VALUES "
+                               "('smtp.exemplo.com', 'carlos', 'senha-do-email-5820', 'carlos@exemplo.com', 3);"));
+    auto antigo = importar::abrirBanco27(m_arquivo);
+    const auto r = importar::importar27(*m_fx->connection, *antigo, 3, 2, QDate(2026, 3, 10));
+    QVERIFY2(r.ok, qPrintable(r.falha));
+
+    const QString guardado
+        = m_fx->connection->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE COD_USU=2").arg(coluna, tabela)).toString();
+    QVERIFY2(agenda::secrets::cifrado(guardado), qPrintable(guardado));
+    QCOMPARE(agenda::secrets::decifrar(guardado), claro);
+    // Nowhere in the database file in the clear.
+    QFile arquivo(m_fx->connection->filePath());
+    QVERIFY(arquivo.open(QIODevice::ReadOnly));
+    QVERIFY(!arquivo.readAll().contains(claro.toUtf8()));
+    // The account reads back as the e-mail feature reads any account.
+    const auto contas = email::EmailDb::contas(*m_fx->connection, 2);
+    QCOMPARE(contas.size(), 1);
+    QCOMPARE(contas.first().senha, QStringLiteral("senha-do-email-5820"));
 }
 
 void TstImportar27::copiaDeSeguranca()
