@@ -54,7 +54,7 @@ Upgrade::Result Upgrade::run(Connection& connection)
     if (opens(connection, QStringLiteral("SELECT PORTA FROM REG_EMAIL"))) {
         // Nothing to say; make sure the indexes and the marker follow.
         try {
-            Schema::ensureIndexes(connection);
+            Schema::ensureCurrent(connection);
             if (Schema::schemaVersion(connection) == QLatin1String("3.5") && connection.fileVersion() < 35)
                 connection.setFileVersion(35);
         } catch (const DbError&) {
@@ -72,7 +72,7 @@ Upgrade::Result Upgrade::run(Connection& connection)
         }
     }
     try {
-        Schema::ensureIndexes(connection);
+        Schema::ensureCurrent(connection);
         connection.setFileVersion(35);
     } catch (const DbError& e) {
         r.errorText = e.text();

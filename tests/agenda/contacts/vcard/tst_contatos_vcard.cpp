@@ -12,16 +12,17 @@ using namespace contacts::vcard;
 
 namespace {
 
-const QByteArray kCatalogo = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Márcia Gonçalves\r\nN:Gonçalves;Márcia;;;\r\n"
-                             "TEL;TYPE=CELL:(21) 99999-0000\r\nTEL;TYPE=WORK:(21) 3333-0000\r\n"
-                             "TEL;TYPE=HOME:(21) 2222-0000\r\nTEL:1111\r\nTEL:0000\r\n"
-                             "EMAIL:Marcia@Exemplo.COM\r\nEMAIL:m2@x.com\r\nEMAIL:m3@x.com\r\n"
-                             "ADR;TYPE=HOME:;Copacabana;Rua Barata Ribeiro\\, 100;Rio de Janeiro;RJ;22011-000;Brasil\r\n"
-                             "BDAY:1982-10-05\r\nORG:Loja Azul\r\nTITLE:Compradora\r\nNOTE:Cliente antiga\r\n"
-                             "X-CPF:529.982.247-25\r\nEND:VCARD\r\n"
-                             "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Otávio\r\nBDAY:--0229\r\nX-CPF:111.111.111-11\r\n"
-                             "END:VCARD\r\n"
-                             "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:9\r\nEND:VCARD\r\n";
+const QByteArray kCatalogo
+    = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Márcia Gonçalves\r\nN:Gonçalves;Márcia;;;\r\n"
+      "TEL;TYPE=CELL:(21) 99999-0000\r\nTEL;TYPE=WORK:(21) 3333-0000\r\n"
+      "TEL;TYPE=HOME:(21) 2222-0000\r\nTEL:1111\r\nTEL:0000\r\n"
+      "EMAIL:Marcia@Exemplo.COM\r\nEMAIL:m2@x.com\r\nEMAIL:m3@x.com\r\n"
+      "ADR;TYPE=HOME:;Copacabana;Rua Barata Ribeiro\\, 100;Rio de Janeiro;RJ;22011-000;Brasil\r\n"
+      "BDAY:1982-10-05\r\nORG:Loja Azul\r\nTITLE:Compradora\r\nNOTE:Cliente antiga\r\n"
+      "X-CPF:529.982.247-25\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Otávio\r\nBDAY:--0229\r\nX-CPF:111.111.111-11\r\n"
+      "END:VCARD\r\n"
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:9\r\nEND:VCARD\r\n";
 
 int contar(data::Connection& c, int usuario)
 {

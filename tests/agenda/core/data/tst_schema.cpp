@@ -280,7 +280,8 @@ void TestSchema::upgradeKeepsEveryRowAndMatchesFresh()
         QString all;
         for (; !ds.eof(); ds.next())
             for (const QString& fld : ds.fieldNames())
-                if (!(it.key() == "SENHAS" && fld == "PERM_REC") && !(it.key() == "REG_EMAIL" && fld == "PORTA"))
+                if (!(it.key() == "SENHAS" && fld == "PERM_REC") && !(it.key() == "REG_EMAIL" && fld == "PORTA")
+                    && !(it.key() == "COMPROMISSO" && fld == "UID_ICS"))
                     all += ds.asString(fld) + "|";
         QCOMPARE(all, contents[it.key()]);
     }
