@@ -1,6 +1,7 @@
 #include "report/EmfPlayer.h"
 
 #include "report/Report.h"
+#include "report/TextRunSink.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -1209,6 +1210,28 @@ void Playback::text(const QPointF& referenceIn, const QString& string, const std
     }
     if (m_dc.bkMode == U_OPAQUE && !(rect && (options & U_ETO_OPAQUE)))
         m_painter.fillRect(QRectF(x0, y0 - fm.ascent() * s, width, (fm.ascent() + fm.descent()) * s), m_dc.bkColor);
+
+    // A target that keeps text as text takes the record whole.
+    if (auto* sink = dynamic_cast<TextRunSink*>(m_painter.paintEngine())) {
+        TextRunSink::Run run;
+        run.text = string.left(n);
+        run.origins.reserve(n + 1);
+        for (qsizetype i = 0; i <= n; ++i)
+            run.origins.append(toTarget.map(QPointF(x0 + xs[size_t(i)], y0 + ys[size_t(i)])));
+        run.family = f.face.isEmpty() ? QStringLiteral("Arial") : f.face;
+        run.emHeight = em * std::hypot(toTarget.m21(), toTarget.m22());
+        run.averageWidth = f.width > 0 ? f.width * std::hypot(toTarget.m11(), toTarget.m12()) : 0.0;
+        run.weight = font.weight();
+        run.italic = f.italic;
+        run.underline = f.underline;
+        run.strikeOut = f.strikeOut;
+        run.angle = qRadiansToDegrees(std::atan2(-toTarget.m12(), toTarget.m11()));
+        run.color = m_dc.textColor;
+        sink->drawTextRun(run);
+        if (rect && (options & U_ETO_CLIPPED))
+            m_painter.restore();
+        return;
+    }
 
     // Glyphs are drawn from the font engine's cache where that is safe; very
     // large, squeezed or sheared glyphs are filled as outlines instead, which

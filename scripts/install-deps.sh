@@ -14,7 +14,7 @@ PKGS=(
   openbox trayer
   qpdf libwmf-bin fonts-urw-base35
   xdotool clang-format libimagequant-dev qt6-translations-l10n
-  libreoffice-writer-nogui libreoffice-calc-nogui unzip zip sqlite3 mdbtools-dev
+  libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-draw-nogui unzip zip sqlite3 mdbtools-dev
   python3-aiosmtpd dovecot-pop3d openssl
   dpkg-dev lintian file
 )

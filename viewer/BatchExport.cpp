@@ -20,6 +20,26 @@ QString batchUsage()
                           "the reason goes to standard error and the exit code is 3.");
 }
 
+QString informationText(const QStringList& arguments)
+{
+    if (arguments.size() < 2)
+        return {};
+    const QString& first = arguments.at(1);
+    if (first == QLatin1String("--version"))
+        return QStringLiteral("Vispero 1.0");
+    if (first != QLatin1String("--help") && first != QLatin1String("-h"))
+        return {};
+    return QStringLiteral("Usage: Vispero [FILE.qrp [/P]]\n"
+                          "       Vispero --export pdf|bmp|jpg|emf|wmf FILE.qrp OUTNAME [--landscape]\n"
+                          "       Vispero --help | -h | --version\n"
+                          "\n"
+                          "Without --export the window shows the report; /P prints it at once on the\n"
+                          "default printer. --export writes it without a window: OUTNAME is the PDF\n"
+                          "file, or the stem of the per-page files. A report with missing or damaged\n"
+                          "pages: the pages that are whole are written, the reason goes to standard\n"
+                          "error and the exit code is 3.");
+}
+
 QString partialReportText(const QString& reason)
 {
     return QStringLiteral("Part of the report could not be read; the pages that are whole are shown.\r%1").arg(reason);

@@ -25,3 +25,8 @@ bool isBatchExport(const QStringList& arguments);
 int runBatchExport(const QStringList& arguments, QString& errorText);
 
 QString batchUsage();
+
+// With "--help" or "-h" first, the usage of the whole command line; with
+// "--version", the program's name and version. The program prints it and
+// ends without a window. Empty for any other command line.
+QString informationText(const QStringList& arguments);

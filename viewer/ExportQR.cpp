@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <exception>
 #include <map>
@@ -366,17 +368,45 @@ void TExportQR::ExportPDF(const QString& fileName, bool landscape)
     // Declared last, so that a page made ahead has ended before the writer
     // abandons its files, the progress closes and a failure leaves.
     EncodedPages pages(*m_pages, m_dpi, count, drawsAhead());
+    // On Letter the picture stands 52 points from the left, as it always
+    // has; on the report's own paper (known from the first page) it is the
+    // whole page.
+    int left = 52;
     for (int n = 1; n <= count; ++n) {
         if (m_progress)
             m_progress->setText(processingText(n, count));
         const EncodedPage page = pages.take(n);
-        pdf.DrawJpeg(52, 0, page.size, page.jpeg);
+        if (n == 1) {
+            if (const QSize paper = pdfPaper(page.size, m_dpi, landscape); !paper.isEmpty()) {
+                pdf.PageWidth = paper.width();
+                pdf.PageHeight = paper.height();
+                pdf.ActualSize = true;
+                left = 0;
+            }
+        }
+        pdf.DrawJpeg(left, 0, page.size, page.jpeg);
         if (n < count)
             pdf.NewPage();
         if (m_progress)
             m_progress->step();
     }
     pdf.EndDoc();
+}
+
+QSize TExportQR::pdfPaper(const QSize& pixels, int dpi, bool landscape)
+{
+    if (pixels.isEmpty() || dpi <= 0)
+        return {};
+    const int shortSide = std::min(pixels.width(), pixels.height());
+    const int longSide = std::max(pixels.width(), pixels.height());
+    // Letter, 8.5 x 11 inches, within a millimetre.
+    const double mm = 25.4 / dpi;
+    if (std::abs(shortSide * mm - 215.9) <= 1.0 && std::abs(longSide * mm - 279.4) <= 1.0)
+        return {};
+    // The points the picture covers at its own size, as the writer places it.
+    const int a = int(qint64(shortSide) * 72 / dpi);
+    const int b = int(qint64(longSide) * 72 / dpi);
+    return landscape ? QSize(b, a) : QSize(a, b);
 }
 
 void TExportQR::exportAs(Format format, const QString& fileName, bool landscape)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -50,6 +51,12 @@ public:
     // The chosen name, the page number padded with zeros to four digits and
     // the extension: "March" + 7 + ".bmp" gives "March0007.bmp".
     static QString pageFileName(const QString& chosen, int page, const QString& extension);
+    // The PDF page in points for a report whose first page picture has
+    // `pixels` at dpi: its own paper, upright or lying as asked, which the
+    // picture covers whole at its own size. Empty for Letter paper, which
+    // keeps the writer's default of 612 x 792 points (792 x 612 lying) with
+    // the page picture scaled onto it as it always was.
+    static QSize pdfPaper(const QSize& pixels, int dpi, bool landscape);
     // The PDF author: the login name when it has 1 to 20 characters, else "Vispero 1.0".
     static QString pdfAuthor(const QString& loginName);
     // The operating system's login name of the user; empty when unknown.

@@ -207,25 +207,19 @@ QByteArray TPrintPDF::encodePicture(const QImage& bitmap)
 void TPrintPDF::DrawJpeg(int x, int top, const QSize& bitmap, const QByteArray& jpeg)
 {
     // Points per pixel: the page maps onto 10 x 11.9 screen inches upright,
-    // 13 x 8 lying (then fitted inside the page). Kept in integers so the
-    // truncation is exact.
+    // 13 x 8 lying (then fitted inside the page), or at its own size with
+    // ActualSize. Kept in integers so the truncation is exact.
     const qint64 dx = ScreenDpiX > 0 ? ScreenDpiX : 96;
     const qint64 dy = ScreenDpiY > 0 ? ScreenDpiY : 96;
+    const qint64 bw = bitmap.width();
+    const qint64 bh = bitmap.height();
     qint64 w = 0;
     qint64 h = 0;
-    if (PageWidth < PageHeight) {
-        w = qint64(bitmap.width()) * PageWidth / (dx * 10);
-        h = qint64(bitmap.height()) * PageHeight * 10 / (dy * 119);
-    } else {
-        w = qint64(bitmap.width()) * PageWidth / (dx * 13);
-        h = qint64(bitmap.height()) * PageHeight / (dy * 8);
-        // Those factors make an A4 page picture 894 points high on a 612-point
-        // page, dropping its lowest third: a picture that does not fit is
-        // fitted whole inside the page, keeping its own proportions.
+    // A picture that does not fit is fitted whole inside the page, keeping
+    // its own proportions.
+    const auto fitInside = [&] {
         const qint64 roomW = qint64(PageWidth) - x;
         const qint64 roomH = qint64(PageHeight) - top;
-        const qint64 bw = bitmap.width();
-        const qint64 bh = bitmap.height();
         if ((w > roomW || h > roomH) && roomW > 0 && roomH > 0 && bw > 0 && bh > 0) {
             if (bw * roomH <= bh * roomW) {
                 h = roomH;
@@ -235,6 +229,20 @@ void TPrintPDF::DrawJpeg(int x, int top, const QSize& bitmap, const QByteArray& 
                 h = bh * roomW / bw;
             }
         }
+    };
+    if (ActualSize) {
+        w = bw * 72 / dx;
+        h = bh * 72 / dy;
+        fitInside();
+    } else if (PageWidth < PageHeight) {
+        w = bw * PageWidth / (dx * 10);
+        h = bh * PageHeight * 10 / (dy * 119);
+    } else {
+        w = bw * PageWidth / (dx * 13);
+        h = bh * PageHeight / (dy * 8);
+        // Those factors make an A4 page picture 894 points high on a 612-point
+        // page, dropping its lowest third.
+        fitInside();
     }
     const int i = ++m_images;
     const qint64 y = qint64(PageHeight) - top - h;

@@ -45,6 +45,12 @@ public:
     QString Subject;
     QString TITLE;
 
+    // Pictures at their own size (ScreenDpi pixels per inch), fitted inside
+    // the page when larger, for pages whose media box is the report's own
+    // paper. Off, the Letter default's mapping: an upright page picture onto
+    // 10 x 11.9 screen inches, a lying one onto 13 x 8.
+    bool ActualSize = false;
+
     // Logical pixels per inch of the screen the page bitmaps were made for.
     int ScreenDpiX = 96;
     int ScreenDpiY = 96;

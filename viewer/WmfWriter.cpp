@@ -1,5 +1,7 @@
 #include "WmfWriter.h"
 
+#include "report/TextRunSink.h"
+
 #include <QFont>
 #include <QImage>
 #include <QPaintEngine>
@@ -8,6 +10,7 @@
 #include <QPolygonF>
 #include <QStringEncoder>
 #include <QTextItem>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +48,21 @@ struct EncodedText
 {
     QByteArray bytes;
     quint8 charset = 0;
+    const char* codec = "windows-1252";
+};
+
+// What a WMF font record says; sizes in the metafile's units.
+struct FontKey
+{
+    QString family;
+    double height = 0; // em height
+    double width = 0; // average character width; 0: the font's own
+    int escapement = 0; // tenths of a degree
+    int weight = 400;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    quint8 charset = 0;
 };
 
 EncodedText encodeText(const QString& text)
@@ -74,7 +92,7 @@ EncodedText encodeText(const QString& text)
             continue;
         QByteArray bytes = encoder.encode(text);
         if (!encoder.hasError())
-            return { bytes, set.charset };
+            return { bytes, set.charset, set.codec };
     }
     EncodedText latin;
     for (const QChar c : text) {
@@ -110,7 +128,11 @@ quint32 colorRef(const QColor& c)
 
 } // namespace
 
-class WmfPaintEngine : public QPaintEngine
+// Text reaches the engine in two ways: QPainter::drawText gives text items,
+// and the EMF player gives whole text records (TextRunSink), which carry the
+// positions of their characters; glyph runs carry no characters and are
+// dropped.
+class WmfPaintEngine : public QPaintEngine, public report::TextRunSink
 {
 public:
     WmfPaintEngine(QSize size, int unitsPerInch)
@@ -274,23 +296,72 @@ public:
             return;
         const QFont font = item.font();
         const EncodedText encoded = encodeText(text);
-        selectFont(font, encoded.charset);
-        const QColor color = m_currentPen.color();
-        if (colorRef(color) != m_textColor) {
-            m_textColor = colorRef(color);
-            record(META_SETTEXTCOLOR, [this](QByteArray& b) { put32(b, m_textColor); });
+        const double scale = std::sqrt(std::abs(m_transform.determinant()));
+        FontKey key;
+        key.family = font.family();
+        key.height
+            = font.pixelSize() > 0 ? font.pixelSize() * scale : font.pointSizeF() * m_unitsPerInch / 72.0 * scale;
+        key.weight = int(font.weight());
+        key.italic = font.italic();
+        key.underline = font.underline();
+        key.strikeOut = font.strikeOut();
+        key.charset = encoded.charset;
+        selectFont(key);
+        textColor(m_currentPen.color());
+        textOut(m_transform.map(p), encoded.bytes, {});
+    }
+
+    // One text record per run, its characters placed by their advances
+    // along the baseline (rounded from the start, so that no error adds up).
+    void drawTextRun(const Run& run) override
+    {
+        const qsizetype n = run.text.size();
+        if (n == 0 || run.origins.size() != n + 1)
+            return;
+        const EncodedText encoded = encodeText(run.text);
+        FontKey key;
+        key.family = run.family;
+        key.height = run.emHeight;
+        key.width = run.averageWidth;
+        key.escapement = int(std::lround(run.angle * 10)) % 3600;
+        key.weight = run.weight;
+        key.italic = run.italic;
+        key.underline = run.underline;
+        key.strikeOut = run.strikeOut;
+        key.charset = encoded.charset;
+        selectFont(key);
+        textColor(run.color);
+
+        const QPointF start = run.origins.first();
+        const double radians = qDegreesToRadians(run.angle);
+        const QPointF along(std::cos(radians), -std::sin(radians));
+        auto distance = [&](qsizetype i) {
+            const QPointF d = run.origins.at(i) - start;
+            return std::lround(d.x() * along.x() + d.y() * along.y());
+        };
+        // One advance per byte of the encoded text: a character of two bytes
+        // takes its advance on the first.
+        QByteArray bytes;
+        QList<qint32> dx;
+        QStringEncoder encoder(encoded.codec, QStringConverter::Flag::Stateless);
+        long placed = 0;
+        for (qsizetype i = 0; i < n;) {
+            const qsizetype units
+                = run.text.at(i).isHighSurrogate() && i + 1 < n && run.text.at(i + 1).isLowSurrogate() ? 2 : 1;
+            QByteArray one = encoder.isValid() ? QByteArray(encoder.encode(run.text.mid(i, units))) : QByteArray();
+            if (!encoder.isValid() || encoder.hasError() || one.isEmpty()) {
+                encoder = QStringEncoder(encoded.codec, QStringConverter::Flag::Stateless);
+                one = "?";
+            }
+            const long next = distance(i + units);
+            bytes += one;
+            dx.append(qint32(next - placed));
+            for (qsizetype k = 1; k < one.size(); ++k)
+                dx.append(0);
+            placed = next;
+            i += units;
         }
-        const QPointF at = m_transform.map(p);
-        const QByteArray& bytes = encoded.bytes;
-        record(META_EXTTEXTOUT, [&](QByteArray& b) {
-            put16(b, clamp16(at.y()));
-            put16(b, clamp16(at.x()));
-            put16(b, int(bytes.size()));
-            put16(b, 0);
-            b += bytes;
-            if (bytes.size() % 2)
-                b += '\0';
-        });
+        textOut(start, bytes, dx);
     }
 
     QByteArray bytes() const
@@ -423,45 +494,68 @@ private:
         replace(m_brush, slot);
     }
 
-    void selectFont(const QFont& font, quint8 charset)
+    void selectFont(const FontKey& font)
     {
-        const double scale = std::sqrt(std::abs(m_transform.determinant()));
-        const double pixels
-            = font.pixelSize() > 0 ? font.pixelSize() * scale : font.pointSizeF() * m_unitsPerInch / 72.0 * scale;
-        const int height = -std::max(1, int(std::lround(pixels)));
-        const int weight = std::clamp(int(font.weight()), 100, 900);
-        const QByteArray face = font.family().toLatin1().left(31);
-        const QString key = QStringLiteral("%1/%2/%3/%4/%5/%6/%7")
-                                .arg(charset)
+        const int height = -std::max(1, int(std::lround(font.height)));
+        const int width = font.width > 0 ? std::max(1, int(std::lround(font.width))) : 0;
+        const int weight = std::clamp(font.weight, 100, 900);
+        const QString key = QStringLiteral("%1/%2/%3/%4/%5/%6/%7/%8/%9")
+                                .arg(font.charset)
                                 .arg(height)
+                                .arg(width)
+                                .arg(font.escapement)
                                 .arg(weight)
-                                .arg(font.italic())
-                                .arg(font.underline())
-                                .arg(font.strikeOut())
-                                .arg(font.family());
+                                .arg(font.italic)
+                                .arg(font.underline)
+                                .arg(font.strikeOut)
+                                .arg(font.family);
         if (key == m_fontKey)
             return;
         m_fontKey = key;
         const int slot = createObject();
         record(META_CREATEFONTINDIRECT, [&](QByteArray& b) {
             put16(b, height);
-            put16(b, 0);
-            put16(b, 0);
-            put16(b, 0);
+            put16(b, width);
+            put16(b, font.escapement);
+            put16(b, font.escapement);
             put16(b, weight);
-            b += char(font.italic() ? 1 : 0);
-            b += char(font.underline() ? 1 : 0);
-            b += char(font.strikeOut() ? 1 : 0);
-            b += char(charset);
+            b += char(font.italic ? 1 : 0);
+            b += char(font.underline ? 1 : 0);
+            b += char(font.strikeOut ? 1 : 0);
+            b += char(font.charset);
             b += char(0);
             b += char(0);
             b += char(0);
             b += char(0);
-            QByteArray name = face;
+            QByteArray name = font.family.toLatin1().left(31);
             name.resize(32, '\0');
             b += name;
         });
         replace(m_font, slot);
+    }
+
+    void textColor(const QColor& color)
+    {
+        if (colorRef(color) == m_textColor)
+            return;
+        m_textColor = colorRef(color);
+        record(META_SETTEXTCOLOR, [this](QByteArray& b) { put32(b, m_textColor); });
+    }
+
+    // META_EXTTEXTOUT at a baseline point, with advances when given (one per byte).
+    void textOut(const QPointF& at, const QByteArray& bytes, const QList<qint32>& dx)
+    {
+        record(META_EXTTEXTOUT, [&](QByteArray& b) {
+            put16(b, clamp16(at.y()));
+            put16(b, clamp16(at.x()));
+            put16(b, int(bytes.size()));
+            put16(b, 0);
+            b += bytes;
+            if (bytes.size() % 2)
+                b += '\0';
+            for (const qint32 d : dx)
+                put16(b, std::clamp(d, -32768, 32767));
+        });
     }
 
     void fillMode(Qt::FillRule rule)

@@ -18,6 +18,12 @@ int main(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
 
+    // Asked from a terminal: the answer, and no window.
+    if (const QString info = informationText(arguments); !info.isEmpty()) {
+        std::fputs(qPrintable(info + QLatin1Char('\n')), stdout);
+        return 0;
+    }
+
     if (isBatchExport(arguments)) {
         // No window: draws pages off screen, also where there is no display.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -124,6 +124,41 @@ private slots:
         }
     }
 
+    // Asked for its usage or version from a terminal, the program answers and
+    // ends; with no display at all, so a program that opened its window
+    // instead would abort rather than answer.
+    void information_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList usage { "Usage: Vispero [FILE.qrp [/P]]", "Vispero --export pdf|bmp|jpg|emf|wmf",
+            "--version" };
+        QTest::newRow("--help") << "--help" << usage;
+        QTest::newRow("-h") << "-h" << usage;
+        QTest::newRow("--version") << "--version" << QStringList { "Vispero 1.0" };
+    }
+
+    void information()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QStringList, expected);
+        const QString program = qEnvironmentVariable("TARVO_PROGRAM_DIR") + QStringLiteral("/Vispero");
+        QVERIFY2(QFile::exists(program), qPrintable(program));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
+            env.remove(QString::fromLatin1(name));
+        p.setProcessEnvironment(env);
+        p.start(program, { argument });
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        for (const QString& text : expected)
+            QVERIFY2(out.contains(text), qPrintable(out));
+        QVERIFY2(p.readAllStandardError().isEmpty(), "nothing goes to standard error");
+    }
+
     // A disk that takes no more: the system's reason reaches standard error,
     // not "Unknown error". A file size limit fails the writes the way a full
     // disk does, without needing one.

@@ -438,19 +438,38 @@ private slots:
         QVERIFY2(worst <= 8, qPrintable(QString::number(worst)));
     }
 
+    // The PDF page is the report's own paper, the picture on it at its true
+    // size; Letter pages keep the Letter layout byte for byte (the picture
+    // scaled onto 10 x 11.9 screen inches, 52 points from the left).
     void pdf_data()
     {
+        QTest::addColumn<QSizeF>("mm");
         QTest::addColumn<bool>("landscape");
-        QTest::newRow("portrait") << false;
-        QTest::newRow("landscape") << true;
+        QTest::addColumn<QByteArray>("media");
+        QTest::addColumn<QByteArray>("placement");
+        QTest::newRow("A4") << QSizeF(210, 297) << false << QByteArray("0 0 595 842")
+                            << QByteArray("595 0 0 842 0 0 cm");
+        QTest::newRow("A4, lying PDF page")
+            << QSizeF(210, 297) << true << QByteArray("0 0 842 595") << QByteArray("420 0 0 595 0 0 cm");
+        QTest::newRow("A4 landscape report, lying PDF page")
+            << QSizeF(297, 210) << true << QByteArray("0 0 842 595") << QByteArray("842 0 0 595 0 0 cm");
+        QTest::newRow("A5") << QSizeF(148, 210) << false << QByteArray("0 0 419 595")
+                            << QByteArray("419 0 0 595 0 0 cm");
+        QTest::newRow("Letter") << QSizeF(215.9, 279.4) << false << QByteArray("0 0 612 792")
+                                << QByteArray("520 0 0 732 52 60 cm");
+        QTest::newRow("Letter, lying PDF page")
+            << QSizeF(215.9, 279.4) << true << QByteArray("0 0 792 612") << QByteArray("472 0 0 612 52 0 cm");
     }
 
     void pdf()
     {
+        QFETCH(QSizeF, mm);
         QFETCH(bool, landscape);
+        QFETCH(QByteArray, media);
+        QFETCH(QByteArray, placement);
         QTemporaryDir dir;
         TExportQR exporter;
-        exporter.setSource(std::make_shared<PaintedPages>(3));
+        exporter.setSource(std::make_shared<PaintedPages>(3, mm));
         const QString path = dir.filePath(QStringLiteral("out.pdf"));
         exporter.ExportPDF(path, landscape);
         QCOMPARE(filesIn(dir.path()), QStringList({ "out.pdf" }));
@@ -460,11 +479,66 @@ private slots:
         QVERIFY(pdf.contains("/Author (" + TExportQR::pdfAuthor(TExportQR::loginName()).toLatin1() + ")\r\n"));
         QVERIFY(pdf.contains("/Keywords (" + TExportQR::projectAddress().toLatin1()
             + ")\r\n/Subject (Quelmar)\r\n/Title (QuickReport)\r\n"));
-        QCOMPARE(pdf.count(landscape ? "/MediaBox [ 0 0 792 612]" : "/MediaBox [ 0 0 612 792]"), 3);
-        QVERIFY(pdf.contains(landscape ? "q\r\n432 0 0 612 52 0 cm\r\n" : "q\r\n506 0 0 778 52 14 cm\r\n"));
+        QCOMPARE(pdf.count("/MediaBox [ " + media + "]"), 3);
+        QCOMPARE(pdf.count("q\r\n" + placement + "\r\n/Im"), 3);
         if (!have("pdfinfo"))
             QSKIP("poppler-utils is not installed");
-        QVERIFY(run(QStringLiteral("pdfinfo"), { path }).contains(QRegularExpression(QStringLiteral("Pages:\\s+3"))));
+        const QString info = run(QStringLiteral("pdfinfo"), { path });
+        QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3"))));
+        const QList<QByteArray> box = media.split(' ');
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+%1 x %2 pts").arg(box[2], box[3]))),
+            qPrintable(info));
+    }
+
+    // Labels printed at 100 % land where the report put them: on an A4 PDF
+    // page the page picture's marks lie at their millimetres, measured in the
+    // page as poppler renders it.
+    void pdfA4AtTrueScale()
+    {
+        if (!have("pdftoppm"))
+            QSKIP("poppler-utils is not installed");
+        class MarkedPage : public PaintedPages
+        {
+        public:
+            MarkedPage()
+                : PaintedPages(1)
+            {
+            }
+            // Red squares of 4 mm at (20, 30) and (180, 270) mm.
+            bool drawPage(int, QPainter& p, const QRectF& target) const override
+            {
+                const double mm = target.height() / 297;
+                p.fillRect(target, Qt::white);
+                p.fillRect(QRectF(target.left() + 20 * mm, target.top() + 30 * mm, 4 * mm, 4 * mm), Qt::red);
+                p.fillRect(QRectF(target.left() + 180 * mm, target.top() + 270 * mm, 4 * mm, 4 * mm), Qt::red);
+                return true;
+            }
+        };
+        QTemporaryDir dir;
+        TExportQR exporter;
+        exporter.setSource(std::make_shared<MarkedPage>());
+        const QString path = dir.filePath(QStringLiteral("out.pdf"));
+        exporter.ExportPDF(path, false);
+        const QString png = dir.filePath(QStringLiteral("page"));
+        int code = -1;
+        const QString out = run(QStringLiteral("pdftoppm"),
+            { QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"), QStringLiteral("-singlefile"), path,
+                png },
+            &code);
+        QVERIFY2(code == 0, qPrintable(out));
+        const QImage page(png + QStringLiteral(".png"));
+        // 254 dpi: ten pixels a millimetre.
+        QVERIFY2(std::abs(page.width() - 2100) <= 3 && std::abs(page.height() - 2970) <= 3,
+            qPrintable(QStringLiteral("%1 x %2").arg(page.width()).arg(page.height())));
+        for (const QPoint& at : { QPoint(200, 300), QPoint(1800, 2700) }) {
+            // The centre of each square, 2 mm inside it, to within a millimetre.
+            for (const QPoint& d : { QPoint(10, 10), QPoint(30, 30), QPoint(20, 20) }) {
+                const QColor c = page.pixelColor(at + d);
+                QVERIFY2(c.red() > 200 && c.green() < 80, qPrintable(c.name()));
+            }
+            const QColor outside = page.pixelColor(at - QPoint(12, 12));
+            QVERIFY2(outside.green() > 200, qPrintable(outside.name()));
+        }
     }
 
     // The page's last line must be on the PDF page, upright or lying: a red

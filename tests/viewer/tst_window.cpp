@@ -438,7 +438,7 @@ private slots:
             QStringList({ "Processing page 1 of 2...", "Processing page 1 of 2...", "Processing page 2 of 2..." }));
         QFile a(out.filePath(QStringLiteral("a.pdf")));
         QVERIFY(a.open(QIODevice::ReadOnly));
-        QCOMPARE(a.readAll().count("/MediaBox [ 0 0 792 612]"), 2);
+        QCOMPARE(a.readAll().count("/MediaBox [ 0 0 842 595]"), 2); // A4 pages, lying
 
         answerPdfOptions(options, 2); // neither radio touched: just OK
         m_services->fileDialogs.answers.push_back(out.filePath(QStringLiteral("b.pdf")));
@@ -446,7 +446,7 @@ private slots:
         QVERIFY(options->findChild<QRadioButton*>(QStringLiteral("rbLandscape"))->isChecked());
         QFile b(out.filePath(QStringLiteral("b.pdf")));
         QVERIFY(b.open(QIODevice::ReadOnly));
-        QCOMPARE(b.readAll().count("/MediaBox [ 0 0 792 612]"), 2);
+        QCOMPARE(b.readAll().count("/MediaBox [ 0 0 842 595]"), 2); // A4 pages, lying
 
         // Cancel in the options: no save dialog, nothing written.
         m_services->fileDialogs.asked.clear();
