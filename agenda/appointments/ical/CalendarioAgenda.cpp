@@ -5,6 +5,8 @@
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/data/Transaction.h"
 
+#include <QRegularExpression>
+
 namespace appointments::ical {
 
 namespace {
@@ -29,6 +31,37 @@ Evento eventoDaLinha(const data::DataSet& ds, const QString& banco)
     return e;
 }
 
+QString semAcentos(const QString& s)
+{
+    QString d = s.normalized(QString::NormalizationForm_D);
+    d.remove(QRegularExpression(QStringLiteral("\\p{Mn}")));
+    return d.toUpper().trimmed();
+}
+
+// The agenda's nine types; a category of another calendar names one of them
+// (in Portuguese or English, with or without accents) or becomes "OUTROS".
+QString tipoDaCategoria(const QString& categoria)
+{
+    static const QList<QPair<QString, QStringList>> tipos = {
+        { QStringLiteral("LEMBRETE"), { QStringLiteral("LEMBRETE"), QStringLiteral("REMINDER") } },
+        { QStringLiteral("REUNIÃO"), { QStringLiteral("REUNIAO"), QStringLiteral("MEETING") } },
+        { QStringLiteral("PAGAMENTO"), { QStringLiteral("PAGAMENTO"), QStringLiteral("PAYMENT") } },
+        { QStringLiteral("EVENTO"), { QStringLiteral("EVENTO"), QStringLiteral("EVENT"), QStringLiteral("HOLIDAY") } },
+        { QStringLiteral("VISITA"), { QStringLiteral("VISITA"), QStringLiteral("VISIT") } },
+        { QStringLiteral("CONSULTA"), { QStringLiteral("CONSULTA"), QStringLiteral("APPOINTMENT") } },
+        { QStringLiteral("AUDIÊNCIA"), { QStringLiteral("AUDIENCIA"), QStringLiteral("HEARING") } },
+        { QStringLiteral("TELEFONAR"),
+            { QStringLiteral("TELEFONAR"), QStringLiteral("LIGACAO"), QStringLiteral("PHONE CALL"),
+                QStringLiteral("CALL") } },
+        { QStringLiteral("OUTROS"), { QStringLiteral("OUTROS") } },
+    };
+    const QString chave = semAcentos(categoria);
+    for (const auto& t : tipos)
+        if (t.second.contains(chave))
+            return t.first;
+    return {};
+}
+
 // The appointment an event becomes, within the table's sizes.
 NovoCompromisso compromissoDoEvento(const Evento& e, int codUsu)
 {
@@ -44,7 +77,17 @@ NovoCompromisso compromissoDoEvento(const Evento& e, int codUsu)
             = c.detalhe.isEmpty() ? QStringLiteral("(dia inteiro)") : QStringLiteral("(dia inteiro)\n") + c.detalhe;
     }
     c.duracao = QTime(0, 0).addSecs(qint64(e.duracaoMinutos) * 60);
-    c.tipo = e.tipo.left(20);
+    if (e.tipo.isEmpty()) {
+        c.tipo = QStringLiteral("LEMBRETE");
+    } else {
+        c.tipo = tipoDaCategoria(e.tipo);
+        if (c.tipo.isEmpty()) {
+            // Kept in the text, so the other calendar's category is not lost.
+            c.tipo = QStringLiteral("OUTROS");
+            c.detalhe += (c.detalhe.isEmpty() ? QString() : QStringLiteral("\n")) + QStringLiteral("(Categoria: ")
+                + e.tipo + QLatin1Char(')');
+        }
+    }
     c.cumprido = e.cumprido.isEmpty() ? QStringLiteral("N") : e.cumprido;
     c.dono = codUsu;
     return c;

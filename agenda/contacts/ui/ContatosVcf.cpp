@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace agenda {
 
@@ -18,11 +17,6 @@ namespace {
 const QString kTitulo = QStringLiteral("Contatos (vCard)");
 const QString kFiltro = QStringLiteral("Contatos vCard (*.vcf *.VCF *.vcard)");
 constexpr int kMuitosContatos = 200;
-
-QString pastaInicial()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-}
 
 } // namespace
 
@@ -37,7 +31,7 @@ void exportarContatosVcf(AgendaShell& desk, contacts::ListaContatos& lista, cons
         return;
     }
     const QString caminho = platform::fileDialogs().saveFile(QStringLiteral("Exportar Contatos"),
-        QDir(pastaInicial()).filePath(total == 1 ? QStringLiteral("contato.vcf") : QStringLiteral("contatos.vcf")),
+        QDir(pastaDocumentos()).filePath(total == 1 ? QStringLiteral("contato.vcf") : QStringLiteral("contatos.vcf")),
         kFiltro);
     if (caminho.isEmpty())
         return;
@@ -61,7 +55,7 @@ void exportarContatosVcf(AgendaShell& desk, contacts::ListaContatos& lista, cons
 void importarContatosVcf(AgendaShell& desk, contacts::ListaContatos* lista)
 {
     const QString caminho
-        = platform::fileDialogs().openFile(QStringLiteral("Importar Contatos"), pastaInicial(), kFiltro);
+        = platform::fileDialogs().openFile(QStringLiteral("Importar Contatos"), pastaDocumentos(), kFiltro);
     if (caminho.isEmpty())
         return;
     QFile f(caminho);

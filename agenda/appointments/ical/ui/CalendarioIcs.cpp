@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace agenda {
 
@@ -19,11 +18,6 @@ const QString kTitulo = QStringLiteral("Calendário (iCalendar)");
 const QString kFiltro = QStringLiteral("Calendário iCalendar (*.ics *.ICS)");
 // Files beyond this show a progress window while they are written.
 constexpr int kMuitosEventos = 200;
-
-QString pastaInicial()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-}
 
 bool gravarArquivo(const QString& caminho, const QByteArray& conteudo)
 {
@@ -45,7 +39,7 @@ void exportar(AgendaShell& desk, const QList<appointments::ical::Evento>& evento
         return;
     }
     const QString caminho = platform::fileDialogs().saveFile(
-        QStringLiteral("Exportar para Calendário"), QDir(pastaInicial()).filePath(sugerido), kFiltro);
+        QStringLiteral("Exportar para Calendário"), QDir(pastaDocumentos()).filePath(sugerido), kFiltro);
     if (caminho.isEmpty())
         return;
     if (!gravarArquivo(caminho, appointments::ical::escrever(eventos)))
@@ -102,7 +96,7 @@ void exportarCompromissoAtual(AgendaShell& desk, CompromissosApi& compromissos)
 void importarCalendario(AgendaShell& desk, CompromissosApi* compromissos)
 {
     const QString caminho
-        = platform::fileDialogs().openFile(QStringLiteral("Importar Calendário"), pastaInicial(), kFiltro);
+        = platform::fileDialogs().openFile(QStringLiteral("Importar Calendário"), pastaDocumentos(), kFiltro);
     if (caminho.isEmpty())
         return;
     QFile f(caminho);

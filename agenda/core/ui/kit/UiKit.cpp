@@ -9,10 +9,12 @@
 #include <QCursor>
 #include <QDateEdit>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace agenda {
 
@@ -91,11 +93,18 @@ QList<QPushButton*> botoesNavegacao(QBoxLayout* barra, QWidget* pai, std::functi
     return botoes;
 }
 
+QString pastaDocumentos()
+{
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documentos).exists() ? documentos : QDir::homePath();
+}
+
 std::optional<Periodo> pedirPeriodo(QWidget* pai, const QString& titulo, const QString& texto, const Periodo& inicial)
 {
     QDialog janela(pai);
     janela.setObjectName(QStringLiteral("JanelaPeriodo"));
     janela.setWindowTitle(titulo);
+    janela.setMinimumWidth(420);
     auto* layout = new QVBoxLayout(&janela);
     auto* explicacao = new QLabel(texto, &janela);
     explicacao->setWordWrap(true);

@@ -63,6 +63,10 @@ void limitToColumn(QLineEdit* edit, data::Connection& connection, const QString&
 QList<QPushButton*> botoesNavegacao(QBoxLayout* barra, QWidget* pai, std::function<int()> atual,
     std::function<int()> total, std::function<void(int)> mostrar);
 
+// Where the file dialogs of imports and exports start: the user's documents
+// folder, or the home folder when there is none.
+QString pastaDocumentos();
+
 // A period asked of the user: "De" and "Até" dates, shown through runModal.
 // nullopt when cancelled; a period whose end precedes its start is not accepted.
 struct Periodo

@@ -13,17 +13,18 @@ using namespace appointments::ical;
 
 namespace {
 
-const QByteArray kCalendario = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Outro//BR\r\n"
-                               "BEGIN:VEVENT\r\nUID:dentista@outro\r\nDTSTAMP:20260101T000000Z\r\n"
-                               "DTSTART:20260312T143000\r\nDURATION:PT45M\r\nSUMMARY:Dentista\r\n"
-                               "DESCRIPTION:Levar a carteirinha\r\nCATEGORIES:Saúde\r\nEND:VEVENT\r\n"
-                               "BEGIN:VEVENT\r\nUID:ginastica@outro\r\nDTSTAMP:20260101T000000Z\r\n"
-                               "DTSTART:20260302T070000\r\nRRULE:FREQ=WEEKLY;BYDAY=MO\r\nSUMMARY:Ginástica\r\n"
-                               "END:VEVENT\r\n"
-                               "BEGIN:VEVENT\r\nUID:feriado@outro\r\nDTSTAMP:20260101T000000Z\r\n"
-                               "DTSTART;VALUE=DATE:20260403\r\nSUMMARY:Sexta-feira Santa\r\nEND:VEVENT\r\n"
-                               "BEGIN:VTODO\r\nUID:t@outro\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:x\r\nEND:VTODO\r\n"
-                               "END:VCALENDAR\r\n";
+const QByteArray kCalendario
+    = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Outro//BR\r\n"
+      "BEGIN:VEVENT\r\nUID:dentista@outro\r\nDTSTAMP:20260101T000000Z\r\n"
+      "DTSTART:20260312T143000\r\nDURATION:PT45M\r\nSUMMARY:Dentista\r\n"
+      "DESCRIPTION:Levar a carteirinha\r\nCATEGORIES:consulta\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:ginastica@outro\r\nDTSTAMP:20260101T000000Z\r\n"
+      "DTSTART:20260302T070000\r\nRRULE:FREQ=WEEKLY;BYDAY=MO\r\nSUMMARY:Ginástica\r\nCATEGORIES:Saúde\r\n"
+      "END:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:feriado@outro\r\nDTSTAMP:20260101T000000Z\r\n"
+      "DTSTART;VALUE=DATE:20260403\r\nSUMMARY:Sexta-feira Santa\r\nEND:VEVENT\r\n"
+      "BEGIN:VTODO\r\nUID:t@outro\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:x\r\nEND:VTODO\r\n"
+      "END:VCALENDAR\r\n";
 
 int contar(data::Connection& c, int usuario)
 {
@@ -66,11 +67,19 @@ void TestCalendarioAgenda::importsOnceAndAlertsAtItsMinute()
         c, 1, QDateTime(QDate(2026, 3, 12), QTime(14, 30)), QDateTime(QDate(2026, 3, 12), QTime(14, 30)));
     QCOMPARE(devidos.size(), 1);
     QCOMPARE(devidos.at(0).titulo, QStringLiteral("Dentista"));
-    QCOMPARE(devidos.at(0).tipo, QStringLiteral("Saúde"));
+    QCOMPARE(devidos.at(0).tipo, QStringLiteral("CONSULTA")); // a category naming one of the agenda's types
     QCOMPARE(devidos.at(0).detalhe, QStringLiteral("Levar a carteirinha"));
+    // Another category: "OUTROS", and the category kept in the text.
+    const auto ginastica = lembretes::compromissosDevidos(
+        c, 1, QDateTime(QDate(2026, 3, 2), QTime(7, 0)), QDateTime(QDate(2026, 3, 2), QTime(7, 0)));
+    QCOMPARE(ginastica.size(), 1);
+    QCOMPARE(ginastica.at(0).tipo, QStringLiteral("OUTROS"));
+    QCOMPARE(ginastica.at(0).detalhe, QStringLiteral("(Categoria: Saúde)"));
     const auto feriado = lembretes::compromissosDevidos(
         c, 1, QDateTime(QDate(2026, 4, 3), horaDoDiaInteiro()), QDateTime(QDate(2026, 4, 3), horaDoDiaInteiro()));
     QCOMPARE(feriado.size(), 1);
+    QCOMPARE(feriado.at(0).tipo, QStringLiteral("LEMBRETE"));
+    QCOMPARE(feriado.at(0).detalhe, QStringLiteral("(dia inteiro)"));
 
     // The same file again, over a longer period: only the new Mondays come in.
     const Importacao deNovo = importar(c, 1, QStringLiteral("ANA"), kCalendario, QDate(2026, 3, 1), QDate(2026, 4, 30));
