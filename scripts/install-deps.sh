@@ -17,6 +17,7 @@ PKGS=(
   libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-draw-nogui unzip zip sqlite3 mdbtools-dev
   python3-aiosmtpd dovecot-pop3d openssl
   dpkg-dev lintian file
+  libical-dev python3-icalendar python3-vobject
 )
 
 missing=()
