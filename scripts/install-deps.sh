@@ -18,6 +18,7 @@ PKGS=(
   python3-aiosmtpd dovecot-pop3d openssl
   libqt6sql6-psql libpq-dev postgresql postgresql-common
   dpkg-dev lintian file
+  libical-dev python3-icalendar python3-vobject
 )
 
 missing=()

@@ -248,4 +248,36 @@ void excluirDoUsuario(data::Connection& conexao, int codUsu)
         QStringLiteral("DELETE FROM COMPROMISSO WHERE COD_USU=:USU"), { { QStringLiteral("USU"), codUsu } });
 }
 
+QSet<QString> uidsImportados(data::Connection& conexao, int codUsu)
+{
+    data::DataSet ds(conexao);
+    ds.setSql(QStringLiteral("SELECT UID_ICS FROM COMPROMISSO WHERE COD_USU=:USU AND UID_ICS IS NOT NULL"));
+    ds.setParam(QStringLiteral("USU"), codUsu);
+    ds.open();
+    QSet<QString> uids;
+    for (ds.first(); !ds.eof(); ds.next())
+        uids.insert(ds.value(QStringLiteral("UID_ICS")).toString());
+    return uids;
+}
+
+qint64 incluirDoCalendario(
+    data::Connection& conexao, const NovoCompromisso& c, const QString& uid, int usuarioAtual, const QString& nome)
+{
+    const qint64 codigo = DadosDeInserir(conexao, c, usuarioAtual, nome);
+    conexao.execute(QStringLiteral("UPDATE COMPROMISSO SET UID_ICS=:UID WHERE CODIGO_N=:COD"),
+        { { QStringLiteral("UID"), uid }, { QStringLiteral("COD"), codigo } });
+    return codigo;
+}
+
+void abrirDoPeriodo(data::DataSet& ds, int codUsu, const QDate& de, const QDate& ate)
+{
+    ds.setSql(QStringLiteral("SELECT CODIGO_N, TITULO, DETALHE, DATAMAR, HORAMAR, DURACAO, TIPO, CUMPRIDO, UID_ICS "
+                             "FROM COMPROMISSO WHERE COD_USU=:USU AND DATAMAR>=:DE AND DATAMAR<=:ATE "
+                             "ORDER BY DATAMAR, HORAMAR, CODIGO_N"));
+    ds.setParam(QStringLiteral("USU"), codUsu);
+    ds.setParam(QStringLiteral("DE"), de);
+    ds.setParam(QStringLiteral("ATE"), ate);
+    ds.open();
+}
+
 } // namespace appointments

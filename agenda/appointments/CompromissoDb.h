@@ -3,6 +3,7 @@
 #include "RegrasCompromisso.h"
 #include "Repeticoes.h"
 
+#include <QSet>
 #include <QVariantMap>
 
 #include <optional>
@@ -93,5 +94,15 @@ void importarCompromisso(data::Connection& conexao, int codUsu, const QVariantMa
 
 // The user is being deleted: all of his appointments, inside the deletion's transaction.
 void excluirDoUsuario(data::Connection& conexao, int codUsu);
+
+// Calendars of other programs. The UIDs of the events the user already
+// imported (UID_ICS), read once per import.
+QSet<QString> uidsImportados(data::Connection& conexao, int codUsu);
+// An event of another calendar as one appointment of the user, with its UID. Returns CODIGO_N.
+qint64 incluirDoCalendario(
+    data::Connection& conexao, const NovoCompromisso& c, const QString& uid, int usuarioAtual, const QString& nome);
+// The user's appointments from de to ate, in date and time order, with their
+// UID_ICS, for the calendar export.
+void abrirDoPeriodo(data::DataSet& ds, int codUsu, const QDate& de, const QDate& ate);
 
 } // namespace appointments

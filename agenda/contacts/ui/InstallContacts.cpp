@@ -1,5 +1,6 @@
 #include "InstallContacts.h"
 
+#include "ContatosVcf.h"
 #include "ListaContatos.h"
 #include "Panel_aniversario.h"
 #include "Panel_contatos.h"
@@ -47,6 +48,7 @@ contacts::ListaContatos& installContacts(AgendaShell& main)
             QStringLiteral("Total de contatos a serem exportados....:") + QString::number(todos.recordCount()));
         exportarPlanilha(main, todos, QStringLiteral("LISTA COMPLETA DE CONTATOS - Tarvo Agenda Devo 3.5"));
     };
+    main.setMenuAction(QStringLiteral("mnuImportarContatosVcf"), [&main, lista] { importarContatosVcf(main, lista); });
     auto* contatos = new contacts::Panel_contatos(main, *lista, main.window());
     main.setPanel(QStringLiteral("img_contatos"), contatos);
     main.setIconAction(QStringLiteral("img_contatos"), [&main, contatos] {

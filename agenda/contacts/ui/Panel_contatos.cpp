@@ -1,5 +1,7 @@
 #include "Panel_contatos.h"
 
+#include "ContatosVcf.h"
+
 #include "ListaContatos.h"
 #include "TForm_contato.h"
 #include "agenda/core/data/GridModel.h"
@@ -184,6 +186,20 @@ Panel_contatos::Panel_contatos(agenda::AgendaShell& shell, ListaContatos& lista,
         QStringLiteral("Exportar para o Excel Esses (Resumido)"), this, &Panel_contatos::exportarResumidoClick);
     m_menu->addAction(
         QStringLiteral("Exportar para o Excel Todos os Contatos"), this, &Panel_contatos::exportarTodosClick);
+    m_menu->addSeparator();
+    // Address books of phones, webmail and other programs.
+    m_menu->addAction(QStringLiteral("Exportar estes contatos (vCard)..."), this,
+        [this] { agenda::exportarContatosVcf(m_shell, m_lista, {}); });
+    m_menu->addAction(QStringLiteral("Exportar este contato (vCard)..."), this, [this] {
+        const int linha = m_lista.dataSet().isOpen() ? m_lista.dataSet().recNo() : -1;
+        if (linha < 0) {
+            platform::messages().show(QStringLiteral("Escolha na lista o contato a exportar."));
+            return;
+        }
+        agenda::exportarContatosVcf(m_shell, m_lista, { linha });
+    });
+    m_menu->addAction(QStringLiteral("Importar Contatos (vCard)..."), this,
+        [this] { agenda::importarContatosVcf(m_shell, &m_lista); });
     connect(m_grid, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
         const QModelIndex i = m_grid->indexAt(p);
         if (i.isValid())

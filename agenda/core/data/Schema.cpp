@@ -125,7 +125,9 @@ QStringList Schema::addedColumnStatements()
     // Wrong passwords in a row and the time of the last one, per user: every
     // copy of the office slows the same guessing down.
     return { QStringLiteral("ALTER TABLE SENHAS ADD COLUMN FALHAS_LOGIN LONG"),
-        QStringLiteral("ALTER TABLE SENHAS ADD COLUMN ULT_FALHA_LOGIN DATETIME") };
+        QStringLiteral("ALTER TABLE SENHAS ADD COLUMN ULT_FALHA_LOGIN DATETIME"),
+        // The UID of an appointment imported from another calendar, so a second import skips it.
+        QStringLiteral("ALTER TABLE COMPROMISSO ADD COLUMN UID_ICS TEXT(255)") };
 }
 
 namespace {
@@ -272,7 +274,10 @@ void Schema::createTables(Connection& connection, Version version)
     try {
         for (const QString& sql : tableStatements(version))
             connection.execute(sql);
-        ensureIndexes(connection);
+        if (version == Version::V35)
+            ensureCurrent(connection);
+        else
+            ensureIndexes(connection);
         connection.setFileVersion(version == Version::V35 ? 35 : 30);
         connection.commitTrans();
     } catch (...) {

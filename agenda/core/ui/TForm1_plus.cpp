@@ -295,6 +295,9 @@ void TForm1_plus::buildOptionsMenu()
     addEntry(maint, QStringLiteral("mnuImportar27"), QStringLiteral("Importar meus Dados da Versão 2.7 Devo..."));
     addEntry(maint, QStringLiteral("mnuAtualizarBanco"), QStringLiteral("Atualizar Banco de dados da 3.0 para 3.5"));
     addEntry(maint, QStringLiteral("mnuImportarFree"), QStringLiteral("Importar da Free --> Devo"))->setVisible(false);
+    // Calendars and address books of other programs (phones, webmail).
+    addEntry(maint, QStringLiteral("mnuImportarCalendario"), QStringLiteral("Importar Calendário (.ics)..."));
+    addEntry(maint, QStringLiteral("mnuImportarContatosVcf"), QStringLiteral("Importar Contatos (vCard)..."));
     auto* connect_
         = addEntry(m_options, QStringLiteral("mnuConectarServidor"), QStringLiteral("Conectar-se ao Servidor..."));
     connect_->setVisible(false);

@@ -1,14 +1,23 @@
 #include "UiKit.h"
 
+#include "Modal.h"
 #include "platform/Services.h"
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QEvent>
+#include <QFormLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
 
@@ -202,6 +211,74 @@ QList<QPushButton*> botoesNavegacao(QBoxLayout* barra, QWidget* pai, std::functi
     QObject::connect(botoes[2], &QPushButton::clicked, pai, [mostrar, atual] { mostrar(atual() + 1); });
     QObject::connect(botoes[3], &QPushButton::clicked, pai, [mostrar, total] { mostrar(total() - 1); });
     return botoes;
+}
+
+QString pastaDocumentos()
+{
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documentos).exists() ? documentos : QDir::homePath();
+}
+
+std::optional<Periodo> pedirPeriodo(QWidget* pai, const QString& titulo, const QString& texto, const Periodo& inicial)
+{
+    QDialog janela(pai);
+    janela.setObjectName(QStringLiteral("JanelaPeriodo"));
+    janela.setWindowTitle(titulo);
+    janela.setMinimumWidth(420);
+    auto* layout = new QVBoxLayout(&janela);
+    auto* explicacao = new QLabel(texto, &janela);
+    explicacao->setWordWrap(true);
+    layout->addWidget(explicacao);
+    auto* campos = new QFormLayout;
+    auto* de = new QDateEdit(inicial.de, &janela);
+    auto* ate = new QDateEdit(inicial.ate, &janela);
+    for (QDateEdit* d : { de, ate }) {
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        d->setCalendarPopup(true);
+    }
+    de->setObjectName(QStringLiteral("EDT_DE"));
+    ate->setObjectName(QStringLiteral("EDT_ATE"));
+    campos->addRow(QStringLiteral("De:"), de);
+    campos->addRow(QStringLiteral("Até:"), ate);
+    layout->addLayout(campos);
+    auto* botoes = new QDialogButtonBox(&janela);
+    botoes->addButton(QStringLiteral("Confirmar"), QDialogButtonBox::AcceptRole)
+        ->setObjectName(QStringLiteral("BTN_OK"));
+    botoes->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    layout->addWidget(botoes);
+    QObject::connect(botoes, &QDialogButtonBox::accepted, &janela, [&] {
+        if (ate->date() < de->date()) {
+            platform::messages().show(QStringLiteral("A data final do período é anterior à inicial."), titulo);
+            return;
+        }
+        janela.accept();
+    });
+    QObject::connect(botoes, &QDialogButtonBox::rejected, &janela, &QDialog::reject);
+    if (runModal(janela) != QDialog::Accepted)
+        return std::nullopt;
+    return Periodo { de->date(), ate->date() };
+}
+
+JanelaProgresso::JanelaProgresso(QWidget* pai, const QString& titulo, const QString& texto)
+    : QDialog(pai, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("JanelaProgresso"));
+    setWindowTitle(titulo);
+    setWindowModality(Qt::ApplicationModal);
+    auto* layout = new QVBoxLayout(this);
+    m_texto = new QLabel(texto, this);
+    layout->addWidget(m_texto);
+    m_barra = new QProgressBar(this);
+    m_barra->setMinimumWidth(360);
+    layout->addWidget(m_barra);
+}
+
+void JanelaProgresso::passo(int feitos, int total)
+{
+    m_barra->setMaximum(std::max(total, 1));
+    m_barra->setValue(std::min(feitos, std::max(total, 1)));
+    // Paint now and keep the desk alive; clicks wait until the job ends.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace agenda

@@ -3,13 +3,18 @@
 #include "agenda/core/data/Connection.h"
 #include "agenda/core/data/RowUpdate.h"
 
+#include <QDate>
+#include <QDialog>
 #include <QLineEdit>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QBoxLayout;
+class QLabel;
+class QProgressBar;
 class QPushButton;
 class QTableView;
 
@@ -72,5 +77,32 @@ QList<QPushButton*> botoesNavegacao(QBoxLayout* barra, QWidget* pai, std::functi
 // resized; a grid whose columns need more than its width scrolls sideways, so
 // no cell reads "…" for lack of room. The user may still drag a column.
 void ajustarColunas(QTableView* grade, int elastica);
+// Where the file dialogs of imports and exports start: the user's documents
+// folder, or the home folder when there is none.
+QString pastaDocumentos();
+
+// A period asked of the user: "De" and "Até" dates, shown through runModal.
+// nullopt when cancelled; a period whose end precedes its start is not accepted.
+struct Periodo
+{
+    QDate de;
+    QDate ate;
+};
+std::optional<Periodo> pedirPeriodo(QWidget* pai, const QString& titulo, const QString& texto, const Periodo& inicial);
+
+// The progress of a long job (an import, an export) over its window: a
+// caption, a text and a bar. It repaints at each step without taking the
+// user's clicks, so the job runs on the window's thread to its end.
+class JanelaProgresso : public QDialog
+{
+    Q_OBJECT
+public:
+    JanelaProgresso(QWidget* pai, const QString& titulo, const QString& texto);
+    void passo(int feitos, int total);
+
+private:
+    QLabel* m_texto = nullptr;
+    QProgressBar* m_barra = nullptr;
+};
 
 } // namespace agenda

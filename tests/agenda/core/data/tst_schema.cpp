@@ -288,7 +288,7 @@ void TestSchema::upgradeKeepsEveryRowAndMatchesFresh()
         for (; !ds.eof(); ds.next())
             for (const QString& fld : ds.fieldNames())
                 if (!(it.key() == "SENHAS" && (fld == "PERM_REC" || fld == "FALHAS_LOGIN" || fld == "ULT_FALHA_LOGIN"))
-                    && !(it.key() == "REG_EMAIL" && fld == "PORTA"))
+                    && !(it.key() == "REG_EMAIL" && fld == "PORTA") && !(it.key() == "COMPROMISSO" && fld == "UID_ICS"))
                     all += ds.asString(fld) + "|";
         QCOMPARE(all, contents[it.key()]);
     }
