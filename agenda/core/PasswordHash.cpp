@@ -50,6 +50,10 @@ bool isHashed(const QString& stored)
 
 bool verify(const QString& stored, const QString& typed)
 {
+    // A value that carries the hash's tag is a hash: a damaged one refuses
+    // every password, never compared as the typed text.
+    if (stored.startsWith(kTag) && !isHashed(stored))
+        return false;
     if (!isHashed(stored))
         return !stored.isEmpty() && stored == typed;
     const QByteArray raw = QByteArray::fromBase64(stored.mid(kTag.size()).toLatin1());

@@ -14,7 +14,8 @@ QString hash(const QString& plain);
 bool isHashed(const QString& stored);
 // Compares a typed password with the stored value, capitals distinct from
 // small letters. A stored plain password (older databases) is compared as
-// text; the caller then replaces it with hash(typed).
+// text; the caller then replaces it with hash(typed). A value with the hash's
+// tag that is not a whole hash (damaged, cut) refuses every password.
 bool verify(const QString& stored, const QString& typed);
 
 } // namespace password

@@ -16,6 +16,7 @@ bool hasPermission(Guard guard, const CurrentUser& user)
     case Guard::Rec:
         return user.permRec;
     case Guard::UsersMaintenance:
+    case Guard::Administracao:
         return user.isAdministrator();
     }
     return false;
@@ -25,7 +26,7 @@ bool checkPermission(Guard guard, const CurrentUser& user, platform::MessageServ
 {
     if (hasPermission(guard, user))
         return true;
-    if (guard == Guard::UsersMaintenance) {
+    if (guard == Guard::UsersMaintenance || guard == Guard::Administracao) {
         messages.show(QStringLiteral("Você não tem permissão para acessar o Cadastro de Usuários. Somente usuários com "
                                      "nível Administrador tem esse poder!"),
             QStringLiteral("Tarvo Agenda 3.5"), platform::MsgIcon::Error);

@@ -106,6 +106,13 @@ QString upgradePlainPassword(data::Connection& connection, int code, const QStri
     return hashed;
 }
 
+void gravarFalhasLogin(data::Connection& connection, int code, int falhas, const QDateTime& ultima)
+{
+    connection.execute(QStringLiteral("UPDATE SENHAS SET FALHAS_LOGIN=:F, ULT_FALHA_LOGIN=:U WHERE COD_USU=:C"),
+        { { QStringLiteral("F"), falhas }, { QStringLiteral("U"), ultima.isValid() ? QVariant(ultima) : QVariant() },
+            { QStringLiteral("C"), code } });
+}
+
 int contarUsuarios(data::Connection& connection)
 {
     return connection.scalar(QStringLiteral("SELECT COUNT(*) FROM SENHAS")).toInt();

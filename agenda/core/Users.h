@@ -2,6 +2,7 @@
 
 #include "CurrentUser.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <QList>
@@ -73,6 +74,10 @@ QString passwordToStore(const QString& typed, const QString& stored);
 // its hash in the user's row and returns it. A stored hash is returned as it
 // is. Throws data::DbError when the row cannot be written.
 QString upgradePlainPassword(data::Connection& connection, int code, const QString& stored, const QString& typed);
+
+// The login throttle's count in the user's row: wrong passwords in a row and
+// when the last came (an invalid time for none). Throws data::DbError.
+void gravarFalhasLogin(data::Connection& connection, int code, int falhas, const QDateTime& ultima);
 
 // How many users the table holds. Throws data::DbError.
 int contarUsuarios(data::Connection& connection);

@@ -52,7 +52,36 @@ void placeBox(QMessageBox& box)
         box.move(screen->availableGeometry().center() - box.rect().center());
 }
 
+struct Stacking
+{
+    std::function<QWidget*()> owner;
+    std::function<void(QWidget&)> prepare;
+};
+
+Stacking& stacking()
+{
+    static Stacking s;
+    return s;
+}
+
+QWidget* boxOwner()
+{
+    return stacking().owner ? stacking().owner() : BoxMessageService::ownerWindow();
+}
+
+void prepareBox(QMessageBox& box)
+{
+    placeBox(box);
+    if (stacking().prepare)
+        stacking().prepare(box);
+}
+
 } // namespace
+
+void BoxMessageService::setStacking(std::function<QWidget*()> owner, std::function<void(QWidget&)> prepare)
+{
+    stacking() = { std::move(owner), std::move(prepare) };
+}
 
 QWidget* BoxMessageService::ownerWindow()
 {
@@ -75,8 +104,8 @@ QString BoxMessageService::titleOr(const QString& title) const
 
 void BoxMessageService::show(const QString& text, const QString& title, MsgIcon icon)
 {
-    QMessageBox box(toIcon(icon), titleOr(title), toDisplay(text), QMessageBox::Ok, ownerWindow());
-    placeBox(box);
+    QMessageBox box(toIcon(icon), titleOr(title), toDisplay(text), QMessageBox::Ok, boxOwner());
+    prepareBox(box);
     box.exec();
 }
 
@@ -98,8 +127,8 @@ Answer BoxMessageService::ask(
         set = QMessageBox::Ok | QMessageBox::Cancel;
         break;
     }
-    QMessageBox box(toIcon(icon), titleOr(title), toDisplay(text), set, ownerWindow());
-    placeBox(box);
+    QMessageBox box(toIcon(icon), titleOr(title), toDisplay(text), set, boxOwner());
+    prepareBox(box);
     box.setDefaultButton(toButton(defaultButton));
     if (auto* b = box.button(QMessageBox::Yes))
         b->setText(QStringLiteral("&Sim"));

@@ -2,6 +2,8 @@
 
 #include "platform/MessageService.h"
 
+#include <functional>
+
 class QWidget;
 
 namespace platform {
@@ -23,6 +25,11 @@ public:
     // The window a box belongs over: the active one, else the visible top-level
     // window the user last saw; null when nothing is shown.
     static QWidget* ownerWindow();
+
+    // A program's own rule for where boxes go: `owner` chooses the window a
+    // box belongs over (instead of ownerWindow), `prepare` adjusts the box
+    // before it shows. Unset, the defaults above serve.
+    static void setStacking(std::function<QWidget*()> owner, std::function<void(QWidget&)> prepare);
 
 private:
     QString titleOr(const QString& title) const;

@@ -11,7 +11,12 @@ ShellStub::ShellStub(data::Connection& connection)
     main->resize(1000, 620);
 }
 
-ShellStub::~ShellStub() = default;
+ShellStub::~ShellStub()
+{
+    // As the desk does: hidden while the stand-in is whole, for the features that watch it.
+    if (main)
+        main->hide();
+}
 
 void ShellStub::ExecFile(const QString& target)
 {

@@ -98,18 +98,20 @@ QList<CompromissoAtrasado> compromissosAtrasados(data::Connection& con, int codU
     return lista;
 }
 
-bool adiarCompromisso(data::Connection& con, qint64 codigo, int minutos)
+bool adiarCompromisso(data::Connection& con, int codUsu, qint64 codigo, int minutos)
 {
     data::Transaction t(con);
     data::DataSet ds(con);
-    ds.setSql(QStringLiteral("SELECT DATAMAR, HORAMAR FROM COMPROMISSO WHERE CODIGO_N=:C"));
+    ds.setSql(QStringLiteral("SELECT DATAMAR, HORAMAR FROM COMPROMISSO WHERE CODIGO_N=:C AND COD_USU=:USU"));
     ds.setParam(QStringLiteral("C"), codigo);
+    ds.setParam(QStringLiteral("USU"), codUsu);
     ds.open();
     if (ds.isEmpty())
         return false;
     const Horario novo = adiar(ds.asDate(QStringLiteral("DATAMAR")), ds.asTime(QStringLiteral("HORAMAR")), minutos);
-    con.execute(QStringLiteral("UPDATE COMPROMISSO SET DATAMAR=:D, HORAMAR=:H WHERE CODIGO_N=:C"),
-        { { QStringLiteral("D"), novo.data }, { QStringLiteral("H"), novo.hora }, { QStringLiteral("C"), codigo } });
+    con.execute(QStringLiteral("UPDATE COMPROMISSO SET DATAMAR=:D, HORAMAR=:H WHERE CODIGO_N=:C AND COD_USU=:USU"),
+        { { QStringLiteral("D"), novo.data }, { QStringLiteral("H"), novo.hora }, { QStringLiteral("C"), codigo },
+            { QStringLiteral("USU"), codUsu } });
     t.commit();
     return true;
 }
@@ -142,16 +144,17 @@ int contarPendencias(data::Connection& con, int codUsu)
         .toInt();
 }
 
-bool cumprirPendencia(data::Connection& con, qint64 codigo)
+bool cumprirPendencia(data::Connection& con, int codUsu, qint64 codigo)
 {
-    return con.execute(QStringLiteral("UPDATE COMPROMISSO SET CUMPRIDO='S' WHERE CODIGO_N=:C"),
-               { { QStringLiteral("C"), codigo } })
+    return con.execute(QStringLiteral("UPDATE COMPROMISSO SET CUMPRIDO='S' WHERE CODIGO_N=:C AND COD_USU=:USU"),
+               { { QStringLiteral("C"), codigo }, { QStringLiteral("USU"), codUsu } })
         > 0;
 }
 
-bool excluirCompromisso(data::Connection& con, qint64 codigo)
+bool excluirCompromisso(data::Connection& con, int codUsu, qint64 codigo)
 {
-    return con.execute(QStringLiteral("DELETE FROM COMPROMISSO WHERE CODIGO_N=:C"), { { QStringLiteral("C"), codigo } })
+    return con.execute(QStringLiteral("DELETE FROM COMPROMISSO WHERE CODIGO_N=:C AND COD_USU=:USU"),
+               { { QStringLiteral("C"), codigo }, { QStringLiteral("USU"), codUsu } })
         > 0;
 }
 
@@ -176,11 +179,12 @@ const QString kCamposGrampo = QStringLiteral(
 
 } // namespace
 
-std::optional<Grampeado> lerParaGrampo(data::Connection& con, qint64 codigo)
+std::optional<Grampeado> lerParaGrampo(data::Connection& con, int codUsu, qint64 codigo)
 {
     data::DataSet ds(con);
-    ds.setSql(kCamposGrampo + QStringLiteral("WHERE CODIGO_N=:C"));
+    ds.setSql(kCamposGrampo + QStringLiteral("WHERE CODIGO_N=:C AND COD_USU=:USU"));
     ds.setParam(QStringLiteral("C"), codigo);
+    ds.setParam(QStringLiteral("USU"), codUsu);
     ds.open();
     if (ds.isEmpty())
         return std::nullopt;
@@ -202,24 +206,26 @@ QList<Grampeado> grampeadosDoDia(data::Connection& con, int codUsu, const QDate&
     return lista;
 }
 
-void gravarGrampo(data::Connection& con, qint64 codigo, const QString& imagem)
+void gravarGrampo(data::Connection& con, int codUsu, qint64 codigo, const QString& imagem)
 {
-    con.execute(QStringLiteral("UPDATE COMPROMISSO SET GRAMPO='S', GRAMPO_IMG=:I WHERE CODIGO_N=:C"),
-        { { QStringLiteral("I"), imagem }, { QStringLiteral("C"), codigo } });
+    con.execute(QStringLiteral("UPDATE COMPROMISSO SET GRAMPO='S', GRAMPO_IMG=:I WHERE CODIGO_N=:C AND COD_USU=:USU"),
+        { { QStringLiteral("I"), imagem }, { QStringLiteral("C"), codigo }, { QStringLiteral("USU"), codUsu } });
 }
 
-bool retirarGrampo(data::Connection& con, qint64 codigo)
+bool retirarGrampo(data::Connection& con, int codUsu, qint64 codigo)
 {
-    return con.execute(QStringLiteral("UPDATE COMPROMISSO SET GRAMPO='', GRAMPO_IMG='' WHERE CODIGO_N=:C"),
-               { { QStringLiteral("C"), codigo } })
+    return con.execute(
+               QStringLiteral("UPDATE COMPROMISSO SET GRAMPO='', GRAMPO_IMG='' WHERE CODIGO_N=:C AND COD_USU=:USU"),
+               { { QStringLiteral("C"), codigo }, { QStringLiteral("USU"), codUsu } })
         > 0;
 }
 
-std::optional<bool> alternarCumprido(data::Connection& con, qint64 codigo)
+std::optional<bool> alternarCumprido(data::Connection& con, int codUsu, qint64 codigo)
 {
     data::Transaction t(con);
-    const QVariant atual = con.scalar(
-        QStringLiteral("SELECT CUMPRIDO FROM COMPROMISSO WHERE CODIGO_N=:C"), { { QStringLiteral("C"), codigo } });
+    const QVariant atual
+        = con.scalar(QStringLiteral("SELECT CUMPRIDO FROM COMPROMISSO WHERE CODIGO_N=:C AND COD_USU=:USU"),
+            { { QStringLiteral("C"), codigo }, { QStringLiteral("USU"), codUsu } });
     if (!atual.isValid())
         return std::nullopt;
     const bool cumprido = atual.toString().compare(QLatin1String("S"), Qt::CaseInsensitive) != 0;

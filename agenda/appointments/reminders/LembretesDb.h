@@ -14,7 +14,10 @@ class Connection;
 
 // What the reminders read and write of COMPROMISSO (the due check, the
 // postponement, persistence, pending list and pinned notes) and the
-// persistence interval of SENHAS. Failures throw data::DbError.
+// persistence interval of SENHAS. Failures throw data::DbError. Every
+// function that acts on one appointment takes the user too and touches only
+// that user's row: a window left from the previous user never reaches
+// another user's appointment.
 namespace lembretes {
 
 struct CompromissoDevido
@@ -59,7 +62,7 @@ QList<CompromissoAtrasado> compromissosAtrasados(data::Connection& con, int codU
 QString sqlPersistencia();
 
 // Moves the appointment by the minutes; false when it no longer exists.
-bool adiarCompromisso(data::Connection& con, qint64 codigo, int minutos);
+bool adiarCompromisso(data::Connection& con, int codUsu, qint64 codigo, int minutos);
 
 // The pending list ("PEND" rows), oldest first.
 struct Pendencia
@@ -74,8 +77,8 @@ struct Pendencia
 QList<Pendencia> pendencias(data::Connection& con, int codUsu);
 int contarPendencias(data::Connection& con, int codUsu);
 // "&CUMPRIR" of a pending appointment; false when it no longer exists.
-bool cumprirPendencia(data::Connection& con, qint64 codigo);
-bool excluirCompromisso(data::Connection& con, qint64 codigo);
+bool cumprirPendencia(data::Connection& con, int codUsu, qint64 codigo);
+bool excluirCompromisso(data::Connection& con, int codUsu, qint64 codigo);
 
 // Pinned notes.
 struct Grampeado
@@ -89,15 +92,15 @@ struct Grampeado
     QString imagem; // GRAMPO_IMG
     bool cumprido = false;
 };
-std::optional<Grampeado> lerParaGrampo(data::Connection& con, qint64 codigo);
+std::optional<Grampeado> lerParaGrampo(data::Connection& con, int codUsu, qint64 codigo);
 // Today's open pinned appointments of the user, in time order.
 QList<Grampeado> grampeadosDoDia(data::Connection& con, int codUsu, const QDate& dia);
-void gravarGrampo(data::Connection& con, qint64 codigo, const QString& imagem);
+void gravarGrampo(data::Connection& con, int codUsu, qint64 codigo, const QString& imagem);
 // Empties GRAMPO and GRAMPO_IMG; false when the row no longer exists.
-bool retirarGrampo(data::Connection& con, qint64 codigo);
+bool retirarGrampo(data::Connection& con, int codUsu, qint64 codigo);
 // "Cumprir" on a note: not done becomes done and back. nullopt when the row no longer exists;
 // otherwise whether it is now done.
-std::optional<bool> alternarCumprido(data::Connection& con, qint64 codigo);
+std::optional<bool> alternarCumprido(data::Connection& con, int codUsu, qint64 codigo);
 
 // The rows "Enviar Todos por E-mail" sends, in the order of the codes.
 struct LinhaDaLista;

@@ -61,8 +61,10 @@ void MotorLembretes::passoMinuto()
     if (m_usuario.alertSound.trimmed().isEmpty())
         m_usuario.alertSound = QStringLiteral("cumpro.wav");
     for (const CompromissoDevido& c : lista) {
-        if (c.envioEmail)
+        if (c.envioEmail) {
             m_aviso.agendar(assuntoDoAviso(c.tipo, c.titulo), c.detalhe);
+            m_usuarioDoAviso = m_usuario.code;
+        }
         m_reacoes.alertar(c, marcas.copiaCompartilhada);
     }
 }
@@ -88,8 +90,9 @@ void MotorLembretes::enviarAviso()
     }
     const int geracao = m_aviso.iniciarEnvio();
     std::weak_ptr<bool> vivo = m_vivo;
+    // The notice goes from and to the account of the user whose appointment it is, even after a change of user.
     email->enviarAviso(
-        m_usuario.code, m_aviso.assunto(), m_aviso.corpo(), [this, vivo, geracao](agenda::EmailApi::Resultado r) {
+        m_usuarioDoAviso, m_aviso.assunto(), m_aviso.corpo(), [this, vivo, geracao](agenda::EmailApi::Resultado r) {
             const auto v = vivo.lock();
             if (!v || !*v)
                 return;
@@ -162,7 +165,7 @@ bool MotorLembretes::adiar(qint64 codigo, int minutos)
     if (minutos <= 0)
         return false;
     try {
-        return adiarCompromisso(m_con, codigo, minutos);
+        return adiarCompromisso(m_con, m_usuario.code, codigo, minutos);
     } catch (const data::DbError& e) {
         m_reacoes.falha(mensagemFalhaBancoCompromisso() + QStringLiteral("\r\r") + e.text());
         return false;

@@ -79,6 +79,7 @@ private:
     std::function<agenda::FinanceiroApi*()> m_financeiro;
     VigiaDeMinutos m_vigia;
     AvisoPorEmail m_aviso;
+    int m_usuarioDoAviso = 0;
     bool m_parado = false;
     // The sends still running hold this to know whether the engine is gone.
     std::shared_ptr<bool> m_vivo = std::make_shared<bool>(true);

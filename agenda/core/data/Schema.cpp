@@ -115,8 +115,17 @@ QStringList Schema::tableStatements(Version version)
         // Where the upgrade puts them, so that a fresh file and an upgraded one agree.
         s << receberStatement() << QStringLiteral("ALTER TABLE REG_EMAIL ADD COLUMN PORTA INTEGER NULL")
           << QStringLiteral("ALTER TABLE SENHAS ADD COLUMN PERM_REC BIT");
+        s << addedColumnStatements();
     }
     return s;
+}
+
+QStringList Schema::addedColumnStatements()
+{
+    // Wrong passwords in a row and the time of the last one, per user: every
+    // copy of the office slows the same guessing down.
+    return { QStringLiteral("ALTER TABLE SENHAS ADD COLUMN FALHAS_LOGIN LONG"),
+        QStringLiteral("ALTER TABLE SENHAS ADD COLUMN ULT_FALHA_LOGIN DATETIME") };
 }
 
 namespace {
@@ -202,6 +211,12 @@ void Schema::ensureCurrent(Connection& connection)
         { "SITES", "SENHA", 255 },
         { "EMITENTE", "CNPJ_EM", 18 },
     };
+    for (const QString& sql : addedColumnStatements()) {
+        // "ALTER TABLE T ADD COLUMN C ...": only when the column is missing.
+        const QStringList words = sql.split(QLatin1Char(' '));
+        if (connection.hasTable(words.at(2)) && !connection.hasColumn(words.at(2), words.at(5)))
+            connection.execute(sql);
+    }
     for (const Widened& w : widened) {
         const TableInfo* info = connection.tableInfo(QString::fromLatin1(w.table));
         if (!info)

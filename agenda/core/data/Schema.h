@@ -35,10 +35,14 @@ public:
     // Creates the indexes that are missing.
     static void ensureIndexes(Connection& connection);
     // Brings a 3.5 file written by an earlier build of this program up to the
-    // current layout: columns widened since (enciphered secrets need more room,
-    // a formatted CNPJ 18 characters)
-    // and the indexes. Does nothing to a file already current. Throws DbError.
+    // current layout: columns added since, columns widened since (enciphered
+    // secrets need more room, a formatted CNPJ 18 characters) and the indexes.
+    // Does nothing to a file already current. Throws DbError.
     static void ensureCurrent(Connection& connection);
+
+    // Columns this program added to the 3.5 layout (the login throttle of
+    // SENHAS), each an "ALTER TABLE T ADD COLUMN C type"; ensureCurrent adds those missing.
+    static QStringList addedColumnStatements();
 
     // The exact statement that creates RECEBER, shared with the upgrade.
     static QString receberStatement();

@@ -9,6 +9,7 @@
 #include "agenda/core/Users.h"
 #include "agenda/core/backup/ArquivoBackup.h"
 #include "agenda/core/data/DataSet.h"
+#include "agenda/core/ui/kit/Empilhamento.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"
 #include "platform/widgets/BoxMessageService.h"
@@ -284,6 +285,8 @@ int runAgenda(QApplication& app, const FeatureInstaller& installFeatures)
     platform::SystemShell shell;
     platform::SystemFileDialogs dialogs;
     platform::setServices({ &settings, &messages, &clock, &sound, &shell, &dialogs });
+    // Message boxes and modal windows come up over the window in use and above every stay-on-top window.
+    instalarEmpilhamento();
 
     app.setApplicationName(QStringLiteral("TarvoAgendaPlus3_5"));
     // No display name: Qt would append it to every window title.

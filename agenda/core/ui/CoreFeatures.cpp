@@ -59,8 +59,10 @@ void applyVersionMarker(data::Connection& connection)
 
 void installCoreFeatures(TForm1_plus& main, TForm_login& login)
 {
-    main.setMenuAction(
-        QStringLiteral("mnuAtualizarBanco"), [&main] { AtualizarBanco30para351Click(main.connection()); });
+    main.setMenuAction(QStringLiteral("mnuAtualizarBanco"), [&main] {
+        if (checkPermission(Guard::Administracao, main.user(), platform::messages()))
+            AtualizarBanco30para351Click(main.connection());
+    });
     auto openUsers = [&main, &login] {
         main.fechar_paineis();
         if (TForm_cadsenha::abrirCadastro(main)) {
@@ -75,7 +77,12 @@ void installCoreFeatures(TForm1_plus& main, TForm_login& login)
             openUsers();
     });
     main.setFirstUserHook(openUsers);
-    auto configurarRede = [&main] { TForm_restaura::abrir(main); };
+    // Pointing this computer at another database is the administrator's: it
+    // decides whose data every user of this computer sees.
+    auto configurarRede = [&main] {
+        if (checkPermission(Guard::Administracao, main.user(), platform::messages()))
+            TForm_restaura::abrir(main);
+    };
     main.setMenuAction(QStringLiteral("mnuRede"), configurarRede);
     main.setMenuAction(QStringLiteral("mnuReconfigurarRede"), configurarRede);
     auto conectar = [&main, &login] {

@@ -151,6 +151,9 @@ TForm1_plus::TForm1_plus(data::Connection& connection, CurrentUser& user, QWidge
 
 TForm1_plus::~TForm1_plus()
 {
+    // Hidden while the desk is whole: features that watch it hide their own windows now, not from
+    // the base class's destructor, when the desk's interface is already gone.
+    hide();
     if (m_tray)
         m_tray->hide();
 }

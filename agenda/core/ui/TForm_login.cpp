@@ -45,6 +45,7 @@ TForm_login::TForm_login(data::Connection& connection, CurrentUser& user, QWidge
     , m_connection(connection)
     , m_user(user)
     , m_users(std::make_unique<data::DataSet>(connection))
+    , m_tentativas(connection)
 {
     setObjectName(QStringLiteral("TForm_login"));
     setWindowTitle(QStringLiteral("Tarvo Agenda 3.5 Devo"));
@@ -204,13 +205,28 @@ bool TForm_login::positionOnUser(int code)
     return true;
 }
 
-void TForm_login::showEvent(QShowEvent* event)
+void TForm_login::centre()
 {
-    QDialog::showEvent(event);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center().x() - width() / 2, area.center().y() - height() / 2 - 30);
     }
+}
+
+// Placed before it is mapped: a window manager then puts it there at once, and
+// Qt knows where it is from the first showing, so its lists and the boxes it
+// owns open over it rather than at the screen's corner.
+void TForm_login::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        centre();
+    QDialog::setVisible(visible);
+}
+
+void TForm_login::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    centre();
     raise();
     activateWindow();
     if (m_compact)
@@ -256,20 +272,56 @@ void TForm_login::showForPassword(const QString& message)
     open();
 }
 
+bool TForm_login::mustWait(int code, QLineEdit* entry)
+{
+    int wait = 0;
+    try {
+        wait = m_tentativas.esperaRestante(code, platform::clock().now());
+    } catch (const data::DbError&) {
+        wait = 0; // the password check itself reports a database that cannot be read
+    }
+    if (wait <= 0)
+        return false;
+    entry->clear();
+    platform::messages().show(users::textoEspera(wait));
+    entry->setFocus();
+    return true;
+}
+
+void TForm_login::refuse(int code, const QString& text, QLineEdit* entry)
+{
+    int wait = 0;
+    try {
+        wait = m_tentativas.registrarFalha(code, platform::clock().now());
+    } catch (const data::DbError&) {
+        wait = 0;
+    }
+    entry->clear();
+    platform::messages().show(wait > 0 ? text + QStringLiteral("\r\r") + users::textoEspera(wait) : text);
+    entry->setFocus();
+}
+
 void TForm_login::checkPassword()
 {
     const QString typed = m_password->text();
     if (typed.isEmpty())
         return;
+    // While the wait of earlier wrong passwords runs, nothing typed is checked (nor counted).
+    if (mustWait(m_user.code, m_password))
+        return;
     ++m_attempts;
     if (!password::verify(m_user.passwordHash, typed)) {
-        m_password->clear();
-        platform::messages().show(invalidPasswordText());
+        refuse(m_user.code, invalidPasswordText(), m_password);
         if (m_attempts >= 3) {
             m_attempts = 0;
             reject();
         }
         return;
+    }
+    try {
+        m_tentativas.registrarAcerto(m_user.code);
+    } catch (const data::DbError&) {
+        // The count is cleared at the next login that can write it.
     }
     // An older database kept the password as typed: keep only its hash from now on.
     try {
@@ -373,12 +425,14 @@ void TForm_login::acceptChange()
         }
         const QString stored = m_users->asString(QStringLiteral("SENHA_AG"));
         const QString typed = m_changePassword->text();
+        const int code = m_users->asInteger(QStringLiteral("COD_USU"));
+        if (mustWait(code, m_changePassword))
+            return;
         if (!password::verify(stored, typed)) {
-            platform::messages().show(invalidUserPasswordText());
-            m_changePassword->clear();
-            m_changePassword->setFocus();
+            refuse(code, invalidUserPasswordText(), m_changePassword);
             return;
         }
+        m_tentativas.registrarAcerto(code);
         // The new user becomes current only once everything it needs was written.
         CurrentUser next = m_user;
         users::loadIntoState(*m_users, next);
@@ -508,7 +562,8 @@ void TForm_login::buildAlertPanels()
     m_postponeButton->hide();
     connect(m_postponeButton, &QPushButton::clicked, this, &TForm_login::Img_adiarClick);
 
-    const QString panelStyle = QStringLiteral("QWidget#%1{background:rgba(255,255,255,225);border-radius:8px}"
+    // Opaque: the password panel under an alert never shows through it.
+    const QString panelStyle = QStringLiteral("QWidget#%1{background:rgb(246,248,252);border-radius:8px}"
                                               "QLabel{color:#10243d}");
     m_billsPanel = new QWidget(this);
     m_billsPanel->setObjectName(QStringLiteral("Panel_alerta_fin"));
@@ -519,11 +574,18 @@ void TForm_login::buildAlertPanels()
     m_billsText = label(m_billsPanel, QStringLiteral("LBL_CONTAS_HOJE"),
         QStringLiteral("Há Contas a Pagar Hoje... Acesse o Financeiro da Agenda, URGENTE!"), { 10, 34, 229, 44 }, true);
     m_billsText->setWordWrap(true);
-    auto* go = new QPushButton(QStringLiteral("Vai direto ao Financeiro, para verificar essas contas"), m_billsPanel);
+    // A button's own text never wraps: the caption is a wrapped label inside it, so it is read whole.
+    const QString goText = QStringLiteral("Vai direto ao Financeiro, para verificar essas contas");
+    auto* go = new QPushButton(m_billsPanel);
     go->setObjectName(QStringLiteral("BTN_IR_FINANCEIRO"));
-    go->setGeometry(10, 84, 229, 44);
+    go->setAccessibleName(goText);
+    go->setToolTip(goText);
+    go->setGeometry(10, 84, 229, 48);
     go->setAutoDefault(false);
-    go->setStyleSheet(QStringLiteral("text-align:center;white-space:normal"));
+    auto* goCaption = label(go, QStringLiteral("LBL_IR_FINANCEIRO"), goText, { 6, 2, 217, 44 });
+    goCaption->setWordWrap(true);
+    goCaption->setAlignment(Qt::AlignCenter);
+    goCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(go, &QPushButton::clicked, this, [this] {
         m_alertTimer->stop();
         if (m_goToFinance)
@@ -590,11 +652,11 @@ void TForm_login::showLockedAlert(
     m_alertTicks = 0;
     m_alertTimer->start(250);
     m_user.loginWindowUp = QStringLiteral("S");
+    if (m_compact)
+        setCompact(false);
+    applyFullSize();
     if (!isVisible()) {
         m_user.mainWindowAllowed = false;
-        if (m_compact)
-            setCompact(false);
-        applyFullSize();
         open();
     }
     if (neutralFocus)
@@ -637,6 +699,12 @@ void TForm_login::showBillsDue(const QStringList& remindChoices, std::function<v
     m_remindList->addItems(remindChoices);
     m_remindList->setCurrentIndex(0);
     m_persistencePanel->hide();
+    // The alert has the window's full size, also when it comes while the small start picture is up.
+    if (m_compact)
+        setCompact(false);
+    applyFullSize();
+    m_panel1->hide();
+    m_panel2->hide();
     m_billsPanel->show();
     m_billsPanel->raise();
     m_billsText->show();
@@ -645,9 +713,6 @@ void TForm_login::showBillsDue(const QStringList& remindChoices, std::function<v
     m_user.mainWindowAllowed = false;
     m_alertTicks = 0;
     m_alertTimer->start(250);
-    if (m_compact)
-        setCompact(false);
-    applyFullSize();
     m_user.loginWindowUp = QStringLiteral("S");
     open();
 }
@@ -661,14 +726,16 @@ void TForm_login::showPersistenceNotice(std::function<void()> proceed)
 {
     m_persistenceProceed = std::move(proceed);
     m_billsPanel->hide();
+    if (m_compact)
+        setCompact(false);
+    applyFullSize();
+    m_panel1->hide();
+    m_panel2->hide();
     m_persistencePanel->show();
     m_persistencePanel->raise();
     m_user.loginWindowUp = QStringLiteral("S");
     if (isVisible())
         return;
-    if (m_compact)
-        setCompact(false);
-    applyFullSize();
     open();
 }
 

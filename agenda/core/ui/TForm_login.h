@@ -2,6 +2,7 @@
 
 #include "LoginAlerts.h"
 #include "agenda/core/CurrentUser.h"
+#include "agenda/core/TentativasLogin.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -81,6 +82,7 @@ public:
     static QString invalidUserPasswordText() { return QStringLiteral("Senha inválida para esse usuário."); }
 
 protected:
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -91,16 +93,22 @@ protected:
 private:
     void build();
     void applyFullSize();
+    void centre();
     void loadPicture();
     void showMain();
     void buildAlertPanels();
     void alertTick();
     void endAlerts();
     void postponeChosen(int index);
+    // The wait that wrong passwords left for this user: shown, and true, when a password may not be checked yet.
+    bool mustWait(int code, QLineEdit* entry);
+    // A wrong password of this user: the refusal, with the wait before the next attempt when there is one.
+    void refuse(int code, const QString& text, QLineEdit* entry);
 
     data::Connection& m_connection;
     CurrentUser& m_user;
     std::unique_ptr<data::DataSet> m_users;
+    users::TentativasLogin m_tentativas;
     QPointer<TForm1_plus> m_main;
 
     QLabel* m_background = nullptr;

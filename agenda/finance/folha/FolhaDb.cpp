@@ -1,7 +1,6 @@
 #include "FolhaDb.h"
 
 #include "agenda/core/data/DataSet.h"
-#include "agenda/core/data/RowUpdate.h"
 #include "agenda/core/data/Transaction.h"
 #include "platform/BrFormat.h"
 
@@ -107,9 +106,9 @@ std::optional<Funcionario> funcionario(data::Connection& con, qint64 codigo)
     return lerFuncionario(ds);
 }
 
-qint64 gravarFuncionario(data::Connection& con, const Funcionario& lido, const Funcionario& f)
+qint64 gravarFuncionario(data::Connection& con, const Funcionario& f, bool comSalario)
 {
-    const data::Params p { { QStringLiteral("C"), f.codigo }, { QStringLiteral("NOME"), f.nome.left(50) },
+    data::Params p { { QStringLiteral("C"), f.codigo }, { QStringLiteral("NOME"), f.nome.left(50) },
         { QStringLiteral("END"), f.endereco.left(50) }, { QStringLiteral("BAIRRO"), f.bairro.left(50) },
         { QStringLiteral("COMPL"), f.complemento.left(50) }, { QStringLiteral("CIDADE"), f.cidade.left(50) },
         { QStringLiteral("UF"), f.uf.left(50) }, { QStringLiteral("CIVIL"), f.estadoCivil.left(25) },
@@ -118,7 +117,8 @@ qint64 gravarFuncionario(data::Connection& con, const Funcionario& lido, const F
         { QStringLiteral("CART"), f.carteira.left(25) }, { QStringLiteral("F1"), f.fone1.left(15) },
         { QStringLiteral("F2"), f.fone2.left(15) }, { QStringLiteral("ADM"), dataOuNulo(f.admissao) },
         { QStringLiteral("DEM"), dataOuNulo(f.demissao) }, { QStringLiteral("CARGO"), f.cargo.left(255) },
-        { QStringLiteral("SAL"), QVariant::fromValue(f.salario) }, { QStringLiteral("EMAIL"), f.email.left(150) } };
+        { QStringLiteral("SAL"), QVariant::fromValue(comSalario ? f.salario : platform::Money {}) },
+        { QStringLiteral("EMAIL"), f.email.left(150) } };
     if (f.codigo == 0) {
         con.execute(QStringLiteral("INSERT INTO FUNCIONARIOS (NOME_FUN, END_FUN, BAIRRO_FUN, COMPL_FUN, CIDADE_FUN, "
                                    "ESTADO_FUN, EST_CIVIL_FUN, DATANAS_FUN, CEP_FUN, CPF_FUN, RG_FUN, N_CART_TRAB_FUN, "
@@ -128,48 +128,19 @@ qint64 gravarFuncionario(data::Connection& con, const Funcionario& lido, const F
             p);
         return con.lastInsertId();
     }
-    const auto colunas = [](const Funcionario& x, bool gravar) {
-        const auto t = [&](const QString& s, int n) { return gravar ? s.left(n) : s; };
-        return data::RowValues { { QStringLiteral("NOME_FUN"), t(x.nome, 50) },
-            { QStringLiteral("END_FUN"), t(x.endereco, 50) }, { QStringLiteral("BAIRRO_FUN"), t(x.bairro, 50) },
-            { QStringLiteral("COMPL_FUN"), t(x.complemento, 50) }, { QStringLiteral("CIDADE_FUN"), t(x.cidade, 50) },
-            { QStringLiteral("ESTADO_FUN"), t(x.uf, 50) }, { QStringLiteral("EST_CIVIL_FUN"), t(x.estadoCivil, 25) },
-            { QStringLiteral("DATANAS_FUN"), dataOuNulo(x.nascimento) }, { QStringLiteral("CEP_FUN"), t(x.cep, 12) },
-            { QStringLiteral("CPF_FUN"), t(x.cpf, 15) }, { QStringLiteral("RG_FUN"), t(x.rg, 20) },
-            { QStringLiteral("N_CART_TRAB_FUN"), t(x.carteira, 25) }, { QStringLiteral("FONE1_FUN"), t(x.fone1, 15) },
-            { QStringLiteral("FONE2_FUN"), t(x.fone2, 15) }, { QStringLiteral("DATA_ADM_FUN"), dataOuNulo(x.admissao) },
-            { QStringLiteral("DATA_DEM_FUN"), dataOuNulo(x.demissao) },
-            { QStringLiteral("CARGO_FUN"), t(x.cargo, 255) },
-            { QStringLiteral("SALARIO_FUN"), QVariant::fromValue(x.salario) },
-            { QStringLiteral("E_MAIL_FUN"), t(x.email, 150) } };
-    };
-    data::updateRow(con,
-        { QStringLiteral("FUNCIONARIOS"), { { QStringLiteral("CODIGO_FUN"), f.codigo } }, colunas(lido, false),
-            colunas(f, true), rotulosFuncionario(),
-            QStringLiteral("O funcionário não existe mais (excluído por outro usuário).") });
+    if (!comSalario)
+        p.remove(QStringLiteral("SAL"));
+    const int n = con.execute(
+        QStringLiteral("UPDATE FUNCIONARIOS SET NOME_FUN=:NOME, END_FUN=:END, BAIRRO_FUN=:BAIRRO, COMPL_FUN=:COMPL, "
+                       "CIDADE_FUN=:CIDADE, ESTADO_FUN=:UF, EST_CIVIL_FUN=:CIVIL, DATANAS_FUN=:NASC, CEP_FUN=:CEP, "
+                       "CPF_FUN=:CPF, RG_FUN=:RG, N_CART_TRAB_FUN=:CART, FONE1_FUN=:F1, FONE2_FUN=:F2, "
+                       "DATA_ADM_FUN=:ADM, DATA_DEM_FUN=:DEM, CARGO_FUN=:CARGO, E_MAIL_FUN=:EMAIL%1 "
+                       "WHERE CODIGO_FUN=:C")
+            .arg(comSalario ? QStringLiteral(", SALARIO_FUN=:SAL") : QString()),
+        p);
+    if (n == 0)
+        throw data::DbError(QStringLiteral("O funcionário não existe mais (excluído por outro usuário)."));
     return f.codigo;
-}
-
-data::FieldLabels rotulosFuncionario()
-{
-    return { { QStringLiteral("NOME_FUN"), QStringLiteral("NOME DO FUNCIONÁRIO") },
-        { QStringLiteral("END_FUN"), QStringLiteral("ENDEREÇO") },
-        { QStringLiteral("BAIRRO_FUN"), QStringLiteral("BAIRRO") },
-        { QStringLiteral("COMPL_FUN"), QStringLiteral("COMPLEMENTO") },
-        { QStringLiteral("CIDADE_FUN"), QStringLiteral("CIDADE") },
-        { QStringLiteral("ESTADO_FUN"), QStringLiteral("UF") },
-        { QStringLiteral("EST_CIVIL_FUN"), QStringLiteral("ESTADO CIVIL") },
-        { QStringLiteral("DATANAS_FUN"), QStringLiteral("DATA NASCIMENTO") },
-        { QStringLiteral("CEP_FUN"), QStringLiteral("CEP") }, { QStringLiteral("CPF_FUN"), QStringLiteral("CPF") },
-        { QStringLiteral("RG_FUN"), QStringLiteral("RG") },
-        { QStringLiteral("N_CART_TRAB_FUN"), QStringLiteral("Nº DA CARTEIRA DE TRABALHO") },
-        { QStringLiteral("FONE1_FUN"), QStringLiteral("FONE 1") },
-        { QStringLiteral("FONE2_FUN"), QStringLiteral("FONE 2") },
-        { QStringLiteral("DATA_ADM_FUN"), QStringLiteral("Admissão") },
-        { QStringLiteral("DATA_DEM_FUN"), QStringLiteral("Demissão") },
-        { QStringLiteral("CARGO_FUN"), QStringLiteral("Cargo/Função") },
-        { QStringLiteral("SALARIO_FUN"), QStringLiteral("Salário") },
-        { QStringLiteral("E_MAIL_FUN"), QStringLiteral("E-mail") } };
 }
 
 void excluirFuncionario(data::Connection& con, qint64 codigo)

@@ -3,7 +3,6 @@
 #include "RegrasFolha.h"
 
 #include "agenda/core/data/Connection.h"
-#include "agenda/core/data/RowUpdate.h"
 
 #include <QList>
 
@@ -56,12 +55,9 @@ namespace FolhaDb {
 
 QList<Funcionario> funcionarios(data::Connection& con, const QString& prefixo = {});
 std::optional<Funcionario> funcionario(data::Connection& con, qint64 codigo);
-// A new employee (codigo 0) is added; a stored one is saved against `lido`,
-// as the window read it: only the fields changed are written, while they still
-// hold what was read (data::ConflictError naming them by rotulosFuncionario(),
-// data::RowDeleted when deleted meanwhile; nothing written then).
-qint64 gravarFuncionario(data::Connection& con, const Funcionario& lido, const Funcionario& f);
-data::FieldLabels rotulosFuncionario();
+// comSalario false: an existing employee keeps the salary stored (the user
+// saving may not see salaries); a new one is saved with none.
+qint64 gravarFuncionario(data::Connection& con, const Funcionario& f, bool comSalario = true);
 // The employee's periods and payments stay (the reports no longer show them).
 void excluirFuncionario(data::Connection& con, qint64 codigo);
 

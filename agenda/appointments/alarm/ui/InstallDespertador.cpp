@@ -24,7 +24,9 @@ void installDespertador(AgendaShell& desk)
     });
     // A desk shown on a later day looks at the alarm file again, as at start.
     auto dia = std::make_shared<QDate>(platform::clock().today());
-    desk.addShownHook([painel, dia](bool) {
+    desk.addShownHook([painel, dia](bool primeira) {
+        if (primeira)
+            painel->mostrarSeLigado();
         const QDate hoje = platform::clock().today();
         if (hoje == *dia)
             return;

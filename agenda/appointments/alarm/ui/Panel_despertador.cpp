@@ -417,6 +417,12 @@ void Panel_despertador::restaurar()
     mostrarHoraDoAlarme();
 }
 
+void Panel_despertador::mostrarSeLigado()
+{
+    if (m_despertador.ligado() && m_desk.openPanel() != this)
+        abrirPainel();
+}
+
 // ---------------------------------------------------------------------------
 // The desk's timer and notifications
 

@@ -39,6 +39,9 @@ public:
     void verificarDespertador();
     // Switches on again an alarm kept in the alarm file (start, new day).
     void restaurar();
+    // The desk was shown for the first time in the run: an alarm that came on
+    // again at start keeps its panel in front (the day's appointments open after it).
+    void mostrarSeLigado();
     // The panel was hidden through the desk's close button.
     void aoFecharPainel();
     // False (after telling the user) while the alarm is on.

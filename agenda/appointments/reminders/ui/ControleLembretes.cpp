@@ -15,11 +15,15 @@
 #include "platform/Services.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace agenda {
 
@@ -37,7 +41,9 @@ ControleLembretes::ControleLembretes(AgendaShell& desk, QObject* parent)
         desk.connection(), desk.user(), *this, [&desk] { return desk.services().find<EmailApi>(); },
         [&desk] { return desk.services().find<FinanceiroApi>(); });
 
-    m_persistencia = new TPanel_persistencia(desk.window());
+    // A window of its own, not the desk's child: a modal window of the desk
+    // leaves its close button working.
+    m_persistencia = new TPanel_persistencia(desk.window(), nullptr);
     m_persistencia->hide();
     m_persistencia->aoAbrir = [this](const lembretes::CompromissoAtrasado& c) { abrirDaPersistencia(c); };
 
@@ -77,13 +83,25 @@ ControleLembretes::ControleLembretes(AgendaShell& desk, QObject* parent)
     ok->setGeometry(288, 90, 100, 28);
     connect(ok, &QPushButton::clicked, m_falhaEmail, &QWidget::hide);
     m_falhaEmail->hide();
+
+    m_usuarioDasJanelas = desk.user().code;
+    if (QWidget* w = desk.window())
+        w->installEventFilter(this);
 }
 
 ControleLembretes::~ControleLembretes()
 {
-    // Notes are windows of their own (they stay when the desk hides); they go with the reminders.
+    // Notes and the persistence list are windows of their own; they go with the reminders.
     for (const auto& n : std::as_const(m_notas))
         delete n.data();
+    delete m_persistencia;
+}
+
+bool ControleLembretes::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_desk.window() && (event->type() == QEvent::Hide || event->type() == QEvent::WindowStateChange))
+        aoOcultarDesk();
+    return QObject::eventFilter(watched, event);
 }
 
 CompromissosApi* ControleLembretes::compromissos()
@@ -105,7 +123,11 @@ void ControleLembretes::ligarPainelCompromissos()
     api->setPersistenciaVisivel([this] { return m_persistencia->isVisible(); });
     api->setPararAlerta([this] {
         m_desk.user().alertInProgress = false;
-        m_alertaBloqueado.reset();
+        // The editor closed: a postponement or a change made there shows in the persistence list at once.
+        if (m_persistencia->isVisible())
+            reverificarPersistencia();
+        if (m_atual && !m_atualBloqueado)
+            terminarAlerta();
     });
     api->setAvisoPendenciasClick([this] { abrirPendencias(); });
     if (QMenu* menu = api->menuDaGrade()) {
@@ -132,6 +154,31 @@ bool ControleLembretes::deskOculto() const
     return !w || !w->isVisible() || w->isMinimized() || m_desk.inTrayMode();
 }
 
+bool ControleLembretes::bloqueada() const
+{
+    if (!deskOculto())
+        return false;
+    LoginAlerts* login = m_desk.loginAlerts();
+    return m_desk.user().lockMode != QLatin1String("INICIAL") || !m_deskJaMostrado || (login && login->isUp());
+}
+
+void ControleLembretes::aoOcultarDesk()
+{
+    if (!deskOculto())
+        return;
+    // The list belongs to the desk in use; a locked agenda shows it again after the password.
+    if (m_persistencia->isVisible()) {
+        m_persistencia->hide();
+        m_persistenciaAdiada = true;
+    }
+    if (!bloqueada()) {
+        m_persistenciaAdiada = false;
+        return;
+    }
+    for (TFORM_TICK* n : notas())
+        n->hide();
+}
+
 void ControleLembretes::tocar(const QString& relativo)
 {
     platform::sound().play(platform::programPath(relativo));
@@ -142,30 +189,10 @@ void ControleLembretes::tocar(const QString& relativo)
 
 void ControleLembretes::alertar(const lembretes::CompromissoDevido& c, bool copiaCompartilhada)
 {
-    CurrentUser& u = m_desk.user();
     CompromissosApi* api = compromissos();
     if (copiaCompartilhada && api)
         api->setCopiaCompartilhadaNotada(true);
-    const bool oculto = deskOculto();
-    LoginAlerts* login = m_desk.loginAlerts();
-
-    if (u.lockMode == QLatin1String("SEMPRE") && oculto && !c.grampo && !c.desbloq && login) {
-        u.alertInProgress = true;
-        m_alertaBloqueado = c.codigo;
-        const qint64 codigo = c.codigo;
-        login->showLockedAlert(
-            c.tipo, lembretes::textoAgoraHa(c.hora), !notas().isEmpty(), [this, codigo](int minutos) {
-                // Postponed: the appointment comes back at its new minute, not after the password.
-                m_motor->adiar(codigo, minutos);
-                m_desk.user().alertInProgress = false;
-                m_alertaBloqueado.reset();
-            });
-        tocar(QStringLiteral("ALERTA/") + u.alertSound);
-        QApplication::alert(login->loginWindow());
-        return;
-    }
-
-    if (c.grampo) {
+    if (c.grampo && !bloqueada()) {
         // The note on the screen is the alert.
         tocar(QStringLiteral("aviso.wav"));
         for (TFORM_TICK* n : notas())
@@ -173,6 +200,75 @@ void ControleLembretes::alertar(const lembretes::CompromissoDevido& c, bool copi
                 n->raise();
         return;
     }
+    if (m_atual && alertaNaTela()) {
+        // Several due in one minute: each gets its own alert, one after the other.
+        m_fila.append(c);
+        return;
+    }
+    // A locked alert whose window was closed waits for the password: it comes again after this one.
+    if (m_atual && m_atualBloqueado)
+        m_fila.prepend(*m_atual);
+    m_atual.reset();
+    mostrarAlerta(c);
+}
+
+bool ControleLembretes::alertaNaTela()
+{
+    if (!m_atual)
+        return false;
+    if (m_atualBloqueado) {
+        LoginAlerts* login = m_desk.loginAlerts();
+        return login && login->isUp();
+    }
+    CompromissosApi* api = compromissos();
+    return api && api->editorAberto();
+}
+
+void ControleLembretes::terminarAlerta()
+{
+    m_atual.reset();
+    m_atualBloqueado = false;
+    if (!m_fila.isEmpty())
+        QTimer::singleShot(0, this, [this] { proximoAlerta(); });
+}
+
+void ControleLembretes::proximoAlerta()
+{
+    if (m_atual || m_fila.isEmpty())
+        return;
+    mostrarAlerta(m_fila.takeFirst());
+}
+
+void ControleLembretes::mostrarAlerta(const lembretes::CompromissoDevido& c)
+{
+    CurrentUser& u = m_desk.user();
+    CompromissosApi* api = compromissos();
+    LoginAlerts* login = m_desk.loginAlerts();
+    m_atual = c;
+
+    if (bloqueada() && !c.desbloq && login) {
+        u.alertInProgress = true;
+        m_atualBloqueado = true;
+        const qint64 codigo = c.codigo;
+        const QList<TFORM_TICK*> abertas = notas();
+        const bool notaNaTela
+            = std::any_of(abertas.cbegin(), abertas.cend(), [](TFORM_TICK* n) { return n->isVisible(); });
+        login->showLockedAlert(c.tipo, lembretes::textoAgoraHa(c.hora), notaNaTela, [this, codigo](int minutos) {
+            // Postponed: the appointment comes back at its new minute, not after the password.
+            m_motor->adiar(codigo, minutos);
+            m_desk.user().alertInProgress = false;
+            if (m_persistencia->isVisible())
+                reverificarPersistencia();
+            if (m_atual && m_atual->codigo == codigo)
+                terminarAlerta();
+        });
+        tocar(QStringLiteral("ALERTA/") + u.alertSound);
+        QApplication::alert(login->loginWindow());
+        return;
+    }
+
+    m_atualBloqueado = false;
+    const bool oculto = deskOculto();
     u.alertInProgress = true;
     u.mainWindowAllowed = true;
     if (oculto)
@@ -180,39 +276,52 @@ void ControleLembretes::alertar(const lembretes::CompromissoDevido& c, bool copi
     u.mainWindowAllowed = false;
     QApplication::alert(m_desk.window());
     tocar(QStringLiteral("ALERTA/") + u.alertSound);
+    bool mostrado = false;
     if (!api)
         platform::messages().notice(featureNotAvailableText(), kTitulo);
-    else if (!api->Chamar_dados_compromisso(c.codigo))
+    else if (!(mostrado = api->Chamar_dados_compromisso(c.codigo)))
         platform::messages().show(lembretes::mensagemFalhaBancoCompromisso());
     u.alertInProgress = false;
+    if (!mostrado)
+        terminarAlerta();
 }
 
 void ControleLembretes::aoAceitarSenha()
 {
     CurrentUser& u = m_desk.user();
-    if (!m_alertaBloqueado)
+    if (!m_atual || !m_atualBloqueado) {
+        m_atual.reset();
+        m_atualBloqueado = false;
+        proximoAlerta();
         return;
-    const qint64 codigo = *m_alertaBloqueado;
-    m_alertaBloqueado.reset();
-    if (CompromissosApi* api = compromissos())
-        api->Chamar_dados_compromisso(codigo);
+    }
+    // The locked alert is shown in the editor now; it ends when the editor closes.
+    m_atualBloqueado = false;
+    CompromissosApi* api = compromissos();
+    const bool mostrado = api && api->Chamar_dados_compromisso(m_atual->codigo);
     u.alertInProgress = false;
+    if (!mostrado)
+        terminarAlerta();
 }
 
 void ControleLembretes::mostrarPersistencia(const QList<lembretes::CompromissoAtrasado>& atrasados)
 {
-    m_persistencia->mostrar(atrasados);
     tocar(QStringLiteral("ALERTA/persist.wav"));
     LoginAlerts* login = m_desk.loginAlerts();
-    if (!deskOculto() || (login && login->isUp()))
-        return;
     CurrentUser& u = m_desk.user();
-    if (u.lockMode == QLatin1String("SEMPRE") && login) {
-        QApplication::alert(m_desk.window());
-        login->showPersistenceNotice(
-            [login] { login->showForPassword(QStringLiteral("ABRINDO TARVO AGENDA DIÁRIA")); });
+    if (bloqueada()) {
+        // The list waits for the password; the login window only says that there is one.
+        m_persistenciaAdiada = true;
+        if (login && !login->isUp()) {
+            QApplication::alert(m_desk.window());
+            login->showPersistenceNotice(
+                [login] { login->showForPassword(QStringLiteral("ABRINDO TARVO AGENDA DIÁRIA")); });
+        }
         return;
     }
+    m_persistencia->mostrar(atrasados);
+    if (!deskOculto())
+        return;
     u.mainWindowAllowed = true;
     m_desk.showDesk();
     u.mainWindowAllowed = false;
@@ -361,7 +470,7 @@ void ControleLembretes::ativa_grampo(const QString& estilo)
     BusyCursor ocupado;
     std::optional<lembretes::Grampeado> g;
     try {
-        g = lembretes::lerParaGrampo(m_desk.connection(), *codigo);
+        g = lembretes::lerParaGrampo(m_desk.connection(), m_desk.user().code, *codigo);
     } catch (const data::DbError&) {
         g.reset();
     }
@@ -372,7 +481,7 @@ void ControleLembretes::ativa_grampo(const QString& estilo)
     g->imagem = estilo;
     criarNota(*g);
     try {
-        lembretes::gravarGrampo(m_desk.connection(), *codigo, estilo);
+        lembretes::gravarGrampo(m_desk.connection(), m_desk.user().code, *codigo, estilo);
     } catch (const data::DbError&) {
         platform::messages().show(lembretes::textoFalhaGrampo());
     }
@@ -395,7 +504,7 @@ void ControleLembretes::notaCumprir(TFORM_TICK* nota)
 {
     std::optional<bool> cumprido;
     try {
-        cumprido = lembretes::alternarCumprido(m_desk.connection(), nota->codigo());
+        cumprido = lembretes::alternarCumprido(m_desk.connection(), m_desk.user().code, nota->codigo());
     } catch (const data::DbError& e) {
         platform::messages().show(lembretes::textoCumprirNaoEncontrado() + QStringLiteral("\r\r") + e.text());
         return;
@@ -413,7 +522,7 @@ void ControleLembretes::notaFechar(TFORM_TICK* nota)
 {
     bool achou = false;
     try {
-        achou = lembretes::retirarGrampo(m_desk.connection(), nota->codigo());
+        achou = lembretes::retirarGrampo(m_desk.connection(), m_desk.user().code, nota->codigo());
     } catch (const data::DbError& e) {
         platform::messages().show(lembretes::textoFecharNaoEncontrado() + QStringLiteral("\r\r") + e.text());
         return;
@@ -431,9 +540,44 @@ void ControleLembretes::notaFechar(TFORM_TICK* nota)
 void ControleLembretes::aoMostrarDesk(bool primeira)
 {
     compromissos();
+    m_deskJaMostrado = true;
+    m_usuarioDasJanelas = m_desk.user().code;
     if (primeira)
         restaurarGrampos();
+    // Back from a locked agenda: the user's windows come back.
+    for (TFORM_TICK* n : notas())
+        if (n->isHidden())
+            n->show();
+    if (std::exchange(m_persistenciaAdiada, false)) {
+        const auto atrasados = m_motor->verificarPersistencia();
+        if (!atrasados.isEmpty())
+            m_persistencia->mostrar(atrasados);
+    }
     m_alertaFinanceiroAberto = false;
+}
+
+void ControleLembretes::aoMudarUsuario()
+{
+    const int codigo = m_desk.user().code;
+    if (codigo == m_usuarioDasJanelas)
+        return;
+    m_usuarioDasJanelas = codigo;
+    // Closed, not unpinned: the previous user finds them again at her next login.
+    for (TFORM_TICK* n : notas())
+        n->close();
+    m_notas.clear();
+    m_persistencia->hide();
+    m_persistencia->limpar();
+    m_persistenciaAdiada = false;
+    m_pendencias->limpar();
+    if (m_desk.openPanel() == m_pendencias)
+        m_desk.fechar_paineis();
+    m_falhaEmail->hide();
+    m_fila.clear();
+    m_atual.reset();
+    m_atualBloqueado = false;
+    m_desk.user().alertInProgress = false;
+    restaurarGrampos();
 }
 
 void ControleLembretes::enviarTodosPorEmail()

@@ -56,14 +56,35 @@ public:
 
     // The persistence query again (after done, pending or delete in the editor); hides the panel when empty.
     void reverificarPersistencia();
+    // The current user changed: every window showing the previous user's data closes
+    // (notes, persistence and pending lists, the e-mail failure panel, alerts waiting)
+    // and the new user's pinned notes of today come up.
+    void aoMudarUsuario();
+
+    // The agenda is locked: its desk is hidden and bringing it back asks a password
+    // (lock mode "SEMPRE", the first showing of the run, or the login window up).
+    // Nothing of the user's but the login window is then on the screen.
+    bool bloqueada() const;
+    // Alerts due that wait for the one on the screen to end.
+    int alertasNaFila() const { return int(m_fila.size()); }
 
     QList<TFORM_TICK*> notas() const;
     TPanel_persistencia* painelPersistencia() const { return m_persistencia; }
     TPanel_pendencias* painelPendencias() const { return m_pendencias; }
     QFrame* painelFalhaEmail() const { return m_falhaEmail; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     CompromissosApi* compromissos();
+    void mostrarAlerta(const lembretes::CompromissoDevido& compromisso);
+    bool alertaNaTela();
+    // The alert on the screen ended: the next one due, if any, comes after this event.
+    void terminarAlerta();
+    void proximoAlerta();
+    // The desk was hidden: a locked agenda keeps the user's windows off the screen.
+    void aoOcultarDesk();
     void ligarPainelCompromissos();
     bool deskOculto() const;
     void tocar(const QString& relativo);
@@ -79,7 +100,16 @@ private:
     QFrame* m_falhaEmail = nullptr;
     QList<QPointer<TFORM_TICK>> m_notas;
     CompromissosApi* m_painelLigado = nullptr;
-    std::optional<qint64> m_alertaBloqueado; // shown in the editor once the password is given
+    // The alert on the screen, or locked and waiting for the password (then
+    // shown in the editor); the others due wait in the queue, in time order.
+    std::optional<lembretes::CompromissoDevido> m_atual;
+    bool m_atualBloqueado = false;
+    QList<lembretes::CompromissoDevido> m_fila;
+    // The persistence list found while locked: shown once the desk is.
+    bool m_persistenciaAdiada = false;
+    bool m_deskJaMostrado = false;
+    // The user whose data the windows show.
+    int m_usuarioDasJanelas = 0;
     bool m_alertaFinanceiroAberto = false;
 };
 

@@ -20,6 +20,7 @@ void installLembretes(AgendaShell& desk)
     desk.setMenuAction(QStringLiteral("mnuPersistencia"), [controle] { controle->abrirConfiguracaoPersistencia(); });
     desk.addShownHook([controle](bool primeira) { controle->aoMostrarDesk(primeira); });
     desk.addLoginAcceptedHook([controle] { controle->aoAceitarSenha(); });
+    desk.addUserChangedHook([controle] { controle->aoMudarUsuario(); });
 }
 
 } // namespace agenda

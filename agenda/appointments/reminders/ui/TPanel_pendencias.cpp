@@ -5,6 +5,7 @@
 #include "platform/BrFormat.h"
 #include "platform/Services.h"
 
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -36,13 +37,17 @@ TPanel_pendencias::TPanel_pendencias(data::Connection& con, int& codUsu, QWidget
     , m_codUsu(codUsu)
 {
     setObjectName(QStringLiteral("Panel_pendencias"));
+    // Painted whole, whatever size the desk's panel area gives it: nothing of the desk shows through.
+    setAttribute(Qt::WA_StyledBackground, true);
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("QWidget#Panel_pendencias,QWidget#Panel_det_pend{background:#eef3fa}"));
     resize(600, 500);
-    rotulo(this, "LBL_TIT_PEND", QStringLiteral("Seus compromissos não cumpridos"), QRect(12, 8, 500, 24), true);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(12, 8, 12, 10);
+    raiz->addWidget(
+        rotulo(this, "LBL_TIT_PEND", QStringLiteral("Seus compromissos não cumpridos"), QRect(12, 8, 500, 24), true));
     m_grade = new QTableWidget(0, 3, this);
     m_grade->setObjectName(QStringLiteral("DBGrid_pend"));
-    m_grade->setGeometry(12, 38, 560, 380);
     m_grade->setHorizontalHeaderLabels({ QStringLiteral("COD"), QStringLiteral("DATA"), QStringLiteral("TITULO") });
     m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grade->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -52,43 +57,76 @@ TPanel_pendencias::TPanel_pendencias(data::Connection& con, int& codUsu, QWidget
     m_grade->setColumnWidth(1, 80);
     m_grade->horizontalHeader()->setStretchLastSection(true);
     connect(m_grade, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) { DBGrid_pendDblClick(linha); });
+    raiz->addWidget(m_grade, 1);
     auto* fechar = new QPushButton(QStringLiteral("Fechar"), this);
     fechar->setObjectName(QStringLiteral("BTN_FECHAR_PEND"));
-    fechar->setGeometry(472, 426, 100, 28);
+    fechar->setMinimumSize(100, 28);
     connect(fechar, &QPushButton::clicked, this, [this] {
         m_detalhes->hide();
         if (aoFechar)
             aoFechar();
     });
+    auto* rodape = new QHBoxLayout;
+    rodape->addStretch(1);
+    rodape->addWidget(fechar);
+    raiz->addLayout(rodape);
 
+    // The details lie over the list, inside the panel, at any size of it.
     m_detalhes = new QWidget(this);
     m_detalhes->setObjectName(QStringLiteral("Panel_det_pend"));
+    m_detalhes->setAttribute(Qt::WA_StyledBackground, true);
     m_detalhes->setAutoFillBackground(true);
-    m_detalhes->setGeometry(40, 30, 500, 400);
-    rotulo(m_detalhes, "LBL_TIT_DET", QStringLiteral("COMPROMISSOS EM PENDÊNCIA"), QRect(12, 8, 470, 22), true);
+    auto* det = new QVBoxLayout(m_detalhes);
+    det->setContentsMargins(12, 8, 12, 10);
+    det->addWidget(
+        rotulo(m_detalhes, "LBL_TIT_DET", QStringLiteral("COMPROMISSOS EM PENDÊNCIA"), QRect(12, 8, 470, 22), true));
     m_titulo = rotulo(m_detalhes, "LBL_TITULO_PEND", QString(), QRect(12, 36, 470, 22), true);
+    m_titulo->setWordWrap(true);
+    det->addWidget(m_titulo);
     m_detalhe = new QPlainTextEdit(m_detalhes);
     m_detalhe->setObjectName(QStringLiteral("MEMO_PEND"));
     m_detalhe->setReadOnly(true);
-    m_detalhe->setGeometry(12, 62, 470, 160);
+    det->addWidget(m_detalhe, 1);
     m_tipo = rotulo(m_detalhes, "LBL_TIPO_PEND", QString(), QRect(12, 228, 470, 20));
+    det->addWidget(m_tipo);
     m_desde = rotulo(m_detalhes, "LBL_DESDE", QString(), QRect(12, 252, 470, 20));
+    det->addWidget(m_desde);
     auto* nota = rotulo(m_detalhes, "LBL_NOTA_PEND",
         QStringLiteral("Pendências não podem ser editadas, somente excluídas  ou cumpridas"), QRect(12, 280, 470, 20));
     nota->setStyleSheet(QStringLiteral("color:#9a1b00"));
+    nota->setWordWrap(true);
+    det->addWidget(nota);
+    auto* botoes = new QHBoxLayout;
     auto* cumprir = new QPushButton(QStringLiteral("&CUMPRIR"), m_detalhes);
     cumprir->setObjectName(QStringLiteral("BTN_CUMPRIR_PEND"));
-    cumprir->setGeometry(12, 320, 140, 30);
     connect(cumprir, &QPushButton::clicked, this, &TPanel_pendencias::BTN_CUMPRIR_PENDClick);
     auto* excluir = new QPushButton(QStringLiteral("&Excluir"), m_detalhes);
     excluir->setObjectName(QStringLiteral("BTN_EXCLUIR_PEND"));
-    excluir->setGeometry(164, 320, 140, 30);
     connect(excluir, &QPushButton::clicked, this, &TPanel_pendencias::BTN_EXCLUIR_PENDClick);
     auto* voltar = new QPushButton(QStringLiteral("Voltar"), m_detalhes);
     voltar->setObjectName(QStringLiteral("BTN_VOLTAR_PEND"));
-    voltar->setGeometry(342, 320, 140, 30);
     connect(voltar, &QPushButton::clicked, m_detalhes, &QWidget::hide);
+    for (QPushButton* b : { cumprir, excluir, voltar }) {
+        b->setMinimumSize(120, 30);
+        botoes->addWidget(b);
+    }
+    botoes->insertStretch(2, 1);
+    det->addLayout(botoes);
     m_detalhes->hide();
+}
+
+void TPanel_pendencias::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_detalhes->setGeometry(rect().adjusted(24, 24, -24, -24));
+}
+
+void TPanel_pendencias::limpar()
+{
+    m_lista.clear();
+    m_grade->setRowCount(0);
+    m_detalhes->hide();
+    m_codigo = 0;
 }
 
 bool TPanel_pendencias::abrir()
@@ -126,10 +164,18 @@ void TPanel_pendencias::DBGrid_pendDblClick(int linha)
 
 void TPanel_pendencias::BTN_CUMPRIR_PENDClick()
 {
+    bool achou = false;
     try {
-        lembretes::cumprirPendencia(m_con, m_codigo);
+        achou = lembretes::cumprirPendencia(m_con, m_codUsu, m_codigo);
     } catch (const data::DbError& e) {
         platform::messages().error(kFalha + e.text());
+        return;
+    }
+    if (!achou) {
+        // Done or deleted elsewhere, or not this user's.
+        platform::messages().show(lembretes::textoCumprirNaoEncontrado());
+        m_detalhes->hide();
+        abrir();
         return;
     }
     platform::messages().show(lembretes::textoPendenciaCumprida());
@@ -142,7 +188,7 @@ void TPanel_pendencias::BTN_CUMPRIR_PENDClick()
 void TPanel_pendencias::BTN_EXCLUIR_PENDClick()
 {
     try {
-        lembretes::excluirCompromisso(m_con, m_codigo);
+        lembretes::excluirCompromisso(m_con, m_codUsu, m_codigo);
     } catch (const data::DbError& e) {
         platform::messages().error(kFalha + e.text());
         return;

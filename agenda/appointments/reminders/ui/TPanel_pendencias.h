@@ -30,6 +30,9 @@ public:
     const QList<lembretes::Pendencia>& pendencias() const { return m_lista; }
     QWidget* detalhes() const { return m_detalhes; }
 
+    // Forgets the rows and hides the details (another user logged in).
+    void limpar();
+
     void DBGrid_pendDblClick(int linha);
     void BTN_CUMPRIR_PENDClick();
     void BTN_EXCLUIR_PENDClick();
@@ -38,6 +41,9 @@ public:
     std::function<void()> ocultarAviso;
     // The close button.
     std::function<void()> aoFechar;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     data::Connection& m_con;

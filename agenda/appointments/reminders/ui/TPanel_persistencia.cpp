@@ -2,15 +2,19 @@
 
 #include "platform/BrFormat.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 
 namespace agenda {
 
-TPanel_persistencia::TPanel_persistencia(QWidget* parent)
+TPanel_persistencia::TPanel_persistencia(QWidget* desk, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+    , m_desk(desk)
 {
     setObjectName(QStringLiteral("Panel_persistencia"));
     setWindowTitle(QStringLiteral("SISTEMA DE PERSISTÊNCIA"));
@@ -65,18 +69,43 @@ void TPanel_persistencia::mostrar(const QList<lembretes::CompromissoAtrasado>& a
             m_grade->setItem(i, col, new QTableWidgetItem(celulas.at(col)));
     }
     if (isHidden()) {
-        if (QWidget* desk = parentWidget()) {
-            const QRect r = desk->geometry();
-            move(r.left() + 20, r.bottom() - height() - 40);
-        }
+        posicionar();
         show();
     }
     raise();
 }
 
+void TPanel_persistencia::limpar()
+{
+    m_atrasados.clear();
+    m_grade->setRowCount(0);
+}
+
+// Beside the desk where the screen has room (right, left, below, above), so the
+// editor it opens and the editor's buttons stay in sight; over the desk's lower
+// left corner only when no side has room.
+void TPanel_persistencia::posicionar()
+{
+    if (!m_desk)
+        return;
+    const QRect d = m_desk->frameGeometry();
+    const QScreen* tela = m_desk->screen() ? m_desk->screen() : QGuiApplication::primaryScreen();
+    const QRect area = tela ? tela->availableGeometry() : QRect();
+    const QSize t = frameGeometry().size().expandedTo(size());
+    const QPoint lugares[] = { { d.right() + 8, d.top() + 40 }, { d.left() - t.width() - 8, d.top() + 40 },
+        { d.left() + 20, d.bottom() + 8 }, { d.left() + 20, d.top() - t.height() - 8 } };
+    for (const QPoint& p : lugares)
+        if (area.contains(QRect(p, t))) {
+            move(p);
+            return;
+        }
+    move(d.left() + 20, d.bottom() - t.height() - 40);
+}
+
 void TPanel_persistencia::DBGrid_persDblClick(int linha)
 {
-    if (linha < 0 || linha >= m_atrasados.size())
+    // Under a modal window the list only closes: the editor it would open is behind that window.
+    if (linha < 0 || linha >= m_atrasados.size() || QApplication::activeModalWidget())
         return;
     if (aoAbrir)
         aoAbrir(m_atrasados.at(linha));

@@ -2,6 +2,7 @@
 
 #include "agenda/appointments/reminders/LembretesDb.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -17,9 +18,12 @@ class TPanel_persistencia : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TPanel_persistencia(QWidget* parent = nullptr);
+    // `desk`: the window it is placed beside (it covers neither the desk's editor nor its buttons).
+    explicit TPanel_persistencia(QWidget* desk, QWidget* parent = nullptr);
 
     void mostrar(const QList<lembretes::CompromissoAtrasado>& atrasados);
+    // Forgets the rows (another user logged in).
+    void limpar();
     const QList<lembretes::CompromissoAtrasado>& atrasados() const { return m_atrasados; }
     QTableWidget* grade() const { return m_grade; }
 
@@ -29,6 +33,9 @@ public:
     std::function<void(const lembretes::CompromissoAtrasado&)> aoAbrir;
 
 private:
+    void posicionar();
+
+    QPointer<QWidget> m_desk;
     QTableWidget* m_grade = nullptr;
     QList<lembretes::CompromissoAtrasado> m_atrasados;
 };

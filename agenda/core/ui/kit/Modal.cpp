@@ -1,5 +1,7 @@
 #include "Modal.h"
 
+#include "Empilhamento.h"
+
 #include <QDialog>
 
 namespace agenda {
@@ -18,6 +20,11 @@ int runModal(QDialog& dialog)
         runner()(dialog);
         return dialog.result();
     }
+    prepararSobreposicao(dialog);
+    // Blocks its own window and those under it only: a stay-on-top window
+    // that is nobody's child (a pinned note, the persistence list) still closes.
+    if (dialog.parentWidget() && dialog.windowModality() == Qt::NonModal)
+        dialog.setWindowModality(Qt::WindowModal);
     return dialog.exec();
 }
 

@@ -1,6 +1,7 @@
 #include "TForm_funcionario.h"
 
 #include "agenda/contacts/CpfCnpj.h"
+#include "agenda/core/Permissions.h"
 #include "agenda/core/ui/AgendaShell.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "agenda/finance/emitente/EmitenteDb.h"
@@ -54,7 +55,9 @@ TForm_funcionario::TForm_funcionario(AgendaShell& desk, QWidget* parent)
     auto* g = new QGridLayout;
     int linha = 0;
     const auto rotulo = [&](const QString& t, QWidget* w) {
-        g->addWidget(new QLabel(t, this), linha, 0);
+        auto* l = new QLabel(t, this);
+        l->setObjectName(QStringLiteral("LBL_") + w->objectName());
+        g->addWidget(l, linha, 0);
         g->addWidget(w, linha, 1);
         ++linha;
         if (w != m_codigo)
@@ -97,6 +100,12 @@ TForm_funcionario::TForm_funcionario(AgendaShell& desk, QWidget* parent)
     rotulo(QStringLiteral("Salário:"), texto("ED_SALARIO", 20));
     rotulo(QStringLiteral("E-mail:"), texto("ED_EMAIL", 150));
     raiz->addLayout(g);
+    // Salaries are payroll data: without the payroll permission the register keeps every other field.
+    if (!salarioVisivel()) {
+        m_textos.value(QStringLiteral("ED_SALARIO"))->hide();
+        findChild<QLabel*>(QStringLiteral("LBL_ED_SALARIO"))->hide();
+        m_ordem.removeAll(m_textos.value(QStringLiteral("ED_SALARIO")));
+    }
 
     auto* barra = new QHBoxLayout;
     m_navegacao = botoesNavegacao(
@@ -127,6 +136,11 @@ TForm_funcionario::TForm_funcionario(AgendaShell& desk, QWidget* parent)
     m_empregador->setText(QStringLiteral("EMPREGADOR: ") + empresa);
     ler();
     mostrar(int(m_lista.size()) - 1);
+}
+
+bool TForm_funcionario::salarioVisivel() const
+{
+    return hasPermission(Guard::Folha, m_desk.user());
 }
 
 QLineEdit* TForm_funcionario::texto(const char* nome, int tamanho)
@@ -194,7 +208,7 @@ void TForm_funcionario::mostrar(int posicao)
     t("ED_ADMISSAO", dataTexto(f.admissao));
     t("ED_DEMISSAO", dataTexto(f.demissao));
     m_cargo->setCurrentText(f.cargo);
-    t("ED_SALARIO", posicao >= 0 ? f.salario.format() : QString());
+    t("ED_SALARIO", posicao >= 0 && salarioVisivel() ? f.salario.format() : QString());
     t("ED_EMAIL", f.email);
     m_carregando = false;
     setEditando(false);
@@ -259,9 +273,7 @@ bool TForm_funcionario::BTN_SALVARClick()
     const Funcionario f = doFormulario();
     const bool novo = f.codigo == 0;
     qint64 codigo = 0;
-    // The employee as read, for the save to check against (a new one has none).
-    const Funcionario lido = m_pos >= 0 && m_pos < m_lista.size() ? m_lista.at(m_pos) : Funcionario {};
-    if (!dbStep([&] { codigo = FolhaDb::gravarFuncionario(m_desk.connection(), lido, f); },
+    if (!dbStep([&] { codigo = FolhaDb::gravarFuncionario(m_desk.connection(), f, salarioVisivel()); },
             QStringLiteral("Falha ao gravar o funcionário.")))
         return false;
     ler();

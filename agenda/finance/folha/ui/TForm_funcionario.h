@@ -28,6 +28,8 @@ public:
     bool editando() const { return m_editando; }
     const QList<Funcionario>& lista() const { return m_lista; }
     int posicao() const { return m_pos; }
+    // The salary is shown and saved only for users with the payroll permission.
+    bool salarioVisivel() const;
     void mostrar(int posicao);
 
     void BTN_NOVOClick();

@@ -2,8 +2,10 @@
 
 #include "TForm_bacrest.h"
 
+#include "agenda/core/Permissions.h"
 #include "agenda/core/ui/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
+#include "platform/Services.h"
 
 namespace agenda {
 
@@ -11,6 +13,9 @@ namespace {
 
 void abrir(AgendaShell& desk, backup::TForm_bacrest::Modo modo)
 {
+    // The archive holds, and a restore replaces, every user's data: administrators only.
+    if (!checkPermission(Guard::Administracao, desk.user(), platform::messages()))
+        return;
     bool restaurado = false;
     {
         backup::TForm_bacrest janela(desk, modo);

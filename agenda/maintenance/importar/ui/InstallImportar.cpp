@@ -3,6 +3,7 @@
 #include "TForm_importar.h"
 
 #include "agenda/contacts/ui/ListaContatos.h"
+#include "agenda/core/Permissions.h"
 #include "agenda/core/ui/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "agenda/core/ui/kit/UiKit.h"
@@ -46,8 +47,14 @@ void importarDaFree(AgendaShell& desk)
 
 void installImportar(AgendaShell& desk)
 {
-    desk.setMenuAction(QStringLiteral("mnuImportarFree"), [&desk] { importarDaFree(desk); });
+    // An import writes into the database every user shares: administrators only.
+    desk.setMenuAction(QStringLiteral("mnuImportarFree"), [&desk] {
+        if (checkPermission(Guard::Administracao, desk.user(), platform::messages()))
+            importarDaFree(desk);
+    });
     desk.setMenuAction(QStringLiteral("mnuImportar27"), [&desk] {
+        if (!checkPermission(Guard::Administracao, desk.user(), platform::messages()))
+            return;
         bool concluido = false;
         {
             importar::TForm_importar janela(desk);

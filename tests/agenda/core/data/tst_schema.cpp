@@ -101,6 +101,10 @@ void TestSchema::freshDatabaseHasEveryTable_data()
                                    << "ALERTA" << int(K::Text) << 255;
     QTest::newRow("SENHAS.PERM_REC") << "SENHAS"
                                      << "PERM_REC" << int(K::Bool) << 0;
+    QTest::newRow("SENHAS.FALHAS_LOGIN") << "SENHAS"
+                                         << "FALHAS_LOGIN" << int(K::Integer) << 0;
+    QTest::newRow("SENHAS.ULT_FALHA_LOGIN") << "SENHAS"
+                                            << "ULT_FALHA_LOGIN" << int(K::DateTime) << 0;
     QTest::newRow("COMPROMISSO.CODIGO_N") << "COMPROMISSO"
                                           << "CODIGO_N" << int(K::Integer) << 0;
     QTest::newRow("COMPROMISSO.DETALHE") << "COMPROMISSO"
@@ -281,7 +285,8 @@ void TestSchema::upgradeKeepsEveryRowAndMatchesFresh()
         QString all;
         for (; !ds.eof(); ds.next())
             for (const QString& fld : ds.fieldNames())
-                if (!(it.key() == "SENHAS" && fld == "PERM_REC") && !(it.key() == "REG_EMAIL" && fld == "PORTA"))
+                if (!(it.key() == "SENHAS" && (fld == "PERM_REC" || fld == "FALHAS_LOGIN" || fld == "ULT_FALHA_LOGIN"))
+                    && !(it.key() == "REG_EMAIL" && fld == "PORTA"))
                     all += ds.asString(fld) + "|";
         QCOMPARE(all, contents[it.key()]);
     }

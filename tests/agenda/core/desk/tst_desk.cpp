@@ -1,4 +1,5 @@
 #include "agenda/core/PasswordHash.h"
+#include "agenda/core/TentativasLogin.h"
 #include "agenda/core/Users.h"
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/data/Schema.h"
@@ -24,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 using namespace agenda;
 using platform::Answer;
@@ -110,6 +113,8 @@ private slots:
     void freeImportEntryFollowsTheFile_data();
     void freeImportEntryFollowsTheFile();
     void passwordAttempts();
+    void guessingSlowsDown_data();
+    void guessingSlowsDown();
     void changeUser();
     void failedChangeKeepsTheUser();
     void personalSettingsRefreshAtOnce();
@@ -540,6 +545,84 @@ void TstDesk::passwordAttempts()
     QVERIFY(!login.isVisible());
     QVERIFY(!main.isVisible());
     QCOMPARE(login.failedAttempts(), 0);
+}
+
+// Wrong passwords, on either panel: three free attempts, then a wait that
+// doubles up to 30 s, kept in the user's row for every copy of the office,
+// checked before the password (nothing typed meanwhile is tried), and a right
+// password starts the count again.
+void TstDesk::guessingSlowsDown_data()
+{
+    QTest::addColumn<bool>("changePanel");
+    QTest::newRow("password panel") << false;
+    QTest::newRow("change-user panel") << true;
+}
+
+void TstDesk::guessingSlowsDown()
+{
+    QFETCH(bool, changePanel);
+    Fixture f(kTwoUsers);
+    TForm1_plus main(*f.connection, f.user);
+    auto login = std::make_unique<TForm_login>(*f.connection, f.user);
+    login->setMainWindow(&main);
+    QVERIFY(login->positionOnUser(1));
+    users::loadIntoState(login->usersTable(), f.user);
+    QDateTime now = f.services.clock.now();
+    const auto attempt = [&](const QString& typed) {
+        if (changePanel) {
+            if (!login->isVisible() || login->findChild<QWidget*>(QStringLiteral("Panel2"))->isHidden())
+                login->beginChangeUser(false);
+            login->findChild<QComboBox*>(QStringLiteral("cmb_usuario"))->setCurrentIndex(0); // ANA
+            login->findChild<QLineEdit*>(QStringLiteral("MaskEdit2"))->setText(typed);
+            login->acceptChange();
+        } else {
+            if (!login->isVisible())
+                login->showForPassword();
+            login->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"))->setText(typed);
+            login->checkPassword();
+        }
+    };
+    const QString refusal = changePanel ? TForm_login::invalidUserPasswordText() : TForm_login::invalidPasswordText();
+    const auto failures = [&] {
+        return f.connection->scalar(QStringLiteral("SELECT FALHAS_LOGIN FROM SENHAS WHERE COD_USU=1")).toInt();
+    };
+
+    for (int i = 1; i <= 2; ++i) {
+        attempt(QStringLiteral("errada"));
+        QCOMPARE(f.services.messages.lastText(), refusal);
+    }
+    // Third: refused, and now the next attempt waits. Then 2, 4, 8, 16 and at most 30 seconds.
+    const int waits[] = { 1, 2, 4, 8, 16, 30, 30 };
+    for (int wait : waits) {
+        attempt(QStringLiteral("errada"));
+        QCOMPARE(f.services.messages.lastText(),
+            platform::MessageService::toDisplay(refusal + QStringLiteral("\r\r") + users::textoEspera(wait)));
+        QVERIFY(f.services.messages.lastText().contains(QStringLiteral("Aguarde %1 segundo").arg(wait)));
+        // Within the wait even the right password is not tried.
+        if (wait > 1)
+            f.services.clock.set(now = now.addSecs(wait - 1));
+        attempt(QStringLiteral("Abc123"));
+        QCOMPARE(f.services.messages.lastText(), users::textoEspera(1));
+        QVERIFY(!main.isVisible());
+        f.services.clock.set(now = now.addSecs(1));
+    }
+    QCOMPARE(failures(), 9);
+
+    // Another copy of the program (or the panel opened again) finds the same wait.
+    attempt(QStringLiteral("errada"));
+    login = std::make_unique<TForm_login>(*f.connection, f.user);
+    login->setMainWindow(&main);
+    QVERIFY(login->positionOnUser(1));
+    attempt(QStringLiteral("Abc123"));
+    QVERIFY(f.services.messages.lastText().startsWith(QStringLiteral("Muitas tentativas")));
+    QVERIFY(!main.isVisible());
+
+    // After the wait the right password enters and the count starts again.
+    f.services.clock.set(now = now.addSecs(30));
+    attempt(QStringLiteral("Abc123"));
+    QVERIFY(main.isVisible());
+    QCOMPARE(f.user.name, QStringLiteral("ANA"));
+    QCOMPARE(failures(), 0);
 }
 
 void TstDesk::changeUser()

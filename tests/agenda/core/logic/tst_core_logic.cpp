@@ -58,6 +58,7 @@ void TstCoreLogic::permissions_data()
     QTest::newRow("quotations refused") << int(Guard::Orca) << false << "TARVO AGENDA";
     QTest::newRow("receivables refused") << int(Guard::Rec) << false << "TARVO AGENDA";
     QTest::newRow("users maintenance refused") << int(Guard::UsersMaintenance) << false << "Tarvo Agenda 3.5";
+    QTest::newRow("administration refused") << int(Guard::Administracao) << false << "Tarvo Agenda 3.5";
 }
 
 void TstCoreLogic::permissions()
@@ -77,8 +78,10 @@ void TstCoreLogic::permissions()
     // The level must be exactly "Administrador".
     u.level = QStringLiteral("ADMINISTRADOR");
     QVERIFY(!hasPermission(Guard::UsersMaintenance, u));
+    QVERIFY(!hasPermission(Guard::Administracao, u));
     u.level = QStringLiteral("Administrador");
     QVERIFY(hasPermission(Guard::UsersMaintenance, u));
+    QVERIFY(hasPermission(Guard::Administracao, u));
 }
 
 void TstCoreLogic::passwords()
@@ -94,8 +97,10 @@ void TstCoreLogic::passwords()
     QVERIFY(password::verify(QStringLiteral("abc"), QStringLiteral("abc")));
     QVERIFY(!password::verify(QStringLiteral("abc"), QStringLiteral("ABC")));
     QVERIFY(!password::verify(QString(), QString()));
-    // A damaged hash never matches.
+    // A damaged hash never matches, not even the text it holds.
     QVERIFY(!password::verify(QStringLiteral("$A2$") + QString(44, QLatin1Char('!')), QStringLiteral("x")));
+    for (const QString& damaged : { QStringLiteral("$A2$abc"), stored.left(47), stored + QLatin1Char('A') })
+        QVERIFY2(!password::verify(damaged, damaged), qPrintable(damaged));
 }
 
 void TstCoreLogic::startSettings()

@@ -1,12 +1,18 @@
+#include "agenda/core/ui/kit/Empilhamento.h"
+#include "agenda/core/ui/kit/Modal.h"
 #include "agenda/core/ui/kit/UiKit.h"
+#include "platform/Services.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 using namespace agenda;
@@ -17,9 +23,28 @@ class TstUiKit : public QObject
 private slots:
     void navegacao_data();
     void navegacao();
+    void empilhamento_data();
+    void empilhamento();
+    void caixaSobreAJanelaModal();
     void colunasMostramOConteudo_data();
     void colunasMostramOConteudo();
 };
+
+namespace {
+
+// Counts the times Qt told a window that a modal window blocks it.
+struct Bloqueios : QObject
+{
+    int vezes = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::WindowBlocked)
+            ++vezes;
+        return false;
+    }
+};
+
+} // namespace
 
 void TstUiKit::navegacao_data()
 {
@@ -50,6 +75,76 @@ void TstUiKit::navegacao()
     QVERIFY(!b->autoDefault());
     b->click();
     QCOMPARE(pedidas, QList<int> { pedida });
+}
+
+// A modal window opened through runModal: over whom, on top or not, and what it blocks.
+void TstUiKit::empilhamento_data()
+{
+    QTest::addColumn<bool>("notaNaTela"); // a stay-on-top window without parent, as a pinned note
+    QTest::newRow("a note on the screen: the window stays on top too") << true;
+    QTest::newRow("nothing on top: an ordinary window") << false;
+}
+
+void TstUiKit::empilhamento()
+{
+    QFETCH(bool, notaNaTela);
+    setModalRunner(nullptr);
+    QWidget desk;
+    desk.resize(400, 300);
+    desk.show();
+    QWidget nota(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    nota.resize(120, 100);
+    Bloqueios daNota;
+    Bloqueios doDesk;
+    nota.installEventFilter(&daNota);
+    desk.installEventFilter(&doDesk);
+    if (notaNaTela)
+        nota.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&desk));
+    QCOMPARE(haJanelaNoTopo(), notaNaTela);
+
+    QDialog janela(&desk);
+    janela.resize(200, 100);
+    bool noTopo = false;
+    Qt::WindowModality modalidade = Qt::NonModal;
+    QWidget* dona = nullptr;
+    QTimer::singleShot(50, &janela, [&] {
+        noTopo = janela.windowFlags() & Qt::WindowStaysOnTopHint;
+        modalidade = janela.windowModality();
+        dona = janelaDona();
+        janela.accept();
+    });
+    QCOMPARE(runModal(janela), int(QDialog::Accepted));
+    QCOMPARE(noTopo, notaNaTela);
+    QCOMPARE(modalidade, Qt::WindowModal);
+    QCOMPARE(dona, &janela); // a box shown meanwhile belongs over the modal window
+    // The desk under it is blocked; the note beside it keeps its buttons.
+    QVERIFY(doDesk.vezes > 0);
+    QCOMPARE(daNota.vezes, 0);
+}
+
+// A message box shown while a modal window is open comes over that window,
+// above a stay-on-top window of the agenda.
+void TstUiKit::caixaSobreAJanelaModal()
+{
+    QWidget nota(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+    nota.show();
+    QDialog janela;
+    janela.setModal(true);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    QCOMPARE(janelaDona(), &janela);
+    QMessageBox caixa(QMessageBox::Information, QStringLiteral("T"), QStringLiteral("Atividade excluída com Sucesso!"),
+        QMessageBox::Ok, janelaDona());
+    prepararSobreposicao(caixa);
+    QCOMPARE(caixa.parentWidget(), &janela);
+    QVERIFY(caixa.windowFlags() & Qt::WindowStaysOnTopHint);
+    janela.hide();
+    nota.hide();
+    // With nothing of the agenda on top, a box is an ordinary window.
+    QMessageBox outra(QMessageBox::Information, QStringLiteral("T"), QStringLiteral("x"));
+    prepararSobreposicao(outra);
+    QVERIFY(!(outra.windowFlags() & Qt::WindowStaysOnTopHint));
 }
 
 void TstUiKit::colunasMostramOConteudo_data()

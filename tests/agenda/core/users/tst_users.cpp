@@ -1,6 +1,7 @@
 #include "UsersFixture.h"
 
 #include "agenda/core/PasswordHash.h"
+#include "agenda/core/TentativasLogin.h"
 #include "agenda/core/Users.h"
 #include "agenda/core/data/DataSet.h"
 #include "platform/SettingsStore.h"
@@ -39,6 +40,10 @@ private slots:
     void personalSettings_data();
     void personalSettings();
     void alertSounds();
+    void loginWaits_data();
+    void loginWaits();
+    void loginWaitsKeptInTheRow_data();
+    void loginWaitsKeptInTheRow();
 };
 
 void TstUsers::capitals_data()
@@ -432,6 +437,61 @@ void TstUsers::alertSounds()
     }
     QCOMPARE(users::alertSoundFiles(program.path()),
         (QStringList { QStringLiteral("Apito.WAV"), QStringLiteral("cumpro.wav"), QStringLiteral("sino.wav") }));
+}
+
+void TstUsers::loginWaits_data()
+{
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("none") << 0 << 0;
+    QTest::newRow("two") << 2 << 0;
+    QTest::newRow("third: the next waits") << 3 << 1;
+    QTest::newRow("fourth doubles") << 4 << 2;
+    QTest::newRow("seventh") << 7 << 16;
+    QTest::newRow("eighth reaches the limit") << 8 << 30;
+    QTest::newRow("many stay at the limit") << 200 << 30;
+}
+
+void TstUsers::loginWaits()
+{
+    QFETCH(int, failures);
+    QFETCH(int, seconds);
+    QCOMPARE(users::esperaAposFalhas(failures), seconds);
+}
+
+// The count lives in the user's row: another copy of the program sees it, the
+// other users are not touched, and a database of the older layout (before its
+// upgrade) still slows guessing down for the run.
+void TstUsers::loginWaitsKeptInTheRow_data()
+{
+    QTest::addColumn<bool>("olderLayout");
+    QTest::newRow("current layout") << false;
+    QTest::newRow("older layout, counted in memory") << true;
+}
+
+void TstUsers::loginWaitsKeptInTheRow()
+{
+    QFETCH(bool, olderLayout);
+    QTemporaryDir dir;
+    data::Schema::create(dir.path(), olderLayout ? data::Schema::Version::V30 : data::Schema::Version::V35);
+    data::Connection con(dir.path());
+    con.execute(QStringLiteral("INSERT INTO SENHAS (COD_USU, USUARIO) VALUES (1, 'ANA')"));
+    con.execute(QStringLiteral("INSERT INTO SENHAS (COD_USU, USUARIO) VALUES (2, 'BETO')"));
+    const QDateTime t0(QDate(2026, 12, 14), QTime(9, 0));
+    users::TentativasLogin a(con);
+    for (int i = 0; i < 4; ++i)
+        a.registrarFalha(1, t0);
+    QCOMPARE(a.esperaRestante(1, t0), 2);
+    QCOMPARE(a.esperaRestante(1, t0.addSecs(1)), 1);
+    QCOMPARE(a.esperaRestante(1, t0.addSecs(2)), 0);
+    QCOMPARE(a.esperaRestante(2, t0), 0);
+    // A clock set back never lengthens the wait beyond its step.
+    QCOMPARE(a.esperaRestante(1, t0.addSecs(-3600)), 2);
+    users::TentativasLogin outraCopia(con);
+    QCOMPARE(outraCopia.falhas(1), olderLayout ? 0 : 4);
+    a.registrarAcerto(1);
+    QCOMPARE(a.falhas(1), 0);
+    QCOMPARE(a.esperaRestante(1, t0), 0);
 }
 
 QTEST_GUILESS_MAIN(TstUsers)

@@ -38,6 +38,8 @@ private slots:
     void imprimirComprovanteERelatorio();
     void cadastroDeFuncionario();
     void entradasDoDesk();
+    void salarioSoComPermissao_data();
+    void salarioSoComPermissao();
 
 private:
     template <class T> T* c(const char* nome) { return testkit::control<T>(m_janela.get(), nome); }
@@ -61,7 +63,7 @@ void TstFolhaUi::init()
     agenda::Funcionario f;
     f.nome = QStringLiteral("JOAO PEREIRA");
     f.salario = Money::fromUnits(1000);
-    m_joao = agenda::FolhaDb::gravarFuncionario(*m_fx->connection, {}, f);
+    m_joao = agenda::FolhaDb::gravarFuncionario(*m_fx->connection, f);
     m_desk = std::make_unique<testkit::ShellStub>(*m_fx->connection);
     m_desk->current.name = QStringLiteral("ANA");
     m_desk->current.permFolha = true;
@@ -194,7 +196,7 @@ void TstFolhaUi::imprimirComprovanteERelatorio()
 {
     agenda::Emitente e;
     e.razaoSocial = QStringLiteral("BOA COMERCIO LTDA");
-    agenda::EmitenteDb::gravar(*m_fx->connection, std::nullopt, e);
+    agenda::EmitenteDb::gravar(*m_fx->connection, e);
     escolherFuncionario();
     c<QPushButton>("BTN_ABRIR")->click();
     QVERIFY(pagar(QStringLiteral("adiantamento"), QStringLiteral("400,00")));
@@ -229,7 +231,7 @@ void TstFolhaUi::cadastroDeFuncionario()
 {
     agenda::Emitente e;
     e.nomeFantasia = QStringLiteral("BOA LOJA");
-    agenda::EmitenteDb::gravar(*m_fx->connection, std::nullopt, e);
+    agenda::EmitenteDb::gravar(*m_fx->connection, e);
     agenda::TForm_funcionario cad(*m_desk);
     QCOMPARE(testkit::control<QLabel>(&cad, "LBL_EMPREGADOR")->text(), QStringLiteral("EMPREGADOR: BOA LOJA"));
     QCOMPARE(testkit::control<QLineEdit>(&cad, "ED_NOME")->text(), QStringLiteral("JOAO PEREIRA"));
@@ -270,6 +272,32 @@ void TstFolhaUi::entradasDoDesk()
     m_desk->current.permFolha = true;
     m_desk->clickIcon(QStringLiteral("img_pagtofuncionario"));
     QCOMPARE(abertas, (QStringList { QStringLiteral("TForm_funcionario"), QStringLiteral("TForm_PagtoFunc") }));
+}
+
+void TstFolhaUi::salarioSoComPermissao_data()
+{
+    QTest::addColumn<bool>("permissao");
+    QTest::newRow("with the payroll permission") << true;
+    QTest::newRow("without it: the register opens, salaries stay hidden and kept") << false;
+}
+
+// The register needs no permission; the salary in it is payroll data.
+void TstFolhaUi::salarioSoComPermissao()
+{
+    QFETCH(bool, permissao);
+    m_desk->current.permFolha = permissao;
+    agenda::TForm_funcionario cad(*m_desk);
+    cad.show();
+    auto* salario = testkit::control<QLineEdit>(&cad, "ED_SALARIO");
+    QCOMPARE(testkit::control<QLabel>(&cad, "LBL_ED_SALARIO")->isVisible(), permissao);
+    QCOMPARE(salario->isVisible(), permissao);
+    QCOMPARE(salario->text(), permissao ? QStringLiteral("1.000,00") : QString());
+    // Another field changed and saved: the stored salary stays as it was.
+    testkit::typeInto(testkit::control<QLineEdit>(&cad, "ED_CIDADE"), QStringLiteral("RECIFE"));
+    QVERIFY(cad.BTN_SALVARClick());
+    const auto joao = agenda::FolhaDb::funcionario(*m_fx->connection, m_joao);
+    QCOMPARE(joao->cidade, QStringLiteral("RECIFE"));
+    QCOMPARE(joao->salario, Money::fromUnits(1000));
 }
 
 QTEST_MAIN(TstFolhaUi)

@@ -46,6 +46,8 @@ void TstBackupUi::init()
     m_fx = std::make_unique<testkit::AgendaFixture>();
     m_desk = std::make_unique<testkit::ShellStub>(*m_fx->connection);
     m_desk->current.code = 1;
+    // Backup, restore and import are the administrator's.
+    m_desk->current.level = QStringLiteral("Administrador");
     agenda::installBackup(*m_desk);
 }
 

@@ -45,6 +45,8 @@ void TstImportar27Ui::init()
     m_fx = std::make_unique<testkit::AgendaFixture>();
     m_desk = std::make_unique<testkit::ShellStub>(*m_fx->connection);
     m_desk->current.code = 2;
+    // Backup, restore and import are the administrator's.
+    m_desk->current.level = QStringLiteral("Administrador");
     agenda::installImportar(*m_desk);
     // An older database of our own format with one user and one contact.
     m_dirVelho = std::make_unique<QTemporaryDir>();

@@ -1,3 +1,4 @@
+#include "agenda/appointments/reminders/LembretesDb.h"
 #include "agenda/appointments/reminders/ui/ControleLembretes.h"
 #include "agenda/appointments/reminders/ui/InstallLembretes.h"
 #include "agenda/appointments/reminders/ui/TFORM_TICK.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -131,14 +133,28 @@ struct Fixture
     ControleLembretes* controle() const { return desk->main->findChild<ControleLembretes*>(); }
 
     qint64 inserir(const QString& titulo, const QDate& data, const QTime& hora, const QString& cumprido = "N",
-        const QString& grampo = QString(), bool desbloq = false)
+        const QString& grampo = QString(), bool desbloq = false, int usuario = 1,
+        const QString& tipo = QStringLiteral("REUNIÃO"))
     {
         base.connection->execute(
             QStringLiteral("INSERT INTO COMPROMISSO (TITULO, DETALHE, TIPO, DATAMAR, HORAMAR, CUMPRIDO, COD_USU, "
-                           "GRAMPO, DESBLOQ, ENVIO_EMAIL) VALUES (:T, 'detalhe', 'REUNIÃO', :D, :H, :C, 1, :G, :B, 0)"),
+                           "GRAMPO, GRAMPO_IMG, DESBLOQ, ENVIO_EMAIL) VALUES (:T, 'detalhe', :TP, :D, :H, :C, :U, :G, "
+                           "'et1', :B, 0)"),
             { { QStringLiteral("T"), titulo }, { QStringLiteral("D"), data }, { QStringLiteral("H"), hora },
-                { QStringLiteral("C"), cumprido }, { QStringLiteral("G"), grampo }, { QStringLiteral("B"), desbloq } });
+                { QStringLiteral("C"), cumprido }, { QStringLiteral("G"), grampo }, { QStringLiteral("B"), desbloq },
+                { QStringLiteral("U"), usuario }, { QStringLiteral("TP"), tipo } });
         return base.connection->lastInsertId();
+    }
+    // The desk's user becomes BRUNO (code 2), as an accepted change of user leaves it, and the desk says so.
+    void trocarParaBruno()
+    {
+        desk->current.code = 2;
+        desk->current.name = QStringLiteral("BRUNO");
+        desk->fireUserChanged();
+        desk->showDesk();
+        desk->fireShown(false);
+        desk->fireLoginAccepted();
+        desk->fireUserChangeAccepted();
     }
     QVariant coluna(const QString& col, qint64 codigo) const
     {
@@ -198,6 +214,11 @@ private slots:
     void janelaDeLoginBloqueada_data();
     void janelaDeLoginBloqueada();
     void janelaDeLoginContasAPagar();
+    void variosNoMesmoMinuto_data();
+    void variosNoMesmoMinuto();
+    void trocaDeUsuarioFechaAsJanelas();
+    void acoesSoNoUsuarioAtual_data();
+    void acoesSoNoUsuarioAtual();
 };
 
 // Who sees the 10:15 appointment: lock mode, desk shown, DESBLOQ and pinning decide.
@@ -205,26 +226,35 @@ void TstLembretesUi::caminhoDoAlerta_data()
 {
     QTest::addColumn<QString>("modo");
     QTest::addColumn<bool>("deskVisivel");
+    QTest::addColumn<bool>("jaMostrado"); // the desk was shown before in this run
     QTest::addColumn<bool>("desbloq");
     QTest::addColumn<bool>("grampo");
     QTest::addColumn<QString>("caminho"); // "bloqueado", "aberto", "grampo"
     QTest::addColumn<QString>("som");
-    QTest::newRow("SEMPRE, hidden: locked") << "SEMPRE" << false << false << false << "bloqueado"
+    QTest::newRow("SEMPRE, hidden: locked") << "SEMPRE" << false << true << false << false << "bloqueado"
                                             << "ALERTA/cumpro.wav";
-    QTest::newRow("SEMPRE, shown: open") << "SEMPRE" << true << false << false << "aberto"
+    QTest::newRow("SEMPRE, shown: open") << "SEMPRE" << true << true << false << false << "aberto"
                                          << "ALERTA/cumpro.wav";
-    QTest::newRow("SEMPRE, hidden, DESBLOQ: open") << "SEMPRE" << false << true << false << "aberto"
+    QTest::newRow("SEMPRE, hidden, DESBLOQ: open") << "SEMPRE" << false << true << true << false << "aberto"
                                                    << "ALERTA/cumpro.wav";
-    QTest::newRow("INICIAL, hidden: open") << "INICIAL" << false << false << false << "aberto"
-                                           << "ALERTA/cumpro.wav";
-    QTest::newRow("pinned: the note is the alert") << "SEMPRE" << false << false << true << "grampo"
-                                                   << "aviso.wav";
+    QTest::newRow("INICIAL, hidden after the first showing: open")
+        << "INICIAL" << false << true << false << false << "aberto"
+        << "ALERTA/cumpro.wav";
+    QTest::newRow("INICIAL, before the first password: locked")
+        << "INICIAL" << false << false << false << false << "bloqueado"
+        << "ALERTA/cumpro.wav";
+    QTest::newRow("pinned, desk in use: the note is the alert") << "SEMPRE" << true << true << false << true << "grampo"
+                                                                << "aviso.wav";
+    // A locked agenda keeps the note off the screen: its appointment is locked like any other.
+    QTest::newRow("pinned, locked: locked like any other") << "SEMPRE" << false << true << false << true << "bloqueado"
+                                                           << "ALERTA/cumpro.wav";
 }
 
 void TstLembretesUi::caminhoDoAlerta()
 {
     QFETCH(QString, modo);
     QFETCH(bool, deskVisivel);
+    QFETCH(bool, jaMostrado);
     QFETCH(bool, desbloq);
     QFETCH(bool, grampo);
     QFETCH(QString, caminho);
@@ -232,14 +262,20 @@ void TstLembretesUi::caminhoDoAlerta()
     Fixture f(modo);
     f.inserir(QStringLiteral("Reunião de pauta"), kHoje, QTime(10, 15), QStringLiteral("N"),
         grampo ? QStringLiteral("S") : QString(), desbloq);
-    if (deskVisivel)
+    if (jaMostrado) {
         f.desk->showDesk();
+        f.desk->fireShown(true);
+    }
+    f.desk->main->setVisible(deskVisivel);
     const int mostrasAntes = f.desk->deskShows;
     f.tickEm(QTime(10, 14, 59));
     QVERIFY(f.login.pedidos.isEmpty());
     f.tickEm(QTime(10, 15, 0));
     f.tickEm(QTime(10, 15, 1));
     QCOMPARE(f.sons().size(), 1);
+    if (caminho == QLatin1String("bloqueado"))
+        for (TFORM_TICK* n : f.notas())
+            QVERIFY(!n->isVisible());
     QVERIFY(f.sons().first().endsWith(som));
     if (caminho == QLatin1String("bloqueado")) {
         QCOMPARE(f.login.pedidos, QStringList { "bloqueado" });
@@ -500,30 +536,52 @@ void TstLembretesUi::persistenciaAbreOEditor()
 void TstLembretesUi::persistenciaComAgendaOculta_data()
 {
     QTest::addColumn<QString>("modo");
+    QTest::addColumn<bool>("jaMostrado"); // the desk was shown before in this run
     QTest::addColumn<QStringList>("login"); // what the login window showed
     QTest::addColumn<bool>("deskMostrado");
     QTest::newRow("SEMPRE: notice, then the password")
-        << "SEMPRE" << QStringList { "persistencia", "senha:ABRINDO TARVO AGENDA DIÁRIA" } << false;
-    QTest::newRow("INICIAL: the desk opens") << "INICIAL" << QStringList {} << true;
+        << "SEMPRE" << true << QStringList { "persistencia", "senha:ABRINDO TARVO AGENDA DIÁRIA" } << false;
+    QTest::newRow("INICIAL before the first password: the same")
+        << "INICIAL" << false << QStringList { "persistencia", "senha:ABRINDO TARVO AGENDA DIÁRIA" } << false;
+    QTest::newRow("INICIAL: the desk opens") << "INICIAL" << true << QStringList {} << true;
 }
 
+// While the agenda is locked the list of overdue appointments waits for the
+// password: the login window only says there is one.
 void TstLembretesUi::persistenciaComAgendaOculta()
 {
     QFETCH(QString, modo);
+    QFETCH(bool, jaMostrado);
     QFETCH(QStringList, login);
     QFETCH(bool, deskMostrado);
     Fixture f(modo);
     f.inserir(QStringLiteral("Atrasado"), kHoje, QTime(8, 0));
     f.desk->current.setPersistenceMinutes(1);
+    if (jaMostrado) {
+        f.desk->showDesk();
+        f.desk->fireShown(true);
+        f.desk->main->hide();
+    }
+    TPanel_persistencia* pers = f.controle()->painelPersistencia();
     for (int i = 1; i <= 60; ++i)
         f.tickEm(QTime(10, 14, 30).addSecs(i));
-    QVERIFY(f.controle()->painelPersistencia()->isVisible());
+    QCOMPARE(pers->isVisible(), deskMostrado);
     QCOMPARE(f.login.pedidos, login);
     QCOMPARE(f.desk->main->isVisible(), deskMostrado);
     // The next round, with the login window up, asks nothing more of it.
     for (int i = 61; i <= 120; ++i)
         f.tickEm(QTime(10, 14, 30).addSecs(i));
     QCOMPARE(f.login.pedidos, login);
+    QCOMPARE(pers->isVisible(), deskMostrado);
+    if (deskMostrado)
+        return;
+    // The password given, the desk shows the list it waited with.
+    f.login.janela.hide();
+    f.desk->showDesk();
+    f.desk->fireShown(!jaMostrado);
+    f.desk->fireLoginAccepted();
+    QVERIFY(pers->isVisible());
+    QCOMPARE(control<QTableWidget>(pers, "DBGrid_pers")->item(0, 2)->text(), QStringLiteral("Atrasado"));
 }
 
 void TstLembretesUi::configuracaoDaPersistencia_data()
@@ -699,6 +757,153 @@ void TstLembretesUi::janelaDeLoginContasAPagar()
     login.reject();
     QCOMPARE(f.desk->current.financialAlertInterval, 7200);
     QCOMPARE(f.desk->current.financialAlertCountdown, 7200);
+}
+
+void TstLembretesUi::variosNoMesmoMinuto_data()
+{
+    QTest::addColumn<bool>("bloqueada");
+    QTest::newRow("locked: each with its own postponement") << true;
+    QTest::newRow("desk in use: one after the other in the editor") << false;
+}
+
+// Three appointments due at 10:15: each reaches the user, one after the
+// other, and each is postponed (or closed) on its own.
+void TstLembretesUi::variosNoMesmoMinuto()
+{
+    QFETCH(bool, bloqueada);
+    Fixture f;
+    const qint64 a = f.inserir(QStringLiteral("Banco"), kHoje, QTime(10, 15), "N", {}, false, 1, "BANCO");
+    const qint64 b = f.inserir(QStringLiteral("Dentista"), kHoje, QTime(10, 15), "N", {}, false, 1, "SAÚDE");
+    const qint64 c = f.inserir(QStringLiteral("Escola"), kHoje, QTime(10, 15), "N", {}, false, 1, "FAMÍLIA");
+    if (!bloqueada) {
+        f.desk->showDesk();
+        f.desk->fireShown(true);
+    }
+    f.tickEm(QTime(10, 15));
+    if (bloqueada) {
+        QCOMPARE(f.login.pedidos, QStringList { "bloqueado" });
+        QCOMPARE(f.login.tipo, QStringLiteral("BANCO"));
+        QCOMPARE(f.controle()->alertasNaFila(), 2);
+        const int minutos[] = { 5, 10, 15 };
+        const QString tipos[] = { QStringLiteral("BANCO"), QStringLiteral("SAÚDE"), QStringLiteral("FAMÍLIA") };
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(f.login.tipo, tipos[i]);
+            f.login.adiar(minutos[i]);
+            QApplication::processEvents();
+        }
+        QCOMPARE(f.login.pedidos, (QStringList { "bloqueado", "bloqueado", "bloqueado" }));
+        QCOMPARE(f.coluna(QStringLiteral("HORAMAR"), a).toDateTime().time(), QTime(10, 20));
+        QCOMPARE(f.coluna(QStringLiteral("HORAMAR"), b).toDateTime().time(), QTime(10, 25));
+        QCOMPARE(f.coluna(QStringLiteral("HORAMAR"), c).toDateTime().time(), QTime(10, 30));
+        QCOMPARE(f.controle()->alertasNaFila(), 0);
+        return;
+    }
+    QVERIFY(f.login.pedidos.isEmpty());
+    for (const QString& titulo : { QStringLiteral("Banco"), QStringLiteral("Dentista"), QStringLiteral("Escola") }) {
+        QVERIFY(f.painel()->editorAberto());
+        QCOMPARE(f.titulo(), titulo);
+        control<QPushButton>(f.desk->main.get(), "BTN_FECHAR")->click();
+        QApplication::processEvents();
+    }
+    QVERIFY(!f.painel()->editorAberto());
+    QCOMPARE(f.sons().size(), 3);
+}
+
+// ANA leaves her notes, lists and an alert on the screen and BRUNO logs in:
+// nothing of hers stays, BRUNO's own pinned note comes up, and his windows
+// act on his rows only.
+void TstLembretesUi::trocaDeUsuarioFechaAsJanelas()
+{
+    Fixture f;
+    const qint64 notaAna
+        = f.inserir(QStringLiteral("Segredo da ANA"), kHoje, QTime(16, 0), QStringLiteral("N"), QStringLiteral("S"));
+    const qint64 notaBruno = f.inserir(
+        QStringLiteral("Do BRUNO"), kHoje, QTime(17, 0), QStringLiteral("N"), QStringLiteral("S"), false, 2);
+    f.inserir(QStringLiteral("Atrasado da ANA"), kHoje, QTime(8, 0));
+    const qint64 pendAna = f.inserir(QStringLiteral("Pendente da ANA"), kHoje.addDays(-2), QTime(9, 0), "PEND");
+    f.desk->current.setPersistenceMinutes(1);
+    f.desk->showDesk();
+    f.desk->fireShown(true);
+    ControleLembretes* ctl = f.controle();
+    QCOMPARE(f.notas().size(), 1);
+    QPointer<TFORM_TICK> daAna = f.notas().first();
+    for (int i = 1; i <= 60; ++i)
+        f.tickEm(QTime(10, 14, 30).addSecs(i));
+    QVERIFY(ctl->painelPersistencia()->isVisible());
+    f.desk->runEntry(QStringLiteral("mnuPendencias"));
+    ctl->painelPendencias()->DBGrid_pendDblClick(0);
+    QVERIFY(ctl->painelPendencias()->detalhes()->isVisible());
+    ctl->falhaEnvioEmail();
+    QVERIFY(ctl->painelFalhaEmail()->isVisible());
+
+    // The change of user: the desk hides for the change panel, then shows BRUNO.
+    f.desk->main->hide();
+    f.trocarParaBruno();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(daAna.isNull());
+    QCOMPARE(f.notas().size(), 1);
+    QCOMPARE(f.notas().first()->codigo(), notaBruno);
+    QVERIFY(f.notas().first()->isVisible());
+    QVERIFY(!ctl->painelPersistencia()->isVisible());
+    QCOMPARE(ctl->painelPersistencia()->atrasados().size(), 0);
+    QVERIFY(!ctl->painelPendencias()->isVisible());
+    QVERIFY(ctl->painelPendencias()->pendencias().isEmpty());
+    QVERIFY(!ctl->painelPendencias()->detalhes()->isVisible());
+    QVERIFY(!ctl->painelFalhaEmail()->isVisible());
+    // ANA's rows are as she left them: still pinned for her next login, still pending.
+    QCOMPARE(f.coluna(QStringLiteral("GRAMPO"), notaAna).toString(), QStringLiteral("S"));
+    QCOMPARE(f.coluna(QStringLiteral("CUMPRIDO"), pendAna).toString(), QStringLiteral("PEND"));
+    // BRUNO's persistence finds nothing of ANA's.
+    for (int i = 61; i <= 120; ++i)
+        f.tickEm(QTime(10, 14, 30).addSecs(i));
+    QVERIFY(!ctl->painelPersistencia()->isVisible());
+    // His note acts on his row.
+    control<QPushButton>(f.notas().first(), "BTN_CUMPRIR_GRAMPO")->click();
+    QCOMPARE(f.coluna(QStringLiteral("CUMPRIDO"), notaBruno).toString(), QStringLiteral("S"));
+    QCOMPARE(f.coluna(QStringLiteral("CUMPRIDO"), notaAna).toString(), QStringLiteral("N"));
+}
+
+// Every action of a reminder window reaches the current user's row only: with
+// another user's appointment it finds nothing and changes nothing.
+void TstLembretesUi::acoesSoNoUsuarioAtual_data()
+{
+    QTest::addColumn<QString>("acao");
+    for (const char* a :
+        { "cumprir nota", "fechar nota", "adiar", "cumprir pendência", "excluir pendência", "grampear" })
+        QTest::newRow(a) << QString::fromUtf8(a);
+}
+
+void TstLembretesUi::acoesSoNoUsuarioAtual()
+{
+    QFETCH(QString, acao);
+    Fixture f;
+    data::Connection& con = *f.base.connection;
+    const qint64 ana = f.inserir(QStringLiteral("Da ANA"), kHoje, QTime(16, 0), QStringLiteral("PEND"), "S");
+    const auto estado = [&] {
+        QStringList l;
+        for (const char* c : { "CUMPRIDO", "GRAMPO", "GRAMPO_IMG", "DATAMAR", "HORAMAR" })
+            l << f.coluna(QString::fromLatin1(c), ana).toString();
+        return l;
+    };
+    const QStringList antes = estado();
+    bool achou = true;
+    const int bruno = 2;
+    if (acao == QLatin1String("cumprir nota"))
+        achou = lembretes::alternarCumprido(con, bruno, ana).has_value();
+    else if (acao == QLatin1String("fechar nota"))
+        achou = lembretes::retirarGrampo(con, bruno, ana);
+    else if (acao == QLatin1String("adiar"))
+        achou = lembretes::adiarCompromisso(con, bruno, ana, 15);
+    else if (acao == QLatin1String("cumprir pendência"))
+        achou = lembretes::cumprirPendencia(con, bruno, ana);
+    else if (acao == QLatin1String("excluir pendência"))
+        achou = lembretes::excluirCompromisso(con, bruno, ana);
+    else {
+        lembretes::gravarGrampo(con, bruno, ana, QStringLiteral("et9"));
+        achou = lembretes::lerParaGrampo(con, bruno, ana).has_value();
+    }
+    QVERIFY(!achou);
+    QCOMPARE(estado(), antes);
 }
 
 QTEST_MAIN(TstLembretesUi)
