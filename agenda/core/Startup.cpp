@@ -93,7 +93,7 @@ std::unique_ptr<data::Connection> openServer(const QString& address, data::Conne
     try {
         const QString kept = cfg::kSenhaServidor.read(settings);
         if (!kept.isEmpty())
-            options.serverPassword = secrets::decifrar(kept);
+            options.serverPassword = secrets::decifrarLocal(kept);
     } catch (const std::exception&) {
         // No usable password kept (another office key, unreadable settings): the server says whether it needs one.
     }
@@ -102,7 +102,7 @@ std::unique_ptr<data::Connection> openServer(const QString& address, data::Conne
             auto connection = std::make_unique<data::Connection>(address, options);
             if (attempt > 0) {
                 try {
-                    cfg::kSenhaServidor.write(settings, secrets::cifrar(options.serverPassword));
+                    cfg::kSenhaServidor.write(settings, secrets::cifrarLocal(options.serverPassword));
                 } catch (const std::exception&) {
                     // Not kept: it is asked again at the next start.
                 }

@@ -603,6 +603,34 @@ QString decifrarSemPedir(data::Connection& con, const QString& stored)
     return decifrarCom(con, stored, Pedir::Nao);
 }
 
+QString cifrarLocal(const QString& clear)
+{
+    if (clear.isEmpty())
+        return QString();
+    iniciar();
+    QByteArray k = chaveAntiga();
+    if (k.isEmpty()) {
+        k = QByteArray(kKeyBytes, '\0');
+        randombytes_buf(k.data(), size_t(k.size()));
+        gravarArquivo(arquivoChaveAntiga(), k);
+        Estado& s = estado();
+        std::lock_guard lock(s.mutex);
+        s.antiga = k;
+        s.antigaLida = true;
+    }
+    return fechar(kTagAntiga, k, clear);
+}
+
+QString decifrarLocal(const QString& stored)
+{
+    if (!stored.startsWith(kTagAntiga))
+        return stored;
+    iniciar();
+    if (const auto t = abrirAntigo(stored))
+        return *t;
+    fail(danificado());
+}
+
 Situacao situacao(data::Connection& con)
 {
     Situacao s;

@@ -75,6 +75,12 @@ bool cifrado(const QString& stored);
 int tamanhoCifrado(int clearBytes);
 int maxClaro(int columnChars);
 
+// Secrets of this computer alone, never of the database (the server's password
+// kept in the settings): "$S1$" under this computer's key file
+// ("segredos.key"), made owner-only on first use. Throws SecretError.
+QString cifrarLocal(const QString& clear);
+QString decifrarLocal(const QString& stored);
+
 // ---- The office phrase ----
 
 // How this computer stands towards the database's key.

@@ -197,7 +197,7 @@ void TstCoreLogic::serverPasswordAskedOnceAndKeptEnciphered()
     if (base.isEmpty())
         QSKIP("no PostgreSQL test server: TARVO_TEST_PG is not set (scripts/test.sh starts one)");
     QTemporaryDir dir;
-    secrets::usarArquivoChave(dir.filePath(QStringLiteral("chave.key")));
+    secrets::usarPasta(dir.filePath(QStringLiteral("config")));
     const QString schema = QStringLiteral("senha_%1").arg(QCoreApplication::applicationPid());
     const QString role = QStringLiteral("agenda_%1").arg(QCoreApplication::applicationPid());
     const QString own = base + QStringLiteral("&schema=") + schema;
@@ -212,7 +212,7 @@ void TstCoreLogic::serverPasswordAskedOnceAndKeptEnciphered()
     address.replace(QRegularExpression(QStringLiteral("user=[^&]*")), QStringLiteral("user=") + role);
     try {
         data::Connection trusted(address);
-        secrets::usarArquivoChave(QString());
+        secrets::usarPasta(QString());
         QSKIP("the test server lets every user in without a password");
     } catch (const data::PasswordRequired&) {
     }
@@ -242,7 +242,7 @@ void TstCoreLogic::serverPasswordAskedOnceAndKeptEnciphered()
     platform::MemorySettingsStore empty;
     QVERIFY_THROWS_EXCEPTION(
         data::PasswordRequired, startup::openServer(address, {}, empty, [](const QString&) { return QString(); }));
-    secrets::usarArquivoChave(QString());
+    secrets::usarPasta(QString());
 }
 
 void TstCoreLogic::installedProgramFolder()
