@@ -87,7 +87,7 @@ void TstFolha::umPeriodoAbertoPorFuncionario()
     testkit::AgendaFixture fx;
     agenda::Funcionario f;
     f.nome = QStringLiteral("JOAO");
-    f.codigo = Db::gravarFuncionario(*fx.connection, f);
+    f.codigo = Db::gravarFuncionario(*fx.connection, {}, f);
     agenda::PagamentoFolha p;
     p.data = QDate(2026, 3, 9);
     p.descricao = QStringLiteral("vale");
@@ -139,9 +139,9 @@ void TstFolha::relatorioFechados()
     testkit::AgendaFixture fx;
     agenda::Funcionario f;
     f.nome = QStringLiteral("ANA");
-    const qint64 ana = Db::gravarFuncionario(*fx.connection, f);
+    const qint64 ana = Db::gravarFuncionario(*fx.connection, {}, f);
     f.nome = QStringLiteral("BETO");
-    const qint64 beto = Db::gravarFuncionario(*fx.connection, f);
+    const qint64 beto = Db::gravarFuncionario(*fx.connection, {}, f);
     const auto periodo = [&](qint64 func, const QDate& fecha, int valor) {
         agenda::PagamentoFolha p;
         p.data = fecha.addDays(-1);

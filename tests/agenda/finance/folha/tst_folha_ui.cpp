@@ -63,7 +63,7 @@ void TstFolhaUi::init()
     agenda::Funcionario f;
     f.nome = QStringLiteral("JOAO PEREIRA");
     f.salario = Money::fromUnits(1000);
-    m_joao = agenda::FolhaDb::gravarFuncionario(*m_fx->connection, f);
+    m_joao = agenda::FolhaDb::gravarFuncionario(*m_fx->connection, {}, f);
     m_desk = std::make_unique<testkit::ShellStub>(*m_fx->connection);
     m_desk->current.name = QStringLiteral("ANA");
     m_desk->current.permFolha = true;

@@ -108,7 +108,7 @@ int main(int argc, char** argv)
     f.admissao = QDate(2025, 2, 3);
     f.salario = platform::Money::fromUnits(2200);
     f.email = QStringLiteral("joao@boavista.com.br");
-    f.codigo = FolhaDb::gravarFuncionario(con, f);
+    f.codigo = FolhaDb::gravarFuncionario(con, {}, f);
     {
         TForm_funcionario cad(desk);
         cad.show();
