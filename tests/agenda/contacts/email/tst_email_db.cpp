@@ -115,7 +115,7 @@ void TstEmailDb::senhaAntigaEmClaro()
     const QString antes = m_con->scalar(QStringLiteral("SELECT SENHA_ID FROM REG_EMAIL")).toString();
     ContaLida nova = outra;
     nova.senha = QStringLiteral("digitada no outro");
-    QVERIFY_THROWS_EXCEPTION(data::DbError, EmailDb::alterar(*m_con, nova));
+    QVERIFY_THROWS_EXCEPTION(data::DbError, EmailDb::alterar(*m_con, outra, nova));
     QCOMPARE(m_con->scalar(QStringLiteral("SELECT SENHA_ID FROM REG_EMAIL")).toString(), antes);
     QVERIFY(!QDir(m_dir->filePath(QStringLiteral("outro-computador"))).exists());
 }
