@@ -196,7 +196,7 @@ void TstFolhaUi::imprimirComprovanteERelatorio()
 {
     agenda::Emitente e;
     e.razaoSocial = QStringLiteral("BOA COMERCIO LTDA");
-    agenda::EmitenteDb::gravar(*m_fx->connection, e);
+    agenda::EmitenteDb::gravar(*m_fx->connection, std::nullopt, e);
     escolherFuncionario();
     c<QPushButton>("BTN_ABRIR")->click();
     QVERIFY(pagar(QStringLiteral("adiantamento"), QStringLiteral("400,00")));
@@ -231,7 +231,7 @@ void TstFolhaUi::cadastroDeFuncionario()
 {
     agenda::Emitente e;
     e.nomeFantasia = QStringLiteral("BOA LOJA");
-    agenda::EmitenteDb::gravar(*m_fx->connection, e);
+    agenda::EmitenteDb::gravar(*m_fx->connection, std::nullopt, e);
     agenda::TForm_funcionario cad(*m_desk);
     QCOMPARE(testkit::control<QLabel>(&cad, "LBL_EMPREGADOR")->text(), QStringLiteral("EMPREGADOR: BOA LOJA"));
     QCOMPARE(testkit::control<QLineEdit>(&cad, "ED_NOME")->text(), QStringLiteral("JOAO PEREIRA"));

@@ -49,7 +49,7 @@ void TstImportar27::init()
 
 void TstImportar27::cleanup()
 {
-    agenda::secrets::usarArquivoChave(QString());
+    agenda::secrets::usarPasta(QString());
     m_fx.reset();
     QFile::remove(m_arquivo);
 }
@@ -196,7 +196,7 @@ void TstImportar27::segredosCifrados()
     QFETCH(QString, tabela);
     QFETCH(QString, coluna);
     QFETCH(QString, claro);
-    agenda::secrets::usarArquivoChave(QDir(m_dir.path()).filePath(QStringLiteral("chave.key")));
+    agenda::secrets::usarPasta(QDir(m_dir.path()).filePath(QStringLiteral("chaves")));
     criarAntigo(QStringLiteral("INSERT INTO SITES (SITE, LOGIN, SENHA, COD_USU) VALUES ('banco.com.br', "
                                "'carlos.login-do-banco', 'senha-do-site-9431', 3);"
                                "INSERT INTO REG_EMAIL (SMTP_ID, USUARIO_ID, SENHA_ID, NOME_EMAIL, COD_USU) VALUES "
@@ -208,7 +208,7 @@ void TstImportar27::segredosCifrados()
     const QString guardado
         = m_fx->connection->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE COD_USU=2").arg(coluna, tabela)).toString();
     QVERIFY2(agenda::secrets::cifrado(guardado), qPrintable(guardado));
-    QCOMPARE(agenda::secrets::decifrar(guardado), claro);
+    QCOMPARE(agenda::secrets::decifrar(*m_fx->connection, guardado), claro);
     // Nowhere in the database file in the clear.
     QFile arquivo(m_fx->connection->filePath());
     QVERIFY(arquivo.open(QIODevice::ReadOnly));
