@@ -3,6 +3,7 @@
 #include "agenda/maintenance/backup/BackupDb.h"
 
 #include "support/AgendaFixture.h"
+#include "support/TestServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -258,6 +259,11 @@ void TstBackupArquivo::entradasAlheias_data()
 void TstBackupArquivo::entradasAlheias()
 {
     QFETCH(QString, tipo);
+    // These are checks of the file put beside the program (its bytes, its
+    // journal, its folder); a server's restore copies rows and is checked by
+    // the server cases.
+    if (testkit::onServer())
+        QSKIP("the database is not a file on the server engine");
     const QDir pasta(m_fx->folder());
     // The program folder: the program and its help beside the database.
     escrever(pasta.filePath(QStringLiteral("TarvoAgendaPlus3_5")), "o programa");
