@@ -85,6 +85,9 @@ int runCopy(const QString& folder, int copy, int seconds = kSeconds)
             say("ADD " + QByteArray::number(con.lastInsertId()) + " C" + QByteArray::number(copy) + " "
                 + QByteArray::number(i));
             if (i % 3 == 0) {
+                // Said before it is sent: a delete cut off by a dead server
+                // before its answer may have been done all the same.
+                say("TRYDEL C" + QByteArray::number(copy) + " " + QByteArray::number(i - 1));
                 con.execute(QStringLiteral("DELETE FROM FONES WHERE NOMEAG=:N"),
                     { { QStringLiteral("N"), QStringLiteral("C%1 %2").arg(copy).arg(i - 1) } });
                 say("DEL C" + QByteArray::number(copy) + " " + QByteArray::number(i - 1));
@@ -263,7 +266,8 @@ void TstSharing::serverKilledDuringSaves()
             ++added;
             const QList<QByteArray> parts = l.split(' ');
             const QString name = QString::fromUtf8(parts.at(2) + ' ' + parts.at(3));
-            const bool deleted = said.values().contains("DEL " + name.toUtf8());
+            const bool deleted
+                = said.values().contains("DEL " + name.toUtf8()) || said.values().contains("TRYDEL " + name.toUtf8());
             QVERIFY2(
                 deleted || con.scalar("SELECT COUNT(*) FROM FONES WHERE NOMEAG=:N", { { "N", name } }).toInt() == 1,
                 qPrintable("acknowledged contact " + name + " is gone"));
