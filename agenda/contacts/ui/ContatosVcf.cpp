@@ -70,15 +70,10 @@ void importarContatosVcf(AgendaShell& desk, contacts::ListaContatos* lista)
     {
         JanelaProgresso progresso(desk.window(), kTitulo, QStringLiteral("Importando os contatos..."));
         BusyCursor ocupado;
-        bool mostrada = false;
         r = contacts::vcard::importar(desk.connection(), desk.user().code, conteudo, [&](int feitos, int total) {
-            if (total < kMuitosContatos)
-                return;
-            if (!mostrada) {
-                progresso.show();
-                mostrada = true;
-            }
-            progresso.passo(feitos, total);
+            // Short files end before a window would be seen.
+            if (total >= kMuitosContatos)
+                progresso.passo(feitos, total);
         });
     }
     if (!r.erro.isEmpty()) {

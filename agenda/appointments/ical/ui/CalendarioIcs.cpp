@@ -118,16 +118,11 @@ void importarCalendario(AgendaShell& desk, CompromissosApi* compromissos)
     {
         JanelaProgresso progresso(desk.window(), kTitulo, QStringLiteral("Importando os compromissos..."));
         BusyCursor ocupado;
-        bool mostrada = false;
         r = appointments::ical::importar(desk.connection(), desk.user().code, desk.user().name, conteudo, periodo->de,
             periodo->ate, [&](int feitos, int total) {
-                if (total < kMuitosEventos)
-                    return;
-                if (!mostrada) {
-                    progresso.show();
-                    mostrada = true;
-                }
-                progresso.passo(feitos, total);
+                // Short files end before a window would be seen.
+                if (total >= kMuitosEventos)
+                    progresso.passo(feitos, total);
             });
     }
     if (!r.erro.isEmpty()) {

@@ -275,6 +275,10 @@ JanelaProgresso::JanelaProgresso(QWidget* pai, const QString& titulo, const QStr
 
 void JanelaProgresso::passo(int feitos, int total)
 {
+    // The window shows at the first step it is given, so a job that never
+    // reports (a short file) never flashes it.
+    if (!isVisible())
+        show();
     m_barra->setMaximum(std::max(total, 1));
     m_barra->setValue(std::min(feitos, std::max(total, 1)));
     // Paint now and keep the desk alive; clicks wait until the job ends.
