@@ -16,9 +16,25 @@ const std::array<const char*, 7> kWeekdays
     = { "segunda-feira", "terça-feira", "quarta-feira", "quinta-feira", "sexta-feira", "sábado", "domingo" };
 const std::array<const char*, 7> kWeekdaysShort = { "seg", "ter", "qua", "qui", "sex", "sáb", "dom" };
 
-QString two(int v)
+// Digits straight into the text: dates are formatted for every cell of a list.
+void appendTwo(QString& out, int v)
 {
-    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+    if (v < 0) { // the parts of an invalid date or time, written as before
+        out += QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+        return;
+    }
+    out += QChar(u'0' + v / 10 % 10);
+    out += QChar(u'0' + v % 10);
+}
+
+void appendYear(QString& out, int y)
+{
+    if (y < 0 || y > 9999) {
+        out += QString::number(y);
+        return;
+    }
+    appendTwo(out, y / 100);
+    appendTwo(out, y % 100);
 }
 
 int runLength(const QString& p, int i)
@@ -49,11 +65,14 @@ QString weekdayShortName(int dow)
     return (dow >= 1 && dow <= 7) ? QString::fromUtf8(kWeekdaysShort[dow - 1]) : QString();
 }
 
-QString formatDateTime(const QString& p, const QDateTime& value)
+namespace {
+
+// The date and time as parts: a QDateTime made only to be formatted would
+// cost a local-time conversion for nothing.
+QString formatParts(const QString& p, const QDate& d, const QTime& t)
 {
-    const QDate d = value.date();
-    const QTime t = value.time();
     QString out;
+    out.reserve(p.size() + 16);
     bool lastWasHour = false;
     for (int i = 0; i < p.size();) {
         const QChar c = p.at(i);
@@ -73,7 +92,7 @@ QString formatDateTime(const QString& p, const QDateTime& value)
             if (n == 1)
                 out += QString::number(d.day());
             else if (n == 2)
-                out += two(d.day());
+                appendTwo(out, d.day());
             else if (n == 3)
                 out += weekdayShortName(d.dayOfWeek());
             else
@@ -81,27 +100,42 @@ QString formatDateTime(const QString& p, const QDateTime& value)
             lastWasHour = false;
         } else if (lc == QLatin1Char('m')) {
             if (lastWasHour && n <= 2) {
-                out += n == 1 ? QString::number(t.minute()) : two(t.minute());
+                if (n == 1)
+                    out += QString::number(t.minute());
+                else
+                    appendTwo(out, t.minute());
             } else if (n == 1)
                 out += QString::number(d.month());
             else if (n == 2)
-                out += two(d.month());
+                appendTwo(out, d.month());
             else if (n == 3)
                 out += monthShortName(d.month());
             else
                 out += monthName(d.month());
             lastWasHour = false;
         } else if (lc == QLatin1Char('y')) {
-            out += n <= 2 ? two(d.year() % 100) : QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+            if (n <= 2)
+                appendTwo(out, d.year() % 100);
+            else
+                appendYear(out, d.year());
             lastWasHour = false;
         } else if (lc == QLatin1Char('h')) {
-            out += n == 1 ? QString::number(t.hour()) : two(t.hour());
+            if (n == 1)
+                out += QString::number(t.hour());
+            else
+                appendTwo(out, t.hour());
             lastWasHour = true;
         } else if (lc == QLatin1Char('n')) {
-            out += n == 1 ? QString::number(t.minute()) : two(t.minute());
+            if (n == 1)
+                out += QString::number(t.minute());
+            else
+                appendTwo(out, t.minute());
             lastWasHour = false;
         } else if (lc == QLatin1Char('s')) {
-            out += n == 1 ? QString::number(t.second()) : two(t.second());
+            if (n == 1)
+                out += QString::number(t.second());
+            else
+                appendTwo(out, t.second());
             lastWasHour = false;
         } else {
             out += p.mid(i, n);
@@ -113,14 +147,21 @@ QString formatDateTime(const QString& p, const QDateTime& value)
     return out;
 }
 
+} // namespace
+
+QString formatDateTime(const QString& pattern, const QDateTime& value)
+{
+    return formatParts(pattern, value.date(), value.time());
+}
+
 QString formatDate(const QString& pattern, const QDate& value)
 {
-    return formatDateTime(pattern, QDateTime(value, QTime(0, 0)));
+    return formatParts(pattern, value, QTime(0, 0));
 }
 
 QString formatTime(const QString& pattern, const QTime& value)
 {
-    return formatDateTime(pattern, QDateTime(QDate(1899, 12, 30), value));
+    return formatParts(pattern, QDate(1899, 12, 30), value);
 }
 
 std::optional<QDate> parseDate(const QString& text, int referenceYear)

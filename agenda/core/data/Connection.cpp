@@ -124,8 +124,9 @@ void Connection::Private::bindParams(sqlite3_stmt* st, const jet::Translation& t
         const char* raw = sqlite3_bind_parameter_name(st, i);
         if (!raw)
             throw DbError(QStringLiteral("Parâmetros \"?\" sem nome não são aceitos; use \":NOME\"."));
-        const QString name = QString::fromUtf8(raw + 1);
-        // Names are compared without regard to case, with or without the colon.
+        // Names are compared without regard to case, with or without the colon;
+        // the translation writes them in ASCII.
+        const QLatin1StringView name(raw + 1);
         auto it = params.cbegin();
         for (; it != params.cend(); ++it) {
             QStringView key = it.key();
@@ -135,8 +136,8 @@ void Connection::Private::bindParams(sqlite3_stmt* st, const jet::Translation& t
                 break;
         }
         if (it == params.cend())
-            throw DbError(QStringLiteral("O parâmetro :%1 não recebeu valor.").arg(name));
-        const bool money = !tr.moneyParams.isEmpty() && tr.moneyParams.contains(name.toUpper());
+            throw DbError(QStringLiteral("O parâmetro :%1 não recebeu valor.").arg(QString::fromUtf8(raw + 1)));
+        const bool money = !tr.moneyParams.isEmpty() && tr.moneyParams.contains(QString(name).toUpper());
         detail::bindValue(st, i, it.value(), money ? ColumnKind::Money : ColumnKind::Unknown);
     }
 }

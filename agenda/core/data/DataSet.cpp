@@ -3,10 +3,13 @@
 #include "ConnectionPrivate.h"
 #include "RowStore.h"
 #include "RowUpdate.h"
+#include "StoredDates.h"
 #include "platform/BrFormat.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace data {
 
@@ -41,6 +44,43 @@ QVariant cellStorage(const RowStore::Cell& c)
     default:
         return {};
     }
+}
+
+// A stored cell as its column's value: the common pairs of storage and kind
+// directly, the rest through the general conversion.
+QVariant storedValue(const RowStore::Cell& c, ColumnKind kind)
+{
+    switch (c.tag) {
+    case RowStore::Null:
+        return {};
+    case RowStore::Int:
+        switch (kind) {
+        case ColumnKind::Integer:
+        case ColumnKind::SmallInt:
+        case ColumnKind::Byte:
+            return c.i >= INT_MIN && c.i <= INT_MAX ? QVariant(int(c.i)) : QVariant(qlonglong(c.i));
+        case ColumnKind::Money:
+            return QVariant::fromValue(platform::Money::fromRaw(c.i));
+        case ColumnKind::Bool:
+            return QVariant(c.i != 0);
+        case ColumnKind::Float:
+            return QVariant(double(c.i));
+        default:
+            break;
+        }
+        break;
+    case RowStore::Double:
+        if (kind == ColumnKind::Float)
+            return QVariant(c.d);
+        break;
+    case RowStore::Text:
+        if (kind == ColumnKind::Text || kind == ColumnKind::Memo || kind == ColumnKind::Unknown)
+            return QVariant(QString::fromUtf8(c.p, qsizetype(c.len)));
+        break;
+    default:
+        break;
+    }
+    return detail::fromStorage(cellStorage(c), kind);
 }
 
 // Column j of a statement's current row, in storage form.
@@ -139,6 +179,39 @@ int compareCells(const RowStore::Cell& a, const RowStore::Cell& b, ColumnKind ki
     return textfold::compareUtf8(a.p, int(a.len), b.p, int(b.len));
 }
 
+// A stored date as text: a time on day zero alone, a date at midnight alone.
+QString dateTimeText(const QDate& date, const QTime& time)
+{
+    if (date == QDate(1899, 12, 30))
+        return time.toString(QStringLiteral("HH:mm:ss"));
+    if (time == QTime(0, 0))
+        return br::fullDate(date);
+    return br::fullDate(date) + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss"));
+}
+
+// Money as numberText writes numbers (decimal comma, no grouping, no trailing
+// zeros), from its exact value: no amount loses a digit on the way.
+QString moneyText(platform::Money m)
+{
+    const qint64 raw = m.raw();
+    const quint64 abs = raw < 0 ? 0 - quint64(raw) : quint64(raw);
+    QString s = QString::number(abs / 10000);
+    if (const int frac = int(abs % 10000)) {
+        QString f = QString::number(frac).rightJustified(4, QLatin1Char('0'));
+        while (f.endsWith(QLatin1Char('0')))
+            f.chop(1);
+        s += QLatin1Char(',') + f;
+    }
+    return raw < 0 ? QLatin1Char('-') + s : s;
+}
+
+// Whole units, halves away from zero.
+qint64 roundedUnits(platform::Money m)
+{
+    const qint64 raw = m.raw();
+    return raw < 0 ? -((-raw + 5000) / 10000) : (raw + 5000) / 10000;
+}
+
 QString numberText(double v)
 {
     QString s = QString::number(v, 'g', 15);
@@ -195,15 +268,80 @@ struct DataSet::Private
     std::vector<char> changed;
     mutable int peek = -1; // view position read by valueAt()
 
+    // Names as the callers pass them, by the address of their characters: a
+    // row reader passes the same names row after row, and finding an address
+    // among a few dozen costs less than hashing the name. Each entry keeps its
+    // own copy of the characters, so an address reused for another name misses.
+    struct NameHits
+    {
+        static constexpr int kSize = 64;
+        std::array<const QChar*, kSize> chars {};
+        std::array<int, kSize> columns {};
+        std::array<QString, kSize> names {};
+        int count = 0;
+        int next = 0; // the entry replaced next once all are taken
+    };
+    mutable std::unique_ptr<NameHits> hits; // made for the first data set of more than one row
+
+    void forgetNames()
+    {
+        if (hits) {
+            hits->count = 0;
+            hits->next = 0;
+        }
+    }
+
     int column(const QString& field) const
     {
+        const QChar* chars = field.constData();
+        if (hits) {
+            for (int k = 0; k < hits->count; ++k)
+                if (hits->chars[size_t(k)] == chars && QStringView(hits->names[size_t(k)]) == field)
+                    return hits->columns[size_t(k)];
+        }
+        int col;
         auto ex = exact.constFind(field);
-        if (ex != exact.cend())
-            return ex.value();
-        auto it = index.constFind(foldedName(field));
-        if (it == index.cend())
-            throw DbError(QStringLiteral("Campo \"%1\" não encontrado.").arg(field));
-        return it.value();
+        if (ex != exact.cend()) {
+            col = ex.value();
+        } else {
+            auto it = index.constFind(foldedName(field));
+            if (it == index.cend())
+                throw DbError(QStringLiteral("Campo \"%1\" não encontrado.").arg(field));
+            col = it.value();
+        }
+        if (store.rowCount() < 2)
+            return col; // names read once: nothing to gain from keeping them
+        if (!hits)
+            hits = std::make_unique<NameHits>();
+        NameHits& h = *hits;
+        const int k = h.count < NameHits::kSize ? h.count++ : std::exchange(h.next, (h.next + 1) % NameHits::kSize);
+        h.chars[size_t(k)] = chars;
+        h.columns[size_t(k)] = col;
+        h.names[size_t(k)] = QString(chars, field.size()); // a copy of its own
+        return col;
+    }
+    // The stored cell column c holds in the row being read; nullptr when the
+    // value comes from the edit buffer or a computation, or no row is current.
+    const RowStore::Cell* storedCell(int c) const
+    {
+        if (cols[size_t(c)].calc >= 0 || editing())
+            return nullptr;
+        const int r = storeRow();
+        return r < 0 ? nullptr : &store.rowCell(r, c);
+    }
+    // The date and time column c holds, read straight from its stored ISO
+    // text; false when it holds something else (the general path decides).
+    bool storedDateTime(int c, QDate& date, QTime& time) const
+    {
+        const RowStore::Cell* cell = storedCell(c);
+        if (!cell)
+            return false;
+        if (cell->tag == RowStore::Null) {
+            date = {};
+            time = {};
+            return true;
+        }
+        return cell->tag == RowStore::Text && jet::parseIsoText(cell->p, qsizetype(cell->len), date, time);
     }
     int storeRow() const
     {
@@ -525,6 +663,7 @@ void DataSet::open()
     }
     d->index = meta->folded;
     d->exact = meta->exact;
+    d->forgetNames();
     for (int i = d->stored; i < int(d->cols.size()); ++i) {
         if (!d->index.contains(foldedName(d->cols[size_t(i)].name)))
             d->index.insert(foldedName(d->cols[size_t(i)].name), i);
@@ -577,6 +716,7 @@ void DataSet::close()
         d->cols.clear();
         d->index.clear();
         d->exact.clear();
+        d->forgetNames();
         d->buf.clear();
         d->changed.clear();
         d->cur = -1;
@@ -755,7 +895,7 @@ QVariant DataSet::value(const QString& field) const
     const int r = d->storeRow();
     if (r < 0)
         return {};
-    return detail::fromStorage(cellStorage(d->store.cell(r, c)), col.kind);
+    return storedValue(d->store.rowCell(r, c), col.kind);
 }
 
 QVariant DataSet::valueAt(int row, const QString& field) const
@@ -787,32 +927,50 @@ QVariant DataSet::valueAt(int row, int column) const
     const Col& col = d->cols[size_t(column)];
     if (col.calc >= 0 || (row == d->cur && d->editing()))
         return valueAt(row, col.name);
-    return detail::fromStorage(cellStorage(d->store.cell(d->view[size_t(row)], column)), col.kind);
+    return storedValue(d->store.rowCell(d->view[size_t(row)], column), col.kind);
 }
 
 bool DataSet::isNull(const QString& field) const
 {
+    checkOpen(*this, d->open);
+    if (const RowStore::Cell* cell = d->storedCell(d->column(field)))
+        return cell->tag == RowStore::Null;
     const QVariant v = value(field);
     return !v.isValid() || v.isNull();
 }
 
 QString DataSet::asString(const QString& field) const
 {
+    // Lists read every cell of many rows: texts and dates go from the stored
+    // bytes to the result without the general conversions.
+    checkOpen(*this, d->open);
+    const int c = d->column(field);
+    if (const RowStore::Cell* cell = d->storedCell(c)) {
+        const ColumnKind kind = d->cols[size_t(c)].kind;
+        if (cell->tag == RowStore::Null)
+            return {};
+        if (cell->tag == RowStore::Text
+            && (kind == ColumnKind::Text || kind == ColumnKind::Memo || kind == ColumnKind::Unknown))
+            return QString::fromUtf8(cell->p, qsizetype(cell->len));
+        if (cell->tag == RowStore::Int && kind == ColumnKind::Money)
+            return moneyText(platform::Money::fromRaw(cell->i));
+        QDate date;
+        QTime time;
+        if (cell->tag == RowStore::Text && kind == ColumnKind::DateTime
+            && jet::parseIsoText(cell->p, qsizetype(cell->len), date, time))
+            return dateTimeText(date, time);
+    }
     const QVariant v = value(field);
     if (!v.isValid() || v.isNull())
         return {};
     const int t = v.userType();
     if (t == qMetaTypeId<platform::Money>()) {
-        return numberText(v.value<platform::Money>().toDouble());
+        return moneyText(v.value<platform::Money>());
     }
     switch (t) {
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
-        if (dt.date() == QDate(1899, 12, 30))
-            return dt.time().toString(QStringLiteral("HH:mm:ss"));
-        if (dt.time() == QTime(0, 0))
-            return br::fullDate(dt.date());
-        return br::fullDate(dt.date()) + QLatin1Char(' ') + dt.time().toString(QStringLiteral("HH:mm:ss"));
+        return dateTimeText(dt.date(), dt.time());
     }
     case QMetaType::Double:
         return numberText(v.toDouble());
@@ -825,11 +983,20 @@ QString DataSet::asString(const QString& field) const
 
 int DataSet::asInteger(const QString& field) const
 {
+    checkOpen(*this, d->open);
+    const int c = d->column(field);
+    if (const RowStore::Cell* cell = d->storedCell(c)) {
+        const ColumnKind kind = d->cols[size_t(c)].kind;
+        if (cell->tag == RowStore::Null)
+            return 0;
+        if (cell->tag == RowStore::Int && kind != ColumnKind::Money)
+            return int(cell->i);
+    }
     const QVariant v = value(field);
     if (!v.isValid() || v.isNull())
         return 0;
     if (v.userType() == qMetaTypeId<platform::Money>())
-        return int(std::llround(v.value<platform::Money>().toDouble()));
+        return int(roundedUnits(v.value<platform::Money>()));
     if (v.userType() == QMetaType::QString) {
         bool ok = false;
         const int n = v.toString().trimmed().toInt(&ok);
@@ -844,6 +1011,16 @@ int DataSet::asInteger(const QString& field) const
 
 double DataSet::asFloat(const QString& field) const
 {
+    checkOpen(*this, d->open);
+    const int c = d->column(field);
+    if (const RowStore::Cell* cell = d->storedCell(c)) {
+        if (cell->tag == RowStore::Null)
+            return 0;
+        if (cell->tag == RowStore::Double)
+            return cell->d;
+        if (cell->tag == RowStore::Int && d->cols[size_t(c)].kind != ColumnKind::Money)
+            return double(cell->i);
+    }
     const QVariant v = value(field);
     if (!v.isValid() || v.isNull())
         return 0;
@@ -858,6 +1035,14 @@ double DataSet::asFloat(const QString& field) const
 
 platform::Money DataSet::asMoney(const QString& field) const
 {
+    checkOpen(*this, d->open);
+    const int c = d->column(field);
+    if (const RowStore::Cell* cell = d->storedCell(c)) {
+        if (cell->tag == RowStore::Null)
+            return {};
+        if (cell->tag == RowStore::Int && d->cols[size_t(c)].kind == ColumnKind::Money)
+            return platform::Money::fromRaw(cell->i);
+    }
     const QVariant v = value(field);
     if (!v.isValid() || v.isNull())
         return {};
@@ -878,11 +1063,21 @@ QDateTime DataSet::asDateTime(const QString& field) const
 
 QDate DataSet::asDate(const QString& field) const
 {
+    checkOpen(*this, d->open);
+    QDate date;
+    QTime time;
+    if (d->storedDateTime(d->column(field), date, time))
+        return date;
     return asDateTime(field).date();
 }
 
 QTime DataSet::asTime(const QString& field) const
 {
+    checkOpen(*this, d->open);
+    QDate date;
+    QTime time;
+    if (d->storedDateTime(d->column(field), date, time))
+        return time;
     return asDateTime(field).time();
 }
 
@@ -1493,6 +1688,7 @@ void DataSet::addCalculatedField(const QString& name, std::function<QVariant(con
         d->cols.push_back(col);
         d->index.insert(foldedName(name), int(d->cols.size()) - 1);
         d->exact.insert(name, int(d->cols.size()) - 1);
+        d->forgetNames();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "JetDialect.h"
+#include "StoredDates.h"
 
 #include "TextFold.h"
 
@@ -20,6 +21,16 @@ int expandYear(int y, int digits)
 }
 
 } // namespace
+
+// Stored dates and times are wall-clock values, not instants: where the
+// local clock skipped that hour (Brazil's summer time began at midnight until
+// 2019), the local QDateTime is invalid, and the same value is kept without a
+// zone so that its date and time stay what was written.
+QDateTime wallClock(const QDate& date, const QTime& time)
+{
+    QDateTime local(date, time);
+    return local.isValid() ? local : QDateTime(date, time, Qt::UTC);
+}
 
 QDateTime parseDateLiteral(const QString& innerRaw, bool monthFirst)
 {
@@ -64,7 +75,7 @@ QDateTime parseDateLiteral(const QString& innerRaw, bool monthFirst)
         const QTime time(h, mi, s);
         if (!date.isValid() || !time.isValid())
             return {};
-        return QDateTime(date, time);
+        return wallClock(date, time);
     }
     m = reTime.match(inner);
     if (m.hasMatch()) {
@@ -123,40 +134,57 @@ QString isoText(const QTime& t)
     return isoFrom(1899, 12, 30, t.hour(), t.minute(), t.second());
 }
 
-QDateTime fromIsoText(QStringView text)
+namespace {
+
+// "yyyy-mm-dd[ hh:mm[:ss]]" in ASCII digits, of any character type.
+template <typename Ch> bool parseIso(const Ch* text, qsizetype size, QDate& date, QTime& time)
 {
-    if (text.size() < 10)
-        return {};
-    auto num = [&](qsizetype pos, qsizetype len, bool* ok) {
+    if (size < 10)
+        return false;
+    bool ok = true;
+    auto num = [&](qsizetype pos, qsizetype len) {
         int v = 0;
         for (qsizetype i = pos; i < pos + len; ++i) {
-            const QChar c = text.at(i);
-            if (!c.isDigit()) {
-                *ok = false;
+            const auto c = text[i];
+            if (c < Ch('0') || c > Ch('9')) {
+                ok = false;
                 return 0;
             }
-            v = v * 10 + c.digitValue();
+            v = v * 10 + int(c - Ch('0'));
         }
         return v;
     };
-    bool ok = true;
-    if (text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
-        return {};
-    const int y = num(0, 4, &ok), mo = num(5, 2, &ok), d = num(8, 2, &ok);
+    if (text[4] != Ch('-') || text[7] != Ch('-'))
+        return false;
+    const int y = num(0, 4), mo = num(5, 2), d = num(8, 2);
     int h = 0, mi = 0, s = 0;
-    if (text.size() >= 16) {
-        h = num(11, 2, &ok);
-        mi = num(14, 2, &ok);
-        if (text.size() >= 19)
-            s = num(17, 2, &ok);
+    if (size >= 16) {
+        h = num(11, 2);
+        mi = num(14, 2);
+        if (size >= 19)
+            s = num(17, 2);
     }
     if (!ok)
+        return false;
+    date = QDate(y, mo, d);
+    time = QTime(h, mi, s);
+    return date.isValid() && time.isValid();
+}
+
+} // namespace
+
+QDateTime fromIsoText(QStringView text)
+{
+    QDate date;
+    QTime time;
+    if (!parseIso(text.utf16(), text.size(), date, time))
         return {};
-    const QDate date(y, mo, d);
-    const QTime time(h, mi, s);
-    if (!date.isValid() || !time.isValid())
-        return {};
-    return QDateTime(date, time);
+    return wallClock(date, time);
+}
+
+bool parseIsoText(const char* utf8, qsizetype size, QDate& date, QTime& time)
+{
+    return parseIso(utf8, size, date, time);
 }
 
 bool decimalToRaw(QStringView t, qint64& raw)

@@ -28,6 +28,7 @@ public:
 
     void clear(bool release = true)
     {
+        m_cachedRow = -1;
         m_arena.clear();
         m_offsets.clear();
         if (release) {
@@ -40,6 +41,7 @@ public:
     // Gives back the room reserved for growth, once the rows are read.
     void shrink()
     {
+        m_cachedRow = -1;
         if (m_arena.capacity() - m_arena.size() > std::max<size_t>(65536, m_arena.size() / 8))
             m_arena.shrink_to_fit();
         if (m_offsets.capacity() - m_offsets.size() > std::max<size_t>(8192, m_offsets.size() / 8))
@@ -49,7 +51,11 @@ public:
     int rowCount() const { return int(m_offsets.size()); }
 
     // Building a row: begin, one put per column, end.
-    void begin() { m_start = m_arena.size(); }
+    void begin()
+    {
+        m_cachedRow = -1; // the arena may move
+        m_start = m_arena.size();
+    }
     void putNull() { m_arena.push_back(char(Null)); }
     void putInt(int64_t v)
     {
@@ -88,11 +94,13 @@ public:
     // The row built since begin() replaces row r (the old bytes become waste).
     void endReplace(int r)
     {
+        m_cachedRow = -1;
         m_waste += recordSize(r);
         m_offsets[size_t(r)] = m_start;
     }
     void remove(int r)
     {
+        m_cachedRow = -1;
         m_waste += recordSize(r);
         m_offsets.erase(m_offsets.begin() + r);
     }
@@ -105,6 +113,17 @@ public:
         Cell out;
         read(p, out);
         return out;
+    }
+    // A cell of the row read last, whose cells are decoded once: callers that
+    // read a row column by column pay one walk of the record, not one per cell.
+    // Valid until the next change to the store.
+    const Cell& rowCell(int r, int column) const
+    {
+        if (r != m_cachedRow) {
+            cells(r, columns, m_cached);
+            m_cachedRow = r;
+        }
+        return m_cached[size_t(column)];
     }
     void cells(int r, int columns, std::vector<Cell>& out) const
     {
@@ -182,6 +201,8 @@ private:
     std::vector<uint64_t> m_offsets;
     size_t m_start = 0;
     size_t m_waste = 0;
+    mutable int m_cachedRow = -1;
+    mutable std::vector<Cell> m_cached;
 };
 
 } // namespace data::detail

@@ -167,6 +167,8 @@ QStringList Schema::indexStatements(const Connection& connection)
         { "IND_ANEXOS_CONTATO", "ANEXOS", "COD_CONTATO" },
         { "IND_FIN_USU_DATA", "FINANCEIRO", "COD_USU, DATA" },
         { "IND_FIN_MES", "FINANCEIRO", "MES, ANO" },
+        // The ledger's month (list, balances, consultations): one user's month, by date.
+        { "IND_FIN_USU_MES", "FINANCEIRO", "COD_USU, ANO, MES, DATA" },
         { "IND_SITES_USU", "SITES", "COD_USU" },
         { "IND_NOTAS_USU", "NOTAS", "COD_USU" },
         { "IND_DESPERT_USU", "DESPERTADOR", "COD_USU" },
@@ -177,10 +179,15 @@ QStringList Schema::indexStatements(const Connection& connection)
         { "IND_ORCADET_NUM", "ORCA_DET", "NUMORC_IT" },
         { "IND_ORCA_NUM", "ORCAMENTO", "NUM_ORC" },
         { "IND_PAGTO_FUNC", "PAGTO_FUNC", "CODFUNC" },
+        // The payments report: the open periods, or those closed in a period.
+        { "IND_PAGTO_STATUS", "PAGTO_FUNC", "STATUSMOV, DATAFECHA" },
         { "IND_PAGTODET_PG", "PAGTO_FUNC_DET", "CODPG_PGD" },
         { "IND_TAREFAS_USU", "TAREFAS", "COD_USU" },
         { "IND_ATIV_TAREFA", "TAREFAS_ATIV", "COD_TAREFA" },
-        { "IND_RECEBER_CONTATO", "RECEBER", "COD_CONTATO, COD_USU" },
+        // A contact's instalments by due date (it replaces IND_RECEBER_CONTATO
+        // on COD_CONTATO, COD_USU: with that one the engine read all of the
+        // user's instalments in due-date order to save a sort).
+        { "IND_RECEBER_CONTATO_VENC", "RECEBER", "COD_CONTATO, COD_USU, VENC_REC" },
         { "IND_RECEBER_USU_VENC", "RECEBER", "COD_USU, VENC_REC" },
     };
     QStringList s;

@@ -111,7 +111,7 @@ std::unique_ptr<AgendaSession> startAgenda(const FeatureInstaller& installFeatur
     auto& messages = platform::messages();
     exitCode = 0;
 
-    // 1. One copy per user, unless the user insists.
+    // One copy per user, unless the user insists.
     if (SingleInstance::isRunning(kCaption)) {
         const bool another
             = messages.askYesNo(SingleInstance::secondCopyQuestion(QSystemTrayIcon::isSystemTrayAvailable()), kCaption,
@@ -122,12 +122,12 @@ std::unique_ptr<AgendaSession> startAgenda(const FeatureInstaller& installFeatur
         }
     }
 
-    // 4. The settings key.
+    // The settings key.
     const startup::StartSettings start = startup::readStartSettings(platform::settings());
     if (!start.error.isEmpty())
         messages.show(start.error);
 
-    // 5. The database file: an installed, read-only program folder first gets
+    // The database file: an installed, read-only program folder first gets
     // the user a data folder of his own.
     const startup::DataFolderSetup setup
         = startup::prepareDataFolder(platform::programFolder(), platform::dataFolder());
@@ -150,7 +150,7 @@ std::unique_ptr<AgendaSession> startAgenda(const FeatureInstaller& installFeatur
     backup::limparSobras(choice.filePath);
 
     auto s = std::make_unique<AgendaSession>();
-    // 6. The connection shared by every window.
+    // The connection shared by every window.
     try {
         data::Connection::Options options;
         try {
@@ -239,13 +239,13 @@ std::unique_ptr<AgendaSession> startAgenda(const FeatureInstaller& installFeatur
             full = startup::todayHasOpenAppointments(
                        *s->connection, login.usersTable().asInteger(QStringLiteral("COD_USU")))
                 && login.usersTable().asBoolean(QStringLiteral("MOSTRAR_INI"));
-            // 12. The start user becomes the current user.
+            // The start user becomes the current user.
             if (!users::loadIntoState(login.usersTable(), s->user))
                 messages.show(
                     users::permRecMissingText(), QStringLiteral("Tarvo Agenda"), platform::MsgIcon::Information);
         }
 
-        // 10. The main window and the features.
+        // The main window and the features.
         s->main = std::make_unique<TForm1_plus>(*s->connection, s->user);
         TForm1_plus& main = *s->main;
         login.setMainWindow(&main);
@@ -305,7 +305,7 @@ std::unique_ptr<AgendaSession> startAgenda(const FeatureInstaller& installFeatur
             if (login.isVisible())
                 s->user.loginWindowUp = QStringLiteral("S");
         } else {
-            // 14. First run: the user window, with the desk behind it.
+            // First run: the user window, with the desk behind it.
             main.show();
             login.noteMainWindowShown();
             s->firstRun = true;

@@ -5,8 +5,11 @@
 
 #include "agenda/core/data/DataSet.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 using data::DataSet;
 using data::DbError;
@@ -46,6 +49,9 @@ private slots:
     void readOnlyQueries();
     void moneyIsExact();
     void dateAndTimeColumns();
+    void storedDatesNeedNoLocalTime_data();
+    void storedDatesNeedNoLocalTime();
+    void namesFollowTheStatementAndTheRows();
     void errorsCarryEngineText();
 };
 
@@ -792,6 +798,23 @@ void TestDataSet::moneyIsExact()
             .scalar("SELECT COUNT(*) FROM CAIXA WHERE VALOR>:V", { { "V", QVariant::fromValue(Money::fromUnits(50)) } })
             .toInt(),
         2);
+    // Amounts as text and as whole units, to the last digit, of every size.
+    f.conn().execute("DELETE FROM CAIXA");
+    const qint64 raws[] = { 1234567890123456, -1234567890123456, 25000, -25000, 5, -15000, 0 };
+    for (const qint64 raw : raws)
+        f.conn().execute("INSERT INTO CAIXA (DT_CAIXA, VALOR) VALUES (#01/01/2030#, :V)",
+            { { "V", QVariant::fromValue(Money::fromRaw(raw)) } });
+    ds.close();
+    ds.setSql("SELECT VALOR FROM CAIXA ORDER BY SEQ");
+    ds.open();
+    const QStringList texts = { "123456789012,3456", "-123456789012,3456", "2,5", "-2,5", "0,0005", "-1,5", "0" };
+    const int units[] = { 0, 0, 3, -3, 0, -2, 0 }; // the first two do not fit an int
+    for (int i = 0; i < int(texts.size()); ++i, ds.next()) {
+        QCOMPARE(ds.asMoney("VALOR"), Money::fromRaw(raws[i]));
+        QCOMPARE(ds.asString("VALOR"), texts.at(i));
+        if (i >= 2)
+            QCOMPARE(ds.asInteger("VALOR"), units[i]);
+    }
 }
 
 void TestDataSet::dateAndTimeColumns()
@@ -819,6 +842,105 @@ void TestDataSet::dateAndTimeColumns()
     QCOMPARE(
         f.conn().scalar("SELECT COUNT(*) FROM COMPROMISSO WHERE DATAMAR=#12/14/2026# AND HORAMAR=#11:15:00#").toInt(),
         1);
+}
+
+void TestDataSet::storedDatesNeedNoLocalTime_data()
+{
+    QTest::addColumn<QString>("stored"); // a literal of the dialect
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("text");
+
+    // Brazil's clocks jumped from 00:00 to 01:00 on 4 November 2018: that
+    // midnight never happened there, but a stored date is a date, not an instant.
+    QTest::newRow("date of a skipped midnight") << "#11/04/2018#" << QDate(2018, 11, 4) << QTime(0, 0) << "04/11/2018";
+    QTest::newRow("time in the skipped hour")
+        << "#11/04/2018 00:30:00#" << QDate(2018, 11, 4) << QTime(0, 30) << "04/11/2018 00:30:00";
+    QTest::newRow("time of day zero") << "#10:15:00#" << QDate(1899, 12, 30) << QTime(10, 15) << "10:15:00";
+    QTest::newRow("null") << "NULL" << QDate() << QTime() << "";
+}
+
+void TestDataSet::storedDatesNeedNoLocalTime()
+{
+    QFETCH(QString, stored);
+    QFETCH(QDate, date);
+    QFETCH(QTime, time);
+    QFETCH(QString, text);
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    auto restore = qScopeGuard([&] {
+        if (zone.isEmpty())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+    });
+    DbFixture f;
+    // Two rows, so that the reads go the way of a list.
+    f.conn().execute("UPDATE FONES SET DATANASC=" + stored + " WHERE AUTOCOD<=2");
+    DataSet ds(f.conn());
+    ds.setSql("SELECT AUTOCOD, DATANASC FROM FONES WHERE AUTOCOD<=2 ORDER BY AUTOCOD");
+    ds.open();
+    QCOMPARE(ds.recordCount(), 2);
+    for (ds.first(); !ds.eof(); ds.next()) {
+        QCOMPARE(ds.asDate("DATANASC"), date);
+        QCOMPARE(ds.asTime("DATANASC"), time);
+        QCOMPARE(ds.asString("DATANASC"), text);
+        QCOMPARE(ds.isNull("DATANASC"), stored == "NULL");
+        QCOMPARE(ds.value("DATANASC").toDateTime().date(), date);
+        QCOMPARE(ds.value("DATANASC").toDateTime().time(), date.isValid() ? time : QTime());
+    }
+    if (stored != "NULL") {
+        QCOMPARE(f.conn().scalar("SELECT COUNT(*) FROM FONES WHERE DATANASC=" + stored).toInt(), 2);
+        ds.setFilter("DATANASC=#" + text + "#");
+        ds.setFiltered(true);
+        QCOMPARE(ds.recordCount(), 2);
+    }
+}
+
+void TestDataSet::namesFollowTheStatementAndTheRows()
+{
+    DbFixture f;
+    DataSet ds(f.conn());
+    const QString nome = QStringLiteral("NOMEAG");
+    const QString cidade = QStringLiteral("CIDADE");
+    const auto expected = [&](int row, const QString& column) {
+        DataSet fresh(f.conn());
+        fresh.setSql("SELECT * FROM FONES ORDER BY AUTOCOD");
+        fresh.open();
+        fresh.setRecNo(row);
+        return fresh.asString(column);
+    };
+    // The same names, read row after row, then against a statement whose
+    // columns come in another order.
+    for (const QString sql : { "SELECT NOMEAG, CIDADE FROM FONES ORDER BY AUTOCOD",
+             "SELECT CIDADE, AUTOCOD, NOMEAG FROM FONES ORDER BY AUTOCOD" }) {
+        ds.setSql(sql);
+        ds.open();
+        QVERIFY(ds.recordCount() > 2);
+        for (int row = 0; row < ds.recordCount(); ++row) {
+            ds.setRecNo(row);
+            QCOMPARE(ds.asString(nome), expected(row, "NOMEAG"));
+            QCOMPARE(ds.asString(cidade), expected(row, "CIDADE"));
+        }
+    }
+    // Names built at run time, each freed before the next is made (the
+    // allocator may give the second the first one's address).
+    for (const char* column : { "NOMEAG", "CIDADE", "AUTOCOD" }) {
+        const auto name = std::make_unique<QString>(QString::fromLatin1(column));
+        QCOMPARE(ds.asString(*name), expected(ds.recNo(), column));
+    }
+    // A row read, changed and read again; a row removed and the next one read.
+    ds.setSql("SELECT * FROM FONES ORDER BY AUTOCOD");
+    ds.open();
+    ds.setRecNo(1);
+    QCOMPARE(ds.asString(nome), expected(1, "NOMEAG"));
+    ds.edit();
+    ds.setValue(nome, "Outro Nome");
+    ds.post();
+    QCOMPARE(ds.asString(nome), QString("Outro Nome"));
+    const QString next = expected(2, "NOMEAG");
+    ds.remove();
+    QCOMPARE(ds.asString(nome), next);
 }
 
 void TestDataSet::errorsCarryEngineText()

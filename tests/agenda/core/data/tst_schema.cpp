@@ -227,8 +227,11 @@ void TestSchema::indexesServeTheQueries_data()
                               << "IND_CAIXA_DATA";
     QTest::newRow("quotation lines") << "SELECT * FROM ORCA_DET WHERE NUMORC_IT=1"
                                      << "IND_ORCADET_NUM";
-    QTest::newRow("instalments") << "SELECT * FROM RECEBER WHERE COD_CONTATO=1 AND COD_USU=1"
-                                 << "IND_RECEBER_CONTATO";
+    QTest::newRow("instalments") << "SELECT * FROM RECEBER WHERE COD_CONTATO=1 AND COD_USU=1 ORDER BY VENC_REC"
+                                 << "IND_RECEBER_CONTATO_VENC";
+    QTest::newRow("ledger month") << "SELECT * FROM FINANCEIRO WHERE MES='MARÇO' AND ANO='2026' AND COD_USU=1 "
+                                     "ORDER BY DATA, CATEGORIA"
+                                  << "IND_FIN_USU_MES";
     QTest::newRow("bills due") << "SELECT * FROM FINANCEIRO WHERE COD_USU=1 AND DATA='2026-12-13 00:00:00'"
                                << "IND_FIN_USU_DATA";
 }
