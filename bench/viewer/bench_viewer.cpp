@@ -179,6 +179,17 @@ void phases(int count, int runs)
         runs, median(play), median(encode), median(floor), median(fill));
 }
 
+// The system's load average over the last minute, 5 and 15 minutes: how
+// busy the machine was (other work competes for the processors and caches).
+QByteArray loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "unknown";
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return fields.mid(0, 3).join(' ');
+}
+
 qint64 vmKiB(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -265,8 +276,8 @@ void timeExport(int count, int runs, bool drawAhead)
     const auto pages = contactPages(count);
     const std::vector<QImage> bitmaps = pictures(*pages);
     std::printf("PDF export of %d pages of the contact list (%dx%d pixels each) against libjpeg-turbo encoding "
-                "the same pictures alone\n",
-        pages->pageCount(), bitmaps.front().width(), bitmaps.front().height());
+                "the same pictures alone (load average %s)\n",
+        pages->pageCount(), bitmaps.front().width(), bitmaps.front().height(), loadAverage().constData());
 
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("bench.pdf"));
@@ -311,7 +322,8 @@ void timeExport(int count, int runs, bool drawAhead)
     // one core, and what it costs the machine. When other work leaves this
     // process a single core ("1.0 cores" above), the time ratio follows this one.
     std::printf("median processor time export / floor: %.2f (target: at most 1.30)\n", median(cpuRatios));
-    std::printf("median time export / floor: %.2f (target with a second core free: below 1.00)\n", median(ratios));
+    std::printf("median time export / floor: %.2f (target with a second core free: below 1.00; load average now %s)\n",
+        median(ratios), loadAverage().constData());
 }
 
 } // namespace
