@@ -1,13 +1,17 @@
 // Switching the ledger's month: the list of the month and its three balances
 // read through the data component (what the panel does), beside the same
-// sums done by one prepared statement on the plain SQLite C API over the same
-// file. Runs interleaved, in alternating order, and prints medians.
+// statements, recorded from the component, prepared once and run on the plain
+// SQLite C API over the same file (every column of the list read); and the
+// balances alone, beside one grouped statement. Runs interleaved, in rotating
+// order, and prints medians.
 #include "agenda/core/data/Connection.h"
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/data/Schema.h"
 #include "agenda/core/data/SqliteSupport.h"
+#include "agenda/core/data/StatementLog.h"
 #include "agenda/core/data/Transaction.h"
 #include "agenda/finance/ledger/FinanceiroDb.h"
+#include "bench/support/Replay.h"
 #include "platform/Services.h"
 
 #include <QCoreApplication>
@@ -159,22 +163,37 @@ int main(int argc, char** argv)
         }
     };
 
+    // The statements the month switches ran, once each, for the engine alone.
+    QStringList gravadas;
+    {
+        data::StatementLog log(*con);
+        const qint64 antes = controleNosso;
+        nosso();
+        controleNosso = antes;
+        linhasLidas = 0;
+        gravadas = log.queries();
+    }
+    const bench::Replay replay(plain, gravadas);
+    qint64 linhasMotor = 0;
+    auto motor = [&] { linhasMotor += replay.run(); };
+
     std::vector<double> tNosso;
     std::vector<double> tSaldos;
     std::vector<double> tPlano;
-    const std::function<void()> corridas[] = { nosso, soSaldos, plano };
-    std::vector<double>* tempos[] = { &tNosso, &tSaldos, &tPlano };
+    std::vector<double> tMotor;
+    const std::function<void()> corridas[] = { nosso, soSaldos, plano, motor };
+    std::vector<double>* tempos[] = { &tNosso, &tSaldos, &tPlano, &tMotor };
     for (int r = 0; r < rounds; ++r) {
         // Rotate which goes first, so that none always meets a warmer cache.
-        for (int k = 0; k < 3; ++k) {
-            const int i = (r + k) % 3;
+        for (int k = 0; k < 4; ++k) {
+            const int i = (r + k) % 4;
             const double t0 = nowMs();
             corridas[i]();
             tempos[i]->push_back(nowMs() - t0);
         }
     }
     sqlite3_finalize(st);
-    sqlite3_close(plain);
+    sqlite3_close_v2(plain); // closes once the replayed statements are finalized
 
     const double n = double(meses.size());
     out << rows << " entries of one user over ten years, " << meses.size() << " month switches per run, " << rounds
@@ -184,6 +203,9 @@ int main(int argc, char** argv)
                .arg(QStringLiteral("ledger: month list + balances (data component)"), -62)
                .arg(median(tNosso) / n, 0, 'f', 3);
     out << QStringLiteral("%1 %2\n")
+               .arg(QStringLiteral("the same statements on the plain C API, prepared once"), -62)
+               .arg(median(tMotor) / n, 0, 'f', 3);
+    out << QStringLiteral("%1 %2\n")
                .arg(QStringLiteral("ledger: balances only (data component, one grouped statement)"), -62)
                .arg(median(tSaldos) / n, 0, 'f', 3);
     out << QStringLiteral("%1 %2\n")
@@ -191,7 +213,9 @@ int main(int argc, char** argv)
                .arg(median(tPlano) / n, 0, 'f', 3);
     // Both ways sum the same balances; the list read every entry once per run.
     out << "check: balances " << controleNosso << " / " << controlePlano << ", rows listed " << linhasLidas << " / "
-        << qint64(rows) * rounds << "\n";
+        << qint64(rows) * rounds << ", rows read by the engine alone " << linhasMotor / std::max(1, rounds) << "\n";
+    out << "list and balances: " << QString::number(median(tNosso) / std::max(0.001, median(tMotor)), 'f', 2)
+        << "x the same statements on the C API\n";
     return controleNosso == controlePlano && controleSaldos == controlePlano && linhasLidas == qint64(rows) * rounds
         ? 0
         : 1;

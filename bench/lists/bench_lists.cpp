@@ -7,6 +7,7 @@
 // holds them. Runs interleaved (A, B, A, B), processor time of this thread,
 // medians.
 #include "bench/data/OfficeDb.h"
+#include "bench/support/Replay.h"
 #include "bench/support/Timing.h"
 
 #include "agenda/appointments/tasks/TarefasDb.h"
@@ -197,60 +198,6 @@ qint64 readGrid(data::DataSet& ds)
     return n;
 }
 
-// The statements an owner ran, on the engine alone: prepared once, every
-// column of every row read.
-class Replay
-{
-public:
-    Replay(sqlite3* db, const QStringList& queries)
-    {
-        for (const QString& q : queries) {
-            sqlite3_stmt* st = nullptr;
-            bench::check(sqlite3_prepare_v2(db, q.toUtf8().constData(), -1, &st, nullptr), db, "prepare");
-            m_statements.push_back(st);
-        }
-    }
-    ~Replay()
-    {
-        for (sqlite3_stmt* st : m_statements)
-            sqlite3_finalize(st);
-    }
-    qint64 run() const
-    {
-        qint64 rows = 0;
-        for (sqlite3_stmt* st : m_statements) {
-            sqlite3_reset(st);
-            const int n = sqlite3_column_count(st);
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                for (int j = 0; j < n; ++j) {
-                    switch (sqlite3_column_type(st, j)) {
-                    case SQLITE_INTEGER:
-                        m_sink += sqlite3_column_int64(st, j);
-                        break;
-                    case SQLITE_FLOAT:
-                        m_sink += qint64(sqlite3_column_double(st, j));
-                        break;
-                    case SQLITE_TEXT:
-                        m_sink += QString::fromUtf8(
-                            reinterpret_cast<const char*>(sqlite3_column_text(st, j)), sqlite3_column_bytes(st, j))
-                                      .size();
-                        break;
-                    default:
-                        break;
-                    }
-                }
-                ++rows;
-            }
-        }
-        return rows;
-    }
-    size_t count() const { return m_statements.size(); }
-
-private:
-    std::vector<sqlite3_stmt*> m_statements;
-    mutable qint64 m_sink = 0;
-};
-
 struct Lista
 {
     QString nome;
@@ -415,8 +362,8 @@ int main(int argc, char** argv)
         if (args.contains(QStringLiteral("--plans"))) {
             for (const QString& q : queries) {
                 sqlite3_stmt* plan = nullptr;
-                bench::check(sqlite3_prepare_v2(plain, ("EXPLAIN QUERY PLAN " + q).toUtf8().constData(), -1, &plan,
-                                 nullptr),
+                bench::check(
+                    sqlite3_prepare_v2(plain, ("EXPLAIN QUERY PLAN " + q).toUtf8().constData(), -1, &plan, nullptr),
                     plain, "plan");
                 out << "  plan of " << l.nome << ":";
                 while (sqlite3_step(plan) == SQLITE_ROW)
@@ -425,7 +372,7 @@ int main(int argc, char** argv)
                 sqlite3_finalize(plan);
             }
         }
-        const Replay replay(plain, queries);
+        const bench::Replay replay(plain, queries);
         const qint64 linhasPlano = replay.run();
         std::vector<double> nosso, plano;
         for (int r = 0; r < runs; ++r) {
