@@ -388,6 +388,7 @@ Result Engine::run(const QString& sql, const std::vector<Value>& values, bool ke
 {
     checkConnection();
     m_missedSchema = false;
+    m_replanned = false;
     std::vector<const char*> ptrs(values.size());
     std::vector<int> lengths(values.size());
     for (size_t i = 0; i < values.size(); ++i) {
@@ -454,6 +455,21 @@ Result Engine::run(const QString& sql, const std::vector<Value>& values, bool ke
         }
         r = Result(
             PQexecPrepared(m_conn, name.constData(), int(values.size()), ptrs.data(), lengths.data(), nullptr, 0));
+        // Another copy changed the table's columns since the statement was
+        // prepared (the upgrade adds some): the server refuses to run the old
+        // plan with another shape of result. Prepared again, it runs once more.
+        if (PQresultStatus(r.get()) == PGRES_FATAL_ERROR && PQstatus(m_conn) == CONNECTION_OK
+            && qstrcmp(PQresultErrorField(r.get(), PG_DIAG_SQLSTATE), "0A000") == 0) {
+            Result d(PQexec(m_conn, ("DEALLOCATE " + name).constData()));
+            Result p(PQprepare(m_conn, name.constData(), text.constData(), 0, nullptr));
+            if (PQresultStatus(p.get()) != PGRES_COMMAND_OK) {
+                m_prepared.remove(sql);
+                fail(p, 0);
+            }
+            m_replanned = true;
+            r = Result(
+                PQexecPrepared(m_conn, name.constData(), int(values.size()), ptrs.data(), lengths.data(), nullptr, 0));
+        }
     }
     const ExecStatusType s = PQresultStatus(r.get());
     if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK)
