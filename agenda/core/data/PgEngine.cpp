@@ -134,10 +134,16 @@ QString Address::display() const
 
 QString lostConnectionText(const QString& detail)
 {
+    // libpq repeats its text once per attempt it made: each line once, on one line.
+    QStringList lines;
+    for (const QString& line : detail.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    lines.removeDuplicates();
     return QStringLiteral("A conexão com o servidor do banco de dados foi perdida; o que estava sendo gravado não "
                           "foi gravado. Verifique se o servidor está ligado e a rede funcionando, e tente "
                           "novamente.\r\rDetalhe: %1")
-        .arg(detail.trimmed());
+        .arg(lines.join(QLatin1Char(' ')));
 }
 
 // ---------------------------------------------------------------- results and values
@@ -279,12 +285,14 @@ Engine::Engine(const Address& address, const Connection::Options& options)
         QSqlDatabase::removeDatabase(m_connName);
         const bool password = err.contains(QLatin1String("password"), Qt::CaseInsensitive)
             || err.contains(QLatin1String("senha"), Qt::CaseInsensitive);
-        const QString text = password
-            ? QStringLiteral("O servidor %1 recusou a senha do usuário %2 (ou pediu uma senha que não foi dada).\r\r"
-                             "Detalhe: %3")
+        // The first connection of a computer has no password yet: the server asks for one, it refused none.
+        const QString text = password && options.serverPassword.isEmpty()
+            ? QStringLiteral("O servidor %1 pede a senha do usuário %2.\r\rDetalhe: %3")
                   .arg(address.display(), address.user, err.trimmed())
-            : QStringLiteral("Não foi possível conectar ao servidor do banco de dados %1.\r\rDetalhe: %2")
-                  .arg(address.display(), err.trimmed());
+            : password ? QStringLiteral("O servidor %1 recusou a senha do usuário %2.\r\rDetalhe: %3")
+                             .arg(address.display(), address.user, err.trimmed())
+                       : QStringLiteral("Não foi possível conectar ao servidor do banco de dados %1.\r\rDetalhe: %2")
+                             .arg(address.display(), err.trimmed());
         if (password)
             throw PasswordRequired(text);
         throw DbError(text);
