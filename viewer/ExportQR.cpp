@@ -18,6 +18,7 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -356,16 +357,34 @@ bool TExportQR::drawsAhead() const
 void TExportQR::ExportPDF(const QString& fileName, bool landscape)
 {
     checkPages();
-    // The writer's page pictures wait in a private folder, removed with
-    // everything in it when the export ends, also after a failure.
-    QTemporaryDir privateDir;
-    if (m_tempFolder.isEmpty() && !privateDir.isValid())
-        fail(QStringLiteral("Cannot create a temporary folder: %1").arg(privateDir.errorString()));
-
     const int count = m_pages->pageCount();
     ProgressGuard guard { m_progress };
     if (m_progress)
         m_progress->start(count, processingText(1, count));
+
+    // Every page's picture size, known before any page is drawn, lets the
+    // writer put each picture into the document as it comes instead of into
+    // a temporary file of its own. A page whose size cannot be read fails
+    // when its turn comes, as always; until then the pictures wait in
+    // temporary files.
+    QList<QSize> sizes;
+    sizes.reserve(count);
+    for (int n = 1; n <= count; ++n) {
+        const QSize size = m_pages->pageSizePixels(n, m_dpi);
+        if (size.isEmpty()) {
+            sizes.clear();
+            break;
+        }
+        sizes.append(size);
+    }
+    // Those temporary files wait in a private folder, removed with
+    // everything in it when the export ends, also after a failure.
+    std::optional<QTemporaryDir> privateDir;
+    if (sizes.isEmpty() && m_tempFolder.isEmpty()) {
+        privateDir.emplace();
+        if (!privateDir->isValid())
+            fail(QStringLiteral("Cannot create a temporary folder: %1").arg(privateDir->errorString()));
+    }
 
     TPrintPDF pdf;
     pdf.TITLE = QStringLiteral("QuickReport");
@@ -375,32 +394,38 @@ void TExportQR::ExportPDF(const QString& fileName, bool landscape)
     pdf.Producer = QStringLiteral("Vispero 1.0");
     pdf.Keywords = projectAddress();
     pdf.FileName = fileName;
-    pdf.TempFolder = m_tempFolder.isEmpty() ? privateDir.path() : m_tempFolder;
+    pdf.TempFolder = privateDir ? privateDir->path() : m_tempFolder;
     pdf.ScreenDpiX = pdf.ScreenDpiY = m_dpi;
     pdf.BeginDoc();
     if (landscape) {
         pdf.PageWidth = 792;
         pdf.PageHeight = 612;
     }
-    // Declared last, so that a page made ahead has ended before the writer
-    // abandons its files, the progress closes and a failure leaves.
-    EncodedPages pages(*m_pages, m_dpi, count, drawsAhead());
     // On Letter the picture stands 52 points from the left, as it always
     // has; on the report's own paper (known from the first page) it is the
     // whole page.
     int left = 52;
+    const auto choosePaper = [&](const QSize& first) {
+        if (const QSize paper = pdfPaper(first, m_dpi, landscape); !paper.isEmpty()) {
+            pdf.PageWidth = paper.width();
+            pdf.PageHeight = paper.height();
+            pdf.ActualSize = true;
+            left = 0;
+        }
+    };
+    if (!sizes.isEmpty()) {
+        choosePaper(sizes.first());
+        pdf.PlanPictures(left, 0, sizes);
+    }
+    // Declared last, so that a page made ahead has ended before the writer
+    // abandons its files, the progress closes and a failure leaves.
+    EncodedPages pages(*m_pages, m_dpi, count, drawsAhead());
     for (int n = 1; n <= count; ++n) {
         if (m_progress)
             m_progress->setText(processingText(n, count));
         const EncodedPage page = pages.take(n);
-        if (n == 1) {
-            if (const QSize paper = pdfPaper(page.size, m_dpi, landscape); !paper.isEmpty()) {
-                pdf.PageWidth = paper.width();
-                pdf.PageHeight = paper.height();
-                pdf.ActualSize = true;
-                left = 0;
-            }
-        }
+        if (n == 1 && sizes.isEmpty())
+            choosePaper(page.size);
         pdf.DrawJpeg(left, 0, page.size, page.jpeg);
         if (n < count)
             pdf.NewPage();

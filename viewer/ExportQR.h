@@ -64,8 +64,9 @@ public:
     // The web address written as the PDF keywords.
     static QString projectAddress();
 
-    // The PDF writer's temporary files go to a private folder made for each
-    // export; tests may point them elsewhere.
+    // The PDF writer's temporary files (needed only when a page's size
+    // cannot be read before the pages are drawn) go to a private folder made
+    // for each export; tests may point them elsewhere.
     void setTemporaryFolder(const QString& folder) { m_tempFolder = folder; }
 
     // The PDF export draws and encodes pages on a second thread as well, so

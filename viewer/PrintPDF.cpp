@@ -95,6 +95,8 @@ void TPrintPDF::beginObject(int n)
 
 void TPrintPDF::removeTemporaryFiles()
 {
+    if (!m_plan.isEmpty())
+        return; // the pictures went straight to the document
     for (int i = 1; i <= m_images; ++i)
         QFile::remove(tempImagePath(i));
 }
@@ -139,6 +141,8 @@ void TPrintPDF::BeginDoc()
     m_offsets.clear();
     m_fonts.clear();
     m_images = 0;
+    m_plan.clear();
+    m_outlines = m_tree = m_resources = 0;
     m_tempFolder = TempFolder.isEmpty() ? QDir::currentPath() : TempFolder;
 
     // Written whole or not at all: until EndDoc commits, any earlier file of
@@ -204,7 +208,7 @@ QByteArray TPrintPDF::encodePicture(const QImage& bitmap)
     return viewer::encodeJpeg(bitmap, 90);
 }
 
-void TPrintPDF::DrawJpeg(int x, int top, const QSize& bitmap, const QByteArray& jpeg)
+QByteArray TPrintPDF::placement(int x, int top, const QSize& bitmap, int image) const
 {
     // Points per pixel: the page maps onto 10 x 11.9 screen inches upright,
     // 13 x 8 lying (then fitted inside the page), or at its own size with
@@ -244,14 +248,17 @@ void TPrintPDF::DrawJpeg(int x, int top, const QSize& bitmap, const QByteArray& 
         // page, dropping its lowest third.
         fitInside();
     }
-    const int i = ++m_images;
     const qint64 y = qint64(PageHeight) - top - h;
+    QByteArray lines;
+    writeLine(lines, "q");
+    writeLine(lines, num(w) + " 0 0 " + num(h) + " " + num(x) + " " + num(y) + " cm");
+    writeLine(lines, "/Im" + num(image) + " Do");
+    writeLine(lines, "Q");
+    return lines;
+}
 
-    writeLine(m_content, "q");
-    writeLine(m_content, num(w) + " 0 0 " + num(h) + " " + num(x) + " " + num(y) + " cm");
-    writeLine(m_content, "/Im" + num(i) + " Do");
-    writeLine(m_content, "Q");
-
+QByteArray TPrintPDF::imageHead(const QSize& bitmap, qsizetype jpegBytes, int image)
+{
     QByteArray head;
     writeLine(head, "<< /Type /XObject");
     writeLine(head, "/Subtype /Image");
@@ -259,11 +266,27 @@ void TPrintPDF::DrawJpeg(int x, int top, const QSize& bitmap, const QByteArray& 
     writeLine(head, "/Height " + num(bitmap.height()));
     writeLine(head, "/ColorSpace /DeviceRGB");
     writeLine(head, "/BitsPerComponent 8");
-    writeLine(head, "/Length " + num(jpeg.size()));
-    writeLine(head, "/Name /Im" + num(i));
+    writeLine(head, "/Length " + num(jpegBytes));
+    writeLine(head, "/Name /Im" + num(image));
     writeLine(head, "/Filter [/DCTDecode]");
     writeLine(head, ">>");
     writeLine(head, "stream");
+    return head;
+}
+
+void TPrintPDF::DrawJpeg(int x, int top, const QSize& bitmap, const QByteArray& jpeg)
+{
+    const int i = ++m_images;
+    const QByteArray head = imageHead(bitmap, jpeg.size(), i);
+    if (!m_plan.isEmpty()) {
+        // The page's contents are written already: the picture must be the
+        // one they show.
+        if (i != m_pageNumber || i > m_plan.size() || m_plan[i - 1] != bitmap || m_planAt != QPoint(x, top))
+            throw std::logic_error("The picture differs from the one announced for its page");
+        writeImage(head, jpeg);
+        return;
+    }
+    m_content += placement(x, top, bitmap, i);
 
     const QString path = tempImagePath(i);
     QFile file(path);
@@ -275,19 +298,43 @@ void TPrintPDF::DrawJpeg(int x, int top, const QSize& bitmap, const QByteArray& 
     file.close();
 }
 
+void TPrintPDF::PlanPictures(int x, int top, const QList<QSize>& pictures)
+{
+    if (!m_out || !m_plan.isEmpty() || m_images > 0 || m_pageNumber != 1)
+        throw std::logic_error("Pictures are announced once, before the first one is drawn");
+    if (pictures.isEmpty())
+        return;
+    m_plan = pictures;
+    m_planAt = QPoint(x, top);
+    // Every page's contents, as NewPage and EndDoc would close them, and the
+    // objects that name the pictures: the pictures themselves come next.
+    const int pages = int(pictures.size());
+    for (int k = 1; k <= pages; ++k) {
+        m_content = placement(x, top, pictures[k - 1], k);
+        closeContent();
+        if (k < pages)
+            openContent();
+    }
+    writeSharedObjects(pages, pages);
+}
+
 void TPrintPDF::NewPage()
 {
     ++m_pageNumber;
+    if (!m_plan.isEmpty()) {
+        if (m_pageNumber > m_plan.size() || m_images != m_pageNumber - 1)
+            throw std::logic_error("The page differs from the ones announced");
+        return;
+    }
     closeContent();
     openContent();
 }
 
-void TPrintPDF::EndDoc()
+// The outlines, the fonts, the page tree and the resources naming every picture.
+void TPrintPDF::writeSharedObjects(int pages, int images)
 {
-    closeContent();
-
-    const int outlines = nextObject();
-    beginObject(outlines);
+    m_outlines = nextObject();
+    beginObject(m_outlines);
     line("<< /Type /Outlines");
     line("/Count 0");
     line(">>");
@@ -306,23 +353,23 @@ void TPrintPDF::EndDoc()
         m_fonts.append(n);
     }
 
-    const int tree = nextObject();
-    beginObject(tree);
+    m_tree = nextObject();
+    beginObject(m_tree);
     line("<< /Type /Pages");
     line("/Kids [");
-    for (int k = 1; k <= m_pageNumber; ++k)
-        line(num(tree + m_images + 1 + k) + " 0 R");
+    for (int k = 1; k <= pages; ++k)
+        line(num(m_tree + images + 1 + k) + " 0 R");
     line("]");
-    line("/Count " + num(m_pageNumber));
+    line("/Count " + num(pages));
     line(">>");
     line("endobj");
 
-    const int resources = nextObject();
-    beginObject(resources);
+    m_resources = nextObject();
+    beginObject(m_resources);
     line("<< /ProcSet [ /PDF /Text /ImageC]");
     line("/XObject << ");
-    for (int i = 1; i <= m_images; ++i)
-        line("/Im" + num(i) + " " + num(resources + i) + " 0 R");
+    for (int i = 1; i <= images; ++i)
+        line("/Im" + num(i) + " " + num(m_resources + i) + " 0 R");
     line(">>");
     line("/Font << ");
     for (int f = 1; f <= m_fonts.size(); ++f)
@@ -330,6 +377,28 @@ void TPrintPDF::EndDoc()
     line(">>");
     line(">>");
     line("endobj");
+}
+
+// A picture's object: its dictionary and stream head, then the JPEG.
+void TPrintPDF::writeImage(const QByteArray& head, const QByteArray& jpeg)
+{
+    beginObject(nextObject());
+    write(head);
+    write(jpeg);
+    write(QByteArrayLiteral("\r\nendstream\r\n"));
+    line("endobj");
+}
+
+void TPrintPDF::EndDoc()
+{
+    if (!m_plan.isEmpty()) {
+        if (m_pageNumber != m_plan.size() || m_images != m_plan.size())
+            throw std::logic_error("The document ended before every announced picture was drawn");
+        writePagesAndEnd();
+        return;
+    }
+    closeContent();
+    writeSharedObjects(m_pageNumber, m_images);
 
     // The pictures, copied in blocks from their temporary files.
     for (int i = 1; i <= m_images; ++i) {
@@ -350,14 +419,20 @@ void TPrintPDF::EndDoc()
         write(QByteArrayLiteral("\r\nendstream\r\n"));
         line("endobj");
     }
+    writePagesAndEnd();
+}
 
+// The pages, the catalog and the cross-reference table; then the file is
+// committed.
+void TPrintPDF::writePagesAndEnd()
+{
     for (int k = 1; k <= m_pageNumber; ++k) {
         beginObject(nextObject());
         line("<< /Type /Page");
-        line("/Parent " + num(tree) + " 0 R");
+        line("/Parent " + num(m_tree) + " 0 R");
         line("/MediaBox [ 0 0 " + num(PageWidth) + " " + num(PageHeight) + "]");
         line("/Contents " + num(2 * k) + " 0 R");
-        line("/Resources " + num(resources) + " 0 R");
+        line("/Resources " + num(m_resources) + " 0 R");
         line(">>");
         line("endobj");
     }
@@ -365,8 +440,8 @@ void TPrintPDF::EndDoc()
     const int catalog = nextObject();
     beginObject(catalog);
     line("<< /Type /Catalog");
-    line("/Pages " + num(tree) + " 0 R");
-    line("/Outlines " + num(outlines) + " 0 R");
+    line("/Pages " + num(m_tree) + " 0 R");
+    line("/Outlines " + num(m_outlines) + " 0 R");
     line(">>");
     line("endobj");
 

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QImage>
 #include <QList>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -15,7 +17,9 @@ class QSaveFile;
 // by EndDoc, so it is written whole or not at all and memory does not grow
 // with the page count. The pictures' objects follow every page's contents in
 // the file, so each picture waits in a temporary file "~tmpim<i>" until EndDoc
-// copies it in.
+// copies it in, unless the pictures were announced (PlanPictures): then every
+// page's contents are written first and each picture goes to the document as
+// it comes, the same file without temporary files.
 //
 // Calling order: set the properties, BeginDoc, per page one or more DrawBitmap
 // calls with NewPage between pages, then EndDoc. One writer serves one document.
@@ -71,6 +75,16 @@ public:
     void NewPage();
     void EndDoc();
 
+    // Announces, after BeginDoc and once the page size properties are final,
+    // that page k will hold one picture only, of pictures[k - 1] pixels, drawn
+    // at (x, top). Then DrawBitmap or DrawJpeg once per page with exactly
+    // those, NewPage between pages and EndDoc write the same file as without
+    // the announcement, in one pass and without temporary files. Throws
+    // std::logic_error when called later than that, and when a picture or a
+    // page then differs from the announcement; nothing is announced for an
+    // empty list.
+    void PlanPictures(int x, int top, const QList<QSize>& pictures);
+
     // The temporary file of image i (from 1).
     QString tempImagePath(int i) const;
     // The literal-string form of an information value, without the parentheses.
@@ -87,6 +101,11 @@ private:
     void flush();
     void writeOut(const QByteArray& bytes);
     void removeTemporaryFiles();
+    QByteArray placement(int x, int top, const QSize& bitmap, int image) const;
+    static QByteArray imageHead(const QSize& bitmap, qsizetype jpegBytes, int image);
+    void writeSharedObjects(int pages, int images);
+    void writeImage(const QByteArray& head, const QByteArray& jpeg);
+    void writePagesAndEnd();
 
     std::unique_ptr<QSaveFile> m_out;
     QByteArray m_pending; // written to m_out in large blocks
@@ -98,4 +117,10 @@ private:
     int m_images = 0;
     int m_pageNumber = 0;
     QString m_tempFolder;
+    // Announced pictures (one per page) and where they go; empty when none.
+    QList<QSize> m_plan;
+    QPoint m_planAt;
+    int m_outlines = 0; // object numbers, once written
+    int m_tree = 0;
+    int m_resources = 0;
 };

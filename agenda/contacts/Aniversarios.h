@@ -12,6 +12,26 @@
 // the birthday panel. Pure rules plus query texts with bound parameters.
 namespace contacts {
 
+// One contact as the birthday panel lists it and hands it over to the e-mail
+// panel, the letters and the printed birthday list.
+struct ContatoResumo
+{
+    int codigo = 0;
+    QString nome;
+    QString email;
+    QString email2;
+    QString endereco;
+    QString bairro;
+    QString cidade;
+    QString uf;
+    QString cep;
+    QString diaNasc;
+    QString mesNasc;
+    QString fone1; // "Comercial"
+    QString fone2; // "Pessoal"
+    QString fone3;
+};
+
 // The run's notice state.
 enum class EstadoAviso { Vazio, Sim, Nao, Visto };
 QString textoEstadoAviso(EstadoAviso estado); // "", "SIM", "NÃO", "VISTO"

@@ -54,6 +54,14 @@ double cpuMs()
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
+// The system's part of it (page faults, file writes).
+double systemMs()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_stime.tv_sec * 1e3 + u.ru_stime.tv_usec / 1e3;
+}
+
 // A contact list of exactly `count` pages. Longer sets repeat the pages of a
 // list of at most 200 distinct ones, and the page set keeps pages past its
 // memory budget in a temporary file, so the report itself weighs about the
@@ -171,6 +179,17 @@ void phases(int count, int runs)
         runs, median(play), median(encode), median(floor), median(fill));
 }
 
+// The system's load average over the last minute, 5 and 15 minutes: how
+// busy the machine was (other work competes for the processors and caches).
+QByteArray loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "unknown";
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return fields.mid(0, 3).join(' ');
+}
+
 qint64 vmKiB(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -257,8 +276,8 @@ void timeExport(int count, int runs, bool drawAhead)
     const auto pages = contactPages(count);
     const std::vector<QImage> bitmaps = pictures(*pages);
     std::printf("PDF export of %d pages of the contact list (%dx%d pixels each) against libjpeg-turbo encoding "
-                "the same pictures alone\n",
-        pages->pageCount(), bitmaps.front().width(), bitmaps.front().height());
+                "the same pictures alone (load average %s)\n",
+        pages->pageCount(), bitmaps.front().width(), bitmaps.front().height(), loadAverage().constData());
 
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("bench.pdf"));
@@ -271,33 +290,40 @@ void timeExport(int count, int runs, bool drawAhead)
         exporter.setDrawAhead(drawAhead);
         double t0 = nowMs();
         double c0 = cpuMs();
+        double s0 = systemMs();
         exporter.ExportPDF(out, false);
         const double exportMs = nowMs() - t0;
         const double exportCpu = cpuMs() - c0;
+        const double exportSys = systemMs() - s0;
         const qint64 pdfBytes = QFileInfo(out).size();
         QFile::remove(out);
 
         t0 = nowMs();
         c0 = cpuMs();
+        s0 = systemMs();
         size_t jpegBytes = 0;
         for (const QImage& img : bitmaps)
             jpegBytes += encodeAlone(img);
         const double floorMs = nowMs() - t0;
         const double floorCpu = cpuMs() - c0;
+        const double floorSys = systemMs() - s0;
 
         ratios.push_back(exportMs / floorMs);
         cpuRatios.push_back(exportCpu / floorCpu);
-        std::printf("run %d: export %.0f ms (%.2f ms per page, %.1f MB; processor %.0f ms, %.1f cores), floor %.0f "
-                    "ms (%.2f ms per page, %.1f MB; processor %.0f ms, %.1f cores), ratio %.2f, processor ratio %.2f\n",
-            r, exportMs, exportMs / count, pdfBytes / 1e6, exportCpu, exportCpu / exportMs, floorMs, floorMs / count,
-            jpegBytes / 1e6, floorCpu, floorCpu / floorMs, exportMs / floorMs, exportCpu / floorCpu);
+        std::printf("run %d: export %.0f ms (%.2f ms per page, %.1f MB; processor %.0f ms of which system %.0f, %.1f "
+                    "cores), floor %.0f ms (%.2f ms per page, %.1f MB; processor %.0f ms of which system %.0f, %.1f "
+                    "cores), ratio %.2f, processor ratio %.2f\n",
+            r, exportMs, exportMs / count, pdfBytes / 1e6, exportCpu, exportSys, exportCpu / exportMs, floorMs,
+            floorMs / count, jpegBytes / 1e6, floorCpu, floorSys, floorCpu / floorMs, exportMs / floorMs,
+            exportCpu / floorCpu);
         std::fflush(stdout);
     }
     // The export's processor time counts both threads: what it would take on
     // one core, and what it costs the machine. When other work leaves this
     // process a single core ("1.0 cores" above), the time ratio follows this one.
     std::printf("median processor time export / floor: %.2f (target: at most 1.30)\n", median(cpuRatios));
-    std::printf("median time export / floor: %.2f (target with a second core free: below 1.00)\n", median(ratios));
+    std::printf("median time export / floor: %.2f (target with a second core free: below 1.00; load average now %s)\n",
+        median(ratios), loadAverage().constData());
 }
 
 } // namespace

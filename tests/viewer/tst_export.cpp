@@ -46,18 +46,17 @@ public:
 class ThreadedPages : public PaintedPages
 {
 public:
-    explicit ThreadedPages(int count, int unreadablePage = 0)
+    // The unreadable page has its size (it fails being drawn) or not even that.
+    explicit ThreadedPages(int count, int unreadablePage = 0, bool unreadableHasSize = false)
         : PaintedPages(count, QSizeF(210, 297), unreadablePage)
+        , m_sized(unreadableHasSize ? unreadablePage : 0)
     {
     }
-    // A page's picture begins with its size.
-    QSizeF pageSizeMm(int n) const override
-    {
-        ++started;
-        return PaintedPages::pageSizeMm(n);
-    }
+    QSizeF pageSizeMm(int n) const override { return n == m_sized ? QSizeF(210, 297) : PaintedPages::pageSizeMm(n); }
+    // A page's drawing begins (the unreadable page's too, when it has a size).
     bool drawPage(int n, QPainter& p, const QRectF& target) const override
     {
+        ++started;
         ++active;
         {
             QMutexLocker lock(&mutex);
@@ -86,6 +85,7 @@ public:
     mutable QSemaphore secondBegun;
 
 private:
+    int m_sized;
     mutable QMutex mutex;
     mutable QMap<int, QThread*> threads;
 };
@@ -699,20 +699,27 @@ private slots:
     void pdfFailuresDrawingAhead_data()
     {
         QTest::addColumn<int>("unreadable");
+        QTest::addColumn<bool>("hasSize"); // the unreadable page's size is known
         QTest::addColumn<bool>("missingTemporaryFolder");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<int>("pagesBegun");
-        QTest::newRow("page 3 of 5 unreadable") << 3 << false << "out.pdf"
-                                                << "Page 3 cannot be read." << 3;
-        QTest::newRow("first page unreadable") << 1 << false << "out.pdf"
-                                               << "Page 1 cannot be read." << 1;
-        // The writer fails on page 1 while page 2 is being drawn.
+        QTest::addColumn<int>("reached"); // the page whose turn came last
+        QTest::addColumn<int>("drawn"); // pages whose drawing began, in turn
+        QTest::newRow("page 3 of 5 cannot be drawn") << 3 << true << false << "out.pdf"
+                                                     << "Page 3 cannot be read." << 3 << 3;
+        QTest::newRow("page 3 of 5 has no size") << 3 << false << false << "out.pdf"
+                                                 << "Page 3 cannot be read." << 3 << 2;
+        QTest::newRow("first page cannot be drawn") << 1 << true << false << "out.pdf"
+                                                    << "Page 1 cannot be read." << 1 << 1;
+        QTest::newRow("first page has no size") << 1 << false << false << "out.pdf"
+                                                << "Page 1 cannot be read." << 1 << 0;
+        // Pictures wait in temporary files only while a page's size is
+        // unknown; the writer fails on page 1 while page 2 is being drawn.
         QTest::newRow("temporary file cannot be written")
-            << 0 << true << "out.pdf"
-            << "Cannot create the temporary file \"<temp>/missing/~tmpim1\"" << 1;
-        QTest::newRow("PDF file cannot be created") << 0 << false << "missing/out.pdf"
-                                                    << "Cannot create the file \"<out>/missing/out.pdf\"" << 0;
+            << 3 << false << true << "out.pdf"
+            << "Cannot create the temporary file \"<temp>/missing/~tmpim1\"" << 1 << 1;
+        QTest::newRow("PDF file cannot be created") << 0 << false << false << "missing/out.pdf"
+                                                    << "Cannot create the file \"<out>/missing/out.pdf\"" << 0 << 0;
     }
 
     // A failure is reported as when every page is drawn in turn: the same
@@ -721,25 +728,27 @@ private slots:
     void pdfFailuresDrawingAhead()
     {
         QFETCH(int, unreadable);
+        QFETCH(bool, hasSize);
         QFETCH(bool, missingTemporaryFolder);
         QFETCH(QString, name);
         QFETCH(QString, message);
-        QFETCH(int, pagesBegun);
-        auto inTurn = std::make_shared<ThreadedPages>(5, unreadable);
-        auto ahead = std::make_shared<ThreadedPages>(5, unreadable);
+        QFETCH(int, reached);
+        QFETCH(int, drawn);
+        auto inTurn = std::make_shared<ThreadedPages>(5, unreadable, hasSize);
+        auto ahead = std::make_shared<ThreadedPages>(5, unreadable, hasSize);
         const Outcome a = exportPdf(inTurn, false, name, missingTemporaryFolder);
         const Outcome b = exportPdf(ahead, true, name, missingTemporaryFolder);
         QVERIFY2(a.error.startsWith(message), qPrintable(a.error));
         QCOMPARE(b.error, a.error);
         QCOMPARE(b.events, a.events);
-        QCOMPARE(a.events.size(), 2 + 2 * pagesBegun - (pagesBegun > 0 ? 1 : 0));
+        QCOMPARE(a.events.size(), 2 + 2 * reached - (reached > 0 ? 1 : 0));
         QCOMPARE(a.events.last(), QStringLiteral("finish"));
         QVERIFY(a.left.isEmpty());
         QVERIFY(b.left.isEmpty());
-        QCOMPARE(inTurn->started.loadRelaxed(), pagesBegun);
+        QCOMPARE(inTurn->started.loadRelaxed(), drawn);
         // At most three pages past the failing one were begun ahead, and they have ended.
         const int begun = ahead->started.loadRelaxed();
-        QVERIFY2(begun >= pagesBegun && begun <= pagesBegun + 3, qPrintable(QString::number(begun)));
+        QVERIFY2(begun >= drawn && begun <= reached + 3, qPrintable(QString::number(begun)));
         QCOMPARE(ahead->active.loadRelaxed(), 0);
         QTest::qWait(100);
         QCOMPARE(ahead->started.loadRelaxed(), begun);

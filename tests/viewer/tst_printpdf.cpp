@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
 #include <stdexcept>
 
 #include <sys/resource.h>
@@ -81,6 +82,40 @@ void writeDoc(const QString& path, const Doc& doc, const QString& tempFolder)
     pdf.EndDoc();
 }
 
+// Pages of one picture each, written with or without announcing the
+// pictures; `afterPicture` runs after each picture is drawn.
+struct OnePerPage
+{
+    QList<QSize> pictures;
+    QSize paper { 612, 792 };
+    bool actualSize = false;
+    int top = 0;
+};
+
+void writeOnePerPage(const QString& path, const OnePerPage& doc, bool announce, const QString& tempFolder,
+    const std::function<void()>& afterPicture = {})
+{
+    TPrintPDF pdf;
+    pdf.FileName = path;
+    pdf.TempFolder = tempFolder;
+    pdf.CreationTime = QDateTime(QDate(2026, 12, 1), QTime(10, 0));
+    pdf.BeginDoc();
+    pdf.PageWidth = doc.paper.width();
+    pdf.PageHeight = doc.paper.height();
+    pdf.ActualSize = doc.actualSize;
+    const int left = doc.actualSize ? 0 : 52;
+    if (announce)
+        pdf.PlanPictures(left, doc.top, doc.pictures);
+    for (int k = 0; k < doc.pictures.size(); ++k) {
+        if (k)
+            pdf.NewPage();
+        pdf.DrawBitmap(left, doc.top, testPage(doc.pictures[k].width(), doc.pictures[k].height(), k));
+        if (afterPicture)
+            afterPicture();
+    }
+    pdf.EndDoc();
+}
+
 bool haveTool(const char* name)
 {
     return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
@@ -89,6 +124,7 @@ bool haveTool(const char* name)
 } // namespace
 
 Q_DECLARE_METATYPE(Doc)
+Q_DECLARE_METATYPE(OnePerPage)
 
 class TestPrintPdf : public QObject
 {
@@ -376,6 +412,90 @@ private slots:
         QVERIFY(near(shown.pixelColor(320, 400), Qt::white));
         QVERIFY(near(shown.pixelColor(560 + 20, 10), Qt::white));
         QVERIFY(near(shown.pixelColor(30, 10), Qt::white));
+    }
+
+    void announcedPictures_data()
+    {
+        QTest::addColumn<OnePerPage>("doc");
+        QTest::newRow("one page") << OnePerPage { { QSize(80, 110) } };
+        QTest::newRow("three pages of different sizes")
+            << OnePerPage { { QSize(80, 110), QSize(60, 90), QSize(100, 40) } };
+        QTest::newRow("lying pages") << OnePerPage { { QSize(110, 80), QSize(110, 80) }, QSize(792, 612) };
+        QTest::newRow("the report's own paper")
+            << OnePerPage { { QSize(794, 1123), QSize(794, 1123) }, QSize(595, 842), true };
+        QTest::newRow("below a top margin, taller than the page")
+            << OnePerPage { { QSize(100, 2000), QSize(100, 90) }, QSize(612, 792), false, 30 };
+    }
+
+    // Pictures announced beforehand give the very same file, and none of
+    // them waits in a temporary file meanwhile.
+    void announcedPictures()
+    {
+        QFETCH(OnePerPage, doc);
+        const QString plain = m_dir.filePath(QStringLiteral("plain.pdf"));
+        const QString announced = m_dir.filePath(QStringLiteral("announced.pdf"));
+        QTemporaryDir temp;
+        writeOnePerPage(plain, doc, false, temp.path());
+        int pictures = 0;
+        QStringList waiting;
+        writeOnePerPage(announced, doc, true, temp.path(), [&] {
+            ++pictures;
+            waiting += QDir(temp.path()).entryList(QDir::Files | QDir::Hidden);
+        });
+        QCOMPARE(pictures, doc.pictures.size());
+        QCOMPARE(waiting, QStringList());
+        const QByteArray expected = readAll(plain);
+        QVERIFY(expected.endsWith("%%EOF\r\n"));
+        QCOMPARE(readAll(announced), expected);
+    }
+
+    void announcementBroken_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("a picture of another size") << "size";
+        QTest::newRow("a picture elsewhere on the page") << "place";
+        QTest::newRow("two pictures on a page") << "second picture";
+        QTest::newRow("a page more") << "page";
+        QTest::newRow("ended before the last page") << "end";
+        QTest::newRow("announced after a picture") << "late";
+    }
+
+    // Calls that differ from the announcement fail, and the document is
+    // abandoned: no file is left of it.
+    void announcementBroken()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("broken.pdf"));
+        const QList<QSize> sizes { QSize(40, 50), QSize(40, 50) };
+        bool thrown = false;
+        {
+            TPrintPDF pdf;
+            pdf.FileName = path;
+            pdf.TempFolder = dir.path();
+            try {
+                pdf.BeginDoc();
+                if (how == "late")
+                    pdf.DrawBitmap(52, 0, testPage(40, 50, 1));
+                pdf.PlanPictures(52, 0, sizes);
+                if (how != "late")
+                    pdf.DrawBitmap(how == "place" ? 60 : 52, 0, testPage(how == "size" ? 41 : 40, 50, 1));
+                if (how == "second picture")
+                    pdf.DrawBitmap(52, 0, testPage(40, 50, 2));
+                pdf.NewPage();
+                if (how != "end") {
+                    pdf.DrawBitmap(52, 0, testPage(40, 50, 2));
+                    if (how == "page")
+                        pdf.NewPage();
+                } else {
+                    pdf.EndDoc();
+                }
+            } catch (const std::logic_error&) {
+                thrown = true;
+            }
+        }
+        QVERIFY(thrown);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void temporaryFiles()

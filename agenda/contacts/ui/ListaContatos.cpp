@@ -161,6 +161,9 @@ ContatoResumo ListaContatos::resumo(const data::DataSet& ds, int row)
     r.cep = v("CEP");
     r.diaNasc = v("DIANASC");
     r.mesNasc = v("MESNASC");
+    r.fone1 = v("FONE1");
+    r.fone2 = v("FONE2");
+    r.fone3 = v("FONE3");
     return r;
 }
 

@@ -16,22 +16,6 @@
 // contacts (letters, e-mail, reports). Window-free.
 namespace contacts {
 
-// One contact as handed over to the e-mail panel or the letters.
-struct ContatoResumo
-{
-    int codigo = 0;
-    QString nome;
-    QString email;
-    QString email2;
-    QString endereco;
-    QString bairro;
-    QString cidade;
-    QString uf;
-    QString cep;
-    QString diaNasc;
-    QString mesNasc;
-};
-
 // Filter texts over the open list (the filter syntax of the data sets).
 // A text value between single quotes with its quotes doubled, so that what a
 // user types can never end the literal and change the expression.
@@ -77,8 +61,6 @@ public:
         // The e-mail panel's recipient list: emptied, then filled with these addresses.
         std::function<void()> limparDestinatarios;
         std::function<void(const QString& email)> adicionarDestinatario;
-        // Printing the birthday list directly on the printer.
-        std::function<void(const QList<ContatoResumo>& lista, bool porPeriodo)> imprimirAniversariantes;
         // F10 of the contact window: the receivables of one contact (code "#000" and name).
         std::function<void(const QString& codigo, const QString& nome)> contasAReceber;
         // The contact reports window and the two spreadsheet exports.

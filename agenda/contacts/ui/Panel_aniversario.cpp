@@ -2,10 +2,13 @@
 
 #include "ListaContatos.h"
 #include "agenda/contacts/AniversariosDb.h"
+#include "agenda/contacts/reports/ImpressaoAniversariantes.h"
 #include "agenda/core/data/GridModel.h"
 #include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/ui/kit/UiKit.h"
 #include "platform/BrFormat.h"
 #include "platform/Services.h"
+#include "platform/widgets/PrinterTarget.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -16,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -469,10 +473,17 @@ void Panel_aniversario::BTN_IMPRIMIRClick()
         platform::messages().show(QStringLiteral("Não existe aniversariantes na lista para impressão."));
         return;
     }
-    if (auto& imprimir = m_lista.ganchos().imprimirAniversariantes)
-        imprimir(lista, m_porPeriodo);
-    else
-        naoDisponivel();
+    std::unique_ptr<QPrinter> impressora = platform::PrinterTarget::instance().defaultPrinter();
+    if (!impressora) {
+        platform::messages().show(platform::PrinterTarget::noPrinterText());
+        return;
+    }
+    impressora->setDocName(QStringLiteral("LISTA DE ANIVERSARIANTES"));
+    agenda::BusyCursor ocupado;
+    if (imprimirAniversariantes(*impressora, m_shell.user().name, lista, m_porPeriodo) == 0) {
+        agenda::cursorNormal();
+        platform::messages().show(platform::PrinterTarget::noPrinterText());
+    }
 }
 
 void Panel_aniversario::BTN_EMAILClick()

@@ -7,6 +7,7 @@
 #include "agenda/core/ui/kit/Modal.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"
+#include "platform/widgets/PrinterTarget.h"
 #include "support/ShellStub.h"
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -144,6 +146,8 @@ private slots:
     void avisoDeAniversario();
     void aniversariantesPorPeriodo_data();
     void aniversariantesPorPeriodo();
+    void aniversariantesImpressos_data();
+    void aniversariantesImpressos();
 };
 
 void TstContatosUi::visibilidade_data()
@@ -698,6 +702,71 @@ void TstContatosUi::aniversariantesPorPeriodo()
     f.lista->ganchos().adicionarDestinatario = [&](const QString& e) { para << e; };
     panel.BTN_EMAILClick();
     QCOMPARE(para, esperados.contains(QStringLiteral("CAIO")) ? QStringList { "caio@x.com" } : QStringList {});
+}
+
+// The panel's list on the default printer (a PDF here), read back as text.
+void TstContatosUi::aniversariantesImpressos_data()
+{
+    QTest::addColumn<QString>("de"); // empty: the by-day list of today
+    QTest::addColumn<QString>("ate");
+    QTest::addColumn<Answer>("resposta");
+    QTest::addColumn<QString>("mensagem"); // the last message shown
+    QTest::addColumn<QStringList>("impressos"); // empty: nothing printed
+    const QString pergunta
+        = QStringLiteral("Modo de Impressão Direta. Deseja Imprimir lista de aniversariantes selecionada?");
+    QTest::newRow("por dia") << ""
+                             << "" << Answer::Yes << pergunta
+                             << QStringList { "LISTA DE ANIVERSARIANTES", "USUÁRIO: ana", "05/03", "BIA",
+                                    "Fones [ Comercial:3211-0000 Pessoal: Outro F:9999-1234 ]",
+                                    "Elaborado pela Tarvo Agenda Devo 3.5" };
+    QTest::newRow("por periodo") << "01/03"
+                                 << "15/03" << Answer::Yes << pergunta
+                                 << QStringList { "1 05/03 BIA", "2 12/03 CAIO", "Fone 3:9999-1234" };
+    QTest::newRow("lista vazia") << "20/04"
+                                 << "25/04" << Answer::Yes << "Não existe aniversariantes na lista para impressão."
+                                 << QStringList {};
+    QTest::newRow("nao imprime") << ""
+                                 << "" << Answer::No << pergunta << QStringList {};
+}
+
+void TstContatosUi::aniversariantesImpressos()
+{
+    QFETCH(QString, de);
+    QFETCH(QString, ate);
+    QFETCH(Answer, resposta);
+    QFETCH(QString, mensagem);
+    QFETCH(QStringList, impressos);
+    Fixture f({ { QStringLiteral("CAIO"), 1, QStringLiteral("N"), QStringLiteral("Clientes"), "12", "03" },
+        { QStringLiteral("BIA"), 1, QStringLiteral("N"), QStringLiteral("Pessoal"), "05", "03" } });
+    f.con->execute(QStringLiteral("UPDATE FONES SET FONE1='3211-0000', FONE3='9999-1234'"));
+    f.lista->reabrir(1);
+    f.shell->current.name = QStringLiteral("ana");
+    f.services.clock.set(QDateTime(QDate(2027, 3, 5), QTime(8, 0)));
+    Panel_aniversario panel(*f.shell, *f.lista, nullptr);
+    panel.abrir();
+    if (!de.isEmpty()) {
+        panel.findChild<QLineEdit*>(QStringLiteral("EDT_PERIODO_DE"))->setText(de);
+        panel.findChild<QLineEdit*>(QStringLiteral("EDT_PERIODO_ATE"))->setText(ate);
+        panel.pesquisarPeriodo();
+    }
+    QTemporaryDir dir;
+    platform::PdfPrinterTarget alvo(dir.filePath(QStringLiteral("aniversariantes.pdf")));
+    platform::PrinterTarget::setInstance(&alvo);
+    f.services.messages.clear();
+    f.services.messages.queueAnswer(resposta);
+    QTest::mouseClick(panel.findChild<QPushButton*>(QStringLiteral("BTN_IMPRIMIR")), Qt::LeftButton);
+    platform::PrinterTarget::setInstance(nullptr);
+    QCOMPARE(f.services.messages.lastText(), mensagem);
+    QCOMPARE(QFile::exists(alvo.path()), !impressos.isEmpty());
+    if (impressos.isEmpty())
+        return;
+    QProcess texto;
+    texto.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), alvo.path(), QStringLiteral("-") });
+    QVERIFY2(texto.waitForFinished(30000) && texto.exitCode() == 0, "pdftotext (poppler-utils) failed");
+    // Runs of spaces are the columns' gaps.
+    const QString lido = QString::fromUtf8(texto.readAllStandardOutput()).simplified();
+    for (const QString& t : impressos)
+        QVERIFY2(lido.contains(t), qPrintable(QStringLiteral("\"%1\" not printed in: %2").arg(t, lido)));
 }
 
 QTEST_MAIN(TstContatosUi)
