@@ -7,8 +7,9 @@
 namespace agenda {
 
 // What the e-mail feature offers to the others (found through
-// AgendaShell::services()): the reminder engine's notice and the appointment
-// grid's "Enviar Todos por E-mail" reach the sending only through this.
+// AgendaShell::services()): the reminder engine's notice, the appointment
+// grid's "Enviar Todos por E-mail" and the contacts' recipients reach the
+// sending only through this.
 class EmailApi
 {
 public:
@@ -38,6 +39,11 @@ public:
     // Appends lines to the e-mail panel's text and opens the panel, where the
     // user chooses the recipients and sends.
     virtual void acrescentarAoTextoEAbrir(const QString& linhas) = 0;
+
+    // The panel's recipient list ("PARA:"), filled by the contact list and
+    // the birthdays: emptied, then given addresses one by one.
+    virtual void limparDestinatarios() = 0;
+    virtual void adicionarDestinatario(const QString& email) = 0;
 };
 
 } // namespace agenda

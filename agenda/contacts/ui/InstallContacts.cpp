@@ -6,12 +6,9 @@
 #include "Panel_contatos.h"
 #include "TForm_contato.h"
 #include "TForm_tiposContato.h"
-#include "agenda/appointments/ui/CompromissosApi.h"
 #include "agenda/contacts/ContatosDb.h"
-#include "agenda/core/export/ui/ExportarPlanilha.h"
 #include "agenda/core/ui/AgendaShell.h"
 #include "agenda/core/ui/kit/UiKit.h"
-#include "platform/Services.h"
 
 namespace agenda {
 
@@ -19,35 +16,7 @@ contacts::ListaContatos& installContacts(AgendaShell& main)
 {
     main.addUserDeletedHook(contacts::db::excluirDoUsuario);
     auto* lista = new contacts::ListaContatos(main.connection(), main.window());
-    main.services().provide<contacts::ListaContatos>(lista);
-    // "Marcar compromisso com esse contato...": a new appointment titled after the contact.
-    lista->ganchos().marcarCompromisso = [&main](int, const QString& nome) {
-        CompromissosApi* compromissos = main.services().find<CompromissosApi>();
-        if (!compromissos) {
-            platform::messages().notice(featureNotAvailableText(), QStringLiteral("Tarvo Agenda 3.5"));
-            return;
-        }
-        compromissos->BTN_NOVOClick();
-        compromissos->setTitulo(QStringLiteral("Falar com ") + nome);
-    };
-    // The two spreadsheet exports of the list's menu.
-    lista->ganchos().exportarResumido = [&main](data::DataSet& listados) {
-        exportarPlanilha(main, listados, QStringLiteral("LISTA DE CONTATOS - Tarvo Agenda Devo 3.5"),
-            { { QStringLiteral("NomeAg"), QStringLiteral("NOME") },
-                { QStringLiteral("fone1"), QStringLiteral(" FONE 1") },
-                { QStringLiteral("fone2"), QStringLiteral(" FONE 2") },
-                { QStringLiteral("fone3"), QStringLiteral("FONE 3") },
-                { QStringLiteral("cidade"), QStringLiteral("Cidade") } });
-    };
-    lista->ganchos().exportarTodos = [&main] {
-        data::DataSet todos(main.connection());
-        if (!dbStep([&] { contacts::db::abrirContatosDoUsuario(todos, main.user().code); },
-                QStringLiteral("Houve falha no acesso a tabela de contatos."), QStringLiteral("Tarvo Agenda 3.5")))
-            return;
-        platform::messages().show(
-            QStringLiteral("Total de contatos a serem exportados....:") + QString::number(todos.recordCount()));
-        exportarPlanilha(main, todos, QStringLiteral("LISTA COMPLETA DE CONTATOS - Tarvo Agenda Devo 3.5"));
-    };
+    main.services().provide<contacts::ContatosApi>(lista);
     main.setMenuAction(QStringLiteral("mnuImportarContatosVcf"), [&main, lista] { importarContatosVcf(main, lista); });
     auto* contatos = new contacts::Panel_contatos(main, *lista, main.window());
     main.setPanel(QStringLiteral("img_contatos"), contatos);

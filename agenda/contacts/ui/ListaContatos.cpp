@@ -167,6 +167,51 @@ ContatoResumo ListaContatos::resumo(const data::DataSet& ds, int row)
     return r;
 }
 
+std::optional<ConsultaSql> ListaContatos::destinatariosDasCartas() const
+{
+    if (!m_enviarCartas)
+        return std::nullopt;
+    return m_selecaoCartas;
+}
+
+void ListaContatos::esquecerDestinatariosDasCartas()
+{
+    m_enviarCartas = false;
+    m_selecaoCartas = {};
+}
+
+void ListaContatos::contatosIncluidos()
+{
+    reabrir(m_codUsu);
+    avisarAlterado(0);
+}
+
+void ListaContatos::adicionarObservador(ContatosObserver* observador)
+{
+    if (observador && !m_observadores.contains(observador))
+        m_observadores << observador;
+}
+
+void ListaContatos::removerObservador(ContatosObserver* observador)
+{
+    m_observadores.removeAll(observador);
+}
+
+void ListaContatos::avisarAlterado(int codigo)
+{
+    // A copy: an observer may remove itself while told.
+    const QList<ContatosObserver*> observadores = m_observadores;
+    for (ContatosObserver* o : observadores)
+        o->contatoAlterado(codigo);
+}
+
+void ListaContatos::avisarExcluido(int codigo)
+{
+    const QList<ContatosObserver*> observadores = m_observadores;
+    for (ContatosObserver* o : observadores)
+        o->contatoExcluido(codigo);
+}
+
 QList<ContatoResumo> ListaContatos::aniversariantesSelecionados() const
 {
     QList<ContatoResumo> lista;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agenda/contacts/Aniversarios.h"
+#include "agenda/contacts/ContatosApi.h"
 #include "agenda/core/data/DataSet.h"
 
 #include <QList>
@@ -49,26 +50,12 @@ QStringList gruposDoUsuario(data::Connection& connection, int codUsu);
 // "Pessoal", "Clientes", "Comercial" and the user's extra types, sorted.
 QStringList tiposDeContato(data::Connection& connection, int codUsu);
 
-class ListaContatos : public QObject
+// The list is also what the contacts offer the other features: it is the
+// ContatosApi the contacts install on the desk.
+class ListaContatos : public QObject, public ContatosApi
 {
     Q_OBJECT
 public:
-    // What other features plug in.
-    struct Ganchos
-    {
-        // "Marcar compromisso com esse contato...": the appointments feature starts the appointment.
-        std::function<void(int codigo, const QString& nome)> marcarCompromisso;
-        // The e-mail panel's recipient list: emptied, then filled with these addresses.
-        std::function<void()> limparDestinatarios;
-        std::function<void(const QString& email)> adicionarDestinatario;
-        // F10 of the contact window: the receivables of one contact (code "#000" and name).
-        std::function<void(const QString& codigo, const QString& nome)> contasAReceber;
-        // The contact reports window and the two spreadsheet exports.
-        std::function<void()> relatorio;
-        std::function<void(data::DataSet& listados)> exportarResumido;
-        std::function<void()> exportarTodos;
-    };
-
     explicit ListaContatos(data::Connection& connection, QObject* parent = nullptr);
     ~ListaContatos() override;
 
@@ -88,8 +75,6 @@ public:
     int codUsu() const { return m_codUsu; }
     void setAoFalhar(std::function<void(const data::DbError&)> aoFalhar) { m_aoFalhar = std::move(aoFalhar); }
 
-    Ganchos& ganchos() { return m_ganchos; }
-
     // Birthdays: the list the birthday panel shows (the filtered list or the
     // period query) and the selection handed to the letters.
     void setAniversariantes(data::DataSet* ds, bool porPeriodo);
@@ -105,6 +90,17 @@ public:
 
     static ContatoResumo resumo(const data::DataSet& ds, int row);
 
+    // ContatosApi
+    std::optional<ConsultaSql> destinatariosDasCartas() const override;
+    void esquecerDestinatariosDasCartas() override;
+    void contatosIncluidos() override;
+    void adicionarObservador(ContatosObserver* observador) override;
+    void removerObservador(ContatosObserver* observador) override;
+
+    // The contact window tells the observers what it wrote.
+    void avisarAlterado(int codigo);
+    void avisarExcluido(int codigo);
+
 signals:
     void reaberta();
 
@@ -114,7 +110,7 @@ private:
     int m_codUsu = -1;
     bool m_pendente = false;
     std::function<void(const data::DbError&)> m_aoFalhar;
-    Ganchos m_ganchos;
+    QList<ContatosObserver*> m_observadores;
     data::DataSet* m_aniv = nullptr;
     bool m_porPeriodo = false;
     ConsultaSql m_selecaoCartas;

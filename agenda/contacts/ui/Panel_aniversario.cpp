@@ -2,6 +2,7 @@
 
 #include "ListaContatos.h"
 #include "agenda/contacts/AniversariosDb.h"
+#include "agenda/contacts/email/EmailApi.h"
 #include "agenda/contacts/reports/ImpressaoAniversariantes.h"
 #include "agenda/core/data/GridModel.h"
 #include "agenda/core/ui/AgendaShell.h"
@@ -488,18 +489,18 @@ void Panel_aniversario::BTN_IMPRIMIRClick()
 
 void Panel_aniversario::BTN_EMAILClick()
 {
-    auto& g = m_lista.ganchos();
-    if (!g.limparDestinatarios || !g.adicionarDestinatario) {
+    auto* email = m_shell.services().find<agenda::EmailApi>();
+    if (!email) {
         naoDisponivel();
         return;
     }
-    g.limparDestinatarios();
+    email->limparDestinatarios();
     const QList<ContatoResumo> lista = m_lista.aniversariantesSelecionados();
     if (lista.isEmpty())
         return;
     for (const ContatoResumo& c : lista)
         if (!c.email.trimmed().isEmpty())
-            g.adicionarDestinatario(c.email.trimmed().toLower());
+            email->adicionarDestinatario(c.email.trimmed().toLower());
     platform::messages().show(m_porPeriodo
             ? QStringLiteral("O Programa acabou de lançar os e-mails de cada aniversariante QUE POSSUIA E-MAIL, caso "
                              "queira enviar e-mails a ele(s), acesse o item ENVIAR E-MAIL, confira os e-mails que "

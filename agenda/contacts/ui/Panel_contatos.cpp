@@ -4,8 +4,14 @@
 
 #include "ListaContatos.h"
 #include "TForm_contato.h"
+#include "agenda/appointments/ui/CompromissosApi.h"
+#include "agenda/contacts/ContatosDb.h"
+#include "agenda/contacts/email/EmailApi.h"
+#include "agenda/contacts/reports/RelatoriosContatosApi.h"
 #include "agenda/core/data/GridModel.h"
+#include "agenda/core/export/ui/ExportarPlanilha.h"
 #include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/ui/kit/UiKit.h"
 #include "platform/Services.h"
 
 #include <QApplication>
@@ -449,8 +455,8 @@ void Panel_contatos::BTN_REFRESHClick()
 
 void Panel_contatos::BTN_RELATORIOClick()
 {
-    if (auto& relatorio = m_lista.ganchos().relatorio)
-        relatorio();
+    if (auto* relatorios = m_shell.services().find<RelatoriosContatosApi>())
+        relatorios->abrirRelatorios();
     else
         naoDisponivel();
 }
@@ -460,10 +466,14 @@ void Panel_contatos::marcarCompromissoClick()
     data::DataSet& ds = m_lista.dataSet();
     if (!ds.isOpen() || ds.isEmpty())
         return;
-    if (auto& marcar = m_lista.ganchos().marcarCompromisso)
-        marcar(ds.asInteger(QStringLiteral("AUTOCOD")), ds.asString(QStringLiteral("NOMEAG")));
-    else
+    // A new appointment titled after the contact.
+    auto* compromissos = m_shell.services().find<agenda::CompromissosApi>();
+    if (!compromissos) {
         naoDisponivel();
+        return;
+    }
+    compromissos->BTN_NOVOClick();
+    compromissos->setTitulo(QStringLiteral("Falar com ") + ds.asString(QStringLiteral("NOMEAG")));
 }
 
 void Panel_contatos::enviarEmailClick()
@@ -483,8 +493,8 @@ void Panel_contatos::enviarEmailClick()
         return;
     }
     const QString endereco = posicao == 4 ? email2 : email;
-    if (auto& adicionar = m_lista.ganchos().adicionarDestinatario) {
-        adicionar(endereco);
+    if (auto* servico = m_shell.services().find<agenda::EmailApi>()) {
+        servico->adicionarDestinatario(endereco);
         platform::messages().show(
             QStringLiteral("O E-mail já está disponível na Guia Enviar e-mail, acesse-a e envie-o"));
         return;
@@ -514,18 +524,22 @@ void Panel_contatos::acessarSiteClick()
 
 void Panel_contatos::exportarResumidoClick()
 {
-    if (auto& exportar = m_lista.ganchos().exportarResumido)
-        exportar(m_lista.dataSet());
-    else
-        naoDisponivel();
+    agenda::exportarPlanilha(m_shell, m_lista.dataSet(), QStringLiteral("LISTA DE CONTATOS - Tarvo Agenda Devo 3.5"),
+        { { QStringLiteral("NomeAg"), QStringLiteral("NOME") }, { QStringLiteral("fone1"), QStringLiteral(" FONE 1") },
+            { QStringLiteral("fone2"), QStringLiteral(" FONE 2") },
+            { QStringLiteral("fone3"), QStringLiteral("FONE 3") },
+            { QStringLiteral("cidade"), QStringLiteral("Cidade") } });
 }
 
 void Panel_contatos::exportarTodosClick()
 {
-    if (auto& exportar = m_lista.ganchos().exportarTodos)
-        exportar();
-    else
-        naoDisponivel();
+    data::DataSet todos(m_shell.connection());
+    if (!agenda::dbStep([&] { db::abrirContatosDoUsuario(todos, m_shell.user().code); },
+            QStringLiteral("Houve falha no acesso a tabela de contatos."), QStringLiteral("Tarvo Agenda 3.5")))
+        return;
+    platform::messages().show(
+        QStringLiteral("Total de contatos a serem exportados....:") + QString::number(todos.recordCount()));
+    agenda::exportarPlanilha(m_shell, todos, QStringLiteral("LISTA COMPLETA DE CONTATOS - Tarvo Agenda Devo 3.5"));
 }
 
 } // namespace contacts

@@ -11,6 +11,7 @@
 #include "agenda/core/data/RowUpdate.h"
 #include "agenda/core/ui/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
+#include "agenda/finance/receber/ReceberApi.h"
 #include "platform/BrFormat.h"
 #include "platform/Services.h"
 
@@ -966,6 +967,7 @@ void TForm_contato::BTN_SALVARClick()
         m_salvar->setEnabled(false);
         m_novo = false;
         m_atualizarLista = true;
+        m_listaContatos.avisarAlterado(codigo);
         msgs.show(QStringLiteral("Dados Gravados com Sucesso!"));
         BTN_FECHARClick();
     } catch (const data::DbError&) {
@@ -1037,12 +1039,14 @@ void TForm_contato::exclui_contato()
             "Excluir."));
         return;
     }
+    const int codigo = codigoMostrado();
     try {
         db::excluirContato(m_listaContatos.dataSet());
     } catch (const data::DbError& e) {
         platform::messages().error(e.text());
         return;
     }
+    m_listaContatos.avisarExcluido(codigo);
     m_salvar->setEnabled(false);
     BTN_FECHARClick();
     platform::messages().show(QStringLiteral("Exclusão efetuada com Sucesso!"));
@@ -1157,8 +1161,8 @@ void TForm_contato::F10ContasReceber()
         return;
     if (!agenda::checkPermission(agenda::Guard::Rec, m_shell.user(), platform::messages()))
         return;
-    if (auto& receber = m_listaContatos.ganchos().contasAReceber) {
-        receber(codigoFormatado(codigo), m_nome->text());
+    if (auto* receber = m_shell.services().find<agenda::ReceberApi>()) {
+        receber->abrirContasDoContato(codigo, m_nome->text());
         return;
     }
     platform::messages().notice(agenda::featureNotAvailableText(), QStringLiteral("Tarvo Agenda 3.5"));

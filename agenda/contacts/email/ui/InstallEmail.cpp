@@ -4,7 +4,6 @@
 #include "ServicoEmail.h"
 #include "TForm_Contaemail.h"
 #include "agenda/contacts/email/EmailDb.h"
-#include "agenda/contacts/ui/ListaContatos.h"
 #include "agenda/core/ui/AgendaShell.h"
 
 namespace agenda {
@@ -31,13 +30,6 @@ void installEmail(AgendaShell& desk)
 
     auto* servico = new email::ServicoEmail(desk, painel, painel);
     desk.services().provide<EmailApi>(servico);
-
-    // The contact list and the birthdays hand addresses to the panel's
-    // recipient list. The contacts install before this feature.
-    if (auto* lista = desk.services().find<contacts::ListaContatos>()) {
-        lista->ganchos().limparDestinatarios = [painel] { painel->limparDestinatarios(); };
-        lista->ganchos().adicionarDestinatario = [painel](const QString& e) { painel->adicionarDestinatario(e); };
-    }
 
     desk.addUserChangedHook([painel] { painel->limparParaOutroUsuario(); });
 }

@@ -96,4 +96,14 @@ void ServicoEmail::acrescentarAoTextoEAbrir(const QString& linhas)
     m_painel->abrir();
 }
 
+void ServicoEmail::limparDestinatarios()
+{
+    m_painel->limparDestinatarios();
+}
+
+void ServicoEmail::adicionarDestinatario(const QString& email)
+{
+    m_painel->adicionarDestinatario(email);
+}
+
 } // namespace email

@@ -31,6 +31,8 @@ public:
     void enviarAviso(
         int codUsu, const QString& assunto, const QString& corpo, std::function<void(Resultado)> concluido) override;
     void acrescentarAoTextoEAbrir(const QString& linhas) override;
+    void limparDestinatarios() override;
+    void adicionarDestinatario(const QString& email) override;
     bool temConta(int codUsu) override;
 
 private:

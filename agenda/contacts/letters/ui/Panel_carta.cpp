@@ -1,8 +1,8 @@
 #include "Panel_carta.h"
 
 #include "TForm_cartas.h"
+#include "agenda/contacts/ContatosApi.h"
 #include "agenda/contacts/letters/Cartas.h"
-#include "agenda/contacts/ui/ListaContatos.h"
 #include "agenda/core/ui/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "platform/ProgramFolder.h"
@@ -103,7 +103,7 @@ void Panel_carta::prepararImprimir()
 
 void Panel_carta::abrirJanela()
 {
-    TForm_cartas janela(m_desk, m_desk.services().find<contacts::ListaContatos>(), m_caminho->text(), m_desk.window());
+    TForm_cartas janela(m_desk, m_desk.services().find<contacts::ContatosApi>(), m_caminho->text(), m_desk.window());
     // A document that could not be read opens no window: the user was told why.
     if (!janela.FormShow())
         return;

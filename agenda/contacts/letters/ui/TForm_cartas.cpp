@@ -1,7 +1,7 @@
 #include "TForm_cartas.h"
 
+#include "agenda/contacts/ContatosApi.h"
 #include "agenda/contacts/letters/reports/RelatorioCartas.h"
-#include "agenda/contacts/ui/ListaContatos.h"
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/data/GridModel.h"
 #include "agenda/core/print/ui/Impressao.h"
@@ -138,10 +138,10 @@ void EditorCarta::paintEvent(QPaintEvent* event)
 // ---- The window ------------------------------------------------------------
 
 TForm_cartas::TForm_cartas(
-    agenda::AgendaShell& desk, contacts::ListaContatos* lista, const QString& caminho, QWidget* parent)
+    agenda::AgendaShell& desk, contacts::ContatosApi* contatos, const QString& caminho, QWidget* parent)
     : QDialog(parent)
     , m_desk(desk)
-    , m_lista(lista)
+    , m_contatos(contatos)
     , m_caminho(caminho)
     , m_ds(std::make_unique<data::DataSet>(desk.connection()))
 {
@@ -615,8 +615,10 @@ bool TForm_cartas::FormShow()
     }
     m_carregando = false;
 
-    if (m_lista && m_lista->enviarCartasAniversario() && !m_lista->selecaoCartas().sql.isEmpty()) {
-        abrirSelecao(m_lista->selecaoCartas());
+    const std::optional<contacts::ConsultaSql> aniversariantes
+        = m_contatos ? m_contatos->destinatariosDasCartas() : std::nullopt;
+    if (aniversariantes && !aniversariantes->sql.isEmpty()) {
+        abrirSelecao(*aniversariantes);
         platform::messages().notice(
             QStringLiteral("ATENÇÃO...\r\rVocê enviou uma Lista de Contatos Selecionados direto da Guia "
                            "ANIVERSARIANTES, ela permanecerá a mesma, exceto se você efetuar outra pesquisa."));
@@ -958,14 +960,13 @@ void TForm_cartas::done(int r)
         } catch (const std::exception&) {
             // Margins not kept: the letter itself is not at stake.
         }
-        if (m_lista && m_lista->enviarCartasAniversario()
+        if (m_contatos && m_contatos->destinatariosDasCartas()
             && platform::messages().askYesNo(
                 QStringLiteral("Você Tem uma lista de Contatos Selecionados Ativa que veio da Guia ANIVERSARIANTES, "
                                "caso você não vá mais usar essa lista no momento, o ideal é limpá-la. Deseja limpar a "
                                "Lista Atual?"),
                 kTitulo)) {
-            m_lista->setEnviarCartasAniversario(false);
-            m_lista->setSelecaoCartas({});
+            m_contatos->esquecerDestinatariosDasCartas();
         }
         if (m_alterado
             && platform::messages().askYesNo(

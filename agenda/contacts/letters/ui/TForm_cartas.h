@@ -24,7 +24,7 @@ namespace agenda {
 class AgendaShell;
 }
 namespace contacts {
-class ListaContatos;
+class ContatosApi;
 }
 namespace data {
 class DataSet;
@@ -55,7 +55,7 @@ public:
     // caminho: the document path box of the letters panel (empty: a new letter).
     // lista: the desk's contact list (the birthday selection), may be null.
     TForm_cartas(
-        agenda::AgendaShell& desk, contacts::ListaContatos* lista, const QString& caminho, QWidget* parent = nullptr);
+        agenda::AgendaShell& desk, contacts::ContatosApi* contatos, const QString& caminho, QWidget* parent = nullptr);
     ~TForm_cartas() override;
 
     // Fills the window as it is shown: margins, the document, the recipients,
@@ -104,7 +104,7 @@ private:
     void itemPesquisaMudou();
 
     agenda::AgendaShell& m_desk;
-    contacts::ListaContatos* m_lista;
+    contacts::ContatosApi* m_contatos;
     QString m_caminho; // the document path box
     QString m_nomeSalvar; // the save file name
     bool m_alterado = false;

@@ -2,10 +2,10 @@
 
 #include "TForm_receber.h"
 
-#include "agenda/contacts/ui/ListaContatos.h"
 #include "agenda/core/Permissions.h"
 #include "agenda/core/ui/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
+#include "agenda/finance/receber/ReceberApi.h"
 #include "agenda/finance/receber/ReceberDb.h"
 #include "platform/Services.h"
 
@@ -23,15 +23,30 @@ void abrirReceber(AgendaShell& desk, int codigo, const QString& nome)
     runModal(janela);
 }
 
+namespace {
+
+// What the receivables offer: F10 of the contact window opens a contact's accounts.
+class ServicoReceber final : public QObject, public ReceberApi
+{
+public:
+    ServicoReceber(AgendaShell& desk, QObject* parent)
+        : QObject(parent)
+        , m_desk(desk)
+    {
+    }
+    void abrirContasDoContato(int codigo, const QString& nome) override { abrirReceber(m_desk, codigo, nome); }
+
+private:
+    AgendaShell& m_desk;
+};
+
+} // namespace
+
 void installReceber(AgendaShell& desk)
 {
     desk.addUserDeletedHook(ReceberDb::excluirDoUsuario);
     desk.setIconAction(QStringLiteral("img_receber"), [&desk] { abrirReceber(desk); });
-    if (auto* contatos = desk.services().find<contacts::ListaContatos>()) {
-        // F10 of the contact window gives the code as "#000".
-        contatos->ganchos().contasAReceber
-            = [&desk](const QString& codigo, const QString& nome) { abrirReceber(desk, codigo.toInt(), nome); };
-    }
+    desk.services().provide<ReceberApi>(new ServicoReceber(desk, desk.window()));
 }
 
 } // namespace agenda

@@ -10,7 +10,8 @@ class AgendaShell;
 // when codigo is above 0.
 void abrirReceber(AgendaShell& desk, int codigo = 0, const QString& nome = {});
 
-// The desk's receivables icon and F10 of the contact window.
+// The desk's receivables icon, and the ReceberApi that F10 of the contact
+// window uses.
 void installReceber(AgendaShell& desk);
 
 } // namespace agenda

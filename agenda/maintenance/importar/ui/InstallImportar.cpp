@@ -2,7 +2,7 @@
 
 #include "TForm_importar.h"
 
-#include "agenda/contacts/ui/ListaContatos.h"
+#include "agenda/contacts/ContatosApi.h"
 #include "agenda/core/Permissions.h"
 #include "agenda/core/ui/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
@@ -40,9 +40,8 @@ void importarDaFree(AgendaShell& desk)
         });
     }
     platform::messages().show(textoConcluidoFree(r.lidos));
-    if (auto* lista = desk.services().find<contacts::ListaContatos>()) {
-        dbStep([&] { lista->reabrir(desk.user().code); }, QStringLiteral("Falha ao reabrir a lista de contatos."));
-    }
+    if (auto* contatos = desk.services().find<contacts::ContatosApi>())
+        dbStep([&] { contatos->contatosIncluidos(); }, QStringLiteral("Falha ao reabrir a lista de contatos."));
 }
 
 void installImportar(AgendaShell& desk)

@@ -59,6 +59,8 @@ struct EmailDeTeste : agenda::EmailApi
             concluido(*resposta);
     }
     void acrescentarAoTextoEAbrir(const QString&) override { }
+    void limparDestinatarios() override { }
+    void adicionarDestinatario(const QString&) override { }
     bool temConta(int) override { return true; }
 };
 

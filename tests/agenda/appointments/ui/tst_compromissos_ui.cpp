@@ -708,6 +708,8 @@ void TstCompromissosUi::caixaDeEmailExigeConta()
         QSet<int> comConta;
         void enviarAviso(int, const QString&, const QString&, std::function<void(Resultado)>) override { }
         void acrescentarAoTextoEAbrir(const QString&) override { }
+        void limparDestinatarios() override { }
+        void adicionarDestinatario(const QString&) override { }
         bool temConta(int codUsu) override { return comConta.contains(codUsu); }
     } contas;
     contas.comConta.insert(2);

@@ -6,6 +6,7 @@
 #include "agenda/contacts/letters/ui/InstallCartas.h"
 #include "agenda/contacts/letters/ui/Panel_carta.h"
 #include "agenda/contacts/letters/ui/TForm_cartas.h"
+#include "agenda/contacts/reports/RelatoriosContatosApi.h"
 #include "agenda/contacts/reports/ui/InstallRelatoriosContatos.h"
 #include "agenda/contacts/reports/ui/TFORM_PEN.h"
 #include "agenda/contacts/ui/InstallContacts.h"
@@ -181,7 +182,7 @@ int main(int argc, char** argv)
         }
     });
     w<cartas::Panel_carta>(&desk, "Panel_carta")->criarCartas();
-    lista.ganchos().relatorio();
+    desk.services().find<contacts::RelatoriosContatosApi>()->abrirRelatorios();
     for (const auto& m : services.messages.messages)
         qInfo("%s", qPrintable(m.text));
     platform::setProgramFolder(QString());

@@ -63,7 +63,7 @@ struct Mesa
         QDir(f.folder()).mkpath(QStringLiteral("Documentos"));
         desk.current.code = 1;
         desk.current.name = QStringLiteral("ANA");
-        desk.services().provide<contacts::ListaContatos>(&lista);
+        desk.services().provide<contacts::ContatosApi>(&lista);
         const QString ins = QStringLiteral("INSERT INTO FONES (NOMEAG, ENDERECO, BAIRRO, CIDADE, UF, CEP, COD_USU, "
                                            "COMPART, DIANASC, MESNASC) VALUES (:N, :E, :B, :C, 'SE', :CEP, :U, :S, "
                                            ":D, '05')");

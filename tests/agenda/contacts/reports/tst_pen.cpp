@@ -1,7 +1,7 @@
 #include "agenda/contacts/reports/FiltrosRelatorio.h"
+#include "agenda/contacts/reports/RelatoriosContatosApi.h"
 #include "agenda/contacts/reports/ui/InstallRelatoriosContatos.h"
 #include "agenda/contacts/reports/ui/TFORM_PEN.h"
-#include "agenda/contacts/ui/ListaContatos.h"
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "platform/Money.h"
@@ -163,10 +163,9 @@ void TstPen::janela_relatorioDoContato()
     testkit::ShellStub desk(*f.connection);
     desk.current.code = 1;
     desk.current.name = QStringLiteral("ANA");
-    ListaContatos lista(*f.connection);
-    desk.services().provide<ListaContatos>(&lista);
     agenda::installRelatoriosContatos(desk);
-    QVERIFY(lista.ganchos().relatorio);
+    auto* relatorios = desk.services().find<contacts::RelatoriosContatosApi>();
+    QVERIFY(relatorios);
 
     QStringList janelas;
     int linhas = -1;
@@ -183,7 +182,7 @@ void TstPen::janela_relatorioDoContato()
             usuario = pen->host().QR_Contatos2().find<report::Label>(QStringLiteral("QRLBL_USUARIO_FONE"))->caption();
         }
     });
-    lista.ganchos().relatorio();
+    relatorios->abrirRelatorios();
     agenda::setModalRunner({});
     QCOMPARE(janelas.size(), 2);
     QCOMPARE(janelas[0], QStringLiteral("TFORM_PEN"));

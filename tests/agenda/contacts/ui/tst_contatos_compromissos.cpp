@@ -4,6 +4,7 @@
 #include "agenda/appointments/ui/InstallAppointments.h"
 #include "agenda/contacts/ui/InstallContacts.h"
 #include "agenda/contacts/ui/ListaContatos.h"
+#include "agenda/contacts/ui/Panel_contatos.h"
 #include "support/AgendaFixture.h"
 #include "support/ShellStub.h"
 
@@ -24,14 +25,16 @@ void TstContatosCompromissos::marcarCompromissoComOContato()
     testkit::ShellStub desk(*f.connection);
     desk.current.code = 1;
     // Installed in either order: the contacts look the appointments up when asked.
-    agenda::installContacts(desk);
+    contacts::ListaContatos& lista = agenda::installContacts(desk);
     agenda::installAppointments(desk);
     desk.main->show();
-
-    auto* lista = desk.services().find<contacts::ListaContatos>();
-    QVERIFY(lista);
-    QVERIFY(lista->ganchos().marcarCompromisso);
-    lista->ganchos().marcarCompromisso(7, QStringLiteral("JOANA SILVA"));
+    f.connection->execute(
+        QStringLiteral("INSERT INTO FONES (NOMEAG, COD_USU, COMPART) VALUES ('JOANA SILVA', 1, 'N')"));
+    lista.reabrir(1);
+    auto* painel = desk.main->findChild<contacts::Panel_contatos*>();
+    QVERIFY(painel);
+    painel->abrir();
+    painel->marcarCompromissoClick();
 
     auto* compromissos = desk.services().find<agenda::CompromissosApi>();
     QVERIFY(compromissos);
@@ -45,8 +48,15 @@ void TstContatosCompromissos::semAgendaDeCompromissosAvisa()
 {
     testkit::AgendaFixture f;
     testkit::ShellStub desk(*f.connection);
-    agenda::installContacts(desk);
-    desk.services().find<contacts::ListaContatos>()->ganchos().marcarCompromisso(7, QStringLiteral("JOANA"));
+    desk.current.code = 1;
+    contacts::ListaContatos& lista = agenda::installContacts(desk);
+    f.connection->execute(QStringLiteral("INSERT INTO FONES (NOMEAG, COD_USU, COMPART) VALUES ('JOANA', 1, 'N')"));
+    lista.reabrir(1);
+    auto* painel = desk.main->findChild<contacts::Panel_contatos*>();
+    QVERIFY(painel);
+    painel->abrir();
+    f.services.messages.clear();
+    painel->marcarCompromissoClick();
     QCOMPARE(f.services.messages.lastText(), agenda::featureNotAvailableText());
 }
 

@@ -1,3 +1,6 @@
+#include "agenda/contacts/ContatosApi.h"
+#include "agenda/contacts/ContatosDb.h"
+#include "agenda/contacts/email/EmailApi.h"
 #include "agenda/contacts/ui/ListaContatos.h"
 #include "agenda/contacts/ui/Panel_aniversario.h"
 #include "agenda/contacts/ui/Panel_contatos.h"
@@ -5,6 +8,7 @@
 #include "agenda/core/data/Schema.h"
 #include "agenda/core/ui/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
+#include "agenda/finance/receber/ReceberApi.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"
 #include "platform/widgets/PrinterTarget.h"
@@ -32,6 +36,25 @@ using platform::Answer;
 namespace {
 
 using StubShell = testkit::ShellStub;
+
+// The e-mail feature as the contacts see it: its recipient list.
+struct EmailFalso : agenda::EmailApi
+{
+    QStringList para;
+    void enviarAviso(int, const QString&, const QString&, std::function<void(Resultado)>) override { }
+    bool temConta(int) override { return true; }
+    void acrescentarAoTextoEAbrir(const QString&) override { }
+    void limparDestinatarios() override { para.clear(); }
+    void adicionarDestinatario(const QString& email) override { para << email; }
+};
+
+// What the contacts' observers were told, in order: "alterado:<code>", "excluido:<code>".
+struct Observador : contacts::ContatosObserver
+{
+    QStringList avisos;
+    void contatoAlterado(int codigo) override { avisos << QStringLiteral("alterado:%1").arg(codigo); }
+    void contatoExcluido(int codigo) override { avisos << QStringLiteral("excluido:%1").arg(codigo); }
+};
 
 struct Contato
 {
@@ -148,6 +171,9 @@ private slots:
     void aniversariantesPorPeriodo();
     void aniversariantesImpressos_data();
     void aniversariantesImpressos();
+    void observadores_data();
+    void observadores();
+    void destinatariosDasCartas();
 };
 
 void TstContatosUi::visibilidade_data()
@@ -496,12 +522,19 @@ void TstContatosUi::f10ContasReceber()
     f.shell->current.permRec = true;
     f.form().F10ContasReceber();
     QCOMPARE(f.services.messages.lastText(), agenda::featureNotAvailableText());
-    QString recebido;
-    f.lista->ganchos().contasAReceber = [&](const QString& codigo, const QString& nome) { recebido = codigo + nome; };
+    // The receivables, once installed, get the contact shown.
+    struct ReceberFalso : agenda::ReceberApi
+    {
+        QString recebido;
+        void abrirContasDoContato(int codigo, const QString& nome) override
+        {
+            recebido = QString::number(codigo) + u' ' + nome;
+        }
+    } receber;
+    f.shell->services().provide<agenda::ReceberApi>(&receber);
     QTest::keyClick(f.w<QLineEdit>("EDT_NOME"), Qt::Key_F10);
-    QCOMPARE(recebido,
-        QStringLiteral("%1ANA SILVA")
-            .arg(f.coluna(QStringLiteral("ANA SILVA"), QStringLiteral("AUTOCOD")).toInt(), 3, 10, QLatin1Char('0')));
+    QCOMPARE(receber.recebido,
+        f.coluna(QStringLiteral("ANA SILVA"), QStringLiteral("AUTOCOD")).toString() + QStringLiteral(" ANA SILVA"));
 }
 
 void TstContatosUi::teclas()
@@ -697,11 +730,11 @@ void TstContatosUi::aniversariantesPorPeriodo()
     QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("LBL_TOTAL_ANIV"))->text(), QString::number(esperados.size()));
     QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("LBL_SEM_ANIV"))->isVisibleTo(&panel), esperados.isEmpty());
     // Handed to the e-mail panel: only those with an address, in small letters.
-    QStringList para;
-    f.lista->ganchos().limparDestinatarios = [&] { para.clear(); };
-    f.lista->ganchos().adicionarDestinatario = [&](const QString& e) { para << e; };
+    EmailFalso email;
+    email.para = QStringList { QStringLiteral("antes@x.com") };
+    f.shell->services().provide<agenda::EmailApi>(&email);
     panel.BTN_EMAILClick();
-    QCOMPARE(para, esperados.contains(QStringLiteral("CAIO")) ? QStringList { "caio@x.com" } : QStringList {});
+    QCOMPARE(email.para, esperados.contains(QStringLiteral("CAIO")) ? QStringList { "caio@x.com" } : QStringList {});
 }
 
 // The panel's list on the default printer (a PDF here), read back as text.
@@ -767,6 +800,81 @@ void TstContatosUi::aniversariantesImpressos()
     const QString lido = QString::fromUtf8(texto.readAllStandardOutput()).simplified();
     for (const QString& t : impressos)
         QVERIFY2(lido.contains(t), qPrintable(QStringLiteral("\"%1\" not printed in: %2").arg(t, lido)));
+}
+
+// The contacts tell the features that observe them what the contact window
+// wrote, and what another feature added through their owner.
+void TstContatosUi::observadores_data()
+{
+    QTest::addColumn<QString>("acao");
+    QTest::addColumn<QStringList>("avisos"); // "<kind>:<name>", the name standing for its code; "*" for many
+    QTest::newRow("novo contato") << "novo" << QStringList { "alterado:ZÉ NOVO" };
+    QTest::newRow("contato alterado") << "alterar" << QStringList { "alterado:ANA SILVA" };
+    QTest::newRow("contato excluído") << "excluir" << QStringList { "excluido:ANA SILVA" };
+    QTest::newRow("gravação recusada") << "recusar" << QStringList {};
+    QTest::newRow("incluídos por uma importação") << "importar" << QStringList { "alterado:*" };
+}
+
+void TstContatosUi::observadores()
+{
+    QFETCH(QString, acao);
+    QFETCH(QStringList, avisos);
+    Fixture f(kContatos);
+    // Two observers, one leaving before the change: only the other is told.
+    Observador observador;
+    Observador saiu;
+    contacts::ContatosApi& contatos = *f.lista;
+    contatos.adicionarObservador(&observador);
+    contatos.adicionarObservador(&saiu);
+    contatos.removerObservador(&saiu);
+    const int anaAntes = f.coluna(QStringLiteral("ANA SILVA"), QStringLiteral("AUTOCOD")).toInt();
+    if (acao == QLatin1String("novo") || acao == QLatin1String("recusar")) {
+        f.panel->BTN_NOVOClick();
+        f.w<QLineEdit>("EDT_NOME")->setText(acao == QLatin1String("novo") ? QStringLiteral("ZÉ NOVO") : QString());
+        f.w<QComboBox>("CMB_TIPO")->setEditText(QStringLiteral("Pessoal"));
+        f.form().BTN_SALVARClick();
+    } else if (acao == QLatin1String("alterar")) {
+        f.abrir(QStringLiteral("ANA SILVA"));
+        f.w<QLineEdit>("EDT_CIDADE")->setText(QStringLiteral("Aracaju"));
+        f.form().BTN_SALVARClick();
+    } else if (acao == QLatin1String("excluir")) {
+        f.abrir(QStringLiteral("ANA SILVA"));
+        f.form().exclui_contato();
+    } else {
+        contacts::db::importarContato(*f.con, 1, { { QStringLiteral("NOMEAG"), QStringLiteral("IMPORTADO") } });
+        contatos.contatosIncluidos();
+        // The list was read again: the new contact is in it.
+        QVERIFY(f.nomes().contains(QStringLiteral("IMPORTADO")));
+    }
+    QStringList esperados;
+    for (const QString& a : avisos) {
+        const QString nome = a.section(u':', 1);
+        const int codigo = nome == QLatin1String("*") ? 0
+            : nome == QLatin1String("ANA SILVA")      ? anaAntes
+                                                      : f.coluna(nome, QStringLiteral("AUTOCOD")).toInt();
+        QVERIFY(codigo > 0 || nome == QLatin1String("*"));
+        esperados << a.section(u':', 0, 0) + u':' + QString::number(codigo);
+    }
+    QCOMPARE(observador.avisos, esperados);
+    QVERIFY(saiu.avisos.isEmpty());
+}
+
+// The birthdays' "Enviar cartas" hands its selection to the letters until
+// they are done with it.
+void TstContatosUi::destinatariosDasCartas()
+{
+    Fixture f(kContatos);
+    contacts::ContatosApi& contatos = *f.lista;
+    QVERIFY(!contatos.destinatariosDasCartas());
+    contacts::ConsultaSql c;
+    c.sql = QStringLiteral("SELECT * FROM FONES WHERE DIANASC='05'");
+    f.lista->setSelecaoCartas(c);
+    QVERIFY(!contatos.destinatariosDasCartas()); // searched, not sent
+    f.lista->setEnviarCartasAniversario(true);
+    QCOMPARE(contatos.destinatariosDasCartas().value_or(contacts::ConsultaSql {}).sql, c.sql);
+    contatos.esquecerDestinatariosDasCartas();
+    QVERIFY(!contatos.destinatariosDasCartas());
+    QVERIFY(f.lista->selecaoCartas().sql.isEmpty());
 }
 
 QTEST_MAIN(TstContatosUi)

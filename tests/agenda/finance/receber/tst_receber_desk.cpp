@@ -1,8 +1,8 @@
 #include "agenda/contacts/ui/InstallContacts.h"
-#include "agenda/contacts/ui/ListaContatos.h"
 #include "agenda/core/ui/TForm1_plus.h"
 #include "agenda/core/ui/TForm_login.h"
 #include "agenda/core/ui/kit/Modal.h"
+#include "agenda/finance/receber/ReceberApi.h"
 #include "agenda/finance/receber/ReceberDb.h"
 #include "agenda/finance/receber/ui/InstallReceber.h"
 #include "agenda/finance/receber/ui/TForm_receber.h"
@@ -66,7 +66,7 @@ void TstReceberDesk::f10EReciboReal()
     usuario.permRec = true;
     agenda::TForm1_plus desk(*fx.connection, usuario);
     agenda::TForm_login login(*fx.connection, usuario);
-    contacts::ListaContatos& lista = agenda::installContacts(desk);
+    agenda::installContacts(desk);
     agenda::installReceber(desk);
     agenda::installRecibo(desk);
     fx.connection->execute(QStringLiteral("INSERT INTO FONES (NOMEAG, COD_USU, COMPART) VALUES ('JOSE', 1, 'N')"));
@@ -91,8 +91,9 @@ void TstReceberDesk::f10EReciboReal()
         d.findChild<QTableWidget*>(QStringLiteral("DBGrid1"))->selectRow(1);
         janela.EmitirReciboClick();
     });
-    QVERIFY(lista.ganchos().contasAReceber);
-    lista.ganchos().contasAReceber(agenda::RegrasReceber::codigoFormatado(jose), QStringLiteral("JOSE"));
+    auto* receber = desk.services().find<agenda::ReceberApi>();
+    QVERIFY(receber);
+    receber->abrirContasDoContato(jose, QStringLiteral("JOSE"));
     agenda::setModalRunner({});
     QCOMPARE(abertas, (QStringList { QStringLiteral("TForm_receber"), QStringLiteral("TForm_recibo") }));
 }

@@ -1,7 +1,7 @@
-#include "agenda/contacts/ui/ListaContatos.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "agenda/finance/caixa/CaixaDb.h"
 #include "agenda/finance/emitente/EmitenteDb.h"
+#include "agenda/finance/receber/ReceberApi.h"
 #include "agenda/finance/receber/ReceberDb.h"
 #include "agenda/finance/receber/ui/InstallReceber.h"
 #include "agenda/finance/receber/ui/TForm_baixa.h"
@@ -139,8 +139,6 @@ void TstReceberUi::vender(int parcelas, const QDate& primeiro)
 
 void TstReceberUi::permissaoEF10()
 {
-    contacts::ListaContatos lista(*m_fx->connection);
-    m_desk->services().provide<contacts::ListaContatos>(&lista);
     agenda::installReceber(*m_desk);
     QStringList abertas;
     agenda::setModalRunner([&](QDialog& d) {
@@ -154,10 +152,14 @@ void TstReceberUi::permissaoEF10()
     m_desk->current.permRec = true;
     QVERIFY(m_desk->clickIcon(QStringLiteral("img_receber")));
     QCOMPARE(abertas, QStringList { QStringLiteral("000") });
-    // F10 of the contact window presets the contact.
-    QVERIFY(lista.ganchos().contasAReceber);
-    lista.ganchos().contasAReceber(QStringLiteral("007"), QStringLiteral("JOSE"));
+    // F10 of the contact window presets the contact, through the receivables' service.
+    auto* receber = m_desk->services().find<agenda::ReceberApi>();
+    QVERIFY(receber);
+    receber->abrirContasDoContato(7, QStringLiteral("JOSE"));
     QCOMPARE(abertas.last(), QStringLiteral("007"));
+    m_desk->current.permRec = false;
+    receber->abrirContasDoContato(7, QStringLiteral("JOSE"));
+    QCOMPARE(abertas.size(), 2);
 }
 
 void TstReceberUi::novoSemContato()

@@ -101,6 +101,8 @@ struct EmailDeTeste : EmailApi
         concluido(Resultado::Falhou);
     }
     void acrescentarAoTextoEAbrir(const QString& linhas) override { textos << linhas; }
+    void limparDestinatarios() override { }
+    void adicionarDestinatario(const QString&) override { }
     bool temConta(int) override { return true; }
 };
 

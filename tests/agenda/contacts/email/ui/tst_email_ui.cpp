@@ -9,7 +9,6 @@
 #include "agenda/contacts/email/ui/InstallEmail.h"
 #include "agenda/contacts/email/ui/Panel_envioEmail.h"
 #include "agenda/contacts/email/ui/TForm_Contaemail.h"
-#include "agenda/contacts/ui/ListaContatos.h"
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/secrets/Secrets.h"
 #include "agenda/core/ui/kit/Modal.h"
@@ -67,7 +66,6 @@ private:
 
     std::unique_ptr<testkit::AgendaFixture> m_fx;
     std::unique_ptr<testkit::ShellStub> m_desk;
-    contacts::ListaContatos* m_lista = nullptr;
     QString m_resposta; // what the input box answers
 };
 
@@ -76,8 +74,6 @@ void TstEmailUi::init()
     m_fx = std::make_unique<testkit::AgendaFixture>();
     agenda::secrets::usarPasta(m_fx->dir.filePath(QStringLiteral("config")));
     m_desk = std::make_unique<testkit::ShellStub>(*m_fx->connection);
-    m_lista = new contacts::ListaContatos(*m_fx->connection, m_desk->window());
-    m_desk->services().provide<contacts::ListaContatos>(m_lista);
     agenda::installEmail(*m_desk);
     QVERIFY2(certificadoTeste().erro.isEmpty(), qPrintable(certificadoTeste().erro));
     kEmailCertificados.write(certificadoTeste().certificado);
@@ -135,10 +131,12 @@ void TstEmailUi::tresDestinatariosOSegundoRecusado()
     Panel_envioEmail* painel = abrirPainel();
     QVERIFY(painel);
     QCOMPARE(control<QComboBox>(painel, "CB_DE")->currentText(), QStringLiteral("ana@tarvo.test"));
-    // The contact list hands the addresses over, as its menu does.
-    m_lista->ganchos().limparDestinatarios();
+    // The contact list hands the addresses over through the e-mail service, as its menu does.
+    auto* email = m_desk->services().find<agenda::EmailApi>();
+    QVERIFY(email);
+    email->limparDestinatarios();
     for (const char* e : { "carla@x.test", "bruno@x.test", "davi@x.test" })
-        m_lista->ganchos().adicionarDestinatario(QString::fromLatin1(e));
+        email->adicionarDestinatario(QString::fromLatin1(e));
     control<QLineEdit>(painel, "EDT_ASSUNTO")->setText(QStringLiteral("Convite"));
     control<QTextEdit>(painel, "MEMO_CONTEUDO")->setPlainText(QStringLiteral("Venham todos."));
     QSignalSpy fim(painel, &Panel_envioEmail::envioConcluido);
