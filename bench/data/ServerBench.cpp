@@ -2,6 +2,7 @@
 
 #include "agenda/appointments/CompromissoDb.h"
 #include "agenda/appointments/RegrasCompromisso.h"
+#include "agenda/appointments/reminders/LembretesDb.h"
 #include "agenda/core/data/Connection.h"
 #include "agenda/core/data/Copy.h"
 #include "agenda/core/data/DataSet.h"
@@ -133,6 +134,8 @@ void benchServer(const QString& folder, const QString& address, int user, const 
     const QString todos = QStringLiteral("Todos");
     const QString dayFilter = appointments::filtroCompromissosDoDia(day, user, todos);
     const QString monthFilter = appointments::filtroCompromissosDoMes(day, user, todos);
+    double minuteFile = 0;
+    QString minutePlan;
     struct Line
     {
         QString step;
@@ -165,6 +168,48 @@ void benchServer(const QString& folder, const QString& address, int user, const 
         },
         [&] { pendPlain.run({ u }); });
     lines.push_back({ "pending count", r.first, r.second, QString::number(pend) + " pending" });
+
+    // The reminder engine's minute check: the user's open appointments of the
+    // minute's day, read through the index on (COD_USU, CUMPRIDO, DATAMAR).
+    Plain minutePlain = prepare(pc, "minute",
+        "SELECT \"CODIGO_N\", \"DATAMAR\", \"HORAMAR\", \"TIPO\", \"TITULO\", \"DETALHE\", \"GRAMPO\", "
+        "\"DESBLOQ\", \"ENVIO_EMAIL\" FROM \"COMPROMISSO\" WHERE \"COD_USU\"=$1 AND \"CUMPRIDO\"='N' AND "
+        "\"DATAMAR\">=$2 AND \"DATAMAR\"<=$3 ORDER BY \"DATAMAR\", \"HORAMAR\", \"CODIGO_N\"");
+    const QDateTime minuteFrom(day, QTime(10, 15)), minuteTo(day, QTime(10, 15, 59));
+    constexpr int kMinuteLoops = 50;
+    int due = 0;
+    r = interleaved(
+        reps,
+        [&] {
+            for (int i = 0; i < kMinuteLoops; ++i)
+                due = int(lembretes::compromissosDevidos(conn, user, minuteFrom, minuteTo).size());
+        },
+        [&] {
+            for (int i = 0; i < kMinuteLoops; ++i)
+                plainRows = minutePlain.run({ u, dayIso, dayIso });
+        });
+    lines.push_back({ "minute check (reminders)", r.first / kMinuteLoops, r.second / kMinuteLoops,
+        QString::number(plainRows) + " open rows of the day read, " + QString::number(due) + " due" });
+    // The same check on the file the office was copied from, and both plans.
+    {
+        data::Connection file(folder);
+        std::vector<double> times;
+        for (int k = 0; k < reps; ++k) {
+            const double t = nowMs();
+            for (int i = 0; i < kMinuteLoops; ++i)
+                lembretes::compromissosDevidos(file, user, minuteFrom, minuteTo);
+            times.push_back((nowMs() - t) / kMinuteLoops);
+        }
+        minuteFile = median(times);
+    }
+    {
+        PGresult* plan = PQexec(pc,
+            QStringLiteral("EXPLAIN EXECUTE minute(%1, '%2', '%2')").arg(user).arg(QString::fromUtf8(dayIso)).toUtf8());
+        for (int i = 0; i < PQntuples(plan); ++i)
+            if (QByteArray(PQgetvalue(plan, i, 0)).contains("Index"))
+                minutePlan += QString::fromUtf8(PQgetvalue(plan, i, 0)).trimmed() + QStringLiteral("; ");
+        PQclear(plan);
+    }
     PQfinish(pc);
     conn.execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
 
@@ -176,6 +221,8 @@ void benchServer(const QString& folder, const QString& address, int user, const 
                    .arg(fmt(l.plain), 10)
                    .arg(QString::number(l.ours / l.plain, 'f', 2) + "x", 6)
                    .arg(l.note);
+    out << "minute check on the file engine, same office: " << fmt(minuteFile) << "; server plan: " << minutePlan
+        << "\n";
     out.flush();
 }
 

@@ -234,6 +234,16 @@ void Connection::Private::serverRead(const QString& jetSql, const jet::Translati
     }
     const ResultMeta& m = fresh ? *fresh : *meta;
     const pg::Result r = pg->run(m.server.sql, serverValues(m.server, tr, params));
+    if (!fresh && pg->replanned()) {
+        // Another copy changed the columns since the rows were last read here:
+        // the result has another shape. Read the tables and describe it anew.
+        schema.cookie = -1;
+        checkCaches();
+        std::shared_ptr<const ResultMeta> anew;
+        serverRead(jetSql, tr, params, anew, store, rowids);
+        meta = anew;
+        return;
+    }
     if (fresh) {
         const int n = r.columns();
         const TableInfo* base = fresh->updatable ? &schema.tables[foldedName(fresh->baseTable)] : nullptr;
@@ -349,13 +359,12 @@ void Connection::Private::serverWrite(const ServerWrite& w, int64_t* rowid, qint
         *autoNumber = r.text(0, r.columns() - 1).toLongLong();
         return;
     }
-    QStringList sets, unchanged;
+    QStringList sets, unchanged, cols;
     int n = 0;
     for (qsizetype i = 0; i < w.columns.size(); ++i) {
         sets << quote(w.columns[i]) + QStringLiteral("=$") + QString::number(++n);
-        values.push_back(pg::encode(w.values[size_t(i)]));
+        cols << quote(w.columns[i]);
     }
-    values.push_back(QByteArray::number(qlonglong(w.rowid)));
     const int idMark = ++n;
     for (qsizetype i = 0; i < w.columns.size(); ++i) {
         // Texts exactly: a change of letter case by another copy counts as a change too.
@@ -363,21 +372,46 @@ void Connection::Private::serverWrite(const ServerWrite& w, int64_t* rowid, qint
         const bool text = k == ColumnKind::Text || k == ColumnKind::Memo || k == ColumnKind::DateTime;
         unchanged << (text ? QStringLiteral("(%1 COLLATE \"C\")").arg(quote(w.columns[i])) : quote(w.columns[i]))
                 + QStringLiteral(" IS NOT DISTINCT FROM $") + QString::number(++n);
-        values.push_back(pg::encode(w.expected[size_t(i)]));
     }
     sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=$%4 AND %5")
               .arg(quote(w.table), sets.join(QLatin1Char(',')), QLatin1String(pg::kRowIdColumn))
               .arg(idMark)
               .arg(unchanged.join(QStringLiteral(" AND ")));
-    const pg::Result r = pg->run(sql, values);
-    if (r.changes() > 0)
-        return;
-    const pg::Result probe
-        = pg->run(QStringLiteral("SELECT 1 FROM %1 WHERE %2=$1").arg(quote(w.table), QLatin1String(pg::kRowIdColumn)),
-            { QByteArray::number(qlonglong(w.rowid)) });
-    if (probe.rows() == 0)
-        throw RowDeleted();
-    throw ConflictError(w.names);
+    const QByteArray id = QByteArray::number(qlonglong(w.rowid));
+    // What the update expects to find: the row as read, or, after a refusal
+    // that was no conflict (a value stored in another form, or the very value
+    // this save writes), the row as it is now.
+    std::vector<QVariant> expected = w.expected;
+    for (int attempt = 0;; ++attempt) {
+        values.clear();
+        for (const QVariant& v : w.values)
+            values.push_back(pg::encode(v));
+        values.push_back(id);
+        for (const QVariant& v : expected)
+            values.push_back(pg::encode(v));
+        if (pg->run(sql, values).changes() > 0)
+            return;
+        // Refused: name only the columns another copy changed, as the file engine does.
+        const pg::Result probe
+            = pg->run(QStringLiteral("SELECT %1 FROM %2 WHERE %3=$1")
+                          .arg(cols.join(QLatin1Char(',')), quote(w.table), QLatin1String(pg::kRowIdColumn)),
+                { id });
+        if (probe.rows() == 0)
+            throw RowDeleted();
+        QStringList conflicts;
+        for (qsizetype i = 0; i < w.columns.size(); ++i) {
+            const QVariant now = pg::decode(probe, 0, int(i));
+            const ColumnKind kind = w.kinds[size_t(i)];
+            if (!detail::sameStored(now, w.expected[size_t(i)], kind)
+                && !detail::sameStored(now, w.values[size_t(i)], kind))
+                conflicts << w.names[i];
+            expected[size_t(i)] = now;
+        }
+        if (!conflicts.isEmpty())
+            throw ConflictError(conflicts);
+        if (attempt > 0)
+            throw ConflictError(w.names);
+    }
 }
 
 void Connection::Private::serverDelete(const QString& table, int64_t rowid)

@@ -134,10 +134,16 @@ QString Address::display() const
 
 QString lostConnectionText(const QString& detail)
 {
+    // libpq repeats its text once per attempt it made: each line once, on one line.
+    QStringList lines;
+    for (const QString& line : detail.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    lines.removeDuplicates();
     return QStringLiteral("A conexão com o servidor do banco de dados foi perdida; o que estava sendo gravado não "
                           "foi gravado. Verifique se o servidor está ligado e a rede funcionando, e tente "
                           "novamente.\r\rDetalhe: %1")
-        .arg(detail.trimmed());
+        .arg(lines.join(QLatin1Char(' ')));
 }
 
 // ---------------------------------------------------------------- results and values
@@ -279,12 +285,14 @@ Engine::Engine(const Address& address, const Connection::Options& options)
         QSqlDatabase::removeDatabase(m_connName);
         const bool password = err.contains(QLatin1String("password"), Qt::CaseInsensitive)
             || err.contains(QLatin1String("senha"), Qt::CaseInsensitive);
-        const QString text = password
-            ? QStringLiteral("O servidor %1 recusou a senha do usuário %2 (ou pediu uma senha que não foi dada).\r\r"
-                             "Detalhe: %3")
+        // The first connection of a computer has no password yet: the server asks for one, it refused none.
+        const QString text = password && options.serverPassword.isEmpty()
+            ? QStringLiteral("O servidor %1 pede a senha do usuário %2.\r\rDetalhe: %3")
                   .arg(address.display(), address.user, err.trimmed())
-            : QStringLiteral("Não foi possível conectar ao servidor do banco de dados %1.\r\rDetalhe: %2")
-                  .arg(address.display(), err.trimmed());
+            : password ? QStringLiteral("O servidor %1 recusou a senha do usuário %2.\r\rDetalhe: %3")
+                             .arg(address.display(), address.user, err.trimmed())
+                       : QStringLiteral("Não foi possível conectar ao servidor do banco de dados %1.\r\rDetalhe: %2")
+                             .arg(address.display(), err.trimmed());
         if (password)
             throw PasswordRequired(text);
         throw DbError(text);
@@ -388,6 +396,7 @@ Result Engine::run(const QString& sql, const std::vector<Value>& values, bool ke
 {
     checkConnection();
     m_missedSchema = false;
+    m_replanned = false;
     std::vector<const char*> ptrs(values.size());
     std::vector<int> lengths(values.size());
     for (size_t i = 0; i < values.size(); ++i) {
@@ -454,6 +463,21 @@ Result Engine::run(const QString& sql, const std::vector<Value>& values, bool ke
         }
         r = Result(
             PQexecPrepared(m_conn, name.constData(), int(values.size()), ptrs.data(), lengths.data(), nullptr, 0));
+        // Another copy changed the table's columns since the statement was
+        // prepared (the upgrade adds some): the server refuses to run the old
+        // plan with another shape of result. Prepared again, it runs once more.
+        if (PQresultStatus(r.get()) == PGRES_FATAL_ERROR && PQstatus(m_conn) == CONNECTION_OK
+            && qstrcmp(PQresultErrorField(r.get(), PG_DIAG_SQLSTATE), "0A000") == 0) {
+            Result d(PQexec(m_conn, ("DEALLOCATE " + name).constData()));
+            Result p(PQprepare(m_conn, name.constData(), text.constData(), 0, nullptr));
+            if (PQresultStatus(p.get()) != PGRES_COMMAND_OK) {
+                m_prepared.remove(sql);
+                fail(p, 0);
+            }
+            m_replanned = true;
+            r = Result(
+                PQexecPrepared(m_conn, name.constData(), int(values.size()), ptrs.data(), lengths.data(), nullptr, 0));
+        }
     }
     const ExecStatusType s = PQresultStatus(r.get());
     if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK)

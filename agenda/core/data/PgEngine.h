@@ -111,6 +111,9 @@ public:
     // Whether the last failure named a table or column the server does not
     // have (another copy changed the tables since they were read).
     bool missedSchema() const { return m_missedSchema; }
+    // Whether the last run() had to prepare its statement again because the
+    // shape of its result changed (another copy added or removed columns).
+    bool replanned() const { return m_replanned; }
 
     // The schema's version marker, changed by any change of tables or columns.
     int schemaCookie();
@@ -137,6 +140,7 @@ private:
     int m_depth = 0;
     bool m_lost = false; // the connection dropped inside a transaction
     bool m_missedSchema = false;
+    bool m_replanned = false;
     QHash<QString, QByteArray> m_prepared; // SQL -> statement name
     int m_nextStatement = 0;
     QHash<unsigned, QString> m_tableByOid;

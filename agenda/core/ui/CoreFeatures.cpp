@@ -9,23 +9,37 @@
 #include "agenda/core/Rede.h"
 #include "agenda/core/data/Schema.h"
 #include "agenda/core/data/Upgrade.h"
+#include "agenda/core/ui/kit/Modal.h"
 #include "platform/Services.h"
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace agenda {
 
 QString perguntarSenhaServidor(const QString& motivo)
 {
-    bool ok = false;
-    const QString typed = QInputDialog::getText(QApplication::activeWindow(), QStringLiteral("Tarvo Agenda 3.5"),
-        motivo
-            + QStringLiteral("\r\rDigite a senha do usuário do servidor do banco de dados (ela será guardada "
-                             "cifrada neste computador):"),
-        QLineEdit::Password, QString(), &ok);
-    return ok ? typed : QString();
+    QInputDialog caixa(QApplication::activeWindow());
+    caixa.setObjectName(QStringLiteral("InputBox_senhaServidor"));
+    caixa.setWindowTitle(QStringLiteral("Tarvo Agenda 3.5"));
+    QString texto = motivo
+        + QStringLiteral("\r\rDigite a senha do usuário do servidor do banco de dados (ela será guardada cifrada neste "
+                         "computador):");
+    // The engine's texts break lines with "\r"; a label breaks them only with "\n".
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    caixa.setLabelText(texto);
+    caixa.setInputMode(QInputDialog::TextInput);
+    caixa.setTextEchoMode(QLineEdit::Password);
+    // A long detail of the server (a socket's path) must not push the buttons off the screen.
+    if (QLabel* rotulo = caixa.findChild<QLabel*>()) {
+        rotulo->setWordWrap(true);
+        rotulo->setMinimumWidth(420);
+    }
+    if (runModal(caixa) != QDialog::Accepted)
+        return {};
+    return caixa.textValue();
 }
 
 void AtualizarBanco30para351Click(data::Connection& connection)

@@ -5,6 +5,7 @@
 
 #include "agenda/core/data/DataSet.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -53,6 +54,8 @@ private slots:
     void storedDatesNeedNoLocalTime();
     void namesFollowTheStatementAndTheRows();
     void errorsCarryEngineText();
+    void readAfterAnotherCopyAddsAColumn_data();
+    void readAfterAnotherCopyAddsAColumn();
 };
 
 void TestDataSet::openQueryWithNamedParameters()
@@ -958,6 +961,60 @@ void TestDataSet::errorsCarryEngineText()
     } catch (const DbError& e) {
         QVERIFY2(e.text().contains(":P"), qPrintable(e.text()));
     }
+}
+
+void TestDataSet::readAfterAnotherCopyAddsAColumn_data()
+{
+    QTest::addColumn<QString>("sql"); // empty: the table by its name
+    QTest::addColumn<int>("rows");
+    QTest::newRow("query") << "SELECT * FROM FONES WHERE COD_USU=1 ORDER BY AUTOCOD" << 4;
+    QTest::newRow("table") << QString() << 7;
+    QTest::newRow("join") << "SELECT F.*, S.USUARIO FROM FONES F INNER JOIN SENHAS S ON S.COD_USU=F.COD_USU "
+                             "WHERE F.COD_USU=1 ORDER BY F.AUTOCOD"
+                          << 4;
+}
+
+// Copy B lists contacts; copy A runs the upgrade, which adds a column; B's
+// next reading must neither fail nor lose rows, and soon shows the column.
+void TestDataSet::readAfterAnotherCopyAddsAColumn()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, rows);
+    DbFixture f;
+    auto b = f.another();
+    DataSet ds(*b);
+    if (sql.isEmpty())
+        ds.setTableName("FONES");
+    else
+        ds.setSql(sql);
+    auto reread = [&] {
+        ds.close();
+        ds.open();
+        QCOMPARE(ds.recordCount(), rows);
+        QVERIFY(ds.locate("AUTOCOD", { 1 }));
+        QCOMPARE(ds.asString("NOMEAG"), QString("Ana Souza"));
+    };
+    reread();
+    QCOMPARE(b->scalar("SELECT * FROM FONES WHERE AUTOCOD=1").toInt(), 1);
+
+    f.conn().execute("ALTER TABLE FONES ADD COLUMN APELIDO TEXT(20)");
+    f.conn().execute("UPDATE FONES SET APELIDO='Aninha' WHERE AUTOCOD=1");
+
+    reread();
+    QCOMPARE(b->scalar("SELECT * FROM FONES WHERE AUTOCOD=1").toInt(), 1);
+    // The column shows up once the change is noticed (within a second).
+    QElapsedTimer t;
+    t.start();
+    while (!ds.fieldNames().contains("APELIDO") && t.elapsed() < 3000) {
+        QTest::qWait(100);
+        reread();
+    }
+    QCOMPARE(ds.asString("APELIDO"), QString("Aninha"));
+    // And B saves through it.
+    ds.edit();
+    ds.setValue("CIDADE", "Recife");
+    ds.post();
+    QCOMPARE(f.conn().scalar("SELECT CIDADE FROM FONES WHERE AUTOCOD=1").toString(), QString("Recife"));
 }
 
 QTEST_GUILESS_MAIN(TestDataSet)

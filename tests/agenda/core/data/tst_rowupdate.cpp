@@ -3,6 +3,7 @@
 // post(), which share one comparison and one conflict report; and child rows
 // saved against the rows as read.
 #include "Fixture.h"
+#include "support/TestServer.h"
 
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/data/RowUpdate.h"
@@ -36,6 +37,7 @@ class TestRowUpdate : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { TARVO_SERVER_OR_SKIP(); }
     void secondCopySaves_data();
     void secondCopySaves();
     void childRowsAgainstRowsAsRead();
@@ -70,6 +72,11 @@ void TestRowUpdate::secondCopySaves_data()
         QTest::addRow("%sthe same value written by both", path)
             << ds << phoneA << RowValues { { "FONE1", "1111" }, { "CIDADE", "Londrina" } } << QStringList() << false
             << with(untouched, { { "FONE1", "1111" }, { "CIDADE", "Londrina" } });
+        // Of two fields A changed, only the one A set to another value than B's is named.
+        QTest::addRow("%sonly the fields changed otherwise are named", path)
+            << ds << "UPDATE FONES SET FONE1='1111', CIDADE='Maringá' WHERE AUTOCOD=4"
+            << RowValues { { "NOMEAG", "Carla D." }, { "FONE1", "1111" }, { "CIDADE", "Londrina" } }
+            << QStringList { "CIDADE" } << false << with(untouched, { { "FONE1", "1111" }, { "CIDADE", "Maringá" } });
         QTest::addRow("%sa change of letter case is a change", path)
             << ds << "UPDATE FONES SET NOMEAG='carla dias' WHERE AUTOCOD=4" << RowValues { { "NOMEAG", "Carla D." } }
             << QStringList { "NOMEAG" } << false << with(untouched, { { "NOMEAG", "carla dias" } });

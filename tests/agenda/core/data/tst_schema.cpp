@@ -1,6 +1,7 @@
 // The schema of both layouts, the upgrade from 3.0 to 3.5, and the refusal
 // of files that are not ours.
 #include "Fixture.h"
+#include "support/TestServer.h"
 
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/data/Upgrade.h"
@@ -8,6 +9,11 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -19,6 +25,36 @@ using data::Schema;
 using data::Upgrade;
 
 namespace {
+
+// Rows of a statement of the server's own SQL (its catalogue), on the
+// connection's session, each row's columns joined by spaces.
+QStringList serverRows(Connection& c, const QString& sql)
+{
+    QSqlQuery q(c.database());
+    if (!q.exec(sql))
+        throw DbError(q.lastError().text());
+    QStringList out;
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i)
+            cells << q.value(i).toString();
+        out << cells.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+// How the engine stores a table's definition (columns, types, checks,
+// collations), to tell whether anything of it changed.
+QString storedDefinition(Connection& c, const QString& table)
+{
+    if (!testkit::onServer())
+        return c.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name='%1'").arg(table)).toString();
+    return serverRows(c,
+        QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attcollation, a.xmin::text "
+                       "FROM pg_attribute a WHERE a.attrelid = '\"%1\"'::regclass AND a.attnum > 0 ORDER BY a.attnum")
+            .arg(table))
+        .join(QLatin1Char('\n'));
+}
 
 // Everything the engine knows about the tables: columns with their types,
 // sizes and keys, and the indexes with their columns.
@@ -36,6 +72,26 @@ QStringList describe(Connection& c)
                        .arg(int(col.kind))
                        .arg(col.primaryKey)
                        .arg(col.autoNumber);
+    }
+    if (testkit::onServer()) {
+        // Each fixture has a schema of its own: definitions without its name.
+        for (const QString& ix : serverRows(c,
+                 "SELECT indexname, replace(indexdef, quote_ident(schemaname) || '.', '') FROM pg_indexes "
+                 "WHERE schemaname = current_schema() ORDER BY indexname"))
+            out << "index " + ix;
+        for (const QString& col : serverRows(c,
+                 "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), coalesce(co.collname, ''), "
+                 "a.attnotnull, a.attidentity FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                 "JOIN pg_namespace n ON n.oid = c.relnamespace LEFT JOIN pg_collation co ON co.oid = a.attcollation "
+                 "WHERE n.nspname = current_schema() AND c.relkind = 'r' AND a.attnum > 0 AND NOT a.attisdropped "
+                 "ORDER BY c.relname, a.attnum"))
+            out << "column " + col;
+        for (const QString& check : serverRows(c,
+                 "SELECT c.relname, pg_get_constraintdef(k.oid) FROM pg_constraint k JOIN pg_class c ON c.oid = "
+                 "k.conrelid JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() "
+                 "ORDER BY 1, 2"))
+            out << "constraint " + check;
+        return out;
     }
     DataSet ix(c);
     ix.setSql("SELECT name, tbl_name, sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name");
@@ -68,6 +124,7 @@ class TestSchema : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { TARVO_SERVER_OR_SKIP(); }
     void damagedFileIsRefusedUntouched();
     void earlierFileIsBroughtCurrent_data();
     void earlierFileIsBroughtCurrent();
@@ -219,8 +276,9 @@ void TestSchema::indexesServeTheQueries_data()
                                    "DATAMAR<'2027-01-01 00:00:00' ORDER BY DATAMAR, HORAMAR, "
                                    "CODIGO_N"
                                 << "IND_COMP_USU_DATA";
+    // Either side of the OR through its own index.
     QTest::newRow("contact list") << "SELECT * From FONES WHERE COD_USU=1 OR COMPART='S'"
-                                  << "IND_FONES_COMPART";
+                                  << "IND_FONES_CODUSU+IND_FONES_COMPART";
     QTest::newRow("contacts of a user") << "SELECT * FROM FONES WHERE COD_USU=1"
                                         << "IND_FONES_CODUSU";
     QTest::newRow("cash day") << "SELECT * FROM CAIXA WHERE DT_CAIXA='2026-12-13 00:00:00'"
@@ -240,17 +298,47 @@ void TestSchema::indexesServeTheQueries()
 {
     QFETCH(QString, sql);
     QFETCH(QString, index);
+    const QStringList indexes = index.split('+');
     DbFixture f(Schema::Version::V35, false);
-    DataSet plan(f.conn());
-    plan.setSql("SELECT * FROM (SELECT 1)"); // placeholder, replaced below
     QString detail;
-    sqlite3_stmt* st = nullptr;
-    const QByteArray q = ("EXPLAIN QUERY PLAN " + sql).toUtf8();
-    QCOMPARE(sqlite3_prepare_v2(f.conn().handle(), q.constData(), -1, &st, nullptr), SQLITE_OK);
-    while (sqlite3_step(st) == SQLITE_ROW)
-        detail += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + "\n";
-    sqlite3_finalize(st);
-    QVERIFY2(detail.contains(index), qPrintable(detail));
+    if (testkit::onServer()) {
+        // The empty tables make a full scan cheapest: forbid it to see which index serves.
+        serverRows(f.conn(), "SET enable_seqscan = off");
+        QString server = sql;
+        QSet<QString> columns;
+        for (const QString& t : f.conn().tableNames())
+            for (const data::ColumnInfo& col : f.conn().tableInfo(t)->columns)
+                columns.insert(col.name);
+        for (const QString& name : std::as_const(columns))
+            server.replace(QRegularExpression("(?<!['\"])\\b" + name + "\\b(?!['\"])"), '"' + name + '"');
+        for (const QString& t : f.conn().tableNames())
+            server.replace(QRegularExpression("\\bfrom " + t + "\\b", QRegularExpression::CaseInsensitiveOption),
+                "FROM \"" + t + '"');
+        // With the table's other indexes gone (undone below): this one must serve the condition.
+        const QString table
+            = sql.section(QRegularExpression("\\bfrom\\s+", QRegularExpression::CaseInsensitiveOption), 1)
+                  .section(' ', 0, 0);
+        serverRows(f.conn(), "BEGIN");
+        for (const QString& other : serverRows(f.conn(),
+                 QStringLiteral("SELECT quote_ident(c.relname) FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                                "WHERE i.indrelid = '\"%1\"'::regclass AND upper(c.relname) <> ALL('{%2}') AND NOT "
+                                "EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conindid = i.indexrelid)")
+                     .arg(table, indexes.join(','))))
+            serverRows(f.conn(), "DROP INDEX " + other);
+        detail = serverRows(f.conn(), "EXPLAIN " + server).join('\n');
+        serverRows(f.conn(), "ROLLBACK");
+        serverRows(f.conn(), "SET enable_seqscan = on");
+        QVERIFY2(detail.contains("Cond:"), qPrintable(server + "\n" + detail));
+    } else {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray q = ("EXPLAIN QUERY PLAN " + sql).toUtf8();
+        QCOMPARE(sqlite3_prepare_v2(f.conn().handle(), q.constData(), -1, &st, nullptr), SQLITE_OK);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            detail += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + "\n";
+        sqlite3_finalize(st);
+    }
+    for (const QString& ix : indexes)
+        QVERIFY2(detail.contains(ix, Qt::CaseInsensitive), qPrintable(detail));
 }
 
 void TestSchema::upgradeKeepsEveryRowAndMatchesFresh()
@@ -273,7 +361,8 @@ void TestSchema::upgradeKeepsEveryRowAndMatchesFresh()
                 all += ds.asString(fld) + "|";
         contents[t] = all;
     }
-    const qint64 nextFone = old.conn().scalar("SELECT seq FROM sqlite_sequence WHERE name='FONES'").toLongLong();
+    const qint64 nextFone = old.conn().lastAutoNumber("FONES");
+    QVERIFY(nextFone > 0);
 
     const Upgrade::Result r = Upgrade::run(old.conn());
     QCOMPARE(r.errorText, QString());
@@ -295,7 +384,7 @@ void TestSchema::upgradeKeepsEveryRowAndMatchesFresh()
                     all += ds.asString(fld) + "|";
         QCOMPARE(all, contents[it.key()]);
     }
-    QCOMPARE(old.conn().scalar("SELECT seq FROM sqlite_sequence WHERE name='FONES'").toLongLong(), nextFone);
+    QCOMPARE(old.conn().lastAutoNumber("FONES"), nextFone);
     // The longer columns take 50 characters now.
     old.conn().execute("UPDATE FONES SET FONE_PAIS=:P WHERE AUTOCOD=1", { { "P", QString(50, '9') } });
 
@@ -350,9 +439,15 @@ void TestSchema::upgradeReportsAFailedStep()
 void TestSchema::createRefusesAnExistingFile()
 {
     DbFixture f;
-    const QByteArray before = hashOf(f.file());
+    const QByteArray before = testkit::onServer() ? QByteArray() : hashOf(f.file());
+    const int contacts = f.count("FONES");
+    QVERIFY(contacts > 0);
+    const QStringList tables = describe(f.conn());
     QVERIFY_THROWS_EXCEPTION(DbError, Schema::create(f.folder()));
-    QCOMPARE(hashOf(f.file()), before);
+    if (!testkit::onServer())
+        QCOMPARE(hashOf(f.file()), before);
+    QCOMPARE(f.count("FONES"), contacts);
+    QCOMPARE(describe(f.conn()), tables);
 }
 
 void TestSchema::refusesFilesThatAreNotOurs_data()
@@ -371,6 +466,8 @@ void TestSchema::refusesFilesThatAreNotOurs_data()
 
 void TestSchema::refusesFilesThatAreNotOurs()
 {
+    if (testkit::onServer())
+        QSKIP("a file's content: the file engine only");
     QFETCH(QByteArray, content);
     QFETCH(QString, words);
     QTemporaryDir dir;
@@ -397,6 +494,18 @@ void TestSchema::refusesFilesThatAreNotOurs()
 
 void TestSchema::refusesANewerVersion()
 {
+    if (testkit::onServer()) {
+        DbFixture f;
+        f.conn().setFileVersion(40);
+        try {
+            Connection c(f.folder());
+            QFAIL("opened");
+        } catch (const DbError& e) {
+            QVERIFY2(e.text().contains("versão mais nova (4.0)"), qPrintable(e.text()));
+        }
+        QCOMPARE(f.conn().fileVersion(), 40);
+        return;
+    }
     QTemporaryDir dir;
     Schema::create(dir.path());
     {
@@ -417,6 +526,8 @@ void TestSchema::refusesANewerVersion()
 void TestSchema::buildTimeDatabaseIs35WithTheCalendar()
 {
     const QString folder = qEnvironmentVariable("TARVO_PROGRAM_DIR");
+    if (testkit::onServer())
+        QSKIP("the file shipped with the program: the file engine only");
     if (folder.isEmpty())
         QSKIP("run through CTest");
     QVERIFY(QFile::exists(QDir(folder).filePath("TV_AGENDA.MDB")));
@@ -486,14 +597,16 @@ void TestSchema::earlierFileIsBroughtCurrent()
     f.conn().execute(
         QStringLiteral("UPDATE %1 SET %2=:V").arg(table, column), { { QStringLiteral("V"), QString(after, u'9') } });
     // Already current: nothing changes.
-    const QString sql = QStringLiteral("SELECT sql FROM sqlite_master WHERE name='%1'").arg(table);
-    const QString current = f.conn().scalar(sql).toString();
+    const QString current = storedDefinition(f.conn(), table);
+    QVERIFY(!current.isEmpty());
     data::Schema::ensureCurrent(f.conn());
-    QCOMPARE(f.conn().scalar(sql).toString(), current);
+    QCOMPARE(storedDefinition(f.conn(), table), current);
 }
 
 void TestSchema::damagedFileIsRefusedUntouched()
 {
+    if (testkit::onServer())
+        QSKIP("a damaged file: the file engine only");
     QTemporaryDir dir;
     data::Schema::create(dir.path());
     {

@@ -219,8 +219,9 @@ void TstCoreLogic::serverPasswordAskedOnceAndKeptEnciphered()
     platform::MemorySettingsStore settings;
     QStringList answers { QStringLiteral("errada"), QStringLiteral("segredo certo") };
     int asked = 0;
+    QStringList whys;
     const auto ask = [&](const QString& why) {
-        [&] { QVERIFY(why.contains(role)); }();
+        whys << why;
         return answers.value(asked++);
     };
     {
@@ -228,6 +229,9 @@ void TstCoreLogic::serverPasswordAskedOnceAndKeptEnciphered()
         QVERIFY(c);
     }
     QCOMPARE(asked, 2);
+    // The first question asks; the second says the password typed was refused.
+    QVERIFY2(whys[0].contains(role) && whys[0].contains(QStringLiteral("pede a senha")), qPrintable(whys[0]));
+    QVERIFY2(whys[1].contains(role) && whys[1].contains(QStringLiteral("recusou a senha")), qPrintable(whys[1]));
     const QString kept = cfg::kSenhaServidor.read(settings);
     QVERIFY(secrets::cifrado(kept));
     QVERIFY(!kept.contains(QStringLiteral("segredo")));
