@@ -103,12 +103,15 @@ void benchServer(const QString& folder, const QString& address, int user, const 
         PQfinish(pc);
         return;
     }
+    // The rows and columns the component reads: every column and the row's
+    // identity, the day's (or month's) rows whatever their state; the panel's
+    // filter and order then work in memory, on the component's side only.
     Plain dayPlain = prepare(pc, "day",
-        "SELECT * FROM \"COMPROMISSO\" WHERE \"COD_USU\"=$1 AND \"DATAMAR\"=$2 AND \"CUMPRIDO\"<>'PEND' ORDER BY "
-        "\"HORAMAR\", \"CODIGO_N\"");
+        "SELECT jet_rowid, * FROM \"COMPROMISSO\" WHERE \"COD_USU\"=$1 AND \"DATAMAR\"=$2 ORDER BY \"HORAMAR\", "
+        "\"CODIGO_N\"");
     Plain monthPlain = prepare(pc, "month",
-        "SELECT * FROM \"COMPROMISSO\" WHERE \"COD_USU\"=$1 AND \"DATAMAR\">=$2 AND \"DATAMAR\"<$3 AND "
-        "\"CUMPRIDO\"<>'PEND' ORDER BY \"DATAMAR\", \"HORAMAR\", \"CODIGO_N\"");
+        "SELECT jet_rowid, * FROM \"COMPROMISSO\" WHERE \"COD_USU\"=$1 AND \"DATAMAR\">=$2 AND \"DATAMAR\"<$3 "
+        "ORDER BY \"DATAMAR\", \"HORAMAR\", \"CODIGO_N\"");
     Plain pendPlain
         = prepare(pc, "pend", "SELECT COUNT(*) FROM \"COMPROMISSO\" WHERE \"CUMPRIDO\"='PEND' AND \"COD_USU\"=$1");
     const QDate monthStart(day.year(), day.month(), 1);
@@ -144,23 +147,41 @@ void benchServer(const QString& folder, const QString& address, int user, const 
     };
     std::vector<Line> lines;
     int plainRows = 0;
-    auto r = interleaved(
-        reps, [&] { onlyShown(appointments::consultaListaDoDia(user, day), dayFilter, "HORAMAR ASC"); },
+    // Each side once first (statements prepared, caches filled), then n of
+    // each per sample, A and B in turn: a step of tens of microseconds is
+    // otherwise lost in the clock's and the machine's noise.
+    auto perStep = [&](int n, const std::function<void()>& a, const std::function<void()>& b) {
+        a();
+        b();
+        const auto t = interleaved(
+            reps,
+            [&] {
+                for (int i = 0; i < n; ++i)
+                    a();
+            },
+            [&] {
+                for (int i = 0; i < n; ++i)
+                    b();
+            });
+        return std::make_pair(t.first / n, t.second / n);
+    };
+    auto r = perStep(
+        20, [&] { onlyShown(appointments::consultaListaDoDia(user, day), dayFilter, "HORAMAR ASC"); },
         [&] {
             plainRows = dayPlain.run({ u, dayIso });
         });
     lines.push_back({ "day click: the day's rows + filter + sort", r.first, r.second,
         QString::number(shown) + " rows (plain " + QString::number(plainRows) + ")" });
-    r = interleaved(
-        reps, [&] { onlyShown(appointments::consultaListaDoMes(user, day), monthFilter, "DATAMAR, HORAMAR"); },
+    r = perStep(
+        5, [&] { onlyShown(appointments::consultaListaDoMes(user, day), monthFilter, "DATAMAR, HORAMAR"); },
         [&] {
             plainRows = monthPlain.run({ u, monthIso, nextIso });
         });
     lines.push_back({ "month view: the month's rows + filter + sort", r.first, r.second,
         QString::number(shown) + " rows (plain " + QString::number(plainRows) + ")" });
     int pend = 0;
-    r = interleaved(
-        reps,
+    r = perStep(
+        20,
         [&] {
             pend = conn.scalar("SELECT COUNT(*) FROM COMPROMISSO WHERE CUMPRIDO='PEND' AND COD_USU=:USU",
                            { { "USU", user } })
@@ -178,17 +199,12 @@ void benchServer(const QString& folder, const QString& address, int user, const 
     const QDateTime minuteFrom(day, QTime(10, 15)), minuteTo(day, QTime(10, 15, 59));
     constexpr int kMinuteLoops = 50;
     int due = 0;
-    r = interleaved(
-        reps,
+    r = perStep(
+        kMinuteLoops, [&] { due = int(lembretes::compromissosDevidos(conn, user, minuteFrom, minuteTo).size()); },
         [&] {
-            for (int i = 0; i < kMinuteLoops; ++i)
-                due = int(lembretes::compromissosDevidos(conn, user, minuteFrom, minuteTo).size());
-        },
-        [&] {
-            for (int i = 0; i < kMinuteLoops; ++i)
-                plainRows = minutePlain.run({ u, dayIso, dayIso });
+            plainRows = minutePlain.run({ u, dayIso, dayIso });
         });
-    lines.push_back({ "minute check (reminders)", r.first / kMinuteLoops, r.second / kMinuteLoops,
+    lines.push_back({ "minute check (reminders)", r.first, r.second,
         QString::number(plainRows) + " open rows of the day read, " + QString::number(due) + " due" });
     // The same check on the file the office was copied from, and both plans.
     {

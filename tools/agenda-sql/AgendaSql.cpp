@@ -4,6 +4,7 @@
 #include "agenda/core/data/Connection.h"
 #include "agenda/core/data/Copy.h"
 #include "agenda/core/data/DataSet.h"
+#include "agenda/core/data/Presence.h"
 #include "agenda/core/data/Schema.h"
 
 #include <QDateTime>
@@ -136,11 +137,23 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
     try {
         if (!copyFrom.isEmpty()) {
             data::Connection from(copyFrom);
+            // What a copy of the agenda saves into the file while it is copied
+            // would stay behind: the office closes them first.
+            if (!data::Connection::isServerAddress(copyFrom)) {
+                const QList<data::Presence::Copy> others = data::Presence::otherCopies(from.filePath());
+                if (!others.isEmpty()) {
+                    err << "agenda-sql: " << copyFrom << " is open in " << data::Presence::describe(others)
+                        << " of the agenda; close them before copying (what they save meanwhile would not be "
+                           "copied)\n";
+                    return 1;
+                }
+            }
             const bool file = !data::Connection::isServerAddress(copyTo);
             if (file
                 && QFileInfo::exists(
                     QFileInfo(copyTo).isDir() ? QDir(copyTo).filePath(data::Connection::fileName()) : copyTo)) {
-                err << "agenda-sql: " << copyTo << " already holds an agenda; the copy goes only into an empty one\n";
+                err << "agenda-sql: O destino " << copyTo
+                    << " já tem uma agenda; a cópia só é feita para um banco vazio.\n";
                 return 1;
             }
             QString target = copyTo;

@@ -19,6 +19,7 @@ private slots:
     void createsBothVersions();
     void errorsGoToStandardError();
     void copiesThroughTheServerAndBack();
+    void refusesToCopyAnAgendaInUse();
 
 private:
     struct Run
@@ -126,10 +127,16 @@ void TestAgendaSql::errorsGoToStandardError()
 // file) and back keeps every row, checksum and auto-number.
 void TestAgendaSql::copiesThroughTheServerAndBack()
 {
-    DbFixture f;
-    const QString source = f.folder();
-    f.conn().execute("DELETE FROM FONES WHERE AUTOCOD=(SELECT MAX(AUTOCOD) FROM FONES)");
-    const qint64 lastKey = f.conn().lastAutoNumber("FONES");
+    QTemporaryDir closed;
+    const QString source = closed.path();
+    qint64 lastKey = 0;
+    {
+        // An agenda nobody has open any more: the file engine's fixture, closed.
+        DbFixture f;
+        f.conn().execute("DELETE FROM FONES WHERE AUTOCOD=(SELECT MAX(AUTOCOD) FROM FONES)");
+        lastKey = f.conn().lastAutoNumber("FONES");
+        QVERIFY(QFile::copy(f.file(), QDir(source).filePath(data::Connection::fileName())));
+    }
     QVERIFY(lastKey > 0);
     QTemporaryDir back;
     QTemporaryDir middleDir;
@@ -158,6 +165,20 @@ void TestAgendaSql::copiesThroughTheServerAndBack()
     QVERIFY(refused.err.contains("já tem uma agenda") || refused.err.contains("already holds an agenda"));
     QTemporaryDir check;
     QCOMPARE(run({ "--copy", middle, check.path() }).out, there.out);
+}
+
+// A copy of the agenda still has the file open (here, this test): its saves
+// during the copy would be left behind, so nothing is copied.
+void TestAgendaSql::refusesToCopyAnAgendaInUse()
+{
+    QTemporaryDir dir;
+    data::Schema::create(dir.path());
+    data::Connection inUse(dir.path());
+    QTemporaryDir target;
+    const Run refused = run({ "--copy", dir.path(), target.path() });
+    QCOMPARE(refused.code, 1);
+    QVERIFY2(refused.err.contains("is open in 1 cópia"), qPrintable(refused.err));
+    QVERIFY(QDir(target.path()).entryList(QDir::Files).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestAgendaSql)
