@@ -158,11 +158,10 @@ void TestAgendaSql::copiesThroughTheServerAndBack()
     QCOMPARE(run({ "--db", back.path(), "INSERT INTO FONES (NOMEAG) VALUES ('Novo')" }).code, 0);
     QCOMPARE(
         run({ "--db", back.path(), "SELECT MAX(AUTOCOD) AS M FROM FONES" }).out, QString("M\n%1\n").arg(lastKey + 1));
-    // Never over an agenda that is there (the file's and the server's refusals
-    // are worded by different layers); the one there stays as it was.
+    // Never over an agenda that is there; the one there stays as it was.
     const Run refused = run({ "--copy", source, middle });
     QCOMPARE(refused.code, 1);
-    QVERIFY(refused.err.contains("já tem uma agenda") || refused.err.contains("already holds an agenda"));
+    QVERIFY(refused.err.contains("já tem uma agenda"));
     QTemporaryDir check;
     QCOMPARE(run({ "--copy", middle, check.path() }).out, there.out);
 }
