@@ -1,7 +1,7 @@
 #pragma once
 
-#include "agenda/core/ui/AgendaShell.h"
-#include "agenda/core/ui/LoginAlerts.h"
+#include "agenda/core/shell/AgendaShell.h"
+#include "agenda/core/shell/LoginAlerts.h"
 
 #include <QHash>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "ImprimirCompromissos.h"
 
 #include "agenda/core/print/ui/Impressao.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "platform/Services.h"
 

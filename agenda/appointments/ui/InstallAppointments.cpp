@@ -3,7 +3,7 @@
 #include "ImprimirCompromissos.h"
 #include "TPanel_compromissos.h"
 #include "agenda/appointments/CompromissoDb.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 
 namespace agenda {
 

@@ -12,7 +12,7 @@
 #include "agenda/core/Users.h"
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/export/ui/ExportarPlanilha.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "platform/BrFormat.h"
 #include "platform/Services.h"

@@ -2,7 +2,7 @@
 
 #include "ListaContatos.h"
 #include "agenda/contacts/vcard/ContatosVCard.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "platform/Services.h"
 

@@ -7,7 +7,7 @@
 #include "TForm_contato.h"
 #include "TForm_tiposContato.h"
 #include "agenda/contacts/ContatosDb.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/UiKit.h"
 
 namespace agenda {

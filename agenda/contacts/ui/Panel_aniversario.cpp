@@ -5,7 +5,7 @@
 #include "agenda/contacts/email/EmailApi.h"
 #include "agenda/contacts/reports/ImpressaoAniversariantes.h"
 #include "agenda/core/data/GridModel.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "platform/BrFormat.h"
 #include "platform/Services.h"

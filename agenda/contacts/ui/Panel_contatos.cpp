@@ -10,7 +10,7 @@
 #include "agenda/contacts/reports/RelatoriosContatosApi.h"
 #include "agenda/core/data/GridModel.h"
 #include "agenda/core/export/ui/ExportarPlanilha.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "platform/Services.h"
 

@@ -9,7 +9,7 @@
 #include "agenda/core/Users.h"
 #include "agenda/core/data/GridModel.h"
 #include "agenda/core/data/RowUpdate.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "agenda/finance/receber/ReceberApi.h"
 #include "platform/BrFormat.h"

@@ -2,7 +2,7 @@
 
 #include "ListaContatos.h"
 #include "agenda/contacts/ContatosDb.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "platform/Services.h"
 

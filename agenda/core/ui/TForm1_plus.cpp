@@ -887,11 +887,6 @@ void TForm1_plus::Chama_sistema()
 // ---------------------------------------------------------------------------
 // Showing, hiding, ending
 
-QString featureNotAvailableText()
-{
-    return QStringLiteral("Este recurso ainda não está disponível nesta versão da agenda.");
-}
-
 void TForm1_plus::loginAccepted()
 {
     for (const auto& hook : m_loginAccepted)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 
 #include <QDate>
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "TForm_cadsenha.h"
 
-#include "AgendaShell.h"
 #include "agenda/core/Users.h"
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/data/Transaction.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"

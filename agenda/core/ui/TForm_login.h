@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LoginAlerts.h"
 #include "agenda/core/CurrentUser.h"
 #include "agenda/core/TentativasLogin.h"
+#include "agenda/core/shell/LoginAlerts.h"
 
 #include <QDialog>
 #include <QPointer>

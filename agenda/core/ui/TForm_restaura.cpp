@@ -1,9 +1,9 @@
 #include "TForm_restaura.h"
 
-#include "AgendaShell.h"
 #include "agenda/core/Rede.h"
 #include "agenda/core/Settings.h"
 #include "agenda/core/data/Connection.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "platform/FileDialogs.h"
 #include "platform/Services.h"

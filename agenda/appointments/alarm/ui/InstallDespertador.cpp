@@ -2,7 +2,7 @@
 
 #include "Panel_despertador.h"
 #include "agenda/appointments/alarm/DespertadorDb.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "platform/Services.h"
 
 #include <memory>

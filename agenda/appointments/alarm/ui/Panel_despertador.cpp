@@ -2,7 +2,7 @@
 
 #include "agenda/appointments/alarm/DespertadorDb.h"
 #include "agenda/appointments/alarm/RegrasDespertador.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"

@@ -2,7 +2,7 @@
 
 #include "agenda/appointments/ical/CalendarioAgenda.h"
 #include "agenda/appointments/ui/CompromissosApi.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "platform/Services.h"
 

@@ -2,7 +2,7 @@
 
 #include "CalendarioIcs.h"
 #include "agenda/appointments/ui/CompromissosApi.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,7 +1,7 @@
 #include "InstallLembretes.h"
 
 #include "ControleLembretes.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 
 #include <QWidget>
 

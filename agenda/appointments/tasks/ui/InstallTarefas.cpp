@@ -2,7 +2,7 @@
 
 #include "TForm_tarefas.h"
 #include "agenda/appointments/tasks/TarefasDb.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 
 namespace agenda {

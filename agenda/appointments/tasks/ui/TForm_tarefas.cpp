@@ -3,7 +3,7 @@
 #include "CaixaEntrada.h"
 #include "agenda/appointments/tasks/RegrasTarefas.h"
 #include "agenda/appointments/ui/CompromissosApi.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "platform/BrFormat.h"

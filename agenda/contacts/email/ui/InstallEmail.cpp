@@ -4,7 +4,7 @@
 #include "ServicoEmail.h"
 #include "TForm_Contaemail.h"
 #include "agenda/contacts/email/EmailDb.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 
 namespace agenda {
 

@@ -5,7 +5,7 @@
 #include "agenda/contacts/email/EmailDb.h"
 #include "agenda/contacts/email/EnvioEmail.h"
 #include "agenda/core/data/DataSet.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "platform/Services.h"
 

@@ -4,7 +4,7 @@
 #include "agenda/contacts/email/EmailDb.h"
 #include "agenda/contacts/email/EnvioEmail.h"
 #include "agenda/core/data/Connection.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "platform/Services.h"
 
 namespace email {

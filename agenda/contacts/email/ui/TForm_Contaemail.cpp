@@ -3,7 +3,7 @@
 #include "CaixaEntrada.h"
 #include "ServicoEmail.h"
 #include "agenda/contacts/email/EnvioEmail.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "platform/Services.h"

@@ -1,7 +1,7 @@
 #include "InstallCartas.h"
 
 #include "Panel_carta.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 
 namespace agenda {
 

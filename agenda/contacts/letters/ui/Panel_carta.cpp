@@ -3,7 +3,7 @@
 #include "TForm_cartas.h"
 #include "agenda/contacts/ContatosApi.h"
 #include "agenda/contacts/letters/Cartas.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"

@@ -6,7 +6,7 @@
 #include "agenda/core/data/GridModel.h"
 #include "agenda/core/print/ui/Impressao.h"
 #include "agenda/core/rtf/Rtf.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "platform/ProgramFolder.h"

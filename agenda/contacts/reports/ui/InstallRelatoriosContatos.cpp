@@ -2,7 +2,7 @@
 
 #include "TFORM_PEN.h"
 #include "agenda/contacts/reports/RelatoriosContatosApi.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 
 namespace agenda {

@@ -3,7 +3,7 @@
 #include "agenda/contacts/reports/FiltrosRelatorio.h"
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/print/ui/Impressao.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "platform/Services.h"
 

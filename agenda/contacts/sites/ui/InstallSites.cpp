@@ -2,7 +2,7 @@
 
 #include "Panel_SitesCadastros.h"
 #include "agenda/contacts/sites/SitesDb.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 
 namespace agenda {
 

@@ -7,7 +7,7 @@
 #include "agenda/core/data/GridModel.h"
 #include "agenda/core/export/ui/ExportarPlanilha.h"
 #include "agenda/core/secrets/Secrets.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "platform/Services.h"

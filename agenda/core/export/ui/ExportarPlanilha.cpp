@@ -2,7 +2,7 @@
 
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/data/GridModel.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "platform/Services.h"
 

@@ -3,7 +3,7 @@
 #include "TForm_impressao.h"
 #include "agenda/core/ui/kit/Modal.h"
 
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 
 namespace agenda {
 

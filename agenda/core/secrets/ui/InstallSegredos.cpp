@@ -3,7 +3,7 @@
 #include "TForm_frase.h"
 #include "agenda/core/secrets/RegrasFrase.h"
 #include "agenda/core/secrets/Secrets.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "platform/Services.h"

@@ -1,7 +1,7 @@
 #include "TForm_caixa_relatorio.h"
 
 #include "agenda/core/print/ui/Impressao.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "agenda/finance/caixa/RegrasCaixa.h"
 #include "platform/Services.h"

@@ -4,7 +4,7 @@
 #include "TForm_funcionario.h"
 
 #include "agenda/core/Permissions.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "platform/Services.h"
 

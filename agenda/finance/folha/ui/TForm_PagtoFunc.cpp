@@ -3,7 +3,7 @@
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/export/ui/ExportarPlanilha.h"
 #include "agenda/core/print/ui/Impressao.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "agenda/finance/emitente/EmitenteDb.h"

@@ -2,7 +2,7 @@
 
 #include "agenda/contacts/CpfCnpj.h"
 #include "agenda/core/Permissions.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "agenda/finance/emitente/EmitenteDb.h"
 #include "platform/BrFormat.h"

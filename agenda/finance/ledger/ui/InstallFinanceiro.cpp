@@ -1,7 +1,7 @@
 #include "InstallFinanceiro.h"
 
 #include "TPanel_financeiro.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/finance/ledger/FinanceiroDb.h"
 
 namespace agenda {

@@ -1,6 +1,6 @@
 #include "Panel_detalhes.h"
 
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "agenda/finance/ledger/FinanceiroDb.h"
 #include "platform/Services.h"

@@ -1,6 +1,6 @@
 #include "TForm_listaFinanceiro.h"
 
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "platform/Services.h"
 

@@ -1,6 +1,6 @@
 #include "Tform_copia.h"
 
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "agenda/finance/emitente/EmitenteDb.h"
 #include "platform/BrFormat.h"

@@ -1,6 +1,6 @@
 #include "TForm_baixa.h"
 
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "agenda/finance/receber/ReceberDb.h"

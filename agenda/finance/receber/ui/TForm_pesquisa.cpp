@@ -1,6 +1,6 @@
 #include "TForm_pesquisa.h"
 
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/UiKit.h"
 
 #include <QHBoxLayout>

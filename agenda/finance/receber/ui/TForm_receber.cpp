@@ -4,7 +4,7 @@
 #include "TForm_pesquisa.h"
 
 #include "agenda/core/print/ui/Impressao.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "agenda/finance/emitente/EmitenteDb.h"

@@ -2,7 +2,7 @@
 
 #include "TForm_recibo.h"
 
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "agenda/finance/recibo/ReciboApi.h"
 

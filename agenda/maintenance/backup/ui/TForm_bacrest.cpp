@@ -1,7 +1,7 @@
 #include "TForm_bacrest.h"
 
 #include "agenda/core/backup/ArquivoBackup.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"

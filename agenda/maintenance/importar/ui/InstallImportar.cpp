@@ -4,7 +4,7 @@
 
 #include "agenda/contacts/ContatosApi.h"
 #include "agenda/core/Permissions.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "agenda/maintenance/importar/FonesDat.h"

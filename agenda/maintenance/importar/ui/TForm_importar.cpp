@@ -1,7 +1,7 @@
 #include "TForm_importar.h"
 
 #include "agenda/core/data/Connection.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "agenda/maintenance/importar/Importar27.h"
 #include "platform/Services.h"

@@ -2,7 +2,7 @@
 
 #include "Panel_anotacao.h"
 
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/maintenance/notas/NotasDb.h"
 
 namespace agenda {

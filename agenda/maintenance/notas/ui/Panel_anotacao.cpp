@@ -2,7 +2,7 @@
 
 #include "agenda/core/PasswordHash.h"
 #include "agenda/core/rtf/Rtf.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "agenda/maintenance/notas/Criptografia.h"
 #include "platform/BrFormat.h"

@@ -6,7 +6,7 @@
 #include "agenda/contacts/ui/Panel_contatos.h"
 #include "agenda/contacts/ui/TForm_contato.h"
 #include "agenda/core/data/Schema.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "agenda/finance/receber/ReceberApi.h"
 #include "platform/ProgramFolder.h"

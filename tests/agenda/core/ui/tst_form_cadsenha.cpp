@@ -3,7 +3,7 @@
 #include "agenda/appointments/CompromissoDb.h"
 #include "agenda/contacts/ContatosDb.h"
 #include "agenda/core/PasswordHash.h"
-#include "agenda/core/ui/AgendaShell.h"
+#include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/TForm_cadsenha.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"

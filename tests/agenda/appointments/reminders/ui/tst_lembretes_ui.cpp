@@ -9,7 +9,7 @@
 #include "agenda/appointments/ui/GradeCompromissos.h"
 #include "agenda/appointments/ui/InstallAppointments.h"
 #include "agenda/contacts/email/EmailApi.h"
-#include "agenda/core/ui/LoginAlerts.h"
+#include "agenda/core/shell/LoginAlerts.h"
 #include "agenda/core/ui/TForm1_plus.h"
 #include "agenda/core/ui/TForm_login.h"
 #include "agenda/core/ui/kit/Modal.h"

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "agenda/core/CurrentUser.h"
-#include "agenda/core/FeatureServices.h"
 #include "agenda/core/Users.h"
+#include "agenda/core/shell/FeatureServices.h"
+#include "agenda/core/shell/TimerSteps.h"
 
 #include <QRect>
 #include <QString>
@@ -19,21 +20,6 @@ class Connection;
 namespace agenda {
 
 class LoginAlerts;
-
-// The steps of the desk's one-second timer, run in this fixed order on every
-// tick. Each feature fills the steps it owns while installing; empty steps are
-// skipped.
-struct TimerSteps
-{
-    // True when the birthday notice must blink (then birthdayBlink runs).
-    std::function<bool()> birthdaysToAnnounce;
-    std::function<void()> birthdayBlink;
-    std::function<void()> emailNotice;
-    std::function<void()> persistence;
-    std::function<void()> alarm;
-    std::function<void()> billsDue;
-    std::function<void()> minuteCheck;
-};
 
 // The feature contract: everything a feature may use of the desk. Feature code
 // (windows, panels and the one install function of each feature folder)
