@@ -487,8 +487,68 @@ public:
 
 private:
     enum class Result { Played, Unknown, Malformed };
+    using Handler = Result (Playback::*)(quint32 type, const Bytes& r);
+    // The record types are numbered from 1 to 122.
+    static constexpr quint32 kRecordTypes = 123;
+    struct HandlerTable
+    {
+        Handler byType[kRecordTypes] {};
+    };
+    static constexpr HandlerTable handlerTable();
 
     Result record(quint32 type, const Bytes& r);
+
+    // The records, one handler per type or family of types.
+    Result ignored(quint32 type, const Bytes& r);
+    Result setMapMode(quint32 type, const Bytes& r);
+    Result setExtent(quint32 type, const Bytes& r);
+    Result setOrigin(quint32 type, const Bytes& r);
+    Result scaleExtent(quint32 type, const Bytes& r);
+    Result worldTransform(quint32 type, const Bytes& r);
+    Result saveDc(quint32 type, const Bytes& r);
+    Result restoreDc(quint32 type, const Bytes& r);
+    Result setMode(quint32 type, const Bytes& r);
+    Result setColor(quint32 type, const Bytes& r);
+    Result createPen(quint32 type, const Bytes& r);
+    Result extCreatePen(quint32 type, const Bytes& r);
+    Result createBrush(quint32 type, const Bytes& r);
+    Result createPatternBrush(quint32 type, const Bytes& r);
+    Result createFont(quint32 type, const Bytes& r);
+    Result createOther(quint32 type, const Bytes& r);
+    Result selectObject(quint32 type, const Bytes& r);
+    Result deleteObject(quint32 type, const Bytes& r);
+    Result moveTo(quint32 type, const Bytes& r);
+    Result lineTo(quint32 type, const Bytes& r);
+    Result poly(quint32 type, const Bytes& r);
+    Result polyPoly(quint32 type, const Bytes& r);
+    Result polyDraw(quint32 type, const Bytes& r);
+    Result rectangle(quint32 type, const Bytes& r);
+    Result roundRect(quint32 type, const Bytes& r);
+    Result arc(quint32 type, const Bytes& r);
+    Result angleArc(quint32 type, const Bytes& r);
+    Result setPixel(quint32 type, const Bytes& r);
+    Result gradientFill(quint32 type, const Bytes& r);
+    Result pathBracket(quint32 type, const Bytes& r);
+    Result reshapePath(quint32 type, const Bytes& r);
+    Result drawPath(quint32 type, const Bytes& r);
+    Result selectClipPath(quint32 type, const Bytes& r);
+    Result clipRect(quint32 type, const Bytes& r);
+    Result offsetClip(quint32 type, const Bytes& r);
+    Result selectClipRegion(quint32 type, const Bytes& r);
+    Result drawRegion(quint32 type, const Bytes& r);
+    Result extTextOut(quint32 type, const Bytes& r);
+    Result smallTextOut(quint32 type, const Bytes& r);
+    Result polyTextOut(quint32 type, const Bytes& r);
+    Result blt(quint32 type, const Bytes& r);
+    Result dibits(quint32 type, const Bytes& r);
+
+    // Steps the records share.
+    void store(quint32 index, const Object& o);
+    Object objectAt(quint32 index) const;
+    Qt::FillRule fillRule() const;
+    QPainterPath takePath(); // the path made, which is then gone
+    void fillRect(const QRectF& logicalRect, const QBrush& brush);
+    void continueFigure(const QPainterPath& path);
 
     // Transforms.
     QTransform mapping() const;
@@ -713,11 +773,7 @@ Object Playback::stockObject(quint32 index) const
 
 void Playback::select(quint32 index)
 {
-    Object o;
-    if (index & U_STOCK_OBJECT)
-        o = stockObject(index);
-    else if (index < m_objects.size())
-        o = m_objects[index];
+    const Object o = objectAt(index);
     switch (o.kind) {
     case Object::Pen:
         m_dc.pen = o.pen;
@@ -1493,1035 +1549,1206 @@ template <class T> bool readPoints(const Bytes& r, quint64 offset, quint64 count
     return true;
 }
 
+// Points of 16-bit (small) or 32-bit coordinates.
+bool readPoints(const Bytes& r, quint64 offset, quint64 count, bool small, std::vector<QPointF>& out)
+{
+    return small ? readPoints<U_POINT16>(r, offset, count, out) : readPoints<U_POINTL>(r, offset, count, out);
+}
+
+// n characters at offset, UTF-16 (wide) or in the ANSI code page.
+bool readString(const Bytes& r, quint64 offset, quint64 n, bool wide, QString& out)
+{
+    if (n > r.size || !r.has(offset, n * (wide ? 2 : 1)))
+        return false;
+    if (!wide) {
+        out = fromAnsi(r.data + offset, qsizetype(n));
+        return true;
+    }
+    out.resize(qsizetype(n));
+    for (quint64 i = 0; i < n; ++i) {
+        quint16 c = 0;
+        r.read(offset + i * 2, c);
+        out[qsizetype(i)] = QChar(c);
+    }
+    return true;
+}
+
 QRectF rectOf(const U_RECTL& r)
 {
     return QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom));
 }
 
+// The dash style of a pen style; user styles are the caller's.
+Qt::PenStyle dashOf(uint32_t style)
+{
+    switch (style) {
+    case U_PS_DASH:
+        return Qt::DashLine;
+    case U_PS_DOT:
+    case U_PS_ALTERNATE:
+        return Qt::DotLine;
+    case U_PS_DASHDOT:
+        return Qt::DashDotLine;
+    case U_PS_DASHDOTDOT:
+        return Qt::DashDotDotLine;
+    default:
+        return Qt::SolidLine;
+    }
+}
+
+Qt::PenCapStyle capOf(uint32_t penStyle)
+{
+    switch (penStyle & U_PS_ENDCAP_MASK) {
+    case U_PS_ENDCAP_SQUARE:
+        return Qt::SquareCap;
+    case U_PS_ENDCAP_FLAT:
+        return Qt::FlatCap;
+    default:
+        return Qt::RoundCap;
+    }
+}
+
+Qt::PenJoinStyle joinOf(uint32_t penStyle)
+{
+    switch (penStyle & U_PS_JOIN_MASK) {
+    case U_PS_JOIN_BEVEL:
+        return Qt::BevelJoin;
+    case U_PS_JOIN_MITER:
+        return Qt::MiterJoin;
+    default:
+        return Qt::RoundJoin;
+    }
+}
+
+// Which handler plays each record type; types without one are unknown.
+constexpr Playback::HandlerTable Playback::handlerTable()
+{
+    struct Entry
+    {
+        quint32 type;
+        Handler handler;
+    };
+    constexpr Entry entries[] = {
+        // State that changes nothing drawn here.
+        { U_EMR_HEADER, &Playback::ignored },
+        { U_EMR_EOF, &Playback::ignored },
+        { U_EMR_COMMENT, &Playback::ignored },
+        { U_EMR_SETMAPPERFLAGS, &Playback::ignored },
+        { U_EMR_SETMETARGN, &Playback::ignored },
+        { U_EMR_SETBRUSHORGEX, &Playback::ignored },
+        { U_EMR_SETCOLORADJUSTMENT, &Playback::ignored },
+        { U_EMR_SETICMMODE, &Playback::ignored },
+        { U_EMR_SETCOLORSPACE, &Playback::ignored },
+        { U_EMR_DELETECOLORSPACE, &Playback::ignored },
+        { U_EMR_SELECTPALETTE, &Playback::ignored },
+        { U_EMR_REALIZEPALETTE, &Playback::ignored },
+        { U_EMR_SETPALETTEENTRIES, &Playback::ignored },
+        { U_EMR_RESIZEPALETTE, &Playback::ignored },
+        { U_EMR_SETLAYOUT, &Playback::ignored },
+        { U_EMR_SETMITERLIMIT, &Playback::ignored },
+        { U_EMR_PIXELFORMAT, &Playback::ignored },
+        { U_EMR_GLSRECORD, &Playback::ignored },
+        { U_EMR_GLSBOUNDEDRECORD, &Playback::ignored },
+        // Mapping and saved states.
+        { U_EMR_SETMAPMODE, &Playback::setMapMode },
+        { U_EMR_SETWINDOWEXTEX, &Playback::setExtent },
+        { U_EMR_SETVIEWPORTEXTEX, &Playback::setExtent },
+        { U_EMR_SETWINDOWORGEX, &Playback::setOrigin },
+        { U_EMR_SETVIEWPORTORGEX, &Playback::setOrigin },
+        { U_EMR_SCALEVIEWPORTEXTEX, &Playback::scaleExtent },
+        { U_EMR_SCALEWINDOWEXTEX, &Playback::scaleExtent },
+        { U_EMR_SETWORLDTRANSFORM, &Playback::worldTransform },
+        { U_EMR_MODIFYWORLDTRANSFORM, &Playback::worldTransform },
+        { U_EMR_SAVEDC, &Playback::saveDc },
+        { U_EMR_RESTOREDC, &Playback::restoreDc },
+        // Drawing modes and colours.
+        { U_EMR_SETBKMODE, &Playback::setMode },
+        { U_EMR_SETPOLYFILLMODE, &Playback::setMode },
+        { U_EMR_SETROP2, &Playback::setMode },
+        { U_EMR_SETSTRETCHBLTMODE, &Playback::setMode },
+        { U_EMR_SETTEXTALIGN, &Playback::setMode },
+        { U_EMR_SETARCDIRECTION, &Playback::setMode },
+        { U_EMR_SETTEXTCOLOR, &Playback::setColor },
+        { U_EMR_SETBKCOLOR, &Playback::setColor },
+        // Objects.
+        { U_EMR_CREATEPEN, &Playback::createPen },
+        { U_EMR_EXTCREATEPEN, &Playback::extCreatePen },
+        { U_EMR_CREATEBRUSHINDIRECT, &Playback::createBrush },
+        { U_EMR_CREATEDIBPATTERNBRUSHPT, &Playback::createPatternBrush },
+        { U_EMR_CREATEMONOBRUSH, &Playback::createPatternBrush },
+        { U_EMR_EXTCREATEFONTINDIRECTW, &Playback::createFont },
+        { U_EMR_CREATEPALETTE, &Playback::createOther },
+        { U_EMR_CREATECOLORSPACE, &Playback::createOther },
+        { U_EMR_CREATECOLORSPACEW, &Playback::createOther },
+        { U_EMR_SELECTOBJECT, &Playback::selectObject },
+        { U_EMR_DELETEOBJECT, &Playback::deleteObject },
+        // Position and lines.
+        { U_EMR_MOVETOEX, &Playback::moveTo },
+        { U_EMR_LINETO, &Playback::lineTo },
+        { U_EMR_POLYBEZIER, &Playback::poly },
+        { U_EMR_POLYGON, &Playback::poly },
+        { U_EMR_POLYLINE, &Playback::poly },
+        { U_EMR_POLYBEZIERTO, &Playback::poly },
+        { U_EMR_POLYLINETO, &Playback::poly },
+        { U_EMR_POLYBEZIER16, &Playback::poly },
+        { U_EMR_POLYGON16, &Playback::poly },
+        { U_EMR_POLYLINE16, &Playback::poly },
+        { U_EMR_POLYBEZIERTO16, &Playback::poly },
+        { U_EMR_POLYLINETO16, &Playback::poly },
+        { U_EMR_POLYPOLYLINE, &Playback::polyPoly },
+        { U_EMR_POLYPOLYGON, &Playback::polyPoly },
+        { U_EMR_POLYPOLYLINE16, &Playback::polyPoly },
+        { U_EMR_POLYPOLYGON16, &Playback::polyPoly },
+        { U_EMR_POLYDRAW, &Playback::polyDraw },
+        { U_EMR_POLYDRAW16, &Playback::polyDraw },
+        // Shapes.
+        { U_EMR_RECTANGLE, &Playback::rectangle },
+        { U_EMR_ELLIPSE, &Playback::rectangle },
+        { U_EMR_ROUNDRECT, &Playback::roundRect },
+        { U_EMR_ARC, &Playback::arc },
+        { U_EMR_ARCTO, &Playback::arc },
+        { U_EMR_CHORD, &Playback::arc },
+        { U_EMR_PIE, &Playback::arc },
+        { U_EMR_ANGLEARC, &Playback::angleArc },
+        { U_EMR_SETPIXELV, &Playback::setPixel },
+        { U_EMR_GRADIENTFILL, &Playback::gradientFill },
+        // Paths.
+        { U_EMR_BEGINPATH, &Playback::pathBracket },
+        { U_EMR_ENDPATH, &Playback::pathBracket },
+        { U_EMR_ABORTPATH, &Playback::pathBracket },
+        { U_EMR_CLOSEFIGURE, &Playback::pathBracket },
+        { U_EMR_FLATTENPATH, &Playback::reshapePath },
+        { U_EMR_WIDENPATH, &Playback::reshapePath },
+        { U_EMR_FILLPATH, &Playback::drawPath },
+        { U_EMR_STROKEPATH, &Playback::drawPath },
+        { U_EMR_STROKEANDFILLPATH, &Playback::drawPath },
+        { U_EMR_SELECTCLIPPATH, &Playback::selectClipPath },
+        // Clipping.
+        { U_EMR_INTERSECTCLIPRECT, &Playback::clipRect },
+        { U_EMR_EXCLUDECLIPRECT, &Playback::clipRect },
+        { U_EMR_OFFSETCLIPRGN, &Playback::offsetClip },
+        { U_EMR_EXTSELECTCLIPRGN, &Playback::selectClipRegion },
+        // Regions drawn.
+        { U_EMR_FILLRGN, &Playback::drawRegion },
+        { U_EMR_PAINTRGN, &Playback::drawRegion },
+        { U_EMR_FRAMERGN, &Playback::drawRegion },
+        { U_EMR_INVERTRGN, &Playback::drawRegion },
+        // Text.
+        { U_EMR_EXTTEXTOUTW, &Playback::extTextOut },
+        { U_EMR_EXTTEXTOUTA, &Playback::extTextOut },
+        { U_EMR_SMALLTEXTOUT, &Playback::smallTextOut },
+        { U_EMR_POLYTEXTOUTW, &Playback::polyTextOut },
+        { U_EMR_POLYTEXTOUTA, &Playback::polyTextOut },
+        // Pictures.
+        { U_EMR_BITBLT, &Playback::blt },
+        { U_EMR_STRETCHBLT, &Playback::blt },
+        { U_EMR_ALPHABLEND, &Playback::blt },
+        { U_EMR_TRANSPARENTBLT, &Playback::blt },
+        { U_EMR_MASKBLT, &Playback::blt },
+        { U_EMR_STRETCHDIBITS, &Playback::dibits },
+        { U_EMR_SETDIBITSTODEVICE, &Playback::dibits },
+    };
+    HandlerTable table;
+    for (const Entry& e : entries)
+        table.byType[e.type] = e.handler;
+    return table;
+}
+
 Playback::Result Playback::record(quint32 type, const Bytes& r)
 {
-    using R = Result;
+    static constexpr HandlerTable table = handlerTable();
+    const Handler handler = type < kRecordTypes ? table.byType[type] : nullptr;
+    return handler ? (this->*handler)(type, r) : Result::Unknown;
+}
+
+// ---- Shared steps -------------------------------------------------------------------
+
+void Playback::store(quint32 index, const Object& o)
+{
+    if (m_objects.size() <= index)
+        m_objects.resize(index + 1);
+    m_objects[index] = o;
+}
+
+Object Playback::objectAt(quint32 index) const
+{
+    if (index & U_STOCK_OBJECT)
+        return stockObject(index);
+    return index < m_objects.size() ? m_objects[index] : Object();
+}
+
+Qt::FillRule Playback::fillRule() const
+{
+    return m_dc.polyFill == U_WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+}
+
+QPainterPath Playback::takePath()
+{
+    QPainterPath path = m_path;
+    m_pathValid = false;
+    m_path = QPainterPath();
+    return path;
+}
+
+void Playback::fillRect(const QRectF& logicalRect, const QBrush& brush)
+{
+    QPainterPath path;
+    path.addRect(logicalRect.normalized());
+    fillWith(path, brush);
+}
+
+// ---- Mapping and saved states -------------------------------------------------------
+
+Playback::Result Playback::ignored(quint32, const Bytes&)
+{
+    return Result::Played;
+}
+
+Playback::Result Playback::setMapMode(quint32, const Bytes& r)
+{
+    const quint32 mode = r.u32(8);
+    if (!r.has(8, 4) || mode < U_MM_TEXT || mode > U_MM_ANISOTROPIC)
+        return Result::Malformed;
+    m_dc.mapMode = int(mode);
+    return Result::Played;
+}
+
+Playback::Result Playback::setExtent(quint32 type, const Bytes& r)
+{
+    U_SIZEL size;
+    if (!r.read(8, size))
+        return Result::Malformed;
+    if (size.cx == 0 || size.cy == 0)
+        return Result::Malformed;
+    (type == U_EMR_SETWINDOWEXTEX ? m_dc.windowExt : m_dc.viewportExt) = QSizeF(size.cx, size.cy);
+    return Result::Played;
+}
+
+Playback::Result Playback::setOrigin(quint32 type, const Bytes& r)
+{
+    U_POINTL p;
+    if (!r.read(8, p))
+        return Result::Malformed;
+    (type == U_EMR_SETWINDOWORGEX ? m_dc.windowOrg : m_dc.viewportOrg) = QPointF(p.x, p.y);
+    return Result::Played;
+}
+
+Playback::Result Playback::scaleExtent(quint32 type, const Bytes& r)
+{
+    qint32 v[4];
+    if (!r.read(8, v) || v[1] == 0 || v[3] == 0)
+        return Result::Malformed;
+    QSizeF& ext = type == U_EMR_SCALEWINDOWEXTEX ? m_dc.windowExt : m_dc.viewportExt;
+    const QSizeF scaled(ext.width() * v[0] / v[1], ext.height() * v[2] / v[3]);
+    if (scaled.width() == 0 || scaled.height() == 0)
+        return Result::Malformed;
+    ext = scaled;
+    return Result::Played;
+}
+
+Playback::Result Playback::worldTransform(quint32 type, const Bytes& r)
+{
+    // Setting the transform is modifying it by replacement (mode 4).
+    constexpr quint32 kReplace = 4;
+    U_XFORM x;
+    if (!r.read(8, x))
+        return Result::Malformed;
+    quint32 mode = type == U_EMR_SETWORLDTRANSFORM ? kReplace : 0;
+    if (type == U_EMR_MODIFYWORLDTRANSFORM && !r.read(8 + sizeof(U_XFORM), mode))
+        return Result::Malformed;
+    const QTransform t(x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy);
+    if (mode != U_MWT_IDENTITY
+        && (!finite(x.eM11) || !finite(x.eM12) || !finite(x.eM21) || !finite(x.eM22) || !finite(x.eDx) || !finite(x.eDy)
+            || qFuzzyIsNull(t.determinant())))
+        return Result::Malformed;
+    switch (mode) {
+    case U_MWT_IDENTITY:
+        m_dc.world = QTransform();
+        break;
+    case U_MWT_LEFTMULTIPLY:
+        m_dc.world = t * m_dc.world;
+        break;
+    case U_MWT_RIGHTMULTIPLY:
+        m_dc.world = m_dc.world * t;
+        break;
+    case kReplace:
+        m_dc.world = t;
+        break;
+    default:
+        return Result::Malformed;
+    }
+    return Result::Played;
+}
+
+Playback::Result Playback::saveDc(quint32, const Bytes&)
+{
+    if (int(m_saved.size()) >= kMaxSavedStates)
+        return Result::Malformed;
+    m_saved.push_back(m_dc);
+    return Result::Played;
+}
+
+Playback::Result Playback::restoreDc(quint32, const Bytes& r)
+{
+    qint32 n = 0;
+    if (!r.read(8, n))
+        return Result::Malformed;
+    qint64 index = n < 0 ? qint64(m_saved.size()) + n : qint64(n) - 1;
+    if (index < 0 || index >= qint64(m_saved.size()))
+        return Result::Malformed;
+    const bool inPath = m_inPath;
+    m_dc = m_saved[size_t(index)];
+    m_saved.resize(size_t(index));
+    m_inPath = inPath;
+    m_clipApplied = false;
+    return Result::Played;
+}
+
+// ---- Drawing modes and colours --------------------------------------------------------
+
+Playback::Result Playback::setMode(quint32 type, const Bytes& r)
+{
+    if (!r.has(8, 4))
+        return Result::Malformed;
+    const quint32 v = r.u32(8);
     switch (type) {
-    case U_EMR_HEADER:
-    case U_EMR_EOF:
-    case U_EMR_COMMENT:
-    case U_EMR_SETMAPPERFLAGS:
-    case U_EMR_SETMETARGN:
-    case U_EMR_SETBRUSHORGEX:
-    case U_EMR_SETCOLORADJUSTMENT:
-    case U_EMR_SETICMMODE:
-    case U_EMR_SETCOLORSPACE:
-    case U_EMR_DELETECOLORSPACE:
-    case U_EMR_SELECTPALETTE:
-    case U_EMR_REALIZEPALETTE:
-    case U_EMR_SETPALETTEENTRIES:
-    case U_EMR_RESIZEPALETTE:
-    case U_EMR_SETLAYOUT:
-    case U_EMR_SETMITERLIMIT:
-    case U_EMR_PIXELFORMAT:
-    case U_EMR_GLSRECORD:
-    case U_EMR_GLSBOUNDEDRECORD:
-        return R::Played;
-
-    case U_EMR_SETMAPMODE: {
-        const quint32 mode = r.u32(8);
-        if (!r.has(8, 4) || mode < U_MM_TEXT || mode > U_MM_ANISOTROPIC)
-            return R::Malformed;
-        m_dc.mapMode = int(mode);
-        return R::Played;
-    }
-    case U_EMR_SETWINDOWEXTEX:
-    case U_EMR_SETVIEWPORTEXTEX: {
-        U_SIZEL size;
-        if (!r.read(8, size))
-            return R::Malformed;
-        if (size.cx == 0 || size.cy == 0)
-            return R::Malformed;
-        (type == U_EMR_SETWINDOWEXTEX ? m_dc.windowExt : m_dc.viewportExt) = QSizeF(size.cx, size.cy);
-        return R::Played;
-    }
-    case U_EMR_SETWINDOWORGEX:
-    case U_EMR_SETVIEWPORTORGEX: {
-        U_POINTL p;
-        if (!r.read(8, p))
-            return R::Malformed;
-        (type == U_EMR_SETWINDOWORGEX ? m_dc.windowOrg : m_dc.viewportOrg) = QPointF(p.x, p.y);
-        return R::Played;
-    }
-    case U_EMR_SCALEVIEWPORTEXTEX:
-    case U_EMR_SCALEWINDOWEXTEX: {
-        qint32 v[4];
-        if (!r.read(8, v) || v[1] == 0 || v[3] == 0)
-            return R::Malformed;
-        QSizeF& ext = type == U_EMR_SCALEWINDOWEXTEX ? m_dc.windowExt : m_dc.viewportExt;
-        const QSizeF scaled(ext.width() * v[0] / v[1], ext.height() * v[2] / v[3]);
-        if (scaled.width() == 0 || scaled.height() == 0)
-            return R::Malformed;
-        ext = scaled;
-        return R::Played;
-    }
-    case U_EMR_SETWORLDTRANSFORM:
-    case U_EMR_MODIFYWORLDTRANSFORM: {
-        U_XFORM x;
-        if (!r.read(8, x))
-            return R::Malformed;
-        quint32 mode = type == U_EMR_SETWORLDTRANSFORM ? 4 : 0;
-        if (type == U_EMR_MODIFYWORLDTRANSFORM && !r.read(8 + sizeof(U_XFORM), mode))
-            return R::Malformed;
-        const QTransform t(x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy);
-        if (mode != U_MWT_IDENTITY
-            && (!finite(x.eM11) || !finite(x.eM12) || !finite(x.eM21) || !finite(x.eM22) || !finite(x.eDx)
-                || !finite(x.eDy) || qFuzzyIsNull(t.determinant())))
-            return R::Malformed;
-        switch (mode) {
-        case U_MWT_IDENTITY:
-            m_dc.world = QTransform();
-            break;
-        case U_MWT_LEFTMULTIPLY:
-            m_dc.world = t * m_dc.world;
-            break;
-        case U_MWT_RIGHTMULTIPLY:
-            m_dc.world = m_dc.world * t;
-            break;
-        case 4:
-            m_dc.world = t;
-            break;
-        default:
-            return R::Malformed;
-        }
-        return R::Played;
-    }
-    case U_EMR_SAVEDC:
-        if (int(m_saved.size()) >= kMaxSavedStates)
-            return R::Malformed;
-        m_saved.push_back(m_dc);
-        return R::Played;
-    case U_EMR_RESTOREDC: {
-        qint32 n = 0;
-        if (!r.read(8, n))
-            return R::Malformed;
-        qint64 index = n < 0 ? qint64(m_saved.size()) + n : qint64(n) - 1;
-        if (index < 0 || index >= qint64(m_saved.size()))
-            return R::Malformed;
-        const bool inPath = m_inPath;
-        m_dc = m_saved[size_t(index)];
-        m_saved.resize(size_t(index));
-        m_inPath = inPath;
-        m_clipApplied = false;
-        return R::Played;
-    }
-
     case U_EMR_SETBKMODE:
-        if (!r.has(8, 4))
-            return R::Malformed;
-        m_dc.bkMode = int(r.u32(8)) == U_TRANSPARENT ? U_TRANSPARENT : U_OPAQUE;
-        return R::Played;
+        m_dc.bkMode = int(v) == U_TRANSPARENT ? U_TRANSPARENT : U_OPAQUE;
+        break;
     case U_EMR_SETPOLYFILLMODE:
-        if (!r.has(8, 4))
-            return R::Malformed;
-        m_dc.polyFill = r.u32(8) == U_WINDING ? U_WINDING : U_ALTERNATE;
-        return R::Played;
+        m_dc.polyFill = v == U_WINDING ? U_WINDING : U_ALTERNATE;
+        break;
     case U_EMR_SETROP2:
-        if (!r.has(8, 4))
-            return R::Malformed;
-        m_dc.rop2 = int(r.u32(8));
-        return R::Played;
+        m_dc.rop2 = int(v);
+        break;
     case U_EMR_SETSTRETCHBLTMODE:
-        if (!r.has(8, 4))
-            return R::Malformed;
-        m_dc.stretchMode = int(r.u32(8));
-        return R::Played;
+        m_dc.stretchMode = int(v);
+        break;
     case U_EMR_SETTEXTALIGN:
-        if (!r.has(8, 4))
-            return R::Malformed;
-        m_dc.textAlign = r.u32(8);
-        return R::Played;
-    case U_EMR_SETTEXTCOLOR:
-    case U_EMR_SETBKCOLOR: {
-        U_COLORREF c;
-        if (!r.read(8, c))
-            return R::Malformed;
-        (type == U_EMR_SETTEXTCOLOR ? m_dc.textColor : m_dc.bkColor) = fromColorRef(c);
-        return R::Played;
-    }
+        m_dc.textAlign = v;
+        break;
     case U_EMR_SETARCDIRECTION:
-        if (!r.has(8, 4))
-            return R::Malformed;
-        m_dc.arcDirection = r.u32(8) == U_AD_CLOCKWISE ? U_AD_CLOCKWISE : U_AD_COUNTERCLOCKWISE;
-        return R::Played;
+        m_dc.arcDirection = v == U_AD_CLOCKWISE ? U_AD_CLOCKWISE : U_AD_COUNTERCLOCKWISE;
+        break;
+    default:
+        break;
+    }
+    return Result::Played;
+}
 
-    // Objects.
-    case U_EMR_CREATEPEN: {
-        U_EMRCREATEPEN rec;
-        if (!r.read(0, rec) || rec.ihPen >= kMaxObjects)
-            return R::Malformed;
-        Object o;
-        o.kind = Object::Pen;
-        const uint32_t style = rec.lopn.lopnStyle & U_PS_STYLE_MASK;
-        o.pen.null = style == U_PS_NULL;
-        o.pen.color = fromColorRef(rec.lopn.lopnColor);
-        o.pen.width = rec.lopn.lopnWidth.x;
-        o.pen.cosmetic = rec.lopn.lopnWidth.x <= 0;
-        switch (style) {
-        case U_PS_DASH:
-            o.pen.style = Qt::DashLine;
-            break;
-        case U_PS_DOT:
-        case U_PS_ALTERNATE:
-            o.pen.style = Qt::DotLine;
-            break;
-        case U_PS_DASHDOT:
-            o.pen.style = Qt::DashDotLine;
-            break;
-        case U_PS_DASHDOTDOT:
-            o.pen.style = Qt::DashDotDotLine;
-            break;
-        default:
-            o.pen.style = Qt::SolidLine;
-            break;
-        }
-        if (m_objects.size() <= rec.ihPen)
-            m_objects.resize(rec.ihPen + 1);
-        m_objects[rec.ihPen] = o;
-        return R::Played;
-    }
-    case U_EMR_EXTCREATEPEN: {
-        U_EMREXTCREATEPEN rec;
-        const quint64 fixed = offsetof(U_EMREXTCREATEPEN, elp) + offsetof(U_EXTLOGPEN, elpStyleEntry);
-        if (!r.has(0, fixed))
-            return R::Malformed;
-        std::memcpy(&rec, r.data, fixed);
-        if (rec.ihPen >= kMaxObjects)
-            return R::Malformed;
-        const U_EXTLOGPEN& elp = rec.elp;
-        const quint64 entries = elp.elpNumEntries;
-        if (entries > 64 || !r.has(fixed, entries * 4))
-            return R::Malformed;
-        Object o;
-        o.kind = Object::Pen;
-        const uint32_t style = elp.elpPenStyle & U_PS_STYLE_MASK;
-        const bool geometric = (elp.elpPenStyle & U_PS_TYPE_MASK) == U_PS_GEOMETRIC;
-        o.pen.null = style == U_PS_NULL || elp.elpBrushStyle == U_BS_NULL;
-        o.pen.color = fromColorRef(elp.elpColor);
-        o.pen.width = geometric ? double(elp.elpWidth) : 0.0;
-        o.pen.cosmetic = !geometric;
-        switch (elp.elpPenStyle & U_PS_ENDCAP_MASK) {
-        case U_PS_ENDCAP_SQUARE:
-            o.pen.cap = Qt::SquareCap;
-            break;
-        case U_PS_ENDCAP_FLAT:
-            o.pen.cap = Qt::FlatCap;
-            break;
-        default:
-            o.pen.cap = Qt::RoundCap;
-            break;
-        }
-        switch (elp.elpPenStyle & U_PS_JOIN_MASK) {
-        case U_PS_JOIN_BEVEL:
-            o.pen.join = Qt::BevelJoin;
-            break;
-        case U_PS_JOIN_MITER:
-            o.pen.join = Qt::MiterJoin;
-            break;
-        default:
-            o.pen.join = Qt::RoundJoin;
-            break;
-        }
-        switch (style) {
-        case U_PS_DASH:
-            o.pen.style = Qt::DashLine;
-            break;
-        case U_PS_DOT:
-        case U_PS_ALTERNATE:
-            o.pen.style = Qt::DotLine;
-            break;
-        case U_PS_DASHDOT:
-            o.pen.style = Qt::DashDotLine;
-            break;
-        case U_PS_DASHDOTDOT:
-            o.pen.style = Qt::DashDotDotLine;
-            break;
-        case U_PS_USERSTYLE:
-            o.pen.style = Qt::CustomDashLine;
-            for (quint64 i = 0; i < entries; ++i)
-                o.pen.dashes << qreal(r.u32(fixed + i * 4));
-            break;
-        default:
-            o.pen.style = Qt::SolidLine;
-            break;
-        }
-        if (m_objects.size() <= rec.ihPen)
-            m_objects.resize(rec.ihPen + 1);
-        m_objects[rec.ihPen] = o;
-        return R::Played;
-    }
-    case U_EMR_CREATEBRUSHINDIRECT: {
-        U_EMRCREATEBRUSHINDIRECT rec;
-        if (!r.read(0, rec) || rec.ihBrush >= kMaxObjects)
-            return R::Malformed;
-        Object o;
-        o.kind = Object::Brush;
-        o.brush.color = fromColorRef(rec.lb.lbColor);
-        if (rec.lb.lbStyle == U_BS_NULL)
-            o.brush.null = true;
-        else if (rec.lb.lbStyle == U_BS_HATCHED)
-            o.brush.hatch = int(rec.lb.lbHatch);
-        if (m_objects.size() <= rec.ihBrush)
-            m_objects.resize(rec.ihBrush + 1);
-        m_objects[rec.ihBrush] = o;
-        return R::Played;
-    }
-    case U_EMR_CREATEDIBPATTERNBRUSHPT:
-    case U_EMR_CREATEMONOBRUSH: {
-        U_EMRCREATEDIBPATTERNBRUSHPT rec;
-        if (!r.read(0, rec) || rec.ihBrush >= kMaxObjects)
-            return R::Malformed;
-        Object o;
-        o.kind = Object::Brush;
-        o.brush.pattern = decodeDib(r, rec.offBmi, rec.cbBmi, rec.offBits, rec.cbBits, false);
-        if (o.brush.pattern.isNull())
-            o.brush.color = Qt::gray;
-        if (m_objects.size() <= rec.ihBrush)
-            m_objects.resize(rec.ihBrush + 1);
-        m_objects[rec.ihBrush] = o;
-        return R::Played;
-    }
-    case U_EMR_EXTCREATEFONTINDIRECTW: {
-        quint32 index = 0;
-        U_LOGFONT lf;
-        if (!r.read(8, index) || !r.read(12, lf) || index >= kMaxObjects)
-            return R::Malformed;
-        Object o;
-        o.kind = Object::Font;
-        QString face;
-        for (int i = 0; i < U_LF_FACESIZE && lf.lfFaceName[i]; ++i)
-            face.append(QChar(lf.lfFaceName[i]));
-        o.font.face = face;
-        o.font.height = lf.lfHeight == std::numeric_limits<int32_t>::min() ? 0 : lf.lfHeight;
-        o.font.width = std::abs(double(lf.lfWidth));
-        o.font.escapement = lf.lfEscapement % 3600;
-        o.font.weight = lf.lfWeight;
-        o.font.italic = lf.lfItalic;
-        o.font.underline = lf.lfUnderline;
-        o.font.strikeOut = lf.lfStrikeOut;
-        if (m_objects.size() <= index)
-            m_objects.resize(index + 1);
-        m_objects[index] = o;
-        return R::Played;
-    }
-    case U_EMR_CREATEPALETTE:
-    case U_EMR_CREATECOLORSPACE:
-    case U_EMR_CREATECOLORSPACEW: {
-        quint32 index = 0;
-        if (!r.read(8, index) || index >= kMaxObjects)
-            return R::Malformed;
-        if (m_objects.size() <= index)
-            m_objects.resize(index + 1);
-        m_objects[index] = Object { Object::Other, {}, {}, {} };
-        return R::Played;
-    }
-    case U_EMR_SELECTOBJECT: {
-        quint32 index = 0;
-        if (!r.read(8, index))
-            return R::Malformed;
-        select(index);
-        return R::Played;
-    }
-    case U_EMR_DELETEOBJECT: {
-        quint32 index = 0;
-        if (!r.read(8, index))
-            return R::Malformed;
-        if (!(index & U_STOCK_OBJECT) && index < m_objects.size())
-            m_objects[index] = Object();
-        return R::Played;
-    }
+Playback::Result Playback::setColor(quint32 type, const Bytes& r)
+{
+    U_COLORREF c;
+    if (!r.read(8, c))
+        return Result::Malformed;
+    (type == U_EMR_SETTEXTCOLOR ? m_dc.textColor : m_dc.bkColor) = fromColorRef(c);
+    return Result::Played;
+}
 
-    // Position and lines.
-    case U_EMR_MOVETOEX: {
-        U_POINTL p;
-        if (!r.read(8, p))
-            return R::Malformed;
-        m_dc.currentPos = QPointF(p.x, p.y);
-        if (m_inPath)
-            m_path.moveTo(m_dc.currentPos);
-        return R::Played;
+// ---- Objects ------------------------------------------------------------------------
+
+Playback::Result Playback::createPen(quint32, const Bytes& r)
+{
+    U_EMRCREATEPEN rec;
+    if (!r.read(0, rec) || rec.ihPen >= kMaxObjects)
+        return Result::Malformed;
+    Object o;
+    o.kind = Object::Pen;
+    const uint32_t style = rec.lopn.lopnStyle & U_PS_STYLE_MASK;
+    o.pen.null = style == U_PS_NULL;
+    o.pen.color = fromColorRef(rec.lopn.lopnColor);
+    o.pen.width = rec.lopn.lopnWidth.x;
+    o.pen.cosmetic = rec.lopn.lopnWidth.x <= 0;
+    o.pen.style = dashOf(style);
+    store(rec.ihPen, o);
+    return Result::Played;
+}
+
+Playback::Result Playback::extCreatePen(quint32, const Bytes& r)
+{
+    U_EMREXTCREATEPEN rec;
+    const quint64 fixed = offsetof(U_EMREXTCREATEPEN, elp) + offsetof(U_EXTLOGPEN, elpStyleEntry);
+    if (!r.has(0, fixed))
+        return Result::Malformed;
+    std::memcpy(&rec, r.data, fixed);
+    if (rec.ihPen >= kMaxObjects)
+        return Result::Malformed;
+    const U_EXTLOGPEN& elp = rec.elp;
+    const quint64 entries = elp.elpNumEntries;
+    if (entries > 64 || !r.has(fixed, entries * 4))
+        return Result::Malformed;
+    Object o;
+    o.kind = Object::Pen;
+    const uint32_t style = elp.elpPenStyle & U_PS_STYLE_MASK;
+    const bool geometric = (elp.elpPenStyle & U_PS_TYPE_MASK) == U_PS_GEOMETRIC;
+    o.pen.null = style == U_PS_NULL || elp.elpBrushStyle == U_BS_NULL;
+    o.pen.color = fromColorRef(elp.elpColor);
+    o.pen.width = geometric ? double(elp.elpWidth) : 0.0;
+    o.pen.cosmetic = !geometric;
+    o.pen.cap = capOf(elp.elpPenStyle);
+    o.pen.join = joinOf(elp.elpPenStyle);
+    o.pen.style = dashOf(style);
+    if (style == U_PS_USERSTYLE) {
+        o.pen.style = Qt::CustomDashLine;
+        for (quint64 i = 0; i < entries; ++i)
+            o.pen.dashes << qreal(r.u32(fixed + i * 4));
     }
-    case U_EMR_LINETO: {
-        U_POINTL p;
-        if (!r.read(8, p))
-            return R::Malformed;
-        const QPointF to(p.x, p.y);
+    store(rec.ihPen, o);
+    return Result::Played;
+}
+
+Playback::Result Playback::createBrush(quint32, const Bytes& r)
+{
+    U_EMRCREATEBRUSHINDIRECT rec;
+    if (!r.read(0, rec) || rec.ihBrush >= kMaxObjects)
+        return Result::Malformed;
+    Object o;
+    o.kind = Object::Brush;
+    o.brush.color = fromColorRef(rec.lb.lbColor);
+    if (rec.lb.lbStyle == U_BS_NULL)
+        o.brush.null = true;
+    else if (rec.lb.lbStyle == U_BS_HATCHED)
+        o.brush.hatch = int(rec.lb.lbHatch);
+    store(rec.ihBrush, o);
+    return Result::Played;
+}
+
+Playback::Result Playback::createPatternBrush(quint32, const Bytes& r)
+{
+    U_EMRCREATEDIBPATTERNBRUSHPT rec;
+    if (!r.read(0, rec) || rec.ihBrush >= kMaxObjects)
+        return Result::Malformed;
+    Object o;
+    o.kind = Object::Brush;
+    o.brush.pattern = decodeDib(r, rec.offBmi, rec.cbBmi, rec.offBits, rec.cbBits, false);
+    if (o.brush.pattern.isNull())
+        o.brush.color = Qt::gray;
+    store(rec.ihBrush, o);
+    return Result::Played;
+}
+
+Playback::Result Playback::createFont(quint32, const Bytes& r)
+{
+    quint32 index = 0;
+    U_LOGFONT lf;
+    if (!r.read(8, index) || !r.read(12, lf) || index >= kMaxObjects)
+        return Result::Malformed;
+    Object o;
+    o.kind = Object::Font;
+    QString face;
+    for (int i = 0; i < U_LF_FACESIZE && lf.lfFaceName[i]; ++i)
+        face.append(QChar(lf.lfFaceName[i]));
+    o.font.face = face;
+    o.font.height = lf.lfHeight == std::numeric_limits<int32_t>::min() ? 0 : lf.lfHeight;
+    o.font.width = std::abs(double(lf.lfWidth));
+    o.font.escapement = lf.lfEscapement % 3600;
+    o.font.weight = lf.lfWeight;
+    o.font.italic = lf.lfItalic;
+    o.font.underline = lf.lfUnderline;
+    o.font.strikeOut = lf.lfStrikeOut;
+    store(index, o);
+    return Result::Played;
+}
+
+// Palettes and colour spaces take a slot in the table and draw nothing.
+Playback::Result Playback::createOther(quint32, const Bytes& r)
+{
+    quint32 index = 0;
+    if (!r.read(8, index) || index >= kMaxObjects)
+        return Result::Malformed;
+    store(index, Object { Object::Other, {}, {}, {} });
+    return Result::Played;
+}
+
+Playback::Result Playback::selectObject(quint32, const Bytes& r)
+{
+    quint32 index = 0;
+    if (!r.read(8, index))
+        return Result::Malformed;
+    select(index);
+    return Result::Played;
+}
+
+Playback::Result Playback::deleteObject(quint32, const Bytes& r)
+{
+    quint32 index = 0;
+    if (!r.read(8, index))
+        return Result::Malformed;
+    if (!(index & U_STOCK_OBJECT) && index < m_objects.size())
+        m_objects[index] = Object();
+    return Result::Played;
+}
+
+// ---- Position and lines ---------------------------------------------------------------
+
+Playback::Result Playback::moveTo(quint32, const Bytes& r)
+{
+    U_POINTL p;
+    if (!r.read(8, p))
+        return Result::Malformed;
+    m_dc.currentPos = QPointF(p.x, p.y);
+    if (m_inPath)
+        m_path.moveTo(m_dc.currentPos);
+    return Result::Played;
+}
+
+Playback::Result Playback::lineTo(quint32, const Bytes& r)
+{
+    U_POINTL p;
+    if (!r.read(8, p))
+        return Result::Malformed;
+    const QPointF to(p.x, p.y);
+    if (m_inPath) {
+        ensureFigure();
+        m_path.lineTo(to);
+    } else {
+        QPainterPath line(m_dc.currentPos);
+        line.lineTo(to);
+        shape(line, false, true);
+    }
+    m_dc.currentPos = to;
+    return Result::Played;
+}
+
+// Adds what follows the first point of path to the open figure instead of
+// starting a new one.
+void Playback::continueFigure(const QPainterPath& path)
+{
+    for (int i = 1; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.type == QPainterPath::LineToElement)
+            m_path.lineTo(e);
+        else if (e.type == QPainterPath::CurveToElement && i + 2 < path.elementCount()) {
+            m_path.cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
+            i += 2;
+        }
+    }
+}
+
+Playback::Result Playback::poly(quint32 type, const Bytes& r)
+{
+    const quint32 count = r.u32(24);
+    if (!r.has(24, 4))
+        return Result::Malformed;
+    std::vector<QPointF> pts;
+    const bool small = type >= U_EMR_POLYBEZIER16;
+    if (!readPoints(r, 28, count, small, pts))
+        return Result::Malformed;
+    const quint32 base = small ? type - U_EMR_POLYBEZIER16 + U_EMR_POLYBEZIER : type;
+    QPainterPath path;
+    const bool to = base == U_EMR_POLYBEZIERTO || base == U_EMR_POLYLINETO;
+    if (pts.empty())
+        return Result::Played;
+    size_t first = 0;
+    if (to) {
         if (m_inPath) {
             ensureFigure();
-            m_path.lineTo(to);
-        } else {
-            QPainterPath line(m_dc.currentPos);
-            line.lineTo(to);
-            shape(line, false, true);
+            path = QPainterPath();
         }
-        m_dc.currentPos = to;
-        return R::Played;
+        path.moveTo(m_dc.currentPos);
+    } else {
+        path.moveTo(pts[0]);
+        first = 1;
     }
-    case U_EMR_POLYBEZIER:
-    case U_EMR_POLYGON:
-    case U_EMR_POLYLINE:
-    case U_EMR_POLYBEZIERTO:
-    case U_EMR_POLYLINETO:
-    case U_EMR_POLYBEZIER16:
-    case U_EMR_POLYGON16:
-    case U_EMR_POLYLINE16:
-    case U_EMR_POLYBEZIERTO16:
-    case U_EMR_POLYLINETO16: {
-        const quint32 count = r.u32(24);
-        if (!r.has(24, 4))
-            return R::Malformed;
-        std::vector<QPointF> pts;
-        const bool small = type >= U_EMR_POLYBEZIER16;
-        if (!(small ? readPoints<U_POINT16>(r, 28, count, pts) : readPoints<U_POINTL>(r, 28, count, pts)))
-            return R::Malformed;
-        const quint32 base = small ? type - U_EMR_POLYBEZIER16 + U_EMR_POLYBEZIER : type;
-        QPainterPath path;
-        const bool to = base == U_EMR_POLYBEZIERTO || base == U_EMR_POLYLINETO;
-        if (pts.empty())
-            return R::Played;
-        size_t first = 0;
-        if (to) {
-            if (m_inPath) {
-                ensureFigure();
-                path = QPainterPath();
-            }
-            path.moveTo(m_dc.currentPos);
-        } else {
-            path.moveTo(pts[0]);
-            first = 1;
-        }
-        if (base == U_EMR_POLYBEZIER || base == U_EMR_POLYBEZIERTO) {
-            for (size_t i = first; i + 2 < pts.size() + 0 && i + 2 <= pts.size() - 1; i += 3)
-                path.cubicTo(pts[i], pts[i + 1], pts[i + 2]);
-        } else {
-            for (size_t i = first; i < pts.size(); ++i)
-                path.lineTo(pts[i]);
-        }
-        if (base == U_EMR_POLYGON) {
-            path.closeSubpath();
-            path.setFillRule(m_dc.polyFill == U_WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-        }
+    if (base == U_EMR_POLYBEZIER || base == U_EMR_POLYBEZIERTO) {
+        for (size_t i = first; i + 2 < pts.size() + 0 && i + 2 <= pts.size() - 1; i += 3)
+            path.cubicTo(pts[i], pts[i + 1], pts[i + 2]);
+    } else {
+        for (size_t i = first; i < pts.size(); ++i)
+            path.lineTo(pts[i]);
+    }
+    if (base == U_EMR_POLYGON) {
+        path.closeSubpath();
+        path.setFillRule(fillRule());
+    }
+    if (to)
+        m_dc.currentPos = path.currentPosition();
+    if (m_inPath) {
         if (to)
-            m_dc.currentPos = path.currentPosition();
-        if (m_inPath) {
-            if (to) {
-                // Continue the open figure instead of starting a new one.
-                for (int i = 1; i < path.elementCount(); ++i) {
-                    const QPainterPath::Element e = path.elementAt(i);
-                    if (e.type == QPainterPath::LineToElement)
-                        m_path.lineTo(e);
-                    else if (e.type == QPainterPath::CurveToElement && i + 2 < path.elementCount()) {
-                        m_path.cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
-                        i += 2;
-                    }
-                }
-            } else {
-                m_path.addPath(path);
-            }
-            return R::Played;
-        }
-        shape(path, base == U_EMR_POLYGON, true);
-        return R::Played;
+            continueFigure(path);
+        else
+            m_path.addPath(path);
+        return Result::Played;
     }
-    case U_EMR_POLYPOLYLINE:
-    case U_EMR_POLYPOLYGON:
-    case U_EMR_POLYPOLYLINE16:
-    case U_EMR_POLYPOLYGON16: {
-        const quint64 polys = r.u32(24);
-        const quint64 total = r.u32(28);
-        if (!r.has(24, 8) || polys > r.size / 4 || !r.has(32, polys * 4))
-            return R::Malformed;
-        const bool small = type == U_EMR_POLYPOLYLINE16 || type == U_EMR_POLYPOLYGON16;
-        std::vector<QPointF> pts;
-        const quint64 pointsAt = 32 + polys * 4;
-        if (!(small ? readPoints<U_POINT16>(r, pointsAt, total, pts) : readPoints<U_POINTL>(r, pointsAt, total, pts)))
-            return R::Malformed;
-        const bool closed = type == U_EMR_POLYPOLYGON || type == U_EMR_POLYPOLYGON16;
-        QPainterPath path;
-        path.setFillRule(m_dc.polyFill == U_WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-        quint64 at = 0;
-        for (quint64 k = 0; k < polys; ++k) {
-            const quint64 n = r.u32(32 + k * 4);
-            if (n > total - at)
-                return R::Malformed;
-            if (n > 0) {
-                path.moveTo(pts[size_t(at)]);
-                for (quint64 i = 1; i < n; ++i)
-                    path.lineTo(pts[size_t(at + i)]);
-                if (closed)
-                    path.closeSubpath();
-            }
-            at += n;
-        }
-        shape(path, closed, true);
-        return R::Played;
-    }
-    case U_EMR_POLYDRAW:
-    case U_EMR_POLYDRAW16: {
-        const quint64 count = r.u32(24);
-        if (!r.has(24, 4))
-            return R::Malformed;
-        std::vector<QPointF> pts;
-        const bool small = type == U_EMR_POLYDRAW16;
-        if (!(small ? readPoints<U_POINT16>(r, 28, count, pts) : readPoints<U_POINTL>(r, 28, count, pts)))
-            return R::Malformed;
-        const quint64 typesAt = 28 + count * (small ? sizeof(U_POINT16) : sizeof(U_POINTL));
-        if (!r.has(typesAt, count))
-            return R::Malformed;
-        QPainterPath path(m_dc.currentPos);
-        for (quint64 i = 0; i < count; ++i) {
-            const uchar t = uchar(r.data[typesAt + i]);
-            switch (t & ~U_PT_CLOSEFIGURE) {
-            case U_PT_MOVETO:
-                path.moveTo(pts[size_t(i)]);
-                break;
-            case U_PT_LINETO:
-                path.lineTo(pts[size_t(i)]);
-                break;
-            case U_PT_BEZIERTO:
-                if (i + 2 < count) {
-                    path.cubicTo(pts[size_t(i)], pts[size_t(i + 1)], pts[size_t(i + 2)]);
-                    i += 2;
-                }
-                break;
-            default:
-                break;
-            }
-            if (t & U_PT_CLOSEFIGURE)
+    shape(path, base == U_EMR_POLYGON, true);
+    return Result::Played;
+}
+
+Playback::Result Playback::polyPoly(quint32 type, const Bytes& r)
+{
+    const quint64 polys = r.u32(24);
+    const quint64 total = r.u32(28);
+    if (!r.has(24, 8) || polys > r.size / 4 || !r.has(32, polys * 4))
+        return Result::Malformed;
+    const bool small = type == U_EMR_POLYPOLYLINE16 || type == U_EMR_POLYPOLYGON16;
+    std::vector<QPointF> pts;
+    if (!readPoints(r, 32 + polys * 4, total, small, pts))
+        return Result::Malformed;
+    const bool closed = type == U_EMR_POLYPOLYGON || type == U_EMR_POLYPOLYGON16;
+    QPainterPath path;
+    path.setFillRule(fillRule());
+    quint64 at = 0;
+    for (quint64 k = 0; k < polys; ++k) {
+        const quint64 n = r.u32(32 + k * 4);
+        if (n > total - at)
+            return Result::Malformed;
+        if (n > 0) {
+            path.moveTo(pts[size_t(at)]);
+            for (quint64 i = 1; i < n; ++i)
+                path.lineTo(pts[size_t(at + i)]);
+            if (closed)
                 path.closeSubpath();
         }
-        m_dc.currentPos = path.currentPosition();
-        shape(path, false, true);
-        return R::Played;
+        at += n;
     }
+    shape(path, closed, true);
+    return Result::Played;
+}
 
-    // Shapes.
-    case U_EMR_RECTANGLE:
-    case U_EMR_ELLIPSE: {
-        U_RECTL box;
-        if (!r.read(8, box))
-            return R::Malformed;
-        QPainterPath path;
-        const QRectF rect = rectOf(box).normalized();
-        if (type == U_EMR_RECTANGLE)
-            path.addRect(rect);
-        else
-            path.addEllipse(rect);
-        shape(path, true, true);
-        return R::Played;
-    }
-    case U_EMR_ROUNDRECT: {
-        U_RECTL box;
-        U_SIZEL corner;
-        if (!r.read(8, box) || !r.read(24, corner))
-            return R::Malformed;
-        QPainterPath path;
-        path.addRoundedRect(rectOf(box).normalized(), std::abs(corner.cx) / 2.0, std::abs(corner.cy) / 2.0);
-        shape(path, true, true);
-        return R::Played;
-    }
-    case U_EMR_ARC:
-    case U_EMR_ARCTO:
-    case U_EMR_CHORD:
-    case U_EMR_PIE: {
-        U_RECTL box;
-        U_POINTL start, end;
-        if (!r.read(8, box) || !r.read(24, start) || !r.read(32, end))
-            return R::Malformed;
-        const int kind = type == U_EMR_CHORD ? 1 : type == U_EMR_PIE ? 2 : 0;
-        QPainterPath arc = arcPath(rectOf(box), QPointF(start.x, start.y), QPointF(end.x, end.y), kind);
-        if (arc.isEmpty())
-            return R::Played;
-        if (type == U_EMR_ARCTO) {
-            QPainterPath path(m_dc.currentPos);
-            path.lineTo(arc.elementAt(0));
-            path.connectPath(arc);
-            m_dc.currentPos = arc.currentPosition();
-            if (m_inPath) {
-                ensureFigure();
-                m_path.connectPath(arc);
-                return R::Played;
+Playback::Result Playback::polyDraw(quint32 type, const Bytes& r)
+{
+    const quint64 count = r.u32(24);
+    if (!r.has(24, 4))
+        return Result::Malformed;
+    std::vector<QPointF> pts;
+    const bool small = type == U_EMR_POLYDRAW16;
+    if (!readPoints(r, 28, count, small, pts))
+        return Result::Malformed;
+    const quint64 typesAt = 28 + count * (small ? sizeof(U_POINT16) : sizeof(U_POINTL));
+    if (!r.has(typesAt, count))
+        return Result::Malformed;
+    QPainterPath path(m_dc.currentPos);
+    for (quint64 i = 0; i < count; ++i) {
+        const uchar t = uchar(r.data[typesAt + i]);
+        switch (t & ~U_PT_CLOSEFIGURE) {
+        case U_PT_MOVETO:
+            path.moveTo(pts[size_t(i)]);
+            break;
+        case U_PT_LINETO:
+            path.lineTo(pts[size_t(i)]);
+            break;
+        case U_PT_BEZIERTO:
+            if (i + 2 < count) {
+                path.cubicTo(pts[size_t(i)], pts[size_t(i + 1)], pts[size_t(i + 2)]);
+                i += 2;
             }
-            shape(path, false, true);
-            return R::Played;
+            break;
+        default:
+            break;
         }
+        if (t & U_PT_CLOSEFIGURE)
+            path.closeSubpath();
+    }
+    m_dc.currentPos = path.currentPosition();
+    shape(path, false, true);
+    return Result::Played;
+}
+
+// ---- Shapes -----------------------------------------------------------------------
+
+Playback::Result Playback::rectangle(quint32 type, const Bytes& r)
+{
+    U_RECTL box;
+    if (!r.read(8, box))
+        return Result::Malformed;
+    QPainterPath path;
+    const QRectF rect = rectOf(box).normalized();
+    if (type == U_EMR_RECTANGLE)
+        path.addRect(rect);
+    else
+        path.addEllipse(rect);
+    shape(path, true, true);
+    return Result::Played;
+}
+
+Playback::Result Playback::roundRect(quint32, const Bytes& r)
+{
+    U_RECTL box;
+    U_SIZEL corner;
+    if (!r.read(8, box) || !r.read(24, corner))
+        return Result::Malformed;
+    QPainterPath path;
+    path.addRoundedRect(rectOf(box).normalized(), std::abs(corner.cx) / 2.0, std::abs(corner.cy) / 2.0);
+    shape(path, true, true);
+    return Result::Played;
+}
+
+Playback::Result Playback::arc(quint32 type, const Bytes& r)
+{
+    U_RECTL box;
+    U_POINTL start, end;
+    if (!r.read(8, box) || !r.read(24, start) || !r.read(32, end))
+        return Result::Malformed;
+    const int kind = type == U_EMR_CHORD ? 1 : type == U_EMR_PIE ? 2 : 0;
+    QPainterPath arc = arcPath(rectOf(box), QPointF(start.x, start.y), QPointF(end.x, end.y), kind);
+    if (arc.isEmpty())
+        return Result::Played;
+    if (type != U_EMR_ARCTO) {
         shape(arc, kind != 0, true);
-        return R::Played;
+        return Result::Played;
     }
-    case U_EMR_ANGLEARC: {
-        U_POINTL center;
-        quint32 radius = 0;
-        float startAngle = 0, sweep = 0;
-        if (!r.read(8, center) || !r.read(16, radius) || !r.read(20, startAngle) || !r.read(24, sweep)
-            || !finite(startAngle) || !finite(sweep) || radius > (1u << 30))
-            return R::Malformed;
-        const QRectF box(center.x - double(radius), center.y - double(radius), 2.0 * radius, 2.0 * radius);
-        QPainterPath path(m_dc.currentPos);
-        QPainterPath arc;
-        arc.arcMoveTo(box, startAngle);
-        path.lineTo(arc.currentPosition());
-        path.arcTo(box, startAngle, qBound(-3600.0f, sweep, 3600.0f));
-        m_dc.currentPos = path.currentPosition();
-        shape(path, false, true);
-        return R::Played;
+    QPainterPath path(m_dc.currentPos);
+    path.lineTo(arc.elementAt(0));
+    path.connectPath(arc);
+    m_dc.currentPos = arc.currentPosition();
+    if (m_inPath) {
+        ensureFigure();
+        m_path.connectPath(arc);
+        return Result::Played;
     }
-    case U_EMR_SETPIXELV: {
-        U_POINTL p;
-        U_COLORREF c;
-        if (!r.read(8, p) || !r.read(16, c))
-            return R::Malformed;
-        const QPointF device = logicalToDevice().map(QPointF(p.x, p.y));
-        fillDeviceRegion(QRegion(QRect(qFloor(device.x()), qFloor(device.y()), 1, 1)), fromColorRef(c));
-        return R::Played;
-    }
-    case U_EMR_GRADIENTFILL: {
-        U_EMRGRADIENTFILL rec;
-        if (!r.read(0, rec))
-            return R::Malformed;
-        const quint64 vertices = rec.nTriVert;
-        const quint64 objects = rec.nGradObj;
-        const quint64 vertAt = sizeof(U_EMRGRADIENTFILL);
-        if (vertices > r.size / sizeof(U_TRIVERTEX) || !r.has(vertAt, vertices * sizeof(U_TRIVERTEX)))
-            return R::Malformed;
-        const quint64 objAt = vertAt + vertices * sizeof(U_TRIVERTEX);
-        const bool triangles = rec.ulMode == U_GRADIENT_FILL_TRIANGLE;
-        const quint64 objSize = triangles ? 12 : 8;
-        if (objects > r.size / objSize || !r.has(objAt, objects * objSize))
-            return R::Malformed;
-        auto vertex = [&](quint32 i, U_TRIVERTEX& v) {
-            return i < vertices && r.read(vertAt + quint64(i) * sizeof(U_TRIVERTEX), v);
-        };
-        auto color = [](const U_TRIVERTEX& v) { return QColor(v.Red >> 8, v.Green >> 8, v.Blue >> 8); };
-        for (quint64 k = 0; k < objects; ++k) {
-            if (triangles) {
-                U_TRIVERTEX a, b, c;
-                if (!vertex(r.u32(objAt + k * 12), a) || !vertex(r.u32(objAt + k * 12 + 4), b)
-                    || !vertex(r.u32(objAt + k * 12 + 8), c))
-                    continue;
-                QPainterPath tri(QPointF(a.x, a.y));
-                tri.lineTo(b.x, b.y);
-                tri.lineTo(c.x, c.y);
-                tri.closeSubpath();
-                const QColor ca = color(a), cb = color(b), cc = color(c);
-                fillWith(tri,
-                    QColor((ca.red() + cb.red() + cc.red()) / 3, (ca.green() + cb.green() + cc.green()) / 3,
-                        (ca.blue() + cb.blue() + cc.blue()) / 3));
-            } else {
-                U_TRIVERTEX a, b;
-                if (!vertex(r.u32(objAt + k * 8), a) || !vertex(r.u32(objAt + k * 8 + 4), b))
-                    continue;
-                const QRectF box = QRectF(QPointF(a.x, a.y), QPointF(b.x, b.y)).normalized();
-                QLinearGradient g(
-                    QPointF(a.x, a.y), rec.ulMode == U_GRADIENT_FILL_RECT_V ? QPointF(a.x, b.y) : QPointF(b.x, a.y));
-                g.setColorAt(0, color(a));
-                g.setColorAt(1, color(b));
-                QPainterPath path;
-                path.addRect(box);
-                fillWith(path, QBrush(g));
-            }
-        }
-        return R::Played;
-    }
+    shape(path, false, true);
+    return Result::Played;
+}
 
-    // Paths.
+Playback::Result Playback::angleArc(quint32, const Bytes& r)
+{
+    U_POINTL center;
+    quint32 radius = 0;
+    float startAngle = 0, sweep = 0;
+    if (!r.read(8, center) || !r.read(16, radius) || !r.read(20, startAngle) || !r.read(24, sweep)
+        || !finite(startAngle) || !finite(sweep) || radius > (1u << 30))
+        return Result::Malformed;
+    const QRectF box(center.x - double(radius), center.y - double(radius), 2.0 * radius, 2.0 * radius);
+    QPainterPath path(m_dc.currentPos);
+    QPainterPath arc;
+    arc.arcMoveTo(box, startAngle);
+    path.lineTo(arc.currentPosition());
+    path.arcTo(box, startAngle, qBound(-3600.0f, sweep, 3600.0f));
+    m_dc.currentPos = path.currentPosition();
+    shape(path, false, true);
+    return Result::Played;
+}
+
+Playback::Result Playback::setPixel(quint32, const Bytes& r)
+{
+    U_POINTL p;
+    U_COLORREF c;
+    if (!r.read(8, p) || !r.read(16, c))
+        return Result::Malformed;
+    const QPointF device = logicalToDevice().map(QPointF(p.x, p.y));
+    fillDeviceRegion(QRegion(QRect(qFloor(device.x()), qFloor(device.y()), 1, 1)), fromColorRef(c));
+    return Result::Played;
+}
+
+Playback::Result Playback::gradientFill(quint32, const Bytes& r)
+{
+    U_EMRGRADIENTFILL rec;
+    if (!r.read(0, rec))
+        return Result::Malformed;
+    const quint64 vertices = rec.nTriVert;
+    const quint64 objects = rec.nGradObj;
+    const quint64 vertAt = sizeof(U_EMRGRADIENTFILL);
+    if (vertices > r.size / sizeof(U_TRIVERTEX) || !r.has(vertAt, vertices * sizeof(U_TRIVERTEX)))
+        return Result::Malformed;
+    const quint64 objAt = vertAt + vertices * sizeof(U_TRIVERTEX);
+    const bool triangles = rec.ulMode == U_GRADIENT_FILL_TRIANGLE;
+    const quint64 objSize = triangles ? 12 : 8;
+    if (objects > r.size / objSize || !r.has(objAt, objects * objSize))
+        return Result::Malformed;
+    auto vertex = [&](quint32 i, U_TRIVERTEX& v) {
+        return i < vertices && r.read(vertAt + quint64(i) * sizeof(U_TRIVERTEX), v);
+    };
+    auto color = [](const U_TRIVERTEX& v) { return QColor(v.Red >> 8, v.Green >> 8, v.Blue >> 8); };
+    for (quint64 k = 0; k < objects; ++k) {
+        if (triangles) {
+            U_TRIVERTEX a, b, c;
+            if (!vertex(r.u32(objAt + k * 12), a) || !vertex(r.u32(objAt + k * 12 + 4), b)
+                || !vertex(r.u32(objAt + k * 12 + 8), c))
+                continue;
+            QPainterPath tri(QPointF(a.x, a.y));
+            tri.lineTo(b.x, b.y);
+            tri.lineTo(c.x, c.y);
+            tri.closeSubpath();
+            const QColor ca = color(a), cb = color(b), cc = color(c);
+            fillWith(tri,
+                QColor((ca.red() + cb.red() + cc.red()) / 3, (ca.green() + cb.green() + cc.green()) / 3,
+                    (ca.blue() + cb.blue() + cc.blue()) / 3));
+        } else {
+            U_TRIVERTEX a, b;
+            if (!vertex(r.u32(objAt + k * 8), a) || !vertex(r.u32(objAt + k * 8 + 4), b))
+                continue;
+            QLinearGradient g(
+                QPointF(a.x, a.y), rec.ulMode == U_GRADIENT_FILL_RECT_V ? QPointF(a.x, b.y) : QPointF(b.x, a.y));
+            g.setColorAt(0, color(a));
+            g.setColorAt(1, color(b));
+            fillRect(QRectF(QPointF(a.x, a.y), QPointF(b.x, b.y)), QBrush(g));
+        }
+    }
+    return Result::Played;
+}
+
+// ---- Paths ------------------------------------------------------------------------
+
+Playback::Result Playback::pathBracket(quint32 type, const Bytes&)
+{
+    switch (type) {
     case U_EMR_BEGINPATH:
         m_inPath = true;
         m_path = QPainterPath();
         m_path.moveTo(m_dc.currentPos);
         m_pathValid = false;
-        return R::Played;
+        break;
     case U_EMR_ENDPATH:
         m_inPath = false;
         m_pathValid = true;
-        return R::Played;
+        break;
     case U_EMR_ABORTPATH:
         m_inPath = false;
         m_pathValid = false;
         m_path = QPainterPath();
-        return R::Played;
+        break;
     case U_EMR_CLOSEFIGURE:
         if (m_inPath)
             m_path.closeSubpath();
-        return R::Played;
-    case U_EMR_FLATTENPATH:
-        if (m_pathValid) {
-            QPainterPath flat;
-            for (const QPolygonF& poly : m_path.toSubpathPolygons())
-                flat.addPolygon(poly);
-            m_path = flat;
-        }
-        return R::Played;
-    case U_EMR_WIDENPATH:
-        if (m_pathValid) {
-            QPainterPathStroker stroker;
-            stroker.setWidth(qMax(1.0, m_dc.pen.width));
-            m_path = stroker.createStroke(m_path);
-        }
-        return R::Played;
-    case U_EMR_FILLPATH:
-    case U_EMR_STROKEPATH:
-    case U_EMR_STROKEANDFILLPATH: {
-        if (!m_pathValid || m_inPath)
-            return R::Played;
-        QPainterPath path = m_path;
-        path.setFillRule(m_dc.polyFill == U_WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-        m_pathValid = false;
-        m_path = QPainterPath();
-        shape(path, type != U_EMR_STROKEPATH, type != U_EMR_FILLPATH);
-        return R::Played;
-    }
-    case U_EMR_SELECTCLIPPATH: {
-        if (!r.has(8, 4))
-            return R::Malformed;
-        if (!m_pathValid)
-            return R::Played;
-        combineClip(deviceRegionOf(m_path, m_dc.polyFill == U_WINDING ? Qt::WindingFill : Qt::OddEvenFill), r.u32(8));
-        m_pathValid = false;
-        m_path = QPainterPath();
-        return R::Played;
-    }
-
-    // Clipping.
-    case U_EMR_INTERSECTCLIPRECT:
-    case U_EMR_EXCLUDECLIPRECT: {
-        U_RECTL box;
-        if (!r.read(8, box))
-            return R::Malformed;
-        QPainterPath path;
-        path.addRect(rectOf(box).normalized());
-        combineClip(deviceRegionOf(path, Qt::OddEvenFill), type == U_EMR_INTERSECTCLIPRECT ? U_RGN_AND : U_RGN_DIFF);
-        return R::Played;
-    }
-    case U_EMR_OFFSETCLIPRGN: {
-        U_POINTL p;
-        if (!r.read(8, p))
-            return R::Malformed;
-        if (m_dc.clip) {
-            const QTransform t = logicalToDevice();
-            const QPointF d = t.map(QPointF(p.x, p.y)) - t.map(QPointF(0, 0));
-            if (std::abs(d.x()) < 1e8 && std::abs(d.y()) < 1e8) {
-                m_dc.clip = m_dc.clip->translated(qRound(d.x()), qRound(d.y()));
-                m_clipApplied = false;
-            }
-        }
-        return R::Played;
-    }
-    case U_EMR_EXTSELECTCLIPRGN: {
-        const quint64 cb = r.u32(8);
-        const quint32 mode = r.u32(12);
-        if (!r.has(8, 8))
-            return R::Malformed;
-        if (cb == 0) {
-            if (mode != U_RGN_COPY)
-                return R::Malformed;
-            m_dc.clip.reset();
-            m_clipApplied = false;
-            return R::Played;
-        }
-        const Bytes data = r.sub(16, cb);
-        QRegion region;
-        if (!data.data || !readRegion(data, region))
-            return R::Malformed;
-        combineClip(region, mode);
-        return R::Played;
-    }
-
-    // Regions drawn.
-    case U_EMR_FILLRGN:
-    case U_EMR_PAINTRGN:
-    case U_EMR_FRAMERGN:
-    case U_EMR_INVERTRGN: {
-        const quint64 cb = r.u32(24);
-        if (!r.has(24, 4))
-            return R::Malformed;
-        quint64 at = 28;
-        quint32 brushIndex = 0;
-        U_SIZEL stroke { 1, 1 };
-        if (type == U_EMR_FILLRGN || type == U_EMR_FRAMERGN) {
-            if (!r.read(28, brushIndex))
-                return R::Malformed;
-            at = 32;
-        }
-        if (type == U_EMR_FRAMERGN) {
-            if (!r.read(32, stroke))
-                return R::Malformed;
-            at = 40;
-        }
-        const Bytes data = r.sub(at, cb);
-        QRegion region;
-        if (!data.data || !readRegion(data, region))
-            return R::Malformed;
-        if (type == U_EMR_INVERTRGN)
-            return R::Played;
-        BrushObj brush = m_dc.brush;
-        if (type != U_EMR_PAINTRGN) {
-            Object o = (brushIndex & U_STOCK_OBJECT) ? stockObject(brushIndex)
-                : brushIndex < m_objects.size()      ? m_objects[brushIndex]
-                                                     : Object();
-            if (o.kind != Object::Brush)
-                return R::Played;
-            brush = o.brush;
-        }
-        QPainterPath path;
-        path.addRegion(region);
-        if (type == U_EMR_FRAMERGN) {
-            QPainterPathStroker stroker;
-            stroker.setWidth(qMax(1, qMax(std::abs(stroke.cx), std::abs(stroke.cy))) * 2.0);
-            path = stroker.createStroke(path).intersected(path);
-        }
-        fillWith(path, makeBrush(brush));
-        return R::Played;
-    }
-
-    // Text.
-    case U_EMR_EXTTEXTOUTW:
-    case U_EMR_EXTTEXTOUTA: {
-        quint32 graphicsMode = 0;
-        U_EMRTEXT et;
-        if (!r.read(24, graphicsMode) || !r.read(36, et))
-            return R::Malformed;
-        quint64 at = 36 + sizeof(U_EMRTEXT);
-        std::optional<QRectF> rect;
-        if (!(et.fOptions & U_ETO_NO_RECT)) {
-            U_RECTL rc;
-            if (!r.read(at, rc))
-                return R::Malformed;
-            if (rc.right > rc.left && rc.bottom > rc.top)
-                rect = rectOf(rc);
-            at += sizeof(U_RECTL);
-        }
-        quint32 offDx = 0;
-        if (!r.read(at, offDx))
-            return R::Malformed;
-        const quint64 n = et.nChars;
-        const bool wide = type == U_EMR_EXTTEXTOUTW;
-        if (n > r.size || !r.has(et.offString, n * (wide ? 2 : 1)))
-            return R::Malformed;
-        QString string;
-        if (wide) {
-            string.resize(qsizetype(n));
-            for (quint64 i = 0; i < n; ++i) {
-                quint16 c = 0;
-                r.read(et.offString + i * 2, c);
-                string[qsizetype(i)] = QChar(c);
-            }
-        } else {
-            string = fromAnsi(r.data + et.offString, qsizetype(n));
-        }
-        std::vector<double> dx, dy;
-        const bool pdy = et.fOptions & U_ETO_PDY;
-        const quint64 entries = pdy ? n * 2 : n;
-        if (offDx != 0 && n > 0 && r.has(offDx, entries * 4)) {
-            dx.resize(size_t(n));
-            if (pdy)
-                dy.resize(size_t(n));
-            for (quint64 i = 0; i < n; ++i) {
-                qint32 v = 0;
-                r.read(offDx + (pdy ? i * 8 : i * 4), v);
-                dx[size_t(i)] = v;
-                if (pdy) {
-                    r.read(offDx + i * 8 + 4, v);
-                    dy[size_t(i)] = v;
-                }
-            }
-        }
-        if (n == 0 && !rect)
-            return R::Played;
-        text(QPointF(et.ptlReference.x, et.ptlReference.y), string, dx, dy, et.fOptions, rect,
-            graphicsMode == U_GM_ADVANCED);
-        return R::Played;
-    }
-    case U_EMR_SMALLTEXTOUT: {
-        U_EMRSMALLTEXTOUT rec;
-        if (!r.read(0, rec))
-            return R::Malformed;
-        quint64 at = sizeof(U_EMRSMALLTEXTOUT);
-        std::optional<QRectF> rect;
-        if (!(rec.fuOptions & U_ETO_NO_RECT)) {
-            U_RECTL rc;
-            if (!r.read(at, rc))
-                return R::Malformed;
-            rect = rectOf(rc);
-            at += sizeof(U_RECTL);
-        }
-        const quint64 n = rec.cChars;
-        const bool small = rec.fuOptions & U_ETO_SMALL_CHARS;
-        if (n > r.size || !r.has(at, n * (small ? 1 : 2)))
-            return R::Malformed;
-        QString string;
-        if (small) {
-            string = fromAnsi(r.data + at, qsizetype(n));
-        } else {
-            for (quint64 i = 0; i < n; ++i) {
-                quint16 c = 0;
-                r.read(at + i * 2, c);
-                string.append(QChar(c));
-            }
-        }
-        text(QPointF(rec.Dest.x, rec.Dest.y), string, {}, {}, rec.fuOptions & ~U_ETO_OPAQUE, std::nullopt,
-            rec.iGraphicsMode == U_GM_ADVANCED);
-        return R::Played;
-    }
-    case U_EMR_POLYTEXTOUTW:
-    case U_EMR_POLYTEXTOUTA: {
-        quint32 graphicsMode = 0, count = 0;
-        if (!r.read(24, graphicsMode) || !r.read(36, count) || count > r.size / sizeof(U_EMRTEXT))
-            return R::Malformed;
-        // Each string is an EMRTEXT with its rectangle and offset to the widths.
-        const quint64 stride = sizeof(U_EMRTEXT) + sizeof(U_RECTL) + 4;
-        for (quint64 k = 0; k < count; ++k) {
-            U_EMRTEXT et;
-            const quint64 at = 40 + k * stride;
-            if (!r.read(at, et))
-                return R::Malformed;
-            const quint64 n = et.nChars;
-            const bool wide = type == U_EMR_POLYTEXTOUTW;
-            if (n > r.size || !r.has(et.offString, n * (wide ? 2 : 1)))
-                return R::Malformed;
-            QString string;
-            if (wide) {
-                for (quint64 i = 0; i < n; ++i) {
-                    quint16 c = 0;
-                    r.read(et.offString + i * 2, c);
-                    string.append(QChar(c));
-                }
-            } else {
-                string = fromAnsi(r.data + et.offString, qsizetype(n));
-            }
-            std::vector<double> dx;
-            const quint32 offDx = r.u32(at + sizeof(U_EMRTEXT) + sizeof(U_RECTL));
-            if (offDx && r.has(offDx, n * 4)) {
-                for (quint64 i = 0; i < n; ++i)
-                    dx.push_back(qint32(r.u32(offDx + i * 4)));
-            }
-            text(QPointF(et.ptlReference.x, et.ptlReference.y), string, dx, {}, 0, std::nullopt,
-                graphicsMode == U_GM_ADVANCED);
-        }
-        return R::Played;
-    }
-
-    // Pictures.
-    case U_EMR_BITBLT:
-    case U_EMR_STRETCHBLT:
-    case U_EMR_ALPHABLEND:
-    case U_EMR_TRANSPARENTBLT:
-    case U_EMR_MASKBLT: {
-        // These share their first fields: bounds, destination, extent, a
-        // raster operation (or blend, or transparent colour), source origin,
-        // source transform, background colour and the bitmap's place.
-        U_EMRSTRETCHBLT rec;
-        std::memset(&rec, 0, sizeof rec);
-        const quint64 common = offsetof(U_EMRSTRETCHBLT, cSrc);
-        if (!r.has(0, common))
-            return R::Malformed;
-        std::memcpy(&rec, r.data, common);
-        const bool stretched = type != U_EMR_BITBLT && type != U_EMR_MASKBLT;
-        if (stretched && !r.read(common, rec.cSrc))
-            return R::Malformed;
-        const QRectF dest(rec.Dest.x, rec.Dest.y, rec.cDest.x, rec.cDest.y);
-        if (rec.cbBmiSrc == 0) {
-            // No source bitmap: a fill by the raster operation.
-            if (type != U_EMR_BITBLT && type != U_EMR_STRETCHBLT)
-                return R::Played;
-            const RopKind kind = ropKind(rec.dwRop);
-            QPainterPath path;
-            path.addRect(dest.normalized());
-            if (kind == RopKind::FillBrush || kind == RopKind::Copy)
-                fillWith(path, makeBrush(m_dc.brush));
-            else if (kind == RopKind::Black || kind == RopKind::White)
-                fillWith(path, kind == RopKind::Black ? Qt::black : Qt::white);
-            return R::Played;
-        }
-        const bool alpha = type == U_EMR_ALPHABLEND && (rec.dwRop >> 24) == U_AC_SRC_ALPHA;
-        QImage image = decodeDib(r, rec.offBmiSrc, rec.cbBmiSrc, rec.offBitsSrc, rec.cbBitsSrc, alpha);
-        if (image.isNull())
-            return R::Malformed;
-        const QPointF srcOrigin(rec.Src.x, rec.Src.y);
-        const QSizeF srcSize = stretched ? QSizeF(rec.cSrc.x, rec.cSrc.y) : QSizeF(rec.cDest.x, rec.cDest.y);
-        QRectF source(srcOrigin, srcSize);
-        source = source.normalized();
-        if (source.isEmpty())
-            source = image.rect();
-        double opacity = 1.0;
-        uint32_t rop = rec.dwRop;
-        if (type == U_EMR_ALPHABLEND) {
-            opacity = ((rec.dwRop >> 16) & 0xff) / 255.0;
-            rop = U_SRCCOPY;
-        } else if (type == U_EMR_TRANSPARENTBLT) {
-            const QRgb key = qRgb(rec.dwRop & 0xff, (rec.dwRop >> 8) & 0xff, (rec.dwRop >> 16) & 0xff);
-            image = image.convertToFormat(QImage::Format_ARGB32);
-            for (int y = 0; y < image.height(); ++y) {
-                QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-                for (int x = 0; x < image.width(); ++x) {
-                    if ((line[x] & 0xffffff) == (key & 0xffffff))
-                        line[x] = 0;
-                }
-            }
-            rop = U_SRCCOPY;
-        } else if (type == U_EMR_MASKBLT) {
-            rop = U_SRCCOPY;
-        }
-        drawBitmap(dest, image, source, rop, opacity);
-        return R::Played;
-    }
-    case U_EMR_STRETCHDIBITS:
-    case U_EMR_SETDIBITSTODEVICE: {
-        QRectF dest;
-        QRectF source;
-        quint32 offBmi, cbBmi, offBits, cbBits;
-        uint32_t rop = U_SRCCOPY;
-        if (type == U_EMR_STRETCHDIBITS) {
-            U_EMRSTRETCHDIBITS rec;
-            if (!r.read(0, rec))
-                return R::Malformed;
-            dest = QRectF(rec.Dest.x, rec.Dest.y, rec.cDest.x, rec.cDest.y);
-            source = QRectF(rec.Src.x, rec.Src.y, rec.cSrc.x, rec.cSrc.y);
-            offBmi = rec.offBmiSrc;
-            cbBmi = rec.cbBmiSrc;
-            offBits = rec.offBitsSrc;
-            cbBits = rec.cbBitsSrc;
-            rop = rec.dwRop;
-        } else {
-            U_EMRSETDIBITSTODEVICE rec;
-            if (!r.read(0, rec))
-                return R::Malformed;
-            dest = QRectF(rec.Dest.x, rec.Dest.y, rec.cSrc.x, rec.cSrc.y);
-            source = QRectF(rec.Src.x, rec.Src.y, rec.cSrc.x, rec.cSrc.y);
-            offBmi = rec.offBmiSrc;
-            cbBmi = rec.cbBmiSrc;
-            offBits = rec.offBitsSrc;
-            cbBits = rec.cbBitsSrc;
-        }
-        if (cbBmi == 0) {
-            if (ropKind(rop) == RopKind::FillBrush) {
-                QPainterPath path;
-                path.addRect(dest.normalized());
-                fillWith(path, makeBrush(m_dc.brush));
-            }
-            return R::Played;
-        }
-        const QImage image = decodeDib(r, offBmi, cbBmi, offBits, cbBits, false);
-        if (image.isNull())
-            return R::Malformed;
-        // For bottom-up bitmaps the source rectangle counts from the bottom row.
-        qint32 height = 0;
-        r.read(quint64(offBmi) + 8, height);
-        if (r.u32(offBmi) >= 40 && height > 0)
-            source.moveTop(image.height() - source.top() - source.height());
-        if (source.isEmpty())
-            source = image.rect();
-        drawBitmap(dest, image, source, rop);
-        return R::Played;
-    }
-
+        break;
     default:
-        return R::Unknown;
+        break;
     }
+    return Result::Played;
+}
+
+Playback::Result Playback::reshapePath(quint32 type, const Bytes&)
+{
+    if (!m_pathValid)
+        return Result::Played;
+    if (type == U_EMR_FLATTENPATH) {
+        QPainterPath flat;
+        for (const QPolygonF& poly : m_path.toSubpathPolygons())
+            flat.addPolygon(poly);
+        m_path = flat;
+    } else {
+        QPainterPathStroker stroker;
+        stroker.setWidth(qMax(1.0, m_dc.pen.width));
+        m_path = stroker.createStroke(m_path);
+    }
+    return Result::Played;
+}
+
+Playback::Result Playback::drawPath(quint32 type, const Bytes&)
+{
+    if (!m_pathValid || m_inPath)
+        return Result::Played;
+    QPainterPath path = takePath();
+    path.setFillRule(fillRule());
+    shape(path, type != U_EMR_STROKEPATH, type != U_EMR_FILLPATH);
+    return Result::Played;
+}
+
+Playback::Result Playback::selectClipPath(quint32, const Bytes& r)
+{
+    if (!r.has(8, 4))
+        return Result::Malformed;
+    if (!m_pathValid)
+        return Result::Played;
+    combineClip(deviceRegionOf(takePath(), fillRule()), r.u32(8));
+    return Result::Played;
+}
+
+// ---- Clipping ---------------------------------------------------------------------
+
+Playback::Result Playback::clipRect(quint32 type, const Bytes& r)
+{
+    U_RECTL box;
+    if (!r.read(8, box))
+        return Result::Malformed;
+    QPainterPath path;
+    path.addRect(rectOf(box).normalized());
+    combineClip(deviceRegionOf(path, Qt::OddEvenFill), type == U_EMR_INTERSECTCLIPRECT ? U_RGN_AND : U_RGN_DIFF);
+    return Result::Played;
+}
+
+Playback::Result Playback::offsetClip(quint32, const Bytes& r)
+{
+    U_POINTL p;
+    if (!r.read(8, p))
+        return Result::Malformed;
+    if (m_dc.clip) {
+        const QTransform t = logicalToDevice();
+        const QPointF d = t.map(QPointF(p.x, p.y)) - t.map(QPointF(0, 0));
+        if (std::abs(d.x()) < 1e8 && std::abs(d.y()) < 1e8) {
+            m_dc.clip = m_dc.clip->translated(qRound(d.x()), qRound(d.y()));
+            m_clipApplied = false;
+        }
+    }
+    return Result::Played;
+}
+
+Playback::Result Playback::selectClipRegion(quint32, const Bytes& r)
+{
+    const quint64 cb = r.u32(8);
+    const quint32 mode = r.u32(12);
+    if (!r.has(8, 8))
+        return Result::Malformed;
+    if (cb == 0) {
+        if (mode != U_RGN_COPY)
+            return Result::Malformed;
+        m_dc.clip.reset();
+        m_clipApplied = false;
+        return Result::Played;
+    }
+    const Bytes data = r.sub(16, cb);
+    QRegion region;
+    if (!data.data || !readRegion(data, region))
+        return Result::Malformed;
+    combineClip(region, mode);
+    return Result::Played;
+}
+
+// ---- Regions drawn ----------------------------------------------------------------
+
+Playback::Result Playback::drawRegion(quint32 type, const Bytes& r)
+{
+    const quint64 cb = r.u32(24);
+    if (!r.has(24, 4))
+        return Result::Malformed;
+    quint64 at = 28;
+    quint32 brushIndex = 0;
+    U_SIZEL stroke { 1, 1 };
+    if (type == U_EMR_FILLRGN || type == U_EMR_FRAMERGN) {
+        if (!r.read(28, brushIndex))
+            return Result::Malformed;
+        at = 32;
+    }
+    if (type == U_EMR_FRAMERGN) {
+        if (!r.read(32, stroke))
+            return Result::Malformed;
+        at = 40;
+    }
+    const Bytes data = r.sub(at, cb);
+    QRegion region;
+    if (!data.data || !readRegion(data, region))
+        return Result::Malformed;
+    if (type == U_EMR_INVERTRGN)
+        return Result::Played;
+    BrushObj brush = m_dc.brush;
+    if (type != U_EMR_PAINTRGN) {
+        const Object o = objectAt(brushIndex);
+        if (o.kind != Object::Brush)
+            return Result::Played;
+        brush = o.brush;
+    }
+    QPainterPath path;
+    path.addRegion(region);
+    if (type == U_EMR_FRAMERGN) {
+        QPainterPathStroker stroker;
+        stroker.setWidth(qMax(1, qMax(std::abs(stroke.cx), std::abs(stroke.cy))) * 2.0);
+        path = stroker.createStroke(path).intersected(path);
+    }
+    fillWith(path, makeBrush(brush));
+    return Result::Played;
+}
+
+// ---- Text -------------------------------------------------------------------------
+
+Playback::Result Playback::extTextOut(quint32 type, const Bytes& r)
+{
+    quint32 graphicsMode = 0;
+    U_EMRTEXT et;
+    if (!r.read(24, graphicsMode) || !r.read(36, et))
+        return Result::Malformed;
+    quint64 at = 36 + sizeof(U_EMRTEXT);
+    std::optional<QRectF> rect;
+    if (!(et.fOptions & U_ETO_NO_RECT)) {
+        U_RECTL rc;
+        if (!r.read(at, rc))
+            return Result::Malformed;
+        if (rc.right > rc.left && rc.bottom > rc.top)
+            rect = rectOf(rc);
+        at += sizeof(U_RECTL);
+    }
+    quint32 offDx = 0;
+    if (!r.read(at, offDx))
+        return Result::Malformed;
+    const quint64 n = et.nChars;
+    QString string;
+    if (!readString(r, et.offString, n, type == U_EMR_EXTTEXTOUTW, string))
+        return Result::Malformed;
+    // The advances: one per character, or a pair (x, y) with ETO_PDY.
+    std::vector<double> dx, dy;
+    const bool pdy = et.fOptions & U_ETO_PDY;
+    const quint64 entries = pdy ? n * 2 : n;
+    if (offDx != 0 && n > 0 && r.has(offDx, entries * 4)) {
+        dx.resize(size_t(n));
+        if (pdy)
+            dy.resize(size_t(n));
+        for (quint64 i = 0; i < n; ++i) {
+            qint32 v = 0;
+            r.read(offDx + (pdy ? i * 8 : i * 4), v);
+            dx[size_t(i)] = v;
+            if (pdy) {
+                r.read(offDx + i * 8 + 4, v);
+                dy[size_t(i)] = v;
+            }
+        }
+    }
+    if (n == 0 && !rect)
+        return Result::Played;
+    text(QPointF(et.ptlReference.x, et.ptlReference.y), string, dx, dy, et.fOptions, rect,
+        graphicsMode == U_GM_ADVANCED);
+    return Result::Played;
+}
+
+Playback::Result Playback::smallTextOut(quint32, const Bytes& r)
+{
+    U_EMRSMALLTEXTOUT rec;
+    if (!r.read(0, rec))
+        return Result::Malformed;
+    quint64 at = sizeof(U_EMRSMALLTEXTOUT);
+    if (!(rec.fuOptions & U_ETO_NO_RECT)) {
+        // Its clipping rectangle is not applied: the text is drawn whole.
+        U_RECTL rc;
+        if (!r.read(at, rc))
+            return Result::Malformed;
+        at += sizeof(U_RECTL);
+    }
+    QString string;
+    if (!readString(r, at, rec.cChars, !(rec.fuOptions & U_ETO_SMALL_CHARS), string))
+        return Result::Malformed;
+    text(QPointF(rec.Dest.x, rec.Dest.y), string, {}, {}, rec.fuOptions & ~U_ETO_OPAQUE, std::nullopt,
+        rec.iGraphicsMode == U_GM_ADVANCED);
+    return Result::Played;
+}
+
+Playback::Result Playback::polyTextOut(quint32 type, const Bytes& r)
+{
+    quint32 graphicsMode = 0, count = 0;
+    if (!r.read(24, graphicsMode) || !r.read(36, count) || count > r.size / sizeof(U_EMRTEXT))
+        return Result::Malformed;
+    // Each string is an EMRTEXT with its rectangle and offset to the widths.
+    const quint64 stride = sizeof(U_EMRTEXT) + sizeof(U_RECTL) + 4;
+    for (quint64 k = 0; k < count; ++k) {
+        U_EMRTEXT et;
+        const quint64 at = 40 + k * stride;
+        if (!r.read(at, et))
+            return Result::Malformed;
+        const quint64 n = et.nChars;
+        QString string;
+        if (!readString(r, et.offString, n, type == U_EMR_POLYTEXTOUTW, string))
+            return Result::Malformed;
+        std::vector<double> dx;
+        const quint32 offDx = r.u32(at + sizeof(U_EMRTEXT) + sizeof(U_RECTL));
+        if (offDx && r.has(offDx, n * 4)) {
+            for (quint64 i = 0; i < n; ++i)
+                dx.push_back(qint32(r.u32(offDx + i * 4)));
+        }
+        text(QPointF(et.ptlReference.x, et.ptlReference.y), string, dx, {}, 0, std::nullopt,
+            graphicsMode == U_GM_ADVANCED);
+    }
+    return Result::Played;
+}
+
+// ---- Pictures ---------------------------------------------------------------------
+
+// Colour key becomes transparent (TRANSPARENTBLT).
+QImage keyedOut(const QImage& source, quint32 colorRef)
+{
+    const QRgb key = qRgb(colorRef & 0xff, (colorRef >> 8) & 0xff, (colorRef >> 16) & 0xff);
+    QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if ((line[x] & 0xffffff) == (key & 0xffffff))
+                line[x] = 0;
+        }
+    }
+    return image;
+}
+
+Playback::Result Playback::blt(quint32 type, const Bytes& r)
+{
+    // These share their first fields: bounds, destination, extent, a raster
+    // operation (or blend, or transparent colour), source origin, source
+    // transform, background colour and the bitmap's place.
+    U_EMRSTRETCHBLT rec;
+    std::memset(&rec, 0, sizeof rec);
+    const quint64 common = offsetof(U_EMRSTRETCHBLT, cSrc);
+    if (!r.has(0, common))
+        return Result::Malformed;
+    std::memcpy(&rec, r.data, common);
+    const bool stretched = type != U_EMR_BITBLT && type != U_EMR_MASKBLT;
+    if (stretched && !r.read(common, rec.cSrc))
+        return Result::Malformed;
+    const QRectF dest(rec.Dest.x, rec.Dest.y, rec.cDest.x, rec.cDest.y);
+    if (rec.cbBmiSrc == 0) {
+        // No source bitmap: a fill by the raster operation.
+        if (type != U_EMR_BITBLT && type != U_EMR_STRETCHBLT)
+            return Result::Played;
+        const RopKind kind = ropKind(rec.dwRop);
+        if (kind == RopKind::FillBrush || kind == RopKind::Copy)
+            fillRect(dest, makeBrush(m_dc.brush));
+        else if (kind == RopKind::Black || kind == RopKind::White)
+            fillRect(dest, kind == RopKind::Black ? Qt::black : Qt::white);
+        return Result::Played;
+    }
+    const bool alpha = type == U_EMR_ALPHABLEND && (rec.dwRop >> 24) == U_AC_SRC_ALPHA;
+    QImage image = decodeDib(r, rec.offBmiSrc, rec.cbBmiSrc, rec.offBitsSrc, rec.cbBitsSrc, alpha);
+    if (image.isNull())
+        return Result::Malformed;
+    const QPointF srcOrigin(rec.Src.x, rec.Src.y);
+    const QSizeF srcSize = stretched ? QSizeF(rec.cSrc.x, rec.cSrc.y) : QSizeF(rec.cDest.x, rec.cDest.y);
+    QRectF source = QRectF(srcOrigin, srcSize).normalized();
+    if (source.isEmpty())
+        source = image.rect();
+    double opacity = 1.0;
+    uint32_t rop = rec.dwRop;
+    if (type == U_EMR_ALPHABLEND) {
+        opacity = ((rec.dwRop >> 16) & 0xff) / 255.0;
+        rop = U_SRCCOPY;
+    } else if (type == U_EMR_TRANSPARENTBLT) {
+        image = keyedOut(image, rec.dwRop);
+        rop = U_SRCCOPY;
+    } else if (type == U_EMR_MASKBLT) {
+        rop = U_SRCCOPY;
+    }
+    drawBitmap(dest, image, source, rop, opacity);
+    return Result::Played;
+}
+
+Playback::Result Playback::dibits(quint32 type, const Bytes& r)
+{
+    QRectF dest;
+    QRectF source;
+    quint32 offBmi, cbBmi, offBits, cbBits;
+    uint32_t rop = U_SRCCOPY;
+    if (type == U_EMR_STRETCHDIBITS) {
+        U_EMRSTRETCHDIBITS rec;
+        if (!r.read(0, rec))
+            return Result::Malformed;
+        dest = QRectF(rec.Dest.x, rec.Dest.y, rec.cDest.x, rec.cDest.y);
+        source = QRectF(rec.Src.x, rec.Src.y, rec.cSrc.x, rec.cSrc.y);
+        offBmi = rec.offBmiSrc;
+        cbBmi = rec.cbBmiSrc;
+        offBits = rec.offBitsSrc;
+        cbBits = rec.cbBitsSrc;
+        rop = rec.dwRop;
+    } else {
+        U_EMRSETDIBITSTODEVICE rec;
+        if (!r.read(0, rec))
+            return Result::Malformed;
+        dest = QRectF(rec.Dest.x, rec.Dest.y, rec.cSrc.x, rec.cSrc.y);
+        source = QRectF(rec.Src.x, rec.Src.y, rec.cSrc.x, rec.cSrc.y);
+        offBmi = rec.offBmiSrc;
+        cbBmi = rec.cbBmiSrc;
+        offBits = rec.offBitsSrc;
+        cbBits = rec.cbBitsSrc;
+    }
+    if (cbBmi == 0) {
+        if (ropKind(rop) == RopKind::FillBrush)
+            fillRect(dest, makeBrush(m_dc.brush));
+        return Result::Played;
+    }
+    const QImage image = decodeDib(r, offBmi, cbBmi, offBits, cbBits, false);
+    if (image.isNull())
+        return Result::Malformed;
+    // For bottom-up bitmaps the source rectangle counts from the bottom row.
+    qint32 height = 0;
+    r.read(quint64(offBmi) + 8, height);
+    if (r.u32(offBmi) >= 40 && height > 0)
+        source.moveTop(image.height() - source.top() - source.height());
+    if (source.isEmpty())
+        source = image.rect();
+    drawBitmap(dest, image, source, rop);
+    return Result::Played;
 }
 
 void Playback::run(const Bytes& data)

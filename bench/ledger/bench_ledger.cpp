@@ -1,5 +1,6 @@
 // Switching the ledger's month: the list of the month and its three balances
-// read through the data component (what the panel does), beside the same
+// read through the data component (what the panel does, every cell read as
+// text as its grid shows them), beside the same
 // statements, recorded from the component, prepared once and run on the plain
 // SQLite C API over the same file (every column of the list read); and the
 // balances alone, beside one grouped statement. Runs interleaved, in rotating
@@ -126,6 +127,7 @@ int main(int argc, char** argv)
     qint64 controleNosso = 0;
     qint64 controlePlano = 0;
     qint64 linhasLidas = 0;
+    qint64 celulas = 0;
     auto nosso = [&] {
         for (const auto& [mes, ano] : meses) {
             const finance::Visao v { 1, mes, ano, std::nullopt };
@@ -135,6 +137,12 @@ int main(int argc, char** argv)
             for (auto it = params.cbegin(); it != params.cend(); ++it)
                 lista.setParam(it.key(), it.value());
             lista.open();
+            // Every cell as the panel's grid shows it: the engine alone reads
+            // every column too.
+            const QStringList nomes = lista.fieldNames();
+            for (lista.first(); !lista.eof(); lista.next())
+                for (const QString& nome : nomes)
+                    celulas += lista.asString(nome).size();
             const finance::Saldos s = finance::calculaSaldos(*con, v);
             controleNosso += s.saldo().raw();
             linhasLidas += lista.recordCount();
@@ -213,7 +221,8 @@ int main(int argc, char** argv)
                .arg(median(tPlano) / n, 0, 'f', 3);
     // Both ways sum the same balances; the list read every entry once per run.
     out << "check: balances " << controleNosso << " / " << controlePlano << ", rows listed " << linhasLidas << " / "
-        << qint64(rows) * rounds << ", rows read by the engine alone " << linhasMotor / std::max(1, rounds) << "\n";
+        << qint64(rows) * rounds << ", rows read by the engine alone " << linhasMotor / std::max(1, rounds)
+        << ", text read " << celulas << "\n";
     out << "list and balances: " << QString::number(median(tNosso) / std::max(0.001, median(tMotor)), 'f', 2)
         << "x the same statements on the C API\n";
     return controleNosso == controlePlano && controleSaldos == controlePlano && linhasLidas == qint64(rows) * rounds

@@ -54,6 +54,12 @@ public:
     void begin()
     {
         m_cachedRow = -1; // the arena may move
+        if (m_arena.capacity() == 0) {
+            // Room for a few rows at once: growing from nothing a byte at a
+            // time costs most of the reading of a one-row result.
+            m_arena.reserve(2048);
+            m_offsets.reserve(16);
+        }
         m_start = m_arena.size();
     }
     void putNull() { m_arena.push_back(char(Null)); }
