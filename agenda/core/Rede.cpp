@@ -55,7 +55,7 @@ Reconexao reconectar(
             r.mensagem = QStringLiteral("Não foi possível ainda conectar ao servidor do banco de dados.\r\rVerifique "
                                         "se o servidor está ligado e se o endereço e a senha estão corretos.\r\r"
                                         "Servidor que a agenda tá procurando:\r")
-                + pasta + QStringLiteral("\r\rDetalhe: ") + e.text();
+                + pasta + QStringLiteral("\r\rDetalhe: ") + startup::errorDetail(e.text());
             return r;
         }
         user.databaseFolder = pasta;

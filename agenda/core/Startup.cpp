@@ -83,8 +83,15 @@ DatabaseChoice serverFallback(const QString& address, const QString& error, cons
     if (c.fatal)
         return c;
     c.networkFallback = true;
-    c.message = networkMissingText(address) + QStringLiteral("\r\rDetalhe: ") + error;
+    c.message = networkMissingText(address) + QStringLiteral("\r\rDetalhe: ") + errorDetail(error);
     return c;
+}
+
+QString errorDetail(const QString& engineText)
+{
+    const QString mark = QStringLiteral("Detalhe: ");
+    const qsizetype at = engineText.lastIndexOf(mark);
+    return at < 0 ? engineText : engineText.mid(at + mark.size());
 }
 
 std::unique_ptr<data::Connection> openServer(const QString& address, data::Connection::Options options,

@@ -53,6 +53,10 @@ std::unique_ptr<data::Connection> openServer(const QString& address, data::Conne
 // the server's error after it.
 DatabaseChoice serverFallback(const QString& address, const QString& error, const QString& programFolder);
 
+// The detail of an engine's error for a message that says the rest itself:
+// the engine's own "Detalhe: " part when it has one, else the whole text.
+QString errorDetail(const QString& engineText);
+
 // An installed program folder is read-only, so the writable parts live in a
 // data folder of the user's. Its first start copies there the empty database
 // the program folder delivers (and makes "Documentos" and "exportados"); a

@@ -352,6 +352,15 @@ struct DataSet::Private
     }
     bool editing() const { return peek < 0 && (state == State::Edit || state == State::Insert); }
     void rebuildView();
+    // The steps of post().
+    void checkFits() const;
+    std::vector<int> columnsToWrite(bool inserting, const std::vector<QVariant>& original, QByteArray& key);
+    const QString& fileWriteSql(const QByteArray& key, bool inserting, const std::vector<int>& columns);
+    void writeToFile(const QString& sql, bool inserting, int row, const std::vector<int>& columns,
+        const std::vector<QVariant>& original);
+    void storeEditedRow();
+    bool sortsBefore(int a, int b) const;
+    void placeWrittenRow(int r, bool inserting);
     std::vector<std::pair<int, bool>> parseSort(const QString& columns) const;
     void sortRows();
 };
@@ -1172,18 +1181,25 @@ void DataSet::edit()
     emit afterEdit();
 }
 
-void DataSet::post()
+namespace {
+
+QString quotedName(const QString& n)
 {
-    checkOpen(*this, d->open);
-    if (d->state != State::Edit && d->state != State::Insert)
-        return;
-    const bool inserting = d->state == State::Insert;
-    // Sizes first: nothing is written when a text is too long.
-    for (int c = 0; c < d->stored; ++c) {
-        const Col& col = d->cols[size_t(c)];
-        if (!d->changed[size_t(c)])
+    QString q = n;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+} // namespace
+
+// Sizes and ranges first: nothing is written when one value does not fit.
+void DataSet::Private::checkFits() const
+{
+    for (int c = 0; c < stored; ++c) {
+        const Col& col = cols[size_t(c)];
+        if (!changed[size_t(c)])
             continue;
-        const QVariant& v = d->buf[size_t(c)];
+        const QVariant& v = buf[size_t(c)];
         if (col.kind == ColumnKind::Text && col.size > 0 && v.userType() == QMetaType::QString
             && v.toString().size() > col.size)
             throw DbError(QStringLiteral("O texto do campo %1 tem %2 caracteres; o máximo é %3. Nada foi gravado.")
@@ -1204,126 +1220,103 @@ void DataSet::post()
                               .arg(v.toLongLong())
                               .arg(col.name));
     }
-    Connection::Private* c = d->conn.d;
-    auto quote = [](const QString& n) {
-        QString q = n;
-        q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        return QLatin1Char('"') + q + QLatin1Char('"');
-    };
-    // An update writes only the columns whose value differs from the row as
-    // read, and only while those columns still hold what was read: another
-    // copy's save of other columns is kept, and a save over a value another
-    // copy changed meanwhile is refused instead of silently undoing it.
-    const int row = inserting ? -1 : d->storeRow();
-    std::vector<QVariant> original;
-    if (!inserting) {
-        std::vector<RowStore::Cell> cells;
-        d->store.cells(row, d->stored, cells);
-        original.reserve(size_t(d->stored));
-        for (int k = 0; k < d->stored; ++k)
-            original.push_back(cellStorage(cells[size_t(k)]));
-    }
-    std::vector<int> changedCols;
-    QByteArray key(d->stored + 1, '0');
+}
+
+// The columns to write: every one given for an insert; for an update only
+// those whose value differs from the row as read (the same value in another
+// form, a zero over NULL, keeps what the row holds). The key names the set,
+// for the statement cache.
+std::vector<int> DataSet::Private::columnsToWrite(
+    bool inserting, const std::vector<QVariant>& original, QByteArray& key)
+{
+    std::vector<int> out;
+    key = QByteArray(stored + 1, '0');
     key[0] = inserting ? 'I' : 'U';
-    for (int k = 0; k < d->stored; ++k) {
-        if (!d->changed[size_t(k)] || !d->cols[size_t(k)].writable)
+    for (int k = 0; k < stored; ++k) {
+        if (!changed[size_t(k)] || !cols[size_t(k)].writable)
             continue;
-        if (inserting || !detail::sameStored(d->buf[size_t(k)], original[size_t(k)], d->cols[size_t(k)].kind)) {
-            changedCols.push_back(k);
+        if (inserting || !detail::sameStored(buf[size_t(k)], original[size_t(k)], cols[size_t(k)].kind)) {
+            out.push_back(k);
             key[k + 1] = '1';
         } else {
-            // The same value in another form (a zero over NULL): the row keeps what it holds.
-            d->buf[size_t(k)] = original[size_t(k)];
+            buf[size_t(k)] = original[size_t(k)];
         }
     }
+    return out;
+}
 
-    if (!inserting && changedCols.empty()) {
-        d->state = State::Browse;
-        emit afterPost();
-        return;
-    }
-    // A database server writes the row through its own statements (ConnectionPg.cpp).
-    int64_t serverRowId = 0;
-    qint64 serverAuto = 0;
-    if (c->pg) {
-        Connection::Private::ServerWrite w;
-        w.table = d->baseTable;
-        w.inserting = inserting;
-        w.rowid = inserting ? 0 : d->rowids[size_t(row)];
-        for (int k : changedCols) {
-            w.columns << d->cols[size_t(k)].origin;
-            w.names << d->cols[size_t(k)].name;
-            w.kinds.push_back(d->cols[size_t(k)].kind);
-            w.values.push_back(d->buf[size_t(k)]);
-            if (!inserting)
-                w.expected.push_back(original[size_t(k)]);
-        }
-        c->serverWrite(w, &serverRowId, &serverAuto);
-    }
-    QString& sql = d->writeSql[key];
-    if (sql.isEmpty() && !c->pg) {
-        const QString table = quote(d->baseTable);
-        if (inserting) {
-            if (changedCols.empty()) {
-                sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
-            } else {
-                QStringList names, marks;
-                for (int k : changedCols) {
-                    names << quote(d->cols[size_t(k)].origin);
-                    marks << QStringLiteral("?");
-                }
-                sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-            }
+// The file's INSERT or checked UPDATE for a set of columns, made once per set.
+const QString& DataSet::Private::fileWriteSql(const QByteArray& key, bool inserting, const std::vector<int>& columns)
+{
+    QString& sql = writeSql[key];
+    if (!sql.isEmpty())
+        return sql;
+    const QString table = quotedName(baseTable);
+    if (inserting) {
+        if (columns.empty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
         } else {
-            QStringList sets, unchanged;
-            for (int k : changedCols) {
-                sets << quote(d->cols[size_t(k)].origin) + QStringLiteral("=?");
-                // BINARY: a change of letter case by another copy counts as a change too.
-                unchanged << quote(d->cols[size_t(k)].origin) + QStringLiteral(" IS ? COLLATE BINARY");
+            QStringList names, marks;
+            for (int k : columns) {
+                names << quotedName(cols[size_t(k)].origin);
+                marks << QStringLiteral("?");
             }
-            sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=? AND %3")
-                      .arg(table, sets.join(QLatin1Char(',')), unchanged.join(QStringLiteral(" AND ")));
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
         }
+    } else {
+        QStringList sets, unchanged;
+        for (int k : columns) {
+            sets << quotedName(cols[size_t(k)].origin) + QStringLiteral("=?");
+            // BINARY: a change of letter case by another copy counts as a change too.
+            unchanged << quotedName(cols[size_t(k)].origin) + QStringLiteral(" IS ? COLLATE BINARY");
+        }
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=? AND %3")
+                  .arg(table, sets.join(QLatin1Char(',')), unchanged.join(QStringLiteral(" AND ")));
     }
-    // What the update expects to find: the row as read, or, after a refusal
-    // that was no conflict (a value stored in another form), as it is now.
-    // The server engine checks its write itself (serverWrite above).
+    return sql;
+}
+
+// Writes the row into the file. An update is refused when a column it writes
+// no longer holds what was read: the refusal names only the columns another
+// copy changed; a value merely stored in another form is tried once more
+// against what the row holds now.
+void DataSet::Private::writeToFile(
+    const QString& sql, bool inserting, int row, const std::vector<int>& columns, const std::vector<QVariant>& original)
+{
+    Connection::Private* c = conn.d;
     std::vector<QVariant> expected = original;
-    for (int attempt = 0; !c->pg; ++attempt) {
+    for (int attempt = 0;; ++attempt) {
         detail::Statement st = c->prepare(sql);
         int i = 1;
-        for (int k : changedCols)
-            detail::bindValue(st.get(), i++, d->buf[size_t(k)]);
+        for (int k : columns)
+            detail::bindValue(st.get(), i++, buf[size_t(k)]);
         if (!inserting) {
-            sqlite3_bind_int64(st.get(), i++, d->rowids[size_t(row)]);
-            for (int k : changedCols)
+            sqlite3_bind_int64(st.get(), i++, rowids[size_t(row)]);
+            for (int k : columns)
                 detail::bindValue(st.get(), i++, expected[size_t(k)]);
         }
         const int rc = sqlite3_step(st.get());
         if (rc != SQLITE_DONE)
             c->fail(rc);
         if (inserting || sqlite3_changes(c->h) != 0)
-            break;
-        // Refused: name only the columns another copy changed.
-        QStringList cols;
-        for (int k : changedCols)
-            cols << quote(d->cols[size_t(k)].origin);
+            return;
+        QStringList names;
+        for (int k : columns)
+            names << quotedName(cols[size_t(k)].origin);
         detail::Statement probe = c->prepare(
-            QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(cols.join(QLatin1Char(',')), quote(d->baseTable)));
-        sqlite3_bind_int64(probe.get(), 1, d->rowids[size_t(row)]);
+            QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(names.join(QLatin1Char(',')), quotedName(baseTable)));
+        sqlite3_bind_int64(probe.get(), 1, rowids[size_t(row)]);
         if (sqlite3_step(probe.get()) != SQLITE_ROW)
             throw RowDeleted();
         QStringList conflicts, all;
-        for (int j = 0; j < int(changedCols.size()); ++j) {
-            const int k = changedCols[size_t(j)];
+        for (int j = 0; j < int(columns.size()); ++j) {
+            const int k = columns[size_t(j)];
             const QVariant now = storedColumn(probe.get(), j);
-            const ColumnKind kind = d->cols[size_t(k)].kind;
-            all << d->cols[size_t(k)].name;
-            if (!detail::sameStored(now, original[size_t(k)], kind)
-                && !detail::sameStored(now, d->buf[size_t(k)], kind))
-                conflicts << d->cols[size_t(k)].name;
+            const ColumnKind kind = cols[size_t(k)].kind;
+            all << cols[size_t(k)].name;
+            if (!detail::sameStored(now, original[size_t(k)], kind) && !detail::sameStored(now, buf[size_t(k)], kind))
+                conflicts << cols[size_t(k)].name;
             expected[size_t(k)] = now;
         }
         if (!conflicts.isEmpty())
@@ -1331,41 +1324,126 @@ void DataSet::post()
         if (attempt > 0)
             throw ConflictError(all);
     }
-    int64_t rowid = 0;
-    if (inserting) {
-        rowid = c->pg ? serverRowId : sqlite3_last_insert_rowid(c->h);
-        c->lastId = c->pg ? serverAuto : rowid;
-        for (int k = 0; k < d->stored; ++k)
-            if (d->cols[size_t(k)].autoNumber)
-                d->buf[size_t(k)] = qlonglong(c->lastId);
-    }
-    // The row as written, into the rows held.
-    d->store.begin();
-    for (int k = 0; k < d->stored; ++k) {
-        const QVariant& v = d->buf[size_t(k)];
+}
+
+// The row as written, from the edit buffer into the rows held (its record is
+// begun; the caller appends or replaces it).
+void DataSet::Private::storeEditedRow()
+{
+    store.begin();
+    for (int k = 0; k < stored; ++k) {
+        const QVariant& v = buf[size_t(k)];
         if (!v.isValid() || v.isNull()) {
-            d->store.putNull();
+            store.putNull();
             continue;
         }
         switch (v.userType()) {
         case QMetaType::LongLong:
         case QMetaType::Int:
-            d->store.putInt(v.toLongLong());
+            store.putInt(v.toLongLong());
             break;
         case QMetaType::Double:
-            d->store.putDouble(v.toDouble());
+            store.putDouble(v.toDouble());
             break;
         case QMetaType::QByteArray: {
             const QByteArray b = v.toByteArray();
-            d->store.putBytes(RowStore::Blob, b.constData(), uint32_t(b.size()));
+            store.putBytes(RowStore::Blob, b.constData(), uint32_t(b.size()));
             break;
         }
         default: {
             const QByteArray u = v.toString().toUtf8();
-            d->store.putBytes(RowStore::Text, u.constData(), uint32_t(u.size()));
+            store.putBytes(RowStore::Text, u.constData(), uint32_t(u.size()));
         }
         }
     }
+}
+
+// Whether stored row a comes before b in the data set's order.
+bool DataSet::Private::sortsBefore(int a, int b) const
+{
+    for (auto [col, desc] : sortKeys) {
+        const int cmp = compareCells(store.cell(a, col), store.cell(b, col), cols[size_t(col)].kind);
+        if (cmp != 0)
+            return desc ? cmp > 0 : cmp < 0;
+    }
+    return false;
+}
+
+// A written row takes its place in the order and the visible rows (at the end
+// when unsorted) and becomes the current one.
+void DataSet::Private::placeWrittenRow(int r, bool inserting)
+{
+    auto less = [this](int a, int b) { return sortsBefore(a, b); };
+    if (!inserting) {
+        order.erase(std::find(order.begin(), order.end(), r));
+        view.erase(view.begin() + cur);
+    }
+    if (sortKeys.empty()) {
+        order.push_back(r);
+        view.push_back(r);
+        cur = int(view.size()) - 1;
+    } else {
+        order.insert(std::upper_bound(order.begin(), order.end(), r, less), r);
+        auto it = view.insert(std::upper_bound(view.begin(), view.end(), r, less), r);
+        cur = int(it - view.begin());
+    }
+}
+
+void DataSet::post()
+{
+    checkOpen(*this, d->open);
+    if (d->state != State::Edit && d->state != State::Insert)
+        return;
+    const bool inserting = d->state == State::Insert;
+    d->checkFits();
+    const int row = inserting ? -1 : d->storeRow();
+    std::vector<QVariant> original; // the row as read, in storage form
+    if (!inserting) {
+        std::vector<RowStore::Cell> cells;
+        d->store.cells(row, d->stored, cells);
+        original.reserve(size_t(d->stored));
+        for (int k = 0; k < d->stored; ++k)
+            original.push_back(cellStorage(cells[size_t(k)]));
+    }
+    QByteArray key;
+    const std::vector<int> columns = d->columnsToWrite(inserting, original, key);
+    if (!inserting && columns.empty()) {
+        d->state = State::Browse;
+        emit afterPost();
+        return;
+    }
+
+    Connection::Private* c = d->conn.d;
+    int64_t rowid = 0;
+    if (c->pg) {
+        // A database server writes and checks the row through its own statements (ConnectionPg.cpp).
+        Connection::Private::ServerWrite w;
+        w.table = d->baseTable;
+        w.inserting = inserting;
+        w.rowid = inserting ? 0 : d->rowids[size_t(row)];
+        for (int k : columns) {
+            w.columns << d->cols[size_t(k)].origin;
+            w.names << d->cols[size_t(k)].name;
+            w.kinds.push_back(d->cols[size_t(k)].kind);
+            w.values.push_back(d->buf[size_t(k)]);
+            if (!inserting)
+                w.expected.push_back(original[size_t(k)]);
+        }
+        qint64 serverAuto = 0;
+        c->serverWrite(w, &rowid, &serverAuto);
+        if (inserting)
+            c->lastId = serverAuto;
+    } else {
+        d->writeToFile(d->fileWriteSql(key, inserting, columns), inserting, row, columns, original);
+        if (inserting)
+            c->lastId = rowid = sqlite3_last_insert_rowid(c->h);
+    }
+    if (inserting)
+        for (int k = 0; k < d->stored; ++k)
+            if (d->cols[size_t(k)].autoNumber)
+                d->buf[size_t(k)] = qlonglong(c->lastId);
+
+    d->storeEditedRow();
     d->state = State::Browse;
     d->buf.clear();
     d->changed.clear();
@@ -1373,45 +1451,15 @@ void DataSet::post()
         ResetGuard guard(this);
         const int r = d->store.endAppend();
         d->rowids.push_back(rowid);
-        // Sorted: at its place; otherwise at the end.
-        auto less = [&](int a, int b) {
-            for (auto [col, desc] : d->sortKeys) {
-                const int cmp = compareCells(d->store.cell(a, col), d->store.cell(b, col), d->cols[size_t(col)].kind);
-                if (cmp != 0)
-                    return desc ? cmp > 0 : cmp < 0;
-            }
-            return false;
-        };
-        if (d->sortKeys.empty()) {
-            d->order.push_back(r);
-            d->view.push_back(r);
-            d->cur = int(d->view.size()) - 1;
-        } else {
-            d->order.insert(std::upper_bound(d->order.begin(), d->order.end(), r, less), r);
-            auto it = d->view.insert(std::upper_bound(d->view.begin(), d->view.end(), r, less), r);
-            d->cur = int(it - d->view.begin());
-        }
+        d->placeWrittenRow(r, true);
         d->eof = d->bof = false;
     } else {
         d->store.endReplace(row);
-        if (!d->sortKeys.empty()) {
-            ResetGuard guard(this);
-            auto less = [&](int a, int b) {
-                for (auto [col, desc] : d->sortKeys) {
-                    const int cmp
-                        = compareCells(d->store.cell(a, col), d->store.cell(b, col), d->cols[size_t(col)].kind);
-                    if (cmp != 0)
-                        return desc ? cmp > 0 : cmp < 0;
-                }
-                return false;
-            };
-            d->order.erase(std::find(d->order.begin(), d->order.end(), row));
-            d->order.insert(std::upper_bound(d->order.begin(), d->order.end(), row, less), row);
-            d->view.erase(d->view.begin() + d->cur);
-            auto it = d->view.insert(std::upper_bound(d->view.begin(), d->view.end(), row, less), row);
-            d->cur = int(it - d->view.begin());
-        } else {
+        if (d->sortKeys.empty()) {
             emit rowChanged(d->cur);
+        } else {
+            ResetGuard guard(this);
+            d->placeWrittenRow(row, false);
         }
     }
     emit afterPost();

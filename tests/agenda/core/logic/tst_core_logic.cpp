@@ -187,6 +187,9 @@ void TstCoreLogic::databaseServer()
     QVERIFY(c.message.startsWith(QStringLiteral("Sua Tarvo Agenda Foi configurado para funcionar em REDE")));
     QVERIFY(c.message.contains(address));
     QVERIFY(c.message.contains(QStringLiteral("No momento, a agenda funcionará fora da Rede.\r\rDetalhe: ")));
+    QCOMPARE(c.message.count(QStringLiteral("Detalhe:")), 1); // the engine's own detail, not its whole message again
+    QVERIFY(c.message.endsWith(startup::errorDetail(reason)));
+    QVERIFY(!startup::errorDetail(reason).isEmpty());
 }
 
 // The server asks for a password: asked once, wrong answers asked again, the
