@@ -14,6 +14,7 @@
 #include "agenda/core/export/ui/ExportarPlanilha.h"
 #include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
+#include "agenda/core/ui/kit/UiKit.h"
 #include "platform/BrFormat.h"
 #include "platform/Services.h"
 
@@ -46,36 +47,6 @@ namespace {
 
 const QString kTitulo = QStringLiteral("Tarvo Agenda 3.5");
 const QString kTituloExportacao = QStringLiteral("Compromissos - Tarvo Agenda Devo 3.5");
-
-// A busy cursor for the length of a database round trip.
-struct Ocupado
-{
-    Ocupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Ocupado() { QApplication::restoreOverrideCursor(); }
-};
-
-QLabel* rotulo(
-    QWidget* parent, const QString& texto, const QRect& r, bool negrito = false, const QString& nome = QString())
-{
-    auto* l = new QLabel(texto, parent);
-    if (!nome.isEmpty())
-        l->setObjectName(nome);
-    l->setGeometry(r);
-    if (negrito) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
-}
-
-QPushButton* botao(QWidget* parent, const QString& nome, const QString& texto, const QRect& r)
-{
-    auto* b = new QPushButton(texto, parent);
-    b->setObjectName(nome);
-    b->setGeometry(r);
-    return b;
-}
 
 } // namespace
 
@@ -506,7 +477,7 @@ void TPanel_compromissos::setDataDoCalendario(const QDate& data)
 
 void TPanel_compromissos::MonthCalendar1Click()
 {
-    Ocupado ocupado;
+    BusyCursor ocupado;
     CurrentUser& u = m_main.user();
     const QDate data = dataDoCalendario();
     const bool mensal = m_mensais->isChecked();

@@ -5,6 +5,7 @@
 #include "agenda/core/data/Transaction.h"
 #include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
+#include "agenda/core/ui/kit/UiKit.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"
 
@@ -68,16 +69,6 @@ QString tipsText()
         "um.\n\n"
         "As permissões liberam a Folha de Pagamento, o Caixa, os Orçamentos e o Contas a Receber.\n\n"
         "Excluir um usuário apaga também os contatos e os grupos de contatos dele.");
-}
-
-QPushButton* makeButton(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    // Enter belongs to the field chain, never to a default button.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
 }
 
 QCheckBox* makeCheck(const QString& name, const QString& text, QWidget* parent)
@@ -238,10 +229,10 @@ void TForm_cadsenha::buildMaintenance()
     v->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
-    BTN_NOVO = makeButton(QStringLiteral("BTN_NOVO"), QStringLiteral("&NOVO"), content);
-    BTN_SALVAR = makeButton(QStringLiteral("BTN_SALVAR"), QStringLiteral("&SALVAR"), content);
-    BTN_EXCLUIR = makeButton(QStringLiteral("BTN_EXCLUIR"), QStringLiteral("&EXCLUIR"), content);
-    BTN_CANCELAR = makeButton(QStringLiteral("BTN_CANCELAR"), QStringLiteral("&CANCELAR"), content);
+    BTN_NOVO = botao(content, QStringLiteral("BTN_NOVO"), QStringLiteral("&NOVO"));
+    BTN_SALVAR = botao(content, QStringLiteral("BTN_SALVAR"), QStringLiteral("&SALVAR"));
+    BTN_EXCLUIR = botao(content, QStringLiteral("BTN_EXCLUIR"), QStringLiteral("&EXCLUIR"));
+    BTN_CANCELAR = botao(content, QStringLiteral("BTN_CANCELAR"), QStringLiteral("&CANCELAR"));
     for (QPushButton* b : { BTN_NOVO, BTN_SALVAR, BTN_EXCLUIR, BTN_CANCELAR })
         buttons->addWidget(b);
     buttons->addStretch(1);
@@ -264,7 +255,7 @@ void TForm_cadsenha::buildMaintenance()
         connect(m_nav[i], &QToolButton::clicked, this, [this, i] { navegar(i); });
     }
     buttons->addWidget(DBNavigator1);
-    BTN_DICAS = makeButton(QStringLiteral("BTN_DICAS"), QStringLiteral("Dicas básicas..."), content);
+    BTN_DICAS = botao(content, QStringLiteral("BTN_DICAS"), QStringLiteral("Dicas básicas..."));
     buttons->addWidget(BTN_DICAS);
     v->addLayout(buttons);
 
@@ -277,7 +268,7 @@ void TForm_cadsenha::buildMaintenance()
     auto* tips = makeLabel(QStringLiteral("LBL_DICAS"), tipsText(), Panel_dicas);
     tips->setWordWrap(true);
     tipsLayout->addWidget(tips);
-    auto* closeTips = makeButton(QStringLiteral("BTN_FECHAR_DICAS"), QStringLiteral("Fechar"), Panel_dicas);
+    auto* closeTips = botao(Panel_dicas, QStringLiteral("BTN_FECHAR_DICAS"), QStringLiteral("Fechar"));
     tipsLayout->addWidget(closeTips, 0, Qt::AlignRight);
     stack->addWidget(Panel_dicas, 0, 0, Qt::AlignCenter);
     Panel_dicas->setFixedWidth(480);
@@ -338,7 +329,7 @@ void TForm_cadsenha::buildPersonal()
     CMB_ALERTA = new QComboBox(PaneL_Config);
     CMB_ALERTA->setObjectName(QStringLiteral("CMB_ALERTA"));
     soundRow->addWidget(CMB_ALERTA, 1);
-    BTN_TESTAR = makeButton(QStringLiteral("BTN_TESTAR"), QStringLiteral("Testar Som"), PaneL_Config);
+    BTN_TESTAR = botao(PaneL_Config, QStringLiteral("BTN_TESTAR"), QStringLiteral("Testar Som"));
     soundRow->addWidget(BTN_TESTAR);
     v->addLayout(soundRow);
 
@@ -376,8 +367,8 @@ void TForm_cadsenha::buildPersonal()
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BTN_CONFIRMAR = makeButton(QStringLiteral("BTN_CONFIRMAR"), QStringLiteral("Confirmar"), PaneL_Config);
-    BTN_CANCELARCONFIG = makeButton(QStringLiteral("BTN_CANCELARCONFIG"), QStringLiteral("Cancelar"), PaneL_Config);
+    BTN_CONFIRMAR = botao(PaneL_Config, QStringLiteral("BTN_CONFIRMAR"), QStringLiteral("Confirmar"));
+    BTN_CANCELARCONFIG = botao(PaneL_Config, QStringLiteral("BTN_CANCELARCONFIG"), QStringLiteral("Cancelar"));
     buttons->addWidget(BTN_CONFIRMAR);
     buttons->addWidget(BTN_CANCELARCONFIG);
     v->addLayout(buttons);

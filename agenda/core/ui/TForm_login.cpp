@@ -5,6 +5,7 @@
 #include "agenda/core/PasswordHash.h"
 #include "agenda/core/Users.h"
 #include "agenda/core/data/DataSet.h"
+#include "agenda/core/ui/kit/UiKit.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"
 
@@ -26,17 +27,6 @@ namespace {
 
 constexpr int kFullWidth = 269;
 constexpr int kFullHeight = 244;
-
-QLabel* label(QWidget* parent, const QString& name, const QString& text, const QRect& geometry, bool bold = false)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setGeometry(geometry);
-    QFont f = l->font();
-    f.setBold(bold);
-    l->setFont(f);
-    return l;
-}
 
 } // namespace
 
@@ -80,13 +70,13 @@ void TForm_login::build()
     m_panel1->setObjectName(QStringLiteral("Panel1"));
     m_panel1->setGeometry(10, 10, kFullWidth - 20, kFullHeight - 20);
     m_panel1->setStyleSheet(panelStyle.arg(QStringLiteral("Panel1")));
-    m_heading
-        = label(m_panel1, QStringLiteral("LBL_TIT_LOGIN"), QStringLiteral("Senha de Acesso"), { 10, 8, 229, 22 }, true);
-    m_message = label(m_panel1, QStringLiteral("Lbl_vejacompro"), QString(), { 10, 32, 229, 34 });
+    m_heading = rotulo(
+        m_panel1, QStringLiteral("Senha de Acesso"), { 10, 8, 229, 22 }, true, QStringLiteral("LBL_TIT_LOGIN"));
+    m_message = rotulo(m_panel1, QString(), { 10, 32, 229, 34 }, false, QStringLiteral("Lbl_vejacompro"));
     m_message->setWordWrap(true);
-    label(m_panel1, QStringLiteral("Label_usuario"), QStringLiteral("Usuário:"), { 10, 72, 60, 20 });
-    m_userLabel = label(m_panel1, QStringLiteral("lbl_usu_atual"), QString(), { 72, 72, 167, 20 }, true);
-    label(m_panel1, QStringLiteral("Label_senha"), QStringLiteral("Senha...:"), { 10, 102, 60, 20 });
+    rotulo(m_panel1, QStringLiteral("Usuário:"), { 10, 72, 60, 20 }, false, QStringLiteral("Label_usuario"));
+    m_userLabel = rotulo(m_panel1, QString(), { 72, 72, 167, 20 }, true, QStringLiteral("lbl_usu_atual"));
+    rotulo(m_panel1, QStringLiteral("Senha...:"), { 10, 102, 60, 20 }, false, QStringLiteral("Label_senha"));
     m_password = new QLineEdit(m_panel1);
     m_password->setObjectName(QStringLiteral("MaskEdit1"));
     m_password->setEchoMode(QLineEdit::Password);
@@ -118,14 +108,15 @@ void TForm_login::build()
     m_panel2->setObjectName(QStringLiteral("Panel2"));
     m_panel2->setGeometry(10, 10, kFullWidth - 20, kFullHeight - 20);
     m_panel2->setStyleSheet(panelStyle.arg(QStringLiteral("Panel2")));
-    label(m_panel2, QStringLiteral("Label_troca"), QStringLiteral("Troca de usuário"), { 10, 8, 229, 22 }, true);
-    label(m_panel2, QStringLiteral("Label_cadastrados"), QStringLiteral("Usuários cadastrados:"), { 10, 40, 229, 20 });
+    rotulo(m_panel2, QStringLiteral("Troca de usuário"), { 10, 8, 229, 22 }, true, QStringLiteral("Label_troca"));
+    rotulo(m_panel2, QStringLiteral("Usuários cadastrados:"), { 10, 40, 229, 20 }, false,
+        QStringLiteral("Label_cadastrados"));
     m_userList = new QComboBox(m_panel2);
     m_userList->setObjectName(QStringLiteral("cmb_usuario"));
     m_userList->setGeometry(10, 62, 229, 26);
     m_userList->setEditable(false);
     m_userList->installEventFilter(this);
-    label(m_panel2, QStringLiteral("Label_senha2"), QStringLiteral("Senha:"), { 10, 100, 60, 20 });
+    rotulo(m_panel2, QStringLiteral("Senha:"), { 10, 100, 60, 20 }, false, QStringLiteral("Label_senha2"));
     m_changePassword = new QLineEdit(m_panel2);
     m_changePassword->setObjectName(QStringLiteral("MaskEdit2"));
     m_changePassword->setEchoMode(QLineEdit::Password);
@@ -537,15 +528,16 @@ void TForm_login::buildAlertPanels()
     connect(m_alertTimer, &QTimer::timeout, this, &TForm_login::alertTick);
 
     // A neutral place for the focus while pinned notes are on the screen.
-    m_neutralFocus = label(m_panel1, QStringLiteral("Edit_neutro"), QString(), { 0, 0, 1, 1 });
+    m_neutralFocus = rotulo(m_panel1, QString(), { 0, 0, 1, 1 }, false, QStringLiteral("Edit_neutro"));
     m_neutralFocus->setFocusPolicy(Qt::StrongFocus);
 
-    m_typeLabel = label(m_panel1, QStringLiteral("LBL_TIPO"), QString(), { 10, 126, 229, 20 }, true);
+    m_typeLabel = rotulo(m_panel1, QString(), { 10, 126, 229, 20 }, true, QStringLiteral("LBL_TIPO"));
     m_typeLabel->hide();
     m_postponePanel = new QWidget(m_panel1);
     m_postponePanel->setObjectName(QStringLiteral("Panel_adiar"));
     m_postponePanel->setGeometry(4, 184, 241, 34);
-    label(m_postponePanel, QStringLiteral("Label_adiar"), QStringLiteral("Quero Adiar por mais"), { 6, 6, 132, 22 });
+    rotulo(m_postponePanel, QStringLiteral("Quero Adiar por mais"), { 6, 6, 132, 22 }, false,
+        QStringLiteral("Label_adiar"));
     m_postponeList = new QComboBox(m_postponePanel);
     m_postponeList->setObjectName(QStringLiteral("cmb_adiar"));
     m_postponeList->addItems({ QStringLiteral("  "), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5"),
@@ -553,7 +545,7 @@ void TForm_login::buildAlertPanels()
     m_postponeList->setGeometry(138, 4, 50, 26);
     m_postponeList->installEventFilter(this);
     connect(m_postponeList, &QComboBox::activated, this, &TForm_login::postponeChosen);
-    label(m_postponePanel, QStringLiteral("Label_minutos"), QStringLiteral("Minutos"), { 192, 6, 50, 22 });
+    rotulo(m_postponePanel, QStringLiteral("Minutos"), { 192, 6, 50, 22 }, false, QStringLiteral("Label_minutos"));
     m_postponePanel->hide();
     m_postponeButton = new QPushButton(QStringLiteral("Adiar"), m_panel1);
     m_postponeButton->setObjectName(QStringLiteral("Img_adiar"));
@@ -569,10 +561,12 @@ void TForm_login::buildAlertPanels()
     m_billsPanel->setObjectName(QStringLiteral("Panel_alerta_fin"));
     m_billsPanel->setGeometry(10, 10, kFullWidth - 20, kFullHeight - 20);
     m_billsPanel->setStyleSheet(panelStyle.arg(QStringLiteral("Panel_alerta_fin")));
-    label(m_billsPanel, QStringLiteral("LBL_ALERTA_FIN"), QStringLiteral("ALERTA FINANCEIRO"), { 10, 8, 229, 22 }, true)
+    rotulo(
+        m_billsPanel, QStringLiteral("ALERTA FINANCEIRO"), { 10, 8, 229, 22 }, true, QStringLiteral("LBL_ALERTA_FIN"))
         ->setStyleSheet(QStringLiteral("color:#b00000"));
-    m_billsText = label(m_billsPanel, QStringLiteral("LBL_CONTAS_HOJE"),
-        QStringLiteral("Há Contas a Pagar Hoje... Acesse o Financeiro da Agenda, URGENTE!"), { 10, 34, 229, 44 }, true);
+    m_billsText
+        = rotulo(m_billsPanel, QStringLiteral("Há Contas a Pagar Hoje... Acesse o Financeiro da Agenda, URGENTE!"),
+            { 10, 34, 229, 44 }, true, QStringLiteral("LBL_CONTAS_HOJE"));
     m_billsText->setWordWrap(true);
     // A button's own text never wraps: the caption is a wrapped label inside it, so it is read whole.
     const QString goText = QStringLiteral("Vai direto ao Financeiro, para verificar essas contas");
@@ -582,7 +576,7 @@ void TForm_login::buildAlertPanels()
     go->setToolTip(goText);
     go->setGeometry(10, 84, 229, 48);
     go->setAutoDefault(false);
-    auto* goCaption = label(go, QStringLiteral("LBL_IR_FINANCEIRO"), goText, { 6, 2, 217, 44 });
+    auto* goCaption = rotulo(go, goText, { 6, 2, 217, 44 }, false, QStringLiteral("LBL_IR_FINANCEIRO"));
     goCaption->setWordWrap(true);
     goCaption->setAlignment(Qt::AlignCenter);
     goCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -591,8 +585,8 @@ void TForm_login::buildAlertPanels()
         if (m_goToFinance)
             m_goToFinance();
     });
-    label(
-        m_billsPanel, QStringLiteral("Label_reavise"), QStringLiteral("Reavise-me hoje daqui a"), { 10, 142, 150, 22 });
+    rotulo(m_billsPanel, QStringLiteral("Reavise-me hoje daqui a"), { 10, 142, 150, 22 }, false,
+        QStringLiteral("Label_reavise"));
     m_remindList = new QComboBox(m_billsPanel);
     m_remindList->setObjectName(QStringLiteral("cmb_reavise"));
     m_remindList->setGeometry(160, 140, 79, 26);
@@ -607,13 +601,13 @@ void TForm_login::buildAlertPanels()
     m_persistencePanel->setObjectName(QStringLiteral("Panel_pers"));
     m_persistencePanel->setGeometry(10, 10, kFullWidth - 20, kFullHeight - 20);
     m_persistencePanel->setStyleSheet(panelStyle.arg(QStringLiteral("Panel_pers")));
-    label(m_persistencePanel, QStringLiteral("LBL_AVISO_IMP"), QStringLiteral("AVISO IMPORTANTE"), { 10, 8, 229, 22 },
-        true)
+    rotulo(m_persistencePanel, QStringLiteral("AVISO IMPORTANTE"), { 10, 8, 229, 22 }, true,
+        QStringLiteral("LBL_AVISO_IMP"))
         ->setStyleSheet(QStringLiteral("color:#b00000"));
-    auto* persText = label(m_persistencePanel, QStringLiteral("LBL_AVISO_PERS"),
+    auto* persText = rotulo(m_persistencePanel,
         QStringLiteral("Sistema de Persistência de Compromissos da Agenda!\n\nHá compromissos que nao foram Cumpridos "
                        "ou não colocados em Pendências!"),
-        { 10, 34, 229, 110 });
+        { 10, 34, 229, 110 }, false, QStringLiteral("LBL_AVISO_PERS"));
     persText->setWordWrap(true);
     auto* proceed = new QPushButton(QStringLiteral("Ver compromissos"), m_persistencePanel);
     proceed->setObjectName(QStringLiteral("BTN_VER_PERS"));

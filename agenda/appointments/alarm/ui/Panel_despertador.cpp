@@ -52,26 +52,6 @@ void erroDeArquivo(
         + QStringLiteral("\r") + erro.detalhe());
 }
 
-QLabel* rotulo(QWidget* parent, const QString& texto, const QRect& r, bool negrito = false)
-{
-    auto* l = new QLabel(texto, parent);
-    l->setGeometry(r);
-    if (negrito) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
-}
-
-QPushButton* botao(QWidget* parent, const QString& nome, const QString& texto, const QRect& r)
-{
-    auto* b = new QPushButton(texto, parent);
-    b->setObjectName(nome);
-    b->setGeometry(r);
-    return b;
-}
-
 // The look of the three switch buttons: coloured while they can act, grey
 // while the alarm state makes them answer with a refusal.
 void aparencia(QPushButton* b, const QColor& cor, bool ativo)

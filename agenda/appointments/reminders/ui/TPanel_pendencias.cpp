@@ -3,6 +3,7 @@
 #include "agenda/appointments/CompromissoDb.h"
 #include "agenda/appointments/reminders/RegrasLembrete.h"
 #include "agenda/core/data/Connection.h"
+#include "agenda/core/ui/kit/UiKit.h"
 #include "platform/BrFormat.h"
 #include "platform/Services.h"
 
@@ -16,17 +17,6 @@
 namespace agenda {
 
 namespace {
-
-QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, const QRect& r, bool negrito = false)
-{
-    auto* l = new QLabel(texto, pai);
-    l->setObjectName(QString::fromLatin1(nome));
-    l->setGeometry(r);
-    QFont f = l->font();
-    f.setBold(negrito);
-    l->setFont(f);
-    return l;
-}
 
 const QString kFalha = QStringLiteral("Houve falha ao acessar os compromissos pendentes.\r\r");
 
@@ -45,8 +35,8 @@ TPanel_pendencias::TPanel_pendencias(data::Connection& con, int& codUsu, QWidget
     resize(600, 500);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(12, 8, 12, 10);
-    raiz->addWidget(
-        rotulo(this, "LBL_TIT_PEND", QStringLiteral("Seus compromissos não cumpridos"), QRect(12, 8, 500, 24), true));
+    raiz->addWidget(rotulo(this, QStringLiteral("Seus compromissos não cumpridos"), QRect(12, 8, 500, 24), true,
+        QStringLiteral("LBL_TIT_PEND")));
     m_grade = new QTableWidget(0, 3, this);
     m_grade->setObjectName(QStringLiteral("DBGrid_pend"));
     m_grade->setHorizontalHeaderLabels({ QStringLiteral("COD"), QStringLiteral("DATA"), QStringLiteral("TITULO") });
@@ -79,21 +69,22 @@ TPanel_pendencias::TPanel_pendencias(data::Connection& con, int& codUsu, QWidget
     m_detalhes->setAutoFillBackground(true);
     auto* det = new QVBoxLayout(m_detalhes);
     det->setContentsMargins(12, 8, 12, 10);
-    det->addWidget(
-        rotulo(m_detalhes, "LBL_TIT_DET", QStringLiteral("COMPROMISSOS EM PENDÊNCIA"), QRect(12, 8, 470, 22), true));
-    m_titulo = rotulo(m_detalhes, "LBL_TITULO_PEND", QString(), QRect(12, 36, 470, 22), true);
+    det->addWidget(rotulo(m_detalhes, QStringLiteral("COMPROMISSOS EM PENDÊNCIA"), QRect(12, 8, 470, 22), true,
+        QStringLiteral("LBL_TIT_DET")));
+    m_titulo = rotulo(m_detalhes, QString(), QRect(12, 36, 470, 22), true, QStringLiteral("LBL_TITULO_PEND"));
     m_titulo->setWordWrap(true);
     det->addWidget(m_titulo);
     m_detalhe = new QPlainTextEdit(m_detalhes);
     m_detalhe->setObjectName(QStringLiteral("MEMO_PEND"));
     m_detalhe->setReadOnly(true);
     det->addWidget(m_detalhe, 1);
-    m_tipo = rotulo(m_detalhes, "LBL_TIPO_PEND", QString(), QRect(12, 228, 470, 20));
+    m_tipo = rotulo(m_detalhes, QString(), QRect(12, 228, 470, 20), false, QStringLiteral("LBL_TIPO_PEND"));
     det->addWidget(m_tipo);
-    m_desde = rotulo(m_detalhes, "LBL_DESDE", QString(), QRect(12, 252, 470, 20));
+    m_desde = rotulo(m_detalhes, QString(), QRect(12, 252, 470, 20), false, QStringLiteral("LBL_DESDE"));
     det->addWidget(m_desde);
-    auto* nota = rotulo(m_detalhes, "LBL_NOTA_PEND",
-        QStringLiteral("Pendências não podem ser editadas, somente excluídas  ou cumpridas"), QRect(12, 280, 470, 20));
+    auto* nota
+        = rotulo(m_detalhes, QStringLiteral("Pendências não podem ser editadas, somente excluídas  ou cumpridas"),
+            QRect(12, 280, 470, 20), false, QStringLiteral("LBL_NOTA_PEND"));
     nota->setStyleSheet(QStringLiteral("color:#9a1b00"));
     nota->setWordWrap(true);
     det->addWidget(nota);

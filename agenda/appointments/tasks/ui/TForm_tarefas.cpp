@@ -70,15 +70,6 @@ QPushButton* botao(const QString& nome, const QString& texto, QWidget* parent)
     return b;
 }
 
-QLabel* titulo(const QString& texto, QWidget* parent)
-{
-    auto* l = new QLabel(texto, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
 // The right button chooses the row it was pressed on, so the menu acts on it.
 void escolherSobOCursor(QTableWidget* grade, const QPoint& p)
 {
@@ -115,7 +106,7 @@ TForm_tarefas::TForm_tarefas(AgendaShell& desk, QWidget* parent)
     resize(980, 560);
 
     auto* layout = new QVBoxLayout(this);
-    auto* cabecalho = titulo(QStringLiteral("GERENCIADOR DE TAREFAS"), this);
+    auto* cabecalho = negrito(this, QStringLiteral("GERENCIADOR DE TAREFAS"));
     QFont cf = cabecalho->font();
     cf.setPixelSize(18);
     cabecalho->setFont(cf);
@@ -127,7 +118,7 @@ TForm_tarefas::TForm_tarefas(AgendaShell& desk, QWidget* parent)
     // Tasks
     auto* esquerda = new QVBoxLayout;
     colunas->addLayout(esquerda, 5);
-    esquerda->addWidget(titulo(QStringLiteral("TAREFAS"), this));
+    esquerda->addWidget(negrito(this, QStringLiteral("TAREFAS")));
     m_gradeTarefas = grade(this, QStringLiteral("DBGrid1"),
         { QStringLiteral("DESCRIÇÃO DA TAREFA"), QStringLiteral("CRIADO"), QStringLiteral("% CONCLUIU") });
     m_gradeTarefas->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -150,7 +141,7 @@ TForm_tarefas::TForm_tarefas(AgendaShell& desk, QWidget* parent)
     // Activities
     auto* direita = new QVBoxLayout;
     colunas->addLayout(direita, 5);
-    direita->addWidget(titulo(QStringLiteral("ATIVIDADES DA TAREFA"), this));
+    direita->addWidget(negrito(this, QStringLiteral("ATIVIDADES DA TAREFA")));
     m_gradeAtividades = grade(this, QStringLiteral("DBGrid2"),
         { QStringLiteral("DESCRIÇÃO DA ATIVIDADE"), QStringLiteral("ST"), QStringLiteral("CUMPRIU EM") });
     m_gradeAtividades->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);

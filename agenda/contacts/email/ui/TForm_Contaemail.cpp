@@ -23,17 +23,11 @@
 
 namespace email {
 
+using agenda::botao;
+
 namespace {
 
 const char kTitulo[] = "Tarvo Agenda 3.5";
-
-QPushButton* botao(QWidget* pai, const char* nome, const QString& texto)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLineEdit* caixa(QWidget* pai, const char* nome)
 {
@@ -132,10 +126,10 @@ void TForm_Contaemail::montar()
     grade->addWidget(m_assinatura, linha++, 1, 1, 3);
 
     auto* nav = new QHBoxLayout;
-    m_primeiro = botao(this, "BTN_PRIMEIRO", QStringLiteral("|<"));
-    m_anterior = botao(this, "BTN_ANTERIOR", QStringLiteral("<"));
-    m_proximo = botao(this, "BTN_PROXIMO", QStringLiteral(">"));
-    m_ultimo = botao(this, "BTN_ULTIMO", QStringLiteral(">|"));
+    m_primeiro = botao(this, QStringLiteral("BTN_PRIMEIRO"), QStringLiteral("|<"));
+    m_anterior = botao(this, QStringLiteral("BTN_ANTERIOR"), QStringLiteral("<"));
+    m_proximo = botao(this, QStringLiteral("BTN_PROXIMO"), QStringLiteral(">"));
+    m_ultimo = botao(this, QStringLiteral("BTN_ULTIMO"), QStringLiteral(">|"));
     m_posicao = new QLabel(QStringLiteral("0"), this);
     m_posicao->setObjectName(QStringLiteral("LBL_POSICAO"));
     for (QPushButton* b : { m_primeiro, m_anterior, m_proximo, m_ultimo })
@@ -152,12 +146,12 @@ void TForm_Contaemail::montar()
     root->addLayout(nav);
 
     auto* acoes = new QHBoxLayout;
-    m_criar = botao(this, "BTN_CRIAR", QStringLiteral("Criar Conta"));
-    m_salvar = botao(this, "BTN_SALVAR", QStringLiteral("&Salvar"));
-    m_cancelar = botao(this, "BTN_CANCELAR", QStringLiteral("Cancelar"));
-    m_excluir = botao(this, "BTN_EXCLUIR", QStringLiteral("Excluir"));
-    m_testar = botao(this, "BTN_ENVIAR_EMAIL", QStringLiteral("Testar Envio"));
-    auto* fechar = botao(this, "BTN_FECHAR", QStringLiteral("FECHAR"));
+    m_criar = botao(this, QStringLiteral("BTN_CRIAR"), QStringLiteral("Criar Conta"));
+    m_salvar = botao(this, QStringLiteral("BTN_SALVAR"), QStringLiteral("&Salvar"));
+    m_cancelar = botao(this, QStringLiteral("BTN_CANCELAR"), QStringLiteral("Cancelar"));
+    m_excluir = botao(this, QStringLiteral("BTN_EXCLUIR"), QStringLiteral("Excluir"));
+    m_testar = botao(this, QStringLiteral("BTN_ENVIAR_EMAIL"), QStringLiteral("Testar Envio"));
+    auto* fechar = botao(this, QStringLiteral("BTN_FECHAR"), QStringLiteral("FECHAR"));
     for (QPushButton* b : { m_criar, m_salvar, m_cancelar, m_excluir, m_testar, fechar })
         acoes->addWidget(b);
     root->addLayout(acoes);

@@ -13,7 +13,9 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -154,6 +156,22 @@ bool dbStep(const std::function<void()>& step, const QString& failureText, const
     }
 }
 
+bool dbStep(const std::function<void()>& step, const std::function<void(const data::DbError&)>& aoFalhar)
+{
+    try {
+        step();
+        return true;
+    } catch (const data::DbError& e) {
+        aoFalhar(e);
+        return false;
+    }
+}
+
+std::function<void(const data::DbError&)> erroComDetalhe(const QString& antes)
+{
+    return [antes](const data::DbError& e) { platform::messages().error(antes + e.text()); };
+}
+
 BusyCursor::BusyCursor()
 {
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
@@ -211,6 +229,67 @@ QList<QPushButton*> botoesNavegacao(QBoxLayout* barra, QWidget* pai, std::functi
     QObject::connect(botoes[2], &QPushButton::clicked, pai, [mostrar, atual] { mostrar(atual() + 1); });
     QObject::connect(botoes[3], &QPushButton::clicked, pai, [mostrar, total] { mostrar(total() - 1); });
     return botoes;
+}
+
+QPushButton* botao(QWidget* pai, const QString& nome, const QString& texto)
+{
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QPushButton* botao(QWidget* pai, const QString& nome, const QString& texto, const QRect& lugar)
+{
+    QPushButton* b = botao(pai, nome, texto);
+    b->setGeometry(lugar);
+    return b;
+}
+
+QLabel* negrito(QWidget* pai, const QString& texto, const QString& nome)
+{
+    auto* l = new QLabel(texto, pai);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    if (!nome.isEmpty())
+        l->setObjectName(nome);
+    return l;
+}
+
+QLabel* rotulo(QWidget* pai, const QString& texto, const QRect& lugar, bool emNegrito, const QString& nome)
+{
+    QLabel* l = emNegrito ? negrito(pai, texto, nome) : new QLabel(texto, pai);
+    if (!emNegrito && !nome.isEmpty())
+        l->setObjectName(nome);
+    l->setGeometry(lugar);
+    return l;
+}
+
+bool teclaEnter(const QKeyEvent* tecla)
+{
+    return tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
+}
+
+bool teclaDaJanela(QKeyEvent* tecla, const std::function<void()>& ajuda, Enter enter)
+{
+    if (tecla->key() == Qt::Key_F1) {
+        ajuda();
+        return true;
+    }
+    return enter == Enter::Parado && teclaEnter(tecla);
+}
+
+void menuDaGrade(QAbstractItemView* grade, QMenu* menu, std::function<void(int linha)> escolher)
+{
+    grade->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(grade, &QWidget::customContextMenuRequested, menu, [grade, menu, escolher](const QPoint& p) {
+        if (escolher) {
+            const QModelIndex i = grade->indexAt(p);
+            escolher(i.isValid() ? i.row() : -1);
+        }
+        menu->popup(grade->viewport()->mapToGlobal(p));
+    });
 }
 
 QString pastaDocumentos()

@@ -12,10 +12,14 @@
 #include <functional>
 #include <optional>
 
+class QAbstractItemView;
 class QBoxLayout;
+class QKeyEvent;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QPushButton;
+class QRect;
 class QTableView;
 
 namespace agenda {
@@ -33,6 +37,11 @@ namespace agenda {
 // caller keeps what the user typed on screen.
 bool dbStep(const std::function<void()>& step, const QString& failureText, const QString& title = {},
     const data::FieldLabels& labels = {});
+// The same step for a window whose failures read in its own words: `aoFalhar`
+// gets the engine's error (and shows it), then dbStep returns false.
+bool dbStep(const std::function<void()>& step, const std::function<void(const data::DbError&)>& aoFalhar);
+// A failure shown as an error box: `antes`, then the engine's text.
+std::function<void(const data::DbError&)> erroComDetalhe(const QString& antes = {});
 // The message dbStep shows: the text, then the engine's detail.
 void showDbFailure(const data::DbError& error, const QString& failureText, const QString& title = {},
     const data::FieldLabels& labels = {});
@@ -70,6 +79,34 @@ void limitToColumn(QLineEdit* edit, data::Connection& connection, const QString&
 // or the last of total(); `mostrar` keeps it within the list.
 QList<QPushButton*> botoesNavegacao(QBoxLayout* barra, QWidget* pai, std::function<int()> atual,
     std::function<int()> total, std::function<void(int)> mostrar);
+
+// A push button named `nome` that Enter never presses: Enter moves between
+// fields or belongs to the window's own handling.
+QPushButton* botao(QWidget* pai, const QString& nome, const QString& texto);
+// The same at a fixed place, for the panels laid out by coordinates.
+QPushButton* botao(QWidget* pai, const QString& nome, const QString& texto, const QRect& lugar);
+// A caption in bold, named `nome` when one is given.
+QLabel* negrito(QWidget* pai, const QString& texto, const QString& nome = {});
+// A caption at a fixed place, in bold when asked, named `nome` when one is given.
+QLabel* rotulo(
+    QWidget* pai, const QString& texto, const QRect& lugar, bool emNegrito = false, const QString& nome = {});
+
+// Whether the key is Enter, of the main keys or of the keypad.
+bool teclaEnter(const QKeyEvent* tecla);
+// What Enter does in a window: goes on to the window's own handling, or is
+// used up so it never presses a button nor closes the window.
+enum class Enter {
+    Segue,
+    Parado,
+};
+// The keys every window of the agenda answers alike, for its keyPressEvent:
+// F1 calls `ajuda` (the help); Enter as `enter` says. True when the key was
+// used here; otherwise the window passes it on.
+bool teclaDaJanela(QKeyEvent* tecla, const std::function<void()>& ajuda, Enter enter = Enter::Segue);
+
+// The right-button menu of a grid: `escolher` (when given) gets the row under
+// the cursor, -1 over no row, and then `menu` pops up where the button was pressed.
+void menuDaGrade(QAbstractItemView* grade, QMenu* menu, std::function<void(int linha)> escolher = {});
 
 // Keeps a grid's columns as wide as what they show: each column gets the width
 // of its title and of its widest cell, and the elastic column (-1: none) also

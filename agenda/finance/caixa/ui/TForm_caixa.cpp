@@ -32,23 +32,6 @@ namespace {
 
 constexpr int kTamanhoDigitado = 75;
 
-QLabel* negrito(const QString& texto, QWidget* pai)
-{
-    auto* l = new QLabel(texto, pai);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
-QPushButton* botao(const QString& texto, const char* nome, QWidget* pai)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TForm_caixa::TForm_caixa(AgendaShell& desk, QWidget* parent)
@@ -59,7 +42,7 @@ TForm_caixa::TForm_caixa(AgendaShell& desk, QWidget* parent)
     setWindowTitle(caption());
     resize(760, 600);
     auto* raiz = new QVBoxLayout(this);
-    auto* titulo = negrito(QStringLiteral("CONTROLE BÁSICO DE CAIXA"), this);
+    auto* titulo = negrito(this, QStringLiteral("CONTROLE BÁSICO DE CAIXA"));
     titulo->setObjectName(QStringLiteral("LBL_TITULO"));
     raiz->addWidget(titulo);
 
@@ -70,7 +53,7 @@ TForm_caixa::TForm_caixa(AgendaShell& desk, QWidget* parent)
     m_data->setCalendarPopup(true);
     m_data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     linhaData->addWidget(m_data);
-    m_dataExtenso = negrito(QString(), this);
+    m_dataExtenso = negrito(this, QString());
     m_dataExtenso->setObjectName(QStringLiteral("LBL_DATA_EXTENSO"));
     linhaData->addWidget(m_dataExtenso, 1);
     raiz->addLayout(linhaData);
@@ -128,9 +111,9 @@ TForm_caixa::TForm_caixa(AgendaShell& desk, QWidget* parent)
     raiz->addLayout(campos);
 
     auto* botoes = new QHBoxLayout;
-    m_incluir = botao(QStringLiteral("INCLUIR"), "BTN_INCLUIR", this);
-    auto* saldoAnt = botao(QStringLiteral("Incluir Saldo Anterior"), "BTN_SALDO_ANT", this);
-    auto* relatorios = botao(QStringLiteral("Relatórios"), "BTN_RELATORIOS", this);
+    m_incluir = botao(this, QStringLiteral("BTN_INCLUIR"), QStringLiteral("INCLUIR"));
+    auto* saldoAnt = botao(this, QStringLiteral("BTN_SALDO_ANT"), QStringLiteral("Incluir Saldo Anterior"));
+    auto* relatorios = botao(this, QStringLiteral("BTN_RELATORIOS"), QStringLiteral("Relatórios"));
     botoes->addWidget(m_incluir);
     botoes->addWidget(saldoAnt);
     botoes->addWidget(relatorios);
@@ -139,8 +122,8 @@ TForm_caixa::TForm_caixa(AgendaShell& desk, QWidget* parent)
 
     auto* totais = new QGridLayout;
     const auto total = [&](int linha, const QString& texto, const char* nome) {
-        totais->addWidget(negrito(texto, this), linha, 0);
-        auto* l = negrito(QString(), this);
+        totais->addWidget(negrito(this, texto), linha, 0);
+        auto* l = negrito(this, QString());
         l->setObjectName(QString::fromLatin1(nome));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         totais->addWidget(l, linha, 1);
@@ -156,7 +139,7 @@ TForm_caixa::TForm_caixa(AgendaShell& desk, QWidget* parent)
     m_painelData->setObjectName(QStringLiteral("Panel_data"));
     m_painelData->setFrameShape(QFrame::Box);
     auto* pd = new QVBoxLayout(m_painelData);
-    pd->addWidget(negrito(QStringLiteral("TROCAR DATA DO LANÇAMENTO"), m_painelData));
+    pd->addWidget(negrito(m_painelData, QStringLiteral("TROCAR DATA DO LANÇAMENTO")));
     m_descricaoMover = new QLabel(m_painelData);
     m_descricaoMover->setObjectName(QStringLiteral("LBL_DESCRICAO_MOVER"));
     pd->addWidget(m_descricaoMover);
@@ -167,8 +150,8 @@ TForm_caixa::TForm_caixa(AgendaShell& desk, QWidget* parent)
     m_novaData->setCalendarPopup(true);
     m_novaData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     nova->addWidget(m_novaData);
-    auto* confirmar = botao(QStringLiteral("Confirmar"), "BTN_CONFIRMAR_DATA", m_painelData);
-    auto* cancelar = botao(QStringLiteral("Cancelar"), "BTN_CANCELAR_DATA", m_painelData);
+    auto* confirmar = botao(m_painelData, QStringLiteral("BTN_CONFIRMAR_DATA"), QStringLiteral("Confirmar"));
+    auto* cancelar = botao(m_painelData, QStringLiteral("BTN_CANCELAR_DATA"), QStringLiteral("Cancelar"));
     nova->addWidget(confirmar);
     nova->addWidget(cancelar);
     pd->addLayout(nova);

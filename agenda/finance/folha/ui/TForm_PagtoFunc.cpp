@@ -32,25 +32,6 @@ namespace agenda {
 
 namespace {
 
-QPushButton* botao(const QString& texto, const char* nome, QWidget* pai)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel* negrito(const QString& texto, QWidget* pai, const char* nome = nullptr)
-{
-    auto* l = new QLabel(texto, pai);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    if (nome)
-        l->setObjectName(QString::fromLatin1(nome));
-    return l;
-}
-
 QLineEdit* caixaData(const char* nome, QWidget* pai)
 {
     auto* e = new QLineEdit(pai);
@@ -84,7 +65,7 @@ TFORM_PESQFUNC::TFORM_PESQFUNC(AgendaShell& desk, QWidget* parent)
     setObjectName(QStringLiteral("TFORM_PESQFUNC"));
     setWindowTitle(QStringLiteral("TARVO AGENDA PLUS"));
     auto* v = new QVBoxLayout(this);
-    v->addWidget(negrito(QStringLiteral("DIGITE AS INICIAIS DO NOME DO FUNCIONÁRIO"), this));
+    v->addWidget(negrito(this, QStringLiteral("DIGITE AS INICIAIS DO NOME DO FUNCIONÁRIO")));
     m_prefixo = new QLineEdit(this);
     m_prefixo->setObjectName(QStringLiteral("ED_PESQUISA"));
     v->addWidget(m_prefixo);
@@ -150,7 +131,7 @@ TForm_PagtoFunc::TForm_PagtoFunc(AgendaShell& desk, QWidget* parent)
     setWindowTitle(caption());
     resize(780, 640);
     auto* raiz = new QVBoxLayout(this);
-    raiz->addWidget(negrito(QStringLiteral("CONTROLE BÁSICO DE PAGAMENTOS A FUNCIONÁRIOS"), this));
+    raiz->addWidget(negrito(this, QStringLiteral("CONTROLE BÁSICO DE PAGAMENTOS A FUNCIONÁRIOS")));
 
     auto* func = new QHBoxLayout;
     func->addWidget(new QLabel(QStringLiteral("CÓDIGO"), this));
@@ -159,14 +140,14 @@ TForm_PagtoFunc::TForm_PagtoFunc(AgendaShell& desk, QWidget* parent)
     m_codigo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), m_codigo));
     m_codigo->setMaximumWidth(80);
     func->addWidget(m_codigo);
-    auto* lupa = botao(QString(), "BTN_PESQFUNC", this);
+    auto* lupa = botao(this, QStringLiteral("BTN_PESQFUNC"), QString());
     // The magnifier: the style's own search picture, present on every platform.
     lupa->setIcon(lupa->style()->standardIcon(QStyle::SP_FileDialogContentsView));
     func->addWidget(lupa);
-    m_nome = negrito(QString(), this, "LBL_NOME");
+    m_nome = negrito(this, QString(), QStringLiteral("LBL_NOME"));
     func->addWidget(m_nome, 1);
-    func->addWidget(negrito(QStringLiteral("SALÁRIO FIXO"), this));
-    m_salario = negrito(QStringLiteral("R$ 0,00"), this, "LBL_SALARIO");
+    func->addWidget(negrito(this, QStringLiteral("SALÁRIO FIXO")));
+    m_salario = negrito(this, QStringLiteral("R$ 0,00"), QStringLiteral("LBL_SALARIO"));
     func->addWidget(m_salario);
     raiz->addLayout(func);
 
@@ -178,16 +159,16 @@ TForm_PagtoFunc::TForm_PagtoFunc(AgendaShell& desk, QWidget* parent)
         [this](int i) { mostrarPeriodo(i); });
     per->addLayout(nav, 1, 0);
     per->addWidget(new QLabel(QStringLiteral("DATA INÍCIO.......:"), this), 0, 1);
-    m_inicio = negrito(QString(), this, "LBL_DATAINICIO");
+    m_inicio = negrito(this, QString(), QStringLiteral("LBL_DATAINICIO"));
     per->addWidget(m_inicio, 0, 2);
     per->addWidget(new QLabel(QStringLiteral("DATA A FECHAR.:"), this), 1, 1);
-    m_fecha = negrito(QString(), this, "LBL_DATAFECHA");
+    m_fecha = negrito(this, QString(), QStringLiteral("LBL_DATAFECHA"));
     per->addWidget(m_fecha, 1, 2);
     per->addWidget(new QLabel(QStringLiteral("MOVIMENTAÇÃO:"), this), 2, 1);
-    m_status = negrito(QString(), this, "LBL_STATUS");
+    m_status = negrito(this, QString(), QStringLiteral("LBL_STATUS"));
     per->addWidget(m_status, 2, 2);
-    m_abrir = botao(QStringLiteral("Abrir Movimento"), "BTN_ABRIR", this);
-    m_fechar = botao(QStringLiteral("Fechar Movimento"), "BTN_FECHAR", this);
+    m_abrir = botao(this, QStringLiteral("BTN_ABRIR"), QStringLiteral("Abrir Movimento"));
+    m_fechar = botao(this, QStringLiteral("BTN_FECHAR"), QStringLiteral("Fechar Movimento"));
     per->addWidget(m_abrir, 0, 3);
     per->addWidget(m_fechar, 1, 3);
     raiz->addLayout(per);
@@ -205,7 +186,7 @@ TForm_PagtoFunc::TForm_PagtoFunc(AgendaShell& desk, QWidget* parent)
     m_valor->setObjectName(QStringLiteral("ED_VALOR"));
     m_valor->setAlignment(Qt::AlignRight);
     m_data = caixaData("ED_DATA", this);
-    auto* incluir = botao(QStringLiteral("INCLUIR"), "BTN_INCLUIR", this);
+    auto* incluir = botao(this, QStringLiteral("BTN_INCLUIR"), QStringLiteral("INCLUIR"));
     pg->addWidget(m_descricao, 1, 0);
     pg->addWidget(m_valor, 1, 1);
     pg->addWidget(m_data, 1, 2);
@@ -238,14 +219,14 @@ TForm_PagtoFunc::TForm_PagtoFunc(AgendaShell& desk, QWidget* parent)
         [this](const QPoint& p) { m_menu->popup(m_grade->viewport()->mapToGlobal(p)); });
 
     auto* tot = new QGridLayout;
-    tot->addWidget(negrito(QStringLiteral("TOTAL DE PAGAMENTOS EFETUADOS"), this), 0, 0);
-    m_pago = negrito(QStringLiteral("R$ 0,00"), this, "LBL_TOTAL_PAGO");
+    tot->addWidget(negrito(this, QStringLiteral("TOTAL DE PAGAMENTOS EFETUADOS")), 0, 0);
+    m_pago = negrito(this, QStringLiteral("R$ 0,00"), QStringLiteral("LBL_TOTAL_PAGO"));
     tot->addWidget(m_pago, 0, 1);
-    tot->addWidget(negrito(QStringLiteral("SALDO DE SALÁRIO A RECEBER........:"), this), 1, 0);
-    m_saldo = negrito(QStringLiteral("R$ 0,00"), this, "LBL_SALDO");
+    tot->addWidget(negrito(this, QStringLiteral("SALDO DE SALÁRIO A RECEBER........:")), 1, 0);
+    m_saldo = negrito(this, QStringLiteral("R$ 0,00"), QStringLiteral("LBL_SALDO"));
     tot->addWidget(m_saldo, 1, 1);
-    tot->addWidget(negrito(QStringLiteral("VALORES EXTRAS PAGOS..............:..:"), this), 2, 0);
-    m_extras = negrito(QStringLiteral("R$ 0,00"), this, "LBL_EXTRAS");
+    tot->addWidget(negrito(this, QStringLiteral("VALORES EXTRAS PAGOS..............:..:")), 2, 0);
+    m_extras = negrito(this, QStringLiteral("R$ 0,00"), QStringLiteral("LBL_EXTRAS"));
     tot->addWidget(m_extras, 2, 1);
     for (QLabel* l : { m_pago, m_saldo, m_extras })
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -253,11 +234,11 @@ TForm_PagtoFunc::TForm_PagtoFunc(AgendaShell& desk, QWidget* parent)
     raiz->addLayout(tot);
 
     auto* botoes = new QHBoxLayout;
-    auto* imprimir = botao(QStringLiteral("IM&PRIMIR"), "BTN_IMPRIMIR", this);
+    auto* imprimir = botao(this, QStringLiteral("BTN_IMPRIMIR"), QStringLiteral("IM&PRIMIR"));
     imprimir->setToolTip(QStringLiteral("Comprovante"));
-    auto* relatorios = botao(QStringLiteral("F9-Relatórios"), "BTN_RELATORIOS", this);
-    auto* tudo = botao(QStringLiteral("F5-Excluir Tudo"), "BTN_EXCLUIR_TUDO", this);
-    auto* dicas = botao(QStringLiteral("Dicas..."), "BTN_DICAS", this);
+    auto* relatorios = botao(this, QStringLiteral("BTN_RELATORIOS"), QStringLiteral("F9-Relatórios"));
+    auto* tudo = botao(this, QStringLiteral("BTN_EXCLUIR_TUDO"), QStringLiteral("F5-Excluir Tudo"));
+    auto* dicas = botao(this, QStringLiteral("BTN_DICAS"), QStringLiteral("Dicas..."));
     for (QPushButton* b : { imprimir, relatorios, tudo, dicas })
         botoes->addWidget(b);
     botoes->addStretch(1);
@@ -267,8 +248,8 @@ TForm_PagtoFunc::TForm_PagtoFunc(AgendaShell& desk, QWidget* parent)
     m_painelRel->setObjectName(QStringLiteral("Panel_relatorio"));
     m_painelRel->setFrameShape(QFrame::Box);
     auto* pr = new QGridLayout(m_painelRel);
-    pr->addWidget(negrito(QStringLiteral("Relatório de Pagamentos"), m_painelRel), 0, 0, 1, 3);
-    auto* fecharRel = botao(QStringLiteral("X"), "BTN_FECHAR_REL", m_painelRel);
+    pr->addWidget(negrito(m_painelRel, QStringLiteral("Relatório de Pagamentos")), 0, 0, 1, 3);
+    auto* fecharRel = botao(m_painelRel, QStringLiteral("BTN_FECHAR_REL"), QStringLiteral("X"));
     pr->addWidget(fecharRel, 0, 3);
     pr->addWidget(new QLabel(QStringLiteral("Tipo:"), m_painelRel), 1, 0);
     m_tipoAberto = new QRadioButton(QStringLiteral("Movimentação em Aberto"), m_painelRel);
@@ -304,7 +285,7 @@ TForm_PagtoFunc::TForm_PagtoFunc(AgendaShell& desk, QWidget* parent)
     dl->addWidget(m_ate);
     pr->addWidget(m_datasRel, 3, 0, 1, 3);
     m_datasRel->hide();
-    auto* imprimirRel = botao(QStringLiteral("Imprimir"), "BTN_IMPRIMIR_REL", m_painelRel);
+    auto* imprimirRel = botao(m_painelRel, QStringLiteral("BTN_IMPRIMIR_REL"), QStringLiteral("Imprimir"));
     pr->addWidget(imprimirRel, 4, 3);
     raiz->addWidget(m_painelRel);
     m_painelRel->hide();

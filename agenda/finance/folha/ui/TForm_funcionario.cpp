@@ -21,14 +21,6 @@ namespace agenda {
 
 namespace {
 
-QPushButton* botao(const QString& texto, const char* nome, QWidget* pai)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QString dataTexto(const QDate& d)
 {
     return d.isValid() ? br::formatDate(QStringLiteral("dd/mm/yyyy"), d) : QString();
@@ -111,10 +103,10 @@ TForm_funcionario::TForm_funcionario(AgendaShell& desk, QWidget* parent)
     m_navegacao = botoesNavegacao(
         barra, this, [this] { return m_pos; }, [this] { return int(m_lista.size()); }, [this](int i) { mostrar(i); });
     barra->addStretch(1);
-    m_novo = botao(QStringLiteral("&NOVO"), "BTN_NOVO", this);
-    m_salvar = botao(QStringLiteral("&SALVAR"), "BTN_SALVAR", this);
-    m_excluir = botao(QStringLiteral("&EXCLUIR"), "BTN_EXCLUIR", this);
-    m_cancelar = botao(QStringLiteral("&CANCELAR"), "BTN_CANCELAR", this);
+    m_novo = botao(this, QStringLiteral("BTN_NOVO"), QStringLiteral("&NOVO"));
+    m_salvar = botao(this, QStringLiteral("BTN_SALVAR"), QStringLiteral("&SALVAR"));
+    m_excluir = botao(this, QStringLiteral("BTN_EXCLUIR"), QStringLiteral("&EXCLUIR"));
+    m_cancelar = botao(this, QStringLiteral("BTN_CANCELAR"), QStringLiteral("&CANCELAR"));
     for (QPushButton* b : { m_novo, m_salvar, m_excluir, m_cancelar })
         barra->addWidget(b);
     raiz->addLayout(barra);

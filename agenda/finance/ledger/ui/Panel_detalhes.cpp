@@ -28,20 +28,6 @@ const QString kFalha
     = QStringLiteral("Houve falha ao executar essa operação. Caso persista, tente encerrar a agenda do "
                      "windows, através do menu OPÇÕES/ENCERRAR, depois reabra-a.");
 
-QLabel* rotulo(QWidget* parent, const QString& texto, const QRect& r, bool negrito = false, const QString& nome = {})
-{
-    auto* l = new QLabel(texto, parent);
-    if (!nome.isEmpty())
-        l->setObjectName(nome);
-    l->setGeometry(r);
-    if (negrito) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
-}
-
 QRadioButton* radio(QWidget* parent, const QString& nome, const QString& texto, const QRect& r, QButtonGroup* grupo)
 {
     auto* b = new QRadioButton(texto, parent);

@@ -38,29 +38,6 @@ const QString kTitulo35Devo = QStringLiteral("Tarvo Agenda 3.5 Devo");
 const QString kPerguntaAno
     = QStringLiteral("Essa data não pertence ao ANO em movimento, deseja realmente confirmar nesta data?");
 
-QLabel* rotulo(QWidget* parent, const QString& texto, const QRect& r, bool negrito = false, const QString& nome = {})
-{
-    auto* l = new QLabel(texto, parent);
-    if (!nome.isEmpty())
-        l->setObjectName(nome);
-    l->setGeometry(r);
-    if (negrito) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
-}
-
-QPushButton* botao(QWidget* parent, const QString& nome, const QString& texto, const QRect& r)
-{
-    auto* b = new QPushButton(texto, parent);
-    b->setObjectName(nome);
-    b->setGeometry(r);
-    b->setAutoDefault(false);
-    return b;
-}
-
 void pintar(QLabel* l, const QColor& cor)
 {
     QPalette p = l->palette();

@@ -36,23 +36,6 @@ namespace agenda {
 
 namespace {
 
-QPushButton* botao(const QString& texto, const char* nome, QWidget* pai)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel* negrito(const QString& texto, QWidget* pai)
-{
-    auto* l = new QLabel(texto, pai);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
 QLineEdit* caixa(const char* nome, QWidget* pai)
 {
     auto* e = new QLineEdit(pai);
@@ -90,31 +73,31 @@ TForm_orca::TForm_orca(AgendaShell& desk, QWidget* parent)
     auto* raiz = new QVBoxLayout(conteudo);
 
     auto* cab = new QGridLayout;
-    cab->addWidget(negrito(QStringLiteral("Orçamento Nº"), this), 0, 0);
+    cab->addWidget(negrito(this, QStringLiteral("Orçamento Nº")), 0, 0);
     m_numero = caixa("ED_NUM_ORC", this);
     m_numero->setReadOnly(true);
     cab->addWidget(m_numero, 0, 1);
-    cab->addWidget(negrito(QStringLiteral("DATA:"), this), 0, 2);
+    cab->addWidget(negrito(this, QStringLiteral("DATA:")), 0, 2);
     m_data = new QDateEdit(this);
     m_data->setObjectName(QStringLiteral("DT_DATA_ORC"));
     m_data->setCalendarPopup(true);
     m_data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     cab->addWidget(m_data, 0, 3);
-    cab->addWidget(negrito(QStringLiteral("ORÇAMENTO PARA:"), this), 1, 0);
+    cab->addWidget(negrito(this, QStringLiteral("ORÇAMENTO PARA:")), 1, 0);
     m_para = caixa("ED_ORCAPARA", this);
     limitToColumn(m_para, desk.connection(), QStringLiteral("ORCAMENTO"), QStringLiteral("ORCAPARA_ORC"));
     cab->addWidget(m_para, 1, 1, 1, 3);
-    cab->addWidget(negrito(QStringLiteral("Prazo de Entrega"), this), 2, 0);
+    cab->addWidget(negrito(this, QStringLiteral("Prazo de Entrega")), 2, 0);
     m_prazo = new QComboBox(this);
     m_prazo->setObjectName(QStringLiteral("CB_PRAZO"));
     m_prazo->setEditable(true);
     m_prazo->addItems(RegrasOrcamento::prazos());
     cab->addWidget(m_prazo, 2, 1);
-    cab->addWidget(negrito(QStringLiteral("Orç. Válido Até"), this), 2, 2);
+    cab->addWidget(negrito(this, QStringLiteral("Orç. Válido Até")), 2, 2);
     m_validade = caixa("ED_VALIDADE", this);
     m_validade->setInputMask(QStringLiteral("99/99/9999"));
     cab->addWidget(m_validade, 2, 3);
-    cab->addWidget(negrito(QStringLiteral("Observação:"), this), 3, 0);
+    cab->addWidget(negrito(this, QStringLiteral("Observação:")), 3, 0);
     m_obs = new QPlainTextEdit(this);
     m_obs->setObjectName(QStringLiteral("MEMO_OBS"));
     m_obs->setMaximumHeight(50);
@@ -126,16 +109,16 @@ TForm_orca::TForm_orca(AgendaShell& desk, QWidget* parent)
     raiz->addLayout(cab);
 
     auto* entrada = new QGridLayout;
-    entrada->addWidget(negrito(QStringLiteral("CÓDIGO"), this), 0, 0);
-    entrada->addWidget(negrito(QStringLiteral("ITEM DO ORÇAMENTO"), this), 0, 2);
-    entrada->addWidget(negrito(QStringLiteral("QTE"), this), 0, 3);
-    entrada->addWidget(negrito(QStringLiteral("VALOR"), this), 0, 4);
+    entrada->addWidget(negrito(this, QStringLiteral("CÓDIGO")), 0, 0);
+    entrada->addWidget(negrito(this, QStringLiteral("ITEM DO ORÇAMENTO")), 0, 2);
+    entrada->addWidget(negrito(this, QStringLiteral("QTE")), 0, 3);
+    entrada->addWidget(negrito(this, QStringLiteral("VALOR")), 0, 4);
     m_codigo = caixa("ED_CODIGO", this);
     m_qte = caixa("ED_QTE", this);
     // Only digits, comma and point reach the code and quantity boxes.
     for (QLineEdit* e : { m_codigo, m_qte })
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), e));
-    auto* lupa = botao(QString(), "BTN_PESQ_ITEM", this);
+    auto* lupa = botao(this, QStringLiteral("BTN_PESQ_ITEM"), QString());
     // The magnifier: the style's own search picture, present on every platform.
     lupa->setIcon(lupa->style()->standardIcon(QStyle::SP_FileDialogContentsView));
     lupa->setToolTip(QStringLiteral("Localizar itens"));
@@ -143,7 +126,7 @@ TForm_orca::TForm_orca(AgendaShell& desk, QWidget* parent)
     m_item->setReadOnly(true);
     m_valor = caixa("ED_VALOR", this);
     m_valor->setAlignment(Qt::AlignRight);
-    m_incluir = botao(QStringLiteral("INCLUIR"), "BTN_INCLUIR", this);
+    m_incluir = botao(this, QStringLiteral("BTN_INCLUIR"), QStringLiteral("INCLUIR"));
     entrada->addWidget(m_codigo, 1, 0);
     entrada->addWidget(lupa, 1, 1);
     entrada->addWidget(m_item, 1, 2);
@@ -180,22 +163,22 @@ TForm_orca::TForm_orca(AgendaShell& desk, QWidget* parent)
         [this](const QPoint& p) { m_menu->popup(m_grade->viewport()->mapToGlobal(p)); });
 
     auto* totais = new QGridLayout;
-    totais->addWidget(negrito(QStringLiteral("SUB.TOTAL.:"), this), 0, 1);
-    m_subtotal = negrito(QString(), this);
+    totais->addWidget(negrito(this, QStringLiteral("SUB.TOTAL.:")), 0, 1);
+    m_subtotal = negrito(this, QString());
     m_subtotal->setObjectName(QStringLiteral("LBL_SUBTOTAL"));
     m_subtotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     totais->addWidget(m_subtotal, 0, 2);
-    totais->addWidget(negrito(QStringLiteral("% Desconto.:"), this), 1, 1);
+    totais->addWidget(negrito(this, QStringLiteral("% Desconto.:")), 1, 1);
     m_pctDesc = caixa("ED_PCT_DESC", this);
     m_pctDesc->setAlignment(Qt::AlignRight);
     totais->addWidget(m_pctDesc, 1, 2);
     totais->addWidget(new QLabel(QStringLiteral("( Esq )"), this), 1, 3);
-    totais->addWidget(negrito(QStringLiteral("Vlr.Desconto:"), this), 2, 1);
+    totais->addWidget(negrito(this, QStringLiteral("Vlr.Desconto:")), 2, 1);
     m_vlrDesc = caixa("ED_VLR_DESC", this);
     m_vlrDesc->setAlignment(Qt::AlignRight);
     totais->addWidget(m_vlrDesc, 2, 2);
-    totais->addWidget(negrito(QStringLiteral("TOTAL ORÇAMENTO"), this), 3, 1);
-    m_total = negrito(QString(), this);
+    totais->addWidget(negrito(this, QStringLiteral("TOTAL ORÇAMENTO")), 3, 1);
+    m_total = negrito(this, QString());
     m_total->setObjectName(QStringLiteral("LBL_TOTAL"));
     m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     totais->addWidget(m_total, 3, 2);
@@ -203,14 +186,14 @@ TForm_orca::TForm_orca(AgendaShell& desk, QWidget* parent)
     raiz->addLayout(totais);
 
     auto* botoes = new QHBoxLayout;
-    m_novo = botao(QStringLiteral("&NOVO"), "BTN_NOVO", this);
-    m_excluir = botao(QStringLiteral("&EXCLUIR"), "BTN_EXCLUIR", this);
-    m_localizar = botao(QStringLiteral("&LOCALIZAR"), "BTN_LOCALIZAR", this);
-    m_salvar = botao(QStringLiteral("SALVAR"), "BTN_SALVAR", this);
-    m_cancelar = botao(QStringLiteral("CANCELAR"), "BTN_CANCELAR", this);
-    auto* emitente = botao(QStringLiteral("EMITENTE"), "BTN_EMITENTE", this);
-    m_itens = botao(QStringLiteral("ITENS"), "BTN_ITENS", this);
-    auto* imprimir = botao(QStringLiteral("Imprimir"), "BTN_IMPRIMIR", this);
+    m_novo = botao(this, QStringLiteral("BTN_NOVO"), QStringLiteral("&NOVO"));
+    m_excluir = botao(this, QStringLiteral("BTN_EXCLUIR"), QStringLiteral("&EXCLUIR"));
+    m_localizar = botao(this, QStringLiteral("BTN_LOCALIZAR"), QStringLiteral("&LOCALIZAR"));
+    m_salvar = botao(this, QStringLiteral("BTN_SALVAR"), QStringLiteral("SALVAR"));
+    m_cancelar = botao(this, QStringLiteral("BTN_CANCELAR"), QStringLiteral("CANCELAR"));
+    auto* emitente = botao(this, QStringLiteral("BTN_EMITENTE"), QStringLiteral("EMITENTE"));
+    m_itens = botao(this, QStringLiteral("BTN_ITENS"), QStringLiteral("ITENS"));
+    auto* imprimir = botao(this, QStringLiteral("BTN_IMPRIMIR"), QStringLiteral("Imprimir"));
     for (QPushButton* b : { m_novo, m_excluir, m_localizar, m_salvar, m_cancelar, emitente, m_itens, imprimir })
         botoes->addWidget(b);
     raiz->addLayout(botoes);

@@ -19,23 +19,6 @@ namespace agenda {
 
 namespace {
 
-QPushButton* botao(const QString& texto, const char* nome, QWidget* pai)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel* negrito(const QString& texto, QWidget* pai)
-{
-    auto* l = new QLabel(texto, pai);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
 QString codigo4(qint64 n)
 {
     return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
@@ -80,19 +63,19 @@ QWidget* TForm_produtos::montarItens()
     auto* painel = new QWidget(this);
     painel->setObjectName(QStringLiteral("Panel_itens"));
     auto* g = new QGridLayout(painel);
-    g->addWidget(negrito(QStringLiteral("CÓDIGO"), painel), 0, 0);
+    g->addWidget(negrito(painel, QStringLiteral("CÓDIGO")), 0, 0);
     m_codigo = new QLineEdit(painel);
     m_codigo->setObjectName(QStringLiteral("ED_CODITEM"));
     m_codigo->setReadOnly(true);
     g->addWidget(m_codigo, 0, 1);
-    g->addWidget(negrito(QStringLiteral("DESCRICAO"), painel), 1, 0);
+    g->addWidget(negrito(painel, QStringLiteral("DESCRICAO")), 1, 0);
     m_descricao = new QLineEdit(painel);
     m_descricao->setObjectName(QStringLiteral("ED_DESCRICAO"));
     m_descricao->setToolTip(QStringLiteral("( Produtos ou Serviços )"));
     m_descricao->setPlaceholderText(QStringLiteral("( Produtos ou Serviços )"));
     limitToColumn(m_descricao, m_desk.connection(), QStringLiteral("ITENS"), QStringLiteral("DESCRICAO"));
     g->addWidget(m_descricao, 1, 1, 1, 3);
-    g->addWidget(negrito(QStringLiteral("VALOR"), painel), 2, 0);
+    g->addWidget(negrito(painel, QStringLiteral("VALOR")), 2, 0);
     m_valor = new QLineEdit(painel);
     m_valor->setObjectName(QStringLiteral("ED_VALOR_ITEM"));
     m_valor->setAlignment(Qt::AlignRight);
@@ -103,10 +86,10 @@ QWidget* TForm_produtos::montarItens()
         nav, painel, [this] { return m_pos; }, [this] { return int(m_itens.size()); },
         [this](int i) { mostrarItem(i); });
     nav->addStretch(1);
-    m_novo = botao(QStringLiteral("NOVO"), "BTN_NOVO", painel);
-    m_excluir = botao(QStringLiteral("EXCLUIR"), "BTN_EXCLUIR", painel);
-    m_salvar = botao(QStringLiteral("SALVAR"), "BTN_SALVAR", painel);
-    m_cancelar = botao(QStringLiteral("CANCELAR"), "BTN_CANCELAR", painel);
+    m_novo = botao(painel, QStringLiteral("BTN_NOVO"), QStringLiteral("NOVO"));
+    m_excluir = botao(painel, QStringLiteral("BTN_EXCLUIR"), QStringLiteral("EXCLUIR"));
+    m_salvar = botao(painel, QStringLiteral("BTN_SALVAR"), QStringLiteral("SALVAR"));
+    m_cancelar = botao(painel, QStringLiteral("BTN_CANCELAR"), QStringLiteral("CANCELAR"));
     for (QPushButton* b : { m_novo, m_excluir, m_salvar, m_cancelar })
         nav->addWidget(b);
     g->addLayout(nav, 3, 0, 1, 4);
@@ -129,7 +112,7 @@ QWidget* TForm_produtos::montarPesquisa(const QString& cabecalho, const QString&
     painel->setObjectName(
         m_modo == Modo::PesquisaItens ? QStringLiteral("Panel_pesqItens") : QStringLiteral("Panel_pesqOrcamentos"));
     auto* v = new QVBoxLayout(painel);
-    v->addWidget(negrito(cabecalho, painel));
+    v->addWidget(negrito(painel, cabecalho));
     v->addWidget(new QLabel(prompt, painel));
     m_prefixo = new QLineEdit(painel);
     m_prefixo->setObjectName(QStringLiteral("ED_PESQUISA"));

@@ -22,17 +22,6 @@ namespace agenda {
 
 namespace {
 
-QLabel* negrito(const QString& texto, QWidget* pai, const char* nome = nullptr)
-{
-    auto* l = new QLabel(texto, pai);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    if (nome)
-        l->setObjectName(QString::fromLatin1(nome));
-    return l;
-}
-
 QLineEdit* campo(const char* nome, QWidget* pai, bool somenteLeitura = false)
 {
     auto* e = new QLineEdit(pai);
@@ -66,21 +55,21 @@ TForm_baixa::TForm_baixa(AgendaShell& desk, const Parcela& parcela, const QStrin
     setWindowTitle(QStringLiteral("Tarvo Agenda 3.5 - BAIXA"));
     resize(760, 520);
     auto* raiz = new QVBoxLayout(this);
-    raiz->addWidget(negrito(QStringLiteral("BAIXA DE CONTAS A RECEBER"), this));
+    raiz->addWidget(negrito(this, QStringLiteral("BAIXA DE CONTAS A RECEBER")));
 
     auto* cab = new QGridLayout;
-    cab->addWidget(negrito(QStringLiteral("CÓDIGO"), this), 0, 0);
-    cab->addWidget(negrito(RegrasReceber::codigoFormatado(parcela.contato), this, "LBL_CODIGO"), 1, 0);
-    cab->addWidget(negrito(QStringLiteral("NOME DO CLIENTE"), this), 0, 1);
-    cab->addWidget(negrito(nomeContato, this, "LBL_NOME"), 1, 1);
+    cab->addWidget(negrito(this, QStringLiteral("CÓDIGO")), 0, 0);
+    cab->addWidget(negrito(this, RegrasReceber::codigoFormatado(parcela.contato), QStringLiteral("LBL_CODIGO")), 1, 0);
+    cab->addWidget(negrito(this, QStringLiteral("NOME DO CLIENTE")), 0, 1);
+    cab->addWidget(negrito(this, nomeContato, QStringLiteral("LBL_NOME")), 1, 1);
     cab->addWidget(new QLabel(QStringLiteral("Nº DA PARC:"), this), 2, 0);
-    m_numero = negrito(QString(), this, "LBL_NPARC");
+    m_numero = negrito(this, QString(), QStringLiteral("LBL_NPARC"));
     cab->addWidget(m_numero, 2, 1);
     cab->addWidget(new QLabel(QStringLiteral("DESCRIÇÃO:"), this), 3, 0);
-    m_descricao = negrito(QString(), this, "LBL_DESCRICAO");
+    m_descricao = negrito(this, QString(), QStringLiteral("LBL_DESCRICAO"));
     cab->addWidget(m_descricao, 3, 1);
     cab->addWidget(new QLabel(QStringLiteral("PEDIDO"), this), 4, 0);
-    m_pedido = negrito(QString(), this, "LBL_PEDIDO");
+    m_pedido = negrito(this, QString(), QStringLiteral("LBL_PEDIDO"));
     cab->addWidget(m_pedido, 4, 1);
     cab->setColumnStretch(1, 1);
     raiz->addLayout(cab);
@@ -280,7 +269,7 @@ TForm_controleBaixa::TForm_controleBaixa(AgendaShell& desk, const Parcela& liqui
     setObjectName(QStringLiteral("TForm_controleBaixa"));
     setWindowTitle(QStringLiteral("TARVO AGENDA 3.5 - BAIXA"));
     auto* raiz = new QVBoxLayout(this);
-    raiz->addWidget(negrito(QStringLiteral("RESTO DA PARCELA"), this));
+    raiz->addWidget(negrito(this, QStringLiteral("RESTO DA PARCELA")));
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("A Parcela a pagar era de:"), this), 0, 0);
     auto* apagar = campo("ED_APAGAR", this, true);
@@ -302,9 +291,9 @@ TForm_controleBaixa::TForm_controleBaixa(AgendaShell& desk, const Parcela& liqui
     m_vencimento->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     g->addWidget(m_vencimento, 3, 1);
     g->addWidget(new QLabel(QStringLiteral("Desconto concedido..........:"), this), 4, 0);
-    g->addWidget(negrito(desconto.format(), this, "LBL_DESCONTO"), 4, 1);
+    g->addWidget(negrito(this, desconto.format(), QStringLiteral("LBL_DESCONTO")), 4, 1);
     g->addWidget(new QLabel(QStringLiteral("Valor Pago..........................:"), this), 5, 0);
-    g->addWidget(negrito(pago.format(), this, "LBL_PAGO"), 5, 1);
+    g->addWidget(negrito(this, pago.format(), QStringLiteral("LBL_PAGO")), 5, 1);
     raiz->addLayout(g);
     auto* botoes = new QHBoxLayout;
     auto* confirmar = new QPushButton(QStringLiteral("Confirmar"), this);

@@ -39,25 +39,6 @@ namespace agenda {
 
 namespace {
 
-QLabel* negrito(const QString& texto, QWidget* pai, const char* nome = nullptr)
-{
-    auto* l = new QLabel(texto, pai);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    if (nome)
-        l->setObjectName(QString::fromLatin1(nome));
-    return l;
-}
-
-QPushButton* botao(const QString& texto, const char* nome, QWidget* pai)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QRadioButton* opcao(const QString& texto, const char* nome, QWidget* pai)
 {
     auto* r = new QRadioButton(texto, pai);
@@ -133,12 +114,12 @@ TForm_receber::TForm_receber(AgendaShell& desk, QWidget* parent)
     m_paginas->addTab(p1, QStringLiteral("Lançamentos a Receber"));
     auto* v1 = new QVBoxLayout(p1);
     auto* linhaContato = new QHBoxLayout;
-    linhaContato->addWidget(negrito(QStringLiteral("CÓDIGO:"), p1));
-    m_codigo = negrito(QStringLiteral("000"), p1, "LBL_CODIGO");
+    linhaContato->addWidget(negrito(p1, QStringLiteral("CÓDIGO:")));
+    m_codigo = negrito(p1, QStringLiteral("000"), QStringLiteral("LBL_CODIGO"));
     linhaContato->addWidget(m_codigo);
-    m_nomeContato = negrito(QString(), p1, "LBL_NOME");
+    m_nomeContato = negrito(p1, QString(), QStringLiteral("LBL_NOME"));
     linhaContato->addWidget(m_nomeContato, 1);
-    auto* lupa = botao(QStringLiteral("Pesquisar"), "BTN_PESQUISAR", p1);
+    auto* lupa = botao(p1, QStringLiteral("BTN_PESQUISAR"), QStringLiteral("Pesquisar"));
     lupa->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     lupa->setToolTip(QStringLiteral("Pesquisar Contatos para o Contas a  Receber"));
     linhaContato->addWidget(lupa);
@@ -178,10 +159,10 @@ TForm_receber::TForm_receber(AgendaShell& desk, QWidget* parent)
     v1->addLayout(campos);
 
     auto* botoes = new QHBoxLayout;
-    m_novo = botao(QStringLiteral("&NOVO LANÇAMENTO (F4)"), "BTN_NOVO", p1);
-    m_confirmar = botao(QStringLiteral("&CONFIRMAR"), "BTN_CONFIRMAR", p1);
-    auto* imprimir = botao(QStringLiteral("IMPRIMIR"), "BTN_IMPRIMIR", p1);
-    auto* carne = botao(QStringLiteral("Gerar Carnê"), "BTN_CARNE", p1);
+    m_novo = botao(p1, QStringLiteral("BTN_NOVO"), QStringLiteral("&NOVO LANÇAMENTO (F4)"));
+    m_confirmar = botao(p1, QStringLiteral("BTN_CONFIRMAR"), QStringLiteral("&CONFIRMAR"));
+    auto* imprimir = botao(p1, QStringLiteral("BTN_IMPRIMIR"), QStringLiteral("IMPRIMIR"));
+    auto* carne = botao(p1, QStringLiteral("BTN_CARNE"), QStringLiteral("Gerar Carnê"));
     botoes->addWidget(m_novo);
     botoes->addWidget(m_confirmar);
     botoes->addStretch(1);
@@ -193,8 +174,8 @@ TForm_receber::TForm_receber(AgendaShell& desk, QWidget* parent)
     m_painelCarne->setObjectName(QStringLiteral("Panel_carne"));
     m_painelCarne->setFrameShape(QFrame::Box);
     auto* pc = new QGridLayout(m_painelCarne);
-    pc->addWidget(negrito(QStringLiteral("Gerar Carnês de Pagamentos"), m_painelCarne), 0, 0, 1, 2);
-    auto* fecharCarne = botao(QStringLiteral("X"), "BTN_FECHAR_CARNE", m_painelCarne);
+    pc->addWidget(negrito(m_painelCarne, QStringLiteral("Gerar Carnês de Pagamentos")), 0, 0, 1, 2);
+    auto* fecharCarne = botao(m_painelCarne, QStringLiteral("BTN_FECHAR_CARNE"), QStringLiteral("X"));
     pc->addWidget(fecharCarne, 0, 2, Qt::AlignRight);
     pc->addWidget(new QLabel(QStringLiteral("Informe o Nº do Pedido"), m_painelCarne), 1, 0);
     m_pedidoCarne = new QLineEdit(m_painelCarne);
@@ -207,12 +188,12 @@ TForm_receber::TForm_receber(AgendaShell& desk, QWidget* parent)
     m_fantasia->setObjectName(QStringLiteral("CK_FANTASIA"));
     pc->addWidget(m_logo, 2, 0, 1, 3);
     pc->addWidget(m_fantasia, 3, 0, 1, 3);
-    auto* iniciar = botao(QStringLiteral("Iniciar Impressão"), "BTN_INICIAR", m_painelCarne);
+    auto* iniciar = botao(m_painelCarne, QStringLiteral("BTN_INICIAR"), QStringLiteral("Iniciar Impressão"));
     pc->addWidget(iniciar, 4, 1);
     v1->addWidget(m_painelCarne);
     m_painelCarne->hide();
 
-    v1->addWidget(negrito(QStringLiteral("Lista das Contas desse Contato"), p1));
+    v1->addWidget(negrito(p1, QStringLiteral("Lista das Contas desse Contato")));
     m_grade = grade("DBGrid1",
         { QStringLiteral("Pedido"), QStringLiteral("DESCRIÇÃO"), QStringLiteral("PARC"), QStringLiteral("VALOR"),
             QStringLiteral("VENCTO"), QStringLiteral("DESCONTO"), QStringLiteral("Juros/Multa"),
@@ -236,10 +217,10 @@ TForm_receber::TForm_receber(AgendaShell& desk, QWidget* parent)
     }
     filtros->addStretch(1);
     auto* totais = new QGridLayout;
-    m_legenda1 = negrito(QString(), p1, "LBL_LEGENDA1");
-    m_total1 = negrito(QString(), p1, "LBL_TOTAL1");
-    m_legenda2 = negrito(QString(), p1, "LBL_LEGENDA2");
-    m_total2 = negrito(QString(), p1, "LBL_TOTAL2");
+    m_legenda1 = negrito(p1, QString(), QStringLiteral("LBL_LEGENDA1"));
+    m_total1 = negrito(p1, QString(), QStringLiteral("LBL_TOTAL1"));
+    m_legenda2 = negrito(p1, QString(), QStringLiteral("LBL_LEGENDA2"));
+    m_total2 = negrito(p1, QString(), QStringLiteral("LBL_TOTAL2"));
     totais->addWidget(m_legenda1, 0, 0);
     totais->addWidget(m_total1, 0, 1, Qt::AlignRight);
     totais->addWidget(m_legenda2, 1, 0);
@@ -285,7 +266,7 @@ TForm_receber::TForm_receber(AgendaShell& desk, QWidget* parent)
     m_ano->setObjectName(QStringLiteral("ED_ANO"));
     m_ano->setRange(1900, 9999);
     periodo->addWidget(m_ano);
-    auto* consultar = botao(QStringLiteral("Consultar"), "BTN_CONSULTAR", p2);
+    auto* consultar = botao(p2, QStringLiteral("BTN_CONSULTAR"), QStringLiteral("Consultar"));
     periodo->addWidget(consultar);
     periodo->addStretch(1);
     v2->addLayout(periodo);
@@ -302,11 +283,11 @@ TForm_receber::TForm_receber(AgendaShell& desk, QWidget* parent)
         });
     }
     opcoesGerais->addStretch(1);
-    opcoesGerais->addWidget(negrito(QStringLiteral("TOTAL A RECEBER:"), p2));
-    m_totalAReceber = negrito(QString(), p2, "LBL_TOTAL_ARECEBER");
+    opcoesGerais->addWidget(negrito(p2, QStringLiteral("TOTAL A RECEBER:")));
+    m_totalAReceber = negrito(p2, QString(), QStringLiteral("LBL_TOTAL_ARECEBER"));
     opcoesGerais->addWidget(m_totalAReceber);
-    opcoesGerais->addWidget(negrito(QStringLiteral("TOTAL RECEBIDO GERAL:"), p2));
-    m_totalRecebido = negrito(QString(), p2, "LBL_TOTAL_RECEBIDO");
+    opcoesGerais->addWidget(negrito(p2, QStringLiteral("TOTAL RECEBIDO GERAL:")));
+    m_totalRecebido = negrito(p2, QString(), QStringLiteral("LBL_TOTAL_RECEBIDO"));
     opcoesGerais->addWidget(m_totalRecebido);
     v2->addLayout(opcoesGerais);
     m_gradeGeral = grade("DBGrid2",
@@ -316,7 +297,7 @@ TForm_receber::TForm_receber(AgendaShell& desk, QWidget* parent)
         QStringLiteral("[ Duplo click: Dá Baixas. Botão Direito: Várias Opções ]"), p2);
     ajustarColunas(m_gradeGeral, 1);
     v2->addWidget(m_gradeGeral, 1);
-    auto* imprimirGeral = botao(QStringLiteral("IMPRIMIR"), "BTN_IMPRIMIR_GERAL", p2);
+    auto* imprimirGeral = botao(p2, QStringLiteral("BTN_IMPRIMIR_GERAL"), QStringLiteral("IMPRIMIR"));
     v2->addWidget(imprimirGeral, 0, Qt::AlignRight);
     m_menuGeral = new QMenu(this);
     m_menuGeral->setObjectName(QStringLiteral("PopupMenu2"));

@@ -27,14 +27,6 @@ namespace agenda {
 
 namespace {
 
-QPushButton* botao(const QString& texto, const char* nome, QWidget* pai)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TForm_recibo::TForm_recibo(AgendaShell& desk, QWidget* parent)
@@ -111,10 +103,10 @@ TForm_recibo::TForm_recibo(AgendaShell& desk, QWidget* parent)
     raiz->addLayout(modelos);
 
     auto* botoes = new QHBoxLayout;
-    auto* imprimir = botao(QStringLiteral("IMPRIMIR"), "BTN_IMPRIMIR", this);
-    auto* salvar = botao(QStringLiteral("SALVAR"), "BTN_SALVAR", this);
-    auto* abrir = botao(QStringLiteral("ABRIR"), "BTN_ABRIR", this);
-    auto* emitente = botao(QStringLiteral("EMITENTE"), "BTN_EMITENTE", this);
+    auto* imprimir = botao(this, QStringLiteral("BTN_IMPRIMIR"), QStringLiteral("IMPRIMIR"));
+    auto* salvar = botao(this, QStringLiteral("BTN_SALVAR"), QStringLiteral("SALVAR"));
+    auto* abrir = botao(this, QStringLiteral("BTN_ABRIR"), QStringLiteral("ABRIR"));
+    auto* emitente = botao(this, QStringLiteral("BTN_EMITENTE"), QStringLiteral("EMITENTE"));
     for (QPushButton* b : { imprimir, salvar, abrir, emitente })
         botoes->addWidget(b);
     raiz->addLayout(botoes);

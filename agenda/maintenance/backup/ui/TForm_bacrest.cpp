@@ -26,23 +26,6 @@ namespace agenda::backup {
 
 namespace {
 
-QPushButton* botao(const QString& texto, const char* nome, QWidget* pai)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel* titulo(const QString& texto, QWidget* pai)
-{
-    auto* l = new QLabel(texto, pai);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
 const QString kFalhou = QStringLiteral("Falhou");
 
 } // namespace
@@ -65,8 +48,8 @@ QWidget* TForm_bacrest::criarPainelBackup()
     auto* painel = new QFrame(this);
     painel->setObjectName(QStringLiteral("Panel_backup"));
     auto* v = new QVBoxLayout(painel);
-    v->addWidget(titulo(QStringLiteral("SISTEMA DE BACKUP GERAL"), painel));
-    v->addWidget(titulo(QStringLiteral("LISTA DE CAMINHOS"), painel));
+    v->addWidget(negrito(painel, QStringLiteral("SISTEMA DE BACKUP GERAL")));
+    v->addWidget(negrito(painel, QStringLiteral("LISTA DE CAMINHOS")));
     m_grade = new QTableWidget(0, 2, painel);
     m_grade->setObjectName(QStringLiteral("DBGrid1"));
     m_grade->setHorizontalHeaderLabels({ QStringLiteral("CAMINHO"), QStringLiteral("STATUS") });
@@ -79,9 +62,9 @@ QWidget* TForm_bacrest::criarPainelBackup()
     v->addWidget(m_grade, 1);
 
     auto* botoes = new QHBoxLayout;
-    m_novo = botao(QStringLiteral("NOVO"), "BTN_NOVO", painel);
-    m_excluir = botao(QStringLiteral("Excluir"), "BTN_EXCLUIR", painel);
-    auto* iniciar = botao(QStringLiteral("&INICIAR BACKUP"), "BitBtn1", painel);
+    m_novo = botao(painel, QStringLiteral("BTN_NOVO"), QStringLiteral("NOVO"));
+    m_excluir = botao(painel, QStringLiteral("BTN_EXCLUIR"), QStringLiteral("Excluir"));
+    auto* iniciar = botao(painel, QStringLiteral("BitBtn1"), QStringLiteral("&INICIAR BACKUP"));
     botoes->addWidget(m_novo);
     botoes->addWidget(m_excluir);
     botoes->addStretch(1);
@@ -95,13 +78,13 @@ QWidget* TForm_bacrest::criarPainelBackup()
     m_caixaCaminho->setObjectName(QStringLiteral("Panel_caminho"));
     m_caixaCaminho->setFrameShape(QFrame::Box);
     auto* c = new QHBoxLayout(m_caixaCaminho);
-    c->addWidget(titulo(QStringLiteral("INFORME O CAMINHO"), m_caixaCaminho));
+    c->addWidget(negrito(m_caixaCaminho, QStringLiteral("INFORME O CAMINHO")));
     m_caminho = new QLineEdit(m_caixaCaminho);
     m_caminho->setObjectName(QStringLiteral("ED_CAMINHO"));
     limitToColumn(m_caminho, m_desk.connection(), QStringLiteral("BKP"), QStringLiteral("CAMINHO"));
     c->addWidget(m_caminho, 1);
-    auto* incluir = botao(QStringLiteral("INCLUIR"), "BTN_INCLUIR", m_caixaCaminho);
-    auto* cancelar = botao(QStringLiteral("CANCELAR"), "BTN_CANCELAR", m_caixaCaminho);
+    auto* incluir = botao(m_caixaCaminho, QStringLiteral("BTN_INCLUIR"), QStringLiteral("INCLUIR"));
+    auto* cancelar = botao(m_caixaCaminho, QStringLiteral("BTN_CANCELAR"), QStringLiteral("CANCELAR"));
     c->addWidget(incluir);
     c->addWidget(cancelar);
     connect(incluir, &QPushButton::clicked, this, &TForm_bacrest::BTN_INCLUIRClick);
@@ -124,7 +107,7 @@ QWidget* TForm_bacrest::criarPainelRestauracao()
     auto* painel = new QFrame(this);
     painel->setObjectName(QStringLiteral("Panel_restaurar"));
     auto* v = new QVBoxLayout(painel);
-    v->addWidget(titulo(QStringLiteral("INFORME O LOCAL DO BACKUP:"), painel));
+    v->addWidget(negrito(painel, QStringLiteral("INFORME O LOCAL DO BACKUP:")));
     m_unidades = new QComboBox(painel);
     m_unidades->setObjectName(QStringLiteral("DriveComboBox1"));
     for (const QFileInfo& d : QDir::drives())
@@ -159,7 +142,7 @@ QWidget* TForm_bacrest::criarPainelRestauracao()
     m_arquivo = new QLineEdit(painel);
     m_arquivo->setObjectName(QStringLiteral("ED_ARQUIVO"));
     linha->addWidget(m_arquivo, 1);
-    auto* restaurar = botao(QStringLiteral("&RESTAURAR"), "BitBtn3", painel);
+    auto* restaurar = botao(painel, QStringLiteral("BitBtn3"), QStringLiteral("&RESTAURAR"));
     linha->addWidget(restaurar);
     v->addLayout(linha);
     connect(restaurar, &QPushButton::clicked, this, &TForm_bacrest::BitBtn3Click);

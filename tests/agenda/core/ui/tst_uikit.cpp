@@ -7,6 +7,9 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -28,6 +31,13 @@ private slots:
     void caixaSobreAJanelaModal();
     void colunasMostramOConteudo_data();
     void colunasMostramOConteudo();
+    void teclas_data();
+    void teclas();
+    void enterNaoApertaBotao();
+    void menuDaGradeEscolheALinha_data();
+    void menuDaGradeEscolheALinha();
+    void falhaDoBanco_data();
+    void falhaDoBanco();
 };
 
 namespace {
@@ -207,6 +217,110 @@ void TstUiKit::colunasMostramOConteudo()
     QApplication::processEvents();
     for (int c = 0; c < titulos.size(); ++c)
         QVERIFY(grade->columnWidth(c) > fm.horizontalAdvance(linha.at(c)));
+}
+
+void TstUiKit::teclas_data()
+{
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<bool>("enterParado");
+    QTest::addColumn<bool>("usada");
+    QTest::addColumn<bool>("ajuda");
+    QTest::newRow("F1 opens the help") << int(Qt::Key_F1) << false << true << true;
+    QTest::newRow("F1 with Enter held") << int(Qt::Key_F1) << true << true << true;
+    QTest::newRow("Enter goes on to the window") << int(Qt::Key_Return) << false << false << false;
+    QTest::newRow("Enter held") << int(Qt::Key_Return) << true << true << false;
+    QTest::newRow("keypad Enter held") << int(Qt::Key_Enter) << true << true << false;
+    QTest::newRow("Escape goes on") << int(Qt::Key_Escape) << true << false << false;
+    QTest::newRow("F2 goes on") << int(Qt::Key_F2) << true << false << false;
+}
+
+void TstUiKit::teclas()
+{
+    QFETCH(int, tecla);
+    QFETCH(bool, enterParado);
+    QFETCH(bool, usada);
+    QFETCH(bool, ajuda);
+    QKeyEvent evento(QEvent::KeyPress, tecla, Qt::NoModifier);
+    int ajudas = 0;
+    QCOMPARE(teclaDaJanela(
+                 &evento, [&ajudas] { ++ajudas; }, enterParado ? Enter::Parado : Enter::Segue),
+        usada);
+    QCOMPARE(ajudas, ajuda ? 1 : 0);
+}
+
+// Enter in a field of a dialog never presses a button made by the kit (it
+// would save or close the window behind the user's back).
+void TstUiKit::enterNaoApertaBotao()
+{
+    QDialog janela;
+    auto* layout = new QHBoxLayout(&janela);
+    auto* campo = new QLineEdit(&janela);
+    layout->addWidget(campo);
+    QPushButton* gravar = botao(&janela, QStringLiteral("BTN_GRAVAR"), QStringLiteral("&Gravar"));
+    layout->addWidget(gravar);
+    int cliques = 0;
+    connect(gravar, &QPushButton::clicked, &janela, [&cliques] { ++cliques; });
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    campo->setFocus();
+    QTest::keyClick(campo, Qt::Key_Return);
+    QCOMPARE(cliques, 0);
+    QVERIFY(janela.isVisible());
+    QCOMPARE(gravar->objectName(), QStringLiteral("BTN_GRAVAR"));
+}
+
+void TstUiKit::menuDaGradeEscolheALinha_data()
+{
+    QTest::addColumn<int>("linha"); // the row clicked, -1 below the rows
+    QTest::newRow("on the third row") << 2;
+    QTest::newRow("on the first row") << 0;
+    QTest::newRow("below the rows") << -1;
+}
+
+void TstUiKit::menuDaGradeEscolheALinha()
+{
+    QFETCH(int, linha);
+    QTableWidget grade(3, 2);
+    grade.resize(300, 300);
+    grade.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grade));
+    auto* menu = new QMenu(&grade);
+    menu->addAction(QStringLiteral("Excluir"));
+    QList<int> escolhidas;
+    menuDaGrade(&grade, menu, [&escolhidas](int l) { escolhidas << l; });
+    QCOMPARE(grade.contextMenuPolicy(), Qt::CustomContextMenu);
+    const QPoint ponto = linha >= 0 ? grade.visualRect(grade.model()->index(linha, 0)).center()
+                                    : QPoint(5, grade.viewport()->height() - 5);
+    emit grade.customContextMenuRequested(ponto);
+    QCOMPARE(escolhidas, QList<int> { linha });
+    QVERIFY(menu->isVisible());
+    menu->hide();
+}
+
+void TstUiKit::falhaDoBanco_data()
+{
+    QTest::addColumn<bool>("falha");
+    QTest::newRow("the step fails") << true;
+    QTest::newRow("the step runs") << false;
+}
+
+// A window's own words for a failure: the handler gets the engine's error and
+// the step says it failed, so the window leaves things as they were.
+void TstUiKit::falhaDoBanco()
+{
+    QFETCH(bool, falha);
+    QStringList vistas;
+    bool feito = false;
+    const bool ok = dbStep(
+        [&] {
+            if (falha)
+                throw data::DbError(QStringLiteral("disco cheio"));
+            feito = true;
+        },
+        [&vistas](const data::DbError& e) { vistas << e.text(); });
+    QCOMPARE(ok, !falha);
+    QCOMPARE(feito, !falha);
+    QCOMPARE(vistas, falha ? QStringList { QStringLiteral("disco cheio") } : QStringList {});
 }
 
 QTEST_MAIN(TstUiKit)
