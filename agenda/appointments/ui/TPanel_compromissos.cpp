@@ -193,24 +193,19 @@ void TPanel_compromissos::montarLista()
                            "sua agenda, desde que os mesmos não tenham sidos cumpridos!"));
         data::DataSet todos(m_main.connection());
         // An appointment without a done mark is not done either.
-        try {
-            appointments::abrirNaoCumpridos(todos, m_main.user().code);
-        } catch (const data::DbError& e) {
-            erroBanco(appointments::mensagemFalhaLista(), e.text());
+        if (!dbStep([&] { appointments::abrirNaoCumpridos(todos, m_main.user().code); },
+                erroComDetalhe(appointments::mensagemFalhaLista() + QStringLiteral("\r\r"))))
             return;
-        }
         platform::messages().show(
             QStringLiteral("Total de compromissos a serem exportados....:") + QString::number(todos.recordCount()));
         exportarPlanilha(m_main, todos, kTituloExportacao);
     });
     m_grade->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grade, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
-        const QModelIndex i = m_grade->indexAt(p);
-        if (i.isValid() && m_tabcomp->isOpen() && i.row() < m_tabcomp->recordCount()) {
-            m_tabcomp->setRecNo(i.row());
-            m_grade->selectRow(i.row());
+    agenda::menuDaGrade(m_grade, m_menuGrade, [this](int linha) {
+        if (linha >= 0 && m_tabcomp->isOpen() && linha < m_tabcomp->recordCount()) {
+            m_tabcomp->setRecNo(linha);
+            m_grade->selectRow(linha);
         }
-        m_menuGrade->popup(m_grade->viewport()->mapToGlobal(p));
     });
 
     // The day's commemorative dates, at the left edge of the desk's date label.
@@ -482,26 +477,26 @@ void TPanel_compromissos::MonthCalendar1Click()
     const QDate data = dataDoCalendario();
     const bool mensal = m_mensais->isChecked();
     const QString tipo = m_filtroTipo->currentText();
-    try {
-        // Every click reads the rows of the day or the month again, and only
-        // those: what another copy wrote shows up, and a user with years of
-        // history costs no more than the rows shown.
-        abrirTabela(
-            mensal ? appointments::consultaListaDoMes(u.code, data) : appointments::consultaListaDoDia(u.code, data));
-        m_usuarioAberto = u.code;
-        if (mensal) {
-            m_tabcomp->setFilter(appointments::filtroCompromissosDoMes(data, u.code, tipo));
-            m_tabcomp->setSort(QStringLiteral("DATAMAR, HORAMAR"));
-        } else {
-            m_tabcomp->setFilter(appointments::filtroCompromissosDoDia(data, u.code, tipo));
-            m_tabcomp->setSort(QStringLiteral("HORAMAR ASC"));
-        }
-        m_tabcomp->setFiltered(true);
-    } catch (const data::DbError& e) {
-        // The list stays as it was.
-        erroBanco(appointments::mensagemFalhaLista(), e.text());
+    // The list stays as it was.
+    if (!dbStep(
+            [&] {
+                // Every click reads the rows of the day or the month again, and only
+                // those: what another copy wrote shows up, and a user with years of
+                // history costs no more than the rows shown.
+                abrirTabela(mensal ? appointments::consultaListaDoMes(u.code, data)
+                                   : appointments::consultaListaDoDia(u.code, data));
+                m_usuarioAberto = u.code;
+                if (mensal) {
+                    m_tabcomp->setFilter(appointments::filtroCompromissosDoMes(data, u.code, tipo));
+                    m_tabcomp->setSort(QStringLiteral("DATAMAR, HORAMAR"));
+                } else {
+                    m_tabcomp->setFilter(appointments::filtroCompromissosDoDia(data, u.code, tipo));
+                    m_tabcomp->setSort(QStringLiteral("HORAMAR ASC"));
+                }
+                m_tabcomp->setFiltered(true);
+            },
+            erroComDetalhe(appointments::mensagemFalhaLista() + QStringLiteral("\r\r"))))
         return;
-    }
     aplicarColunas(mensal);
     if (mensal) {
         m_legenda->setText(QStringLiteral("Compromissos do Mês"));
@@ -549,11 +544,8 @@ void TPanel_compromissos::img_compromissosClick()
     m_fundo->setGeometry(rect());
     m_main.showPanel(this);
     int pendentes = 0;
-    try {
-        pendentes = appointments::contarPendentes(m_main.connection(), m_main.user().code);
-    } catch (const data::DbError& e) {
-        erroBanco(appointments::mensagemFalhaLista(), e.text());
-    }
+    dbStep([&] { pendentes = appointments::contarPendentes(m_main.connection(), m_main.user().code); },
+        erroComDetalhe(appointments::mensagemFalhaLista() + QStringLiteral("\r\r")));
     if (pendentes > 0) {
         m_avisoPend->show();
         m_main.startPendingBlink(m_avisoPend);
@@ -590,15 +582,15 @@ void TPanel_compromissos::atualizarUsuario()
 void TPanel_compromissos::reconstruirListaUsuarios()
 {
     m_checkList->clear();
-    try {
-        for (const auto& [codigo, nome] : users::outrosUsuarios(m_main.connection(), m_main.user().code)) {
-            auto* item = new QListWidgetItem(appointments::entradaUsuario(codigo, nome), m_checkList);
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Unchecked);
-        }
-    } catch (const data::DbError& e) {
-        erroBanco(appointments::mensagemFalhaLista(), e.text());
-    }
+    dbStep(
+        [&] {
+            for (const auto& [codigo, nome] : users::outrosUsuarios(m_main.connection(), m_main.user().code)) {
+                auto* item = new QListWidgetItem(appointments::entradaUsuario(codigo, nome), m_checkList);
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+                item->setCheckState(Qt::Unchecked);
+            }
+        },
+        erroComDetalhe(appointments::mensagemFalhaLista() + QStringLiteral("\r\r")));
     // Sharing needs somebody to share with.
     m_compartilhar->setEnabled(m_checkList->count() >= 1);
 }
@@ -624,12 +616,9 @@ void TPanel_compromissos::mnuExcluirCumpridosClick()
         platform::messages().show(QStringLiteral("Exclusão cancelada."));
         return;
     }
-    try {
-        appointments::excluirCumpridos(m_main.connection(), m_main.user().code);
-    } catch (const data::DbError& e) {
-        erroBanco(QStringLiteral("Houve falha na exclusão!"), e.text());
+    if (!dbStep([&] { appointments::excluirCumpridos(m_main.connection(), m_main.user().code); },
+            erroComDetalhe(QStringLiteral("Houve falha na exclusão!\r\r"))))
         return;
-    }
     platform::messages().show(appointments::mensagemExclusaoCumpridos());
     m_usuarioAberto = -1;
     MonthCalendar1Click();
@@ -883,13 +872,13 @@ void TPanel_compromissos::CK_EMAILClick(bool checked)
 {
     if (checked) {
         int contas = 0;
-        try {
-            // The notice goes out through the user's own account.
-            EmailApi* email = m_main.services().find<EmailApi>();
-            contas = email && email->temConta(m_main.user().code) ? 1 : 0;
-        } catch (const data::DbError& e) {
-            erroBanco(appointments::mensagemFalhaLista(), e.text());
-        }
+        dbStep(
+            [&] {
+                // The notice goes out through the user's own account.
+                EmailApi* email = m_main.services().find<EmailApi>();
+                contas = email && email->temConta(m_main.user().code) ? 1 : 0;
+            },
+            erroComDetalhe(appointments::mensagemFalhaLista() + QStringLiteral("\r\r")));
         if (contas == 0) {
             platform::messages().show(appointments::mensagemSemContaEmail());
             m_email->setChecked(false);
@@ -1036,12 +1025,12 @@ bool TPanel_compromissos::gravar()
         for (auto it = m_lido.cbegin(); it != m_lido.cend(); ++it)
             novo.insert(it.key(), v.value(it.key()));
         appointments::AlteracaoCompromisso r;
-        try {
-            r = appointments::alterarCompromisso(m_main.connection(), u.code, *m_codigoEditado, m_lido, novo);
-        } catch (const data::DbError& e) {
-            erroBanco(QStringLiteral("Falha ao alterar o Compromisso."), e.text());
+        if (!dbStep(
+                [&] {
+                    r = appointments::alterarCompromisso(m_main.connection(), u.code, *m_codigoEditado, m_lido, novo);
+                },
+                erroComDetalhe(QStringLiteral("Falha ao alterar o Compromisso.") + QStringLiteral("\r\r"))))
             return false;
-        }
         if (r.estado == appointments::AlteracaoCompromisso::Estado::Excluido) {
             platform::messages().warning(appointments::mensagemExcluidoPorOutro());
             return false;
@@ -1059,36 +1048,36 @@ bool TPanel_compromissos::gravar()
 
     // A new appointment: the user's own row, the shared copies, then the replicas.
     data::Connection& con = m_main.connection();
-    try {
-        if (!m_naoQuero->isChecked())
-            appointments::DadosDeInserir(con, c, u.code, u.name);
-    } catch (const data::DbError& e) {
-        erroBanco(appointments::mensagemFalhaInclusao(), e.text());
+    if (!dbStep(
+            [&] {
+                if (!m_naoQuero->isChecked())
+                    appointments::DadosDeInserir(con, c, u.code, u.name);
+            },
+            erroComDetalhe(appointments::mensagemFalhaInclusao() + QStringLiteral("\r\r"))))
         return false;
-    }
     m_naoQuero->setChecked(false);
-    try {
-        if (m_compartilhar->isChecked()) {
-            for (int r = 0; r < m_checkList->count(); ++r) {
-                const QListWidgetItem* item = m_checkList->item(r);
-                const int dono = appointments::codigoDaEntrada(item->text());
-                if (item->checkState() != Qt::Checked || dono < 0)
-                    continue;
-                appointments::NovoCompromisso copia = c;
-                copia.dono = dono;
-                appointments::DadosDeInserir(con, copia, u.code, u.name);
+    // What was inserted stays; the appointment itself is saved.
+    dbStep(
+        [&] {
+            if (m_compartilhar->isChecked()) {
+                for (int r = 0; r < m_checkList->count(); ++r) {
+                    const QListWidgetItem* item = m_checkList->item(r);
+                    const int dono = appointments::codigoDaEntrada(item->text());
+                    if (item->checkState() != Qt::Checked || dono < 0)
+                        continue;
+                    appointments::NovoCompromisso copia = c;
+                    copia.dono = dono;
+                    appointments::DadosDeInserir(con, copia, u.code, u.name);
+                }
             }
-        }
-        const TipoReplica tipo = replicaEscolhida();
-        if (tipo != TipoReplica::Nenhuma) {
-            const auto r = appointments::inserirReplicas(con, c, tipo, u.code, u.name);
-            if (!r.recusa.isEmpty())
-                platform::messages().show(r.recusa);
-        }
-    } catch (const data::DbError& e) {
-        // What was inserted stays; the appointment itself is saved.
-        erroBanco(appointments::mensagemFalhaInclusao(), e.text());
-    }
+            const TipoReplica tipo = replicaEscolhida();
+            if (tipo != TipoReplica::Nenhuma) {
+                const auto r = appointments::inserirReplicas(con, c, tipo, u.code, u.name);
+                if (!r.recusa.isEmpty())
+                    platform::messages().show(r.recusa);
+            }
+        },
+        erroComDetalhe(appointments::mensagemFalhaInclusao() + QStringLiteral("\r\r")));
     m_ultimoTipo = c.tipo;
     m_alterado = false;
     m_usuarioAberto = -1;
@@ -1107,14 +1096,14 @@ void TPanel_compromissos::BTN_CUMPRIRClick()
     if (!m_codigoEditado)
         return;
     const bool descumprir = m_cumprir->text() == QLatin1String("&Descumprir");
-    try {
-        if (!appointments::gravarCumprido(m_main.connection(), m_main.user().code, *m_codigoEditado,
-                descumprir ? QStringLiteral("N") : QStringLiteral("S")))
-            throw data::DbError(naoEncontrado());
-    } catch (const data::DbError& e) {
-        platform::messages().error(QStringLiteral("Falha ao tentar Cumprir!\r\rDescrição da Falha: ") + e.text());
+    if (!dbStep(
+            [&] {
+                if (!appointments::gravarCumprido(m_main.connection(), m_main.user().code, *m_codigoEditado,
+                        descumprir ? QStringLiteral("N") : QStringLiteral("S")))
+                    throw data::DbError(naoEncontrado());
+            },
+            erroComDetalhe(QStringLiteral("Falha ao tentar Cumprir!\r\rDescrição da Falha: "))))
         return;
-    }
     platform::messages().show(descumprir ? QStringLiteral("Seu compromisso voltou à ativa e foi Descumprido!")
                                          : QStringLiteral("Compromisso cumprido com Sucesso!"));
     rodarPersistencia();
@@ -1125,14 +1114,14 @@ void TPanel_compromissos::BTN_PENDENCIAClick()
 {
     if (!m_codigoEditado)
         return;
-    try {
-        if (!appointments::gravarCumprido(
-                m_main.connection(), m_main.user().code, *m_codigoEditado, QStringLiteral("PEND")))
-            throw data::DbError(naoEncontrado());
-    } catch (const data::DbError& e) {
-        erroBanco(QStringLiteral("Falha ao pôr o compromisso em pendência."), e.text());
+    if (!dbStep(
+            [&] {
+                if (!appointments::gravarCumprido(
+                        m_main.connection(), m_main.user().code, *m_codigoEditado, QStringLiteral("PEND")))
+                    throw data::DbError(naoEncontrado());
+            },
+            erroComDetalhe(QStringLiteral("Falha ao pôr o compromisso em pendência.") + QStringLiteral("\r\r"))))
         return;
-    }
     rodarPersistencia();
     MonthCalendar1Click();
     ocultarEditor();
@@ -1143,14 +1132,14 @@ void TPanel_compromissos::BTN_EXCLUIRClick()
 {
     if (!m_codigoEditado)
         return;
-    try {
-        if (!appointments::excluirCompromisso(m_main.connection(), m_main.user().code, *m_codigoEditado))
-            throw data::DbError(naoEncontrado());
-        m_tabcomp->requery();
-    } catch (const data::DbError& e) {
-        platform::messages().error(QStringLiteral("Houve falha na exclusão!\r\r") + e.text());
+    if (!dbStep(
+            [&] {
+                if (!appointments::excluirCompromisso(m_main.connection(), m_main.user().code, *m_codigoEditado))
+                    throw data::DbError(naoEncontrado());
+                m_tabcomp->requery();
+            },
+            erroComDetalhe(QStringLiteral("Houve falha na exclusão!\r\r"))))
         return;
-    }
     rodarPersistencia();
     m_alterado = false;
     fecharEditor();
@@ -1199,12 +1188,12 @@ void TPanel_compromissos::fecharEditor()
     if (m_pararAlerta)
         m_pararAlerta();
     if (m_copiaNotada) {
-        try {
-            users::limparAvisoDeCopia(m_main.connection(), m_main.user().code);
-            m_copiaNotada = false;
-        } catch (const data::DbError& e) {
-            erroBanco(appointments::mensagemFalhaLista(), e.text());
-        }
+        dbStep(
+            [&] {
+                users::limparAvisoDeCopia(m_main.connection(), m_main.user().code);
+                m_copiaNotada = false;
+            },
+            erroComDetalhe(appointments::mensagemFalhaLista() + QStringLiteral("\r\r")));
     }
     if (m_tabcomp->isOpen() && m_tabcomp->state() != data::DataSet::State::Browse)
         m_tabcomp->cancel();

@@ -387,7 +387,7 @@ void Panel_aniversario::AMANHAClick()
 
 void Panel_aniversario::mostrarAniver()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    agenda::BusyCursor ocupado;
     const QDate hoje = platform::clock().today();
     const QDate dia = m_data->date();
     try {
@@ -419,7 +419,6 @@ void Panel_aniversario::mostrarAniver()
     } catch (const data::DbError&) {
         platform::messages().show(kFalhaDia);
     }
-    QApplication::restoreOverrideCursor();
 }
 
 void Panel_aniversario::pesquisarPeriodo()

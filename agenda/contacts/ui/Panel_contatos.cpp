@@ -206,11 +206,9 @@ Panel_contatos::Panel_contatos(agenda::AgendaShell& shell, ListaContatos& lista,
     });
     m_menu->addAction(QStringLiteral("Importar Contatos (vCard)..."), this,
         [this] { agenda::importarContatosVcf(m_shell, &m_lista); });
-    connect(m_grid, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
-        const QModelIndex i = m_grid->indexAt(p);
-        if (i.isValid())
-            m_lista.dataSet().setRecNo(i.row());
-        m_menu->popup(m_grid->viewport()->mapToGlobal(p));
+    agenda::menuDaGrade(m_grid, m_menu, [this](int linha) {
+        if (linha >= 0)
+            m_lista.dataSet().setRecNo(linha);
     });
     root->addWidget(m_grid, 1);
 
@@ -439,7 +437,7 @@ void Panel_contatos::DBGrid1DblClick()
 
 void Panel_contatos::BTN_REFRESHClick()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    agenda::BusyCursor ocupado;
     try {
         m_pesquisa->blockSignals(true);
         m_pesquisa->clear();
@@ -450,7 +448,6 @@ void Panel_contatos::BTN_REFRESHClick()
     } catch (const data::DbError&) {
         // Only the cursor is restored; the list stays as the database left it.
     }
-    QApplication::restoreOverrideCursor();
 }
 
 void Panel_contatos::BTN_RELATORIOClick()

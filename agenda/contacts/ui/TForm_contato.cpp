@@ -11,6 +11,7 @@
 #include "agenda/core/data/RowUpdate.h"
 #include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
+#include "agenda/core/ui/kit/UiKit.h"
 #include "agenda/finance/receber/ReceberApi.h"
 #include "platform/BrFormat.h"
 #include "platform/Services.h"
@@ -646,19 +647,19 @@ void TForm_contato::preencherAniversario()
 
 void TForm_contato::abrirAnexos()
 {
-    try {
-        m_anexos->close();
-        db::abrirAnexos(*m_anexos, codigoMostrado());
-        if (m_novo) {
-            // Only the files added to this new contact, not those left behind by another.
-            m_anexos->setFilter(QStringLiteral("COD_CONTATO=-1"));
-            m_anexos->setFiltered(true);
-        } else {
-            m_anexos->setFiltered(false);
-        }
-    } catch (const data::DbError& e) {
-        platform::messages().error(e.text());
-    }
+    agenda::dbStep(
+        [&] {
+            m_anexos->close();
+            db::abrirAnexos(*m_anexos, codigoMostrado());
+            if (m_novo) {
+                // Only the files added to this new contact, not those left behind by another.
+                m_anexos->setFilter(QStringLiteral("COD_CONTATO=-1"));
+                m_anexos->setFiltered(true);
+            } else {
+                m_anexos->setFiltered(false);
+            }
+        },
+        agenda::erroComDetalhe());
 }
 
 void TForm_contato::mostrarModal()
@@ -1085,23 +1086,23 @@ void TForm_contato::BTN_ADDANEXOClick()
         platform::messages().show(QStringLiteral("Arquivo não existente ou Inválido!"));
         return;
     }
-    try {
-        const qint64 id = db::incluirAnexo(m_shell.connection(), codigoMostrado(), arquivo);
-        if (m_novo) {
-            m_anexosIncluidos << id;
-            QStringList ids;
-            for (const qint64 i : std::as_const(m_anexosIncluidos))
-                ids << QString::number(i);
-            m_anexos->requery();
-            m_anexos->setFilter(QStringLiteral("[Código] IN (%1)").arg(ids.join(QLatin1Char(','))));
-            m_anexos->setFiltered(true);
-        } else {
-            m_anexos->requery();
-        }
-        alterado();
-    } catch (const data::DbError& e) {
-        platform::messages().error(e.text());
-    }
+    agenda::dbStep(
+        [&] {
+            const qint64 id = db::incluirAnexo(m_shell.connection(), codigoMostrado(), arquivo);
+            if (m_novo) {
+                m_anexosIncluidos << id;
+                QStringList ids;
+                for (const qint64 i : std::as_const(m_anexosIncluidos))
+                    ids << QString::number(i);
+                m_anexos->requery();
+                m_anexos->setFilter(QStringLiteral("[Código] IN (%1)").arg(ids.join(QLatin1Char(','))));
+                m_anexos->setFiltered(true);
+            } else {
+                m_anexos->requery();
+            }
+            alterado();
+        },
+        agenda::erroComDetalhe());
 }
 
 void TForm_contato::GRID_ANEXOSDblClick()
@@ -1123,14 +1124,14 @@ void TForm_contato::ExcluirAnexoClick()
     if (!platform::messages().askYesNo(QStringLiteral("Deseja Excluir esse Local de Documento Anexado?"),
             QStringLiteral("Exclusão de Anexo"), platform::MsgIcon::Question, platform::Answer::No))
         return;
-    try {
-        const qint64 id = m_anexos->value(QStringLiteral("Código")).toLongLong();
-        db::excluirAnexos(m_shell.connection(), { id });
-        m_anexosIncluidos.removeAll(id);
-        m_anexos->requery();
-    } catch (const data::DbError& e) {
-        platform::messages().error(e.text());
-    }
+    agenda::dbStep(
+        [&] {
+            const qint64 id = m_anexos->value(QStringLiteral("Código")).toLongLong();
+            db::excluirAnexos(m_shell.connection(), { id });
+            m_anexosIncluidos.removeAll(id);
+            m_anexos->requery();
+        },
+        agenda::erroComDetalhe());
 }
 
 void TForm_contato::IMG_HORAClick()

@@ -4,6 +4,7 @@
 #include "agenda/contacts/ContatosDb.h"
 #include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
+#include "agenda/core/ui/kit/UiKit.h"
 #include "platform/Services.h"
 
 #include <QHBoxLayout>
@@ -75,17 +76,17 @@ void TForm_tiposContato::carregar()
 {
     m_carregando = true;
     m_grid->setRowCount(0);
-    try {
-        const QStringList grupos = gruposDoUsuario(m_shell.connection(), m_shell.user().code);
-        m_grid->setRowCount(int(grupos.size()));
-        for (int i = 0; i < grupos.size(); ++i) {
-            auto* item = new QTableWidgetItem(grupos.at(i));
-            item->setData(Qt::UserRole, grupos.at(i));
-            m_grid->setItem(i, 0, item);
-        }
-    } catch (const data::DbError& e) {
-        platform::messages().error(e.text());
-    }
+    agenda::dbStep(
+        [&] {
+            const QStringList grupos = gruposDoUsuario(m_shell.connection(), m_shell.user().code);
+            m_grid->setRowCount(int(grupos.size()));
+            for (int i = 0; i < grupos.size(); ++i) {
+                auto* item = new QTableWidgetItem(grupos.at(i));
+                item->setData(Qt::UserRole, grupos.at(i));
+                m_grid->setItem(i, 0, item);
+            }
+        },
+        agenda::erroComDetalhe());
     m_carregando = false;
 }
 

@@ -10,6 +10,7 @@
 #include "agenda/core/data/Schema.h"
 #include "agenda/core/data/Upgrade.h"
 #include "agenda/core/ui/kit/Modal.h"
+#include "agenda/core/ui/kit/UiKit.h"
 #include "platform/Services.h"
 
 #include <QApplication>
@@ -63,11 +64,8 @@ void applyVersionMarker(data::Connection& connection)
     }
     // A 3.5 file of an earlier build of this program follows the current layout.
     if (connection.fileVersion() == 35) {
-        try {
-            data::Schema::ensureCurrent(connection);
-        } catch (const data::DbError& e) {
-            platform::messages().error(QStringLiteral("Não foi possível atualizar o banco de dados: ") + e.text());
-        }
+        dbStep([&] { data::Schema::ensureCurrent(connection); },
+            erroComDetalhe(QStringLiteral("Não foi possível atualizar o banco de dados: ")));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "agenda/core/Appearance.h"
 #include "agenda/core/Permissions.h"
 #include "agenda/core/data/Connection.h"
+#include "agenda/core/ui/kit/UiKit.h"
 #include "platform/BrFormat.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"
@@ -1066,11 +1067,8 @@ void TForm1_plus::encerrarPrograma()
 
 void TForm1_plus::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        AbrirHelp();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!teclaDaJanela(event, [this] { AbrirHelp(); }))
+        QWidget::keyPressEvent(event);
 }
 
 void TForm1_plus::mousePressEvent(QMouseEvent* event)

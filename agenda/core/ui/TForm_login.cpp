@@ -476,11 +476,9 @@ void TForm_login::done(int result)
 
 void TForm_login::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1 && m_main) {
-        m_main->AbrirHelp();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    // Before the desk exists F1 has no help to open.
+    if (!(m_main && teclaDaJanela(event, [this] { m_main->AbrirHelp(); })))
+        QDialog::keyPressEvent(event);
 }
 
 void TForm_login::mousePressEvent(QMouseEvent* event)

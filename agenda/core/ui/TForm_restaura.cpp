@@ -5,6 +5,7 @@
 #include "agenda/core/data/Connection.h"
 #include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/kit/Modal.h"
+#include "agenda/core/ui/kit/UiKit.h"
 #include "platform/FileDialogs.h"
 #include "platform/Services.h"
 
@@ -121,11 +122,8 @@ void TForm_restaura::confirmarClick()
 
 void TForm_restaura::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        m_shell.AbrirHelp();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!teclaDaJanela(event, [this] { m_shell.AbrirHelp(); }))
+        QDialog::keyPressEvent(event);
 }
 
 } // namespace agenda

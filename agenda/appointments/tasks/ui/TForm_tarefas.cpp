@@ -71,11 +71,12 @@ QPushButton* botao(const QString& nome, const QString& texto, QWidget* parent)
 }
 
 // The right button chooses the row it was pressed on, so the menu acts on it.
-void escolherSobOCursor(QTableWidget* grade, const QPoint& p)
+void menuDaLinha(QTableWidget* grade, QMenu* menu)
 {
-    const QModelIndex i = grade->indexAt(p);
-    if (i.isValid() && i.row() != grade->currentRow())
-        grade->setCurrentCell(i.row(), 0);
+    menuDaGrade(grade, menu, [grade](int linha) {
+        if (linha >= 0 && linha != grade->currentRow())
+            grade->setCurrentCell(linha, 0);
+    });
 }
 
 QAction* entrada(QMenu* menu, const QString& nome, const QString& texto)
@@ -179,20 +180,14 @@ TForm_tarefas::TForm_tarefas(AgendaShell& desk, QWidget* parent)
         &QAction::triggered, this, &TForm_tarefas::mnuCriarLembreteClick);
     entrada(menuTarefas, QStringLiteral("mnuExportarTarefas"), QStringLiteral("Exportar para o Excel"))
         ->setEnabled(false);
-    connect(m_gradeTarefas, &QWidget::customContextMenuRequested, this, [this, menuTarefas](const QPoint& p) {
-        escolherSobOCursor(m_gradeTarefas, p);
-        menuTarefas->popup(m_gradeTarefas->viewport()->mapToGlobal(p));
-    });
+    menuDaLinha(m_gradeTarefas, menuTarefas);
     auto* menuAtividades = new QMenu(m_gradeAtividades);
     menuAtividades->setObjectName(QStringLiteral("PopupMenu_atividades"));
     connect(entrada(menuAtividades, QStringLiteral("mnuDescumprir"), QStringLiteral("Descumprir Essa Atividade")),
         &QAction::triggered, this, &TForm_tarefas::mnuDescumprirClick);
     entrada(menuAtividades, QStringLiteral("mnuExportarAtividades"), QStringLiteral("Exportar para o Excel"))
         ->setEnabled(false);
-    connect(m_gradeAtividades, &QWidget::customContextMenuRequested, this, [this, menuAtividades](const QPoint& p) {
-        escolherSobOCursor(m_gradeAtividades, p);
-        menuAtividades->popup(m_gradeAtividades->viewport()->mapToGlobal(p));
-    });
+    menuDaLinha(m_gradeAtividades, menuAtividades);
 
     auto* ajuda = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(ajuda, &QShortcut::activated, this, [this] { m_desk.AbrirHelp(); });

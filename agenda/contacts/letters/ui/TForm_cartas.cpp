@@ -983,11 +983,8 @@ void TForm_cartas::done(int r)
 
 void TForm_cartas::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        m_desk.AbrirHelp();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!agenda::teclaDaJanela(event, [this] { m_desk.AbrirHelp(); }))
+        QDialog::keyPressEvent(event);
 }
 
 } // namespace cartas

@@ -237,11 +237,8 @@ void TFORM_PEN::BTN_VISUALIZARClick()
 
 void TFORM_PEN::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        m_desk.AbrirHelp();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!agenda::teclaDaJanela(event, [this] { m_desk.AbrirHelp(); }))
+        QDialog::keyPressEvent(event);
 }
 
 } // namespace contacts

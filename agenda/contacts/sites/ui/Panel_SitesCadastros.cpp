@@ -117,13 +117,11 @@ Panel_SitesCadastros::Panel_SitesCadastros(agenda::AgendaShell& desk, QWidget* p
     exportar->setObjectName(QStringLiteral("mnuExportar"));
     connect(exportar, &QAction::triggered, this, &Panel_SitesCadastros::mnuExportarClick);
     m_grade->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grade, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
-        const QModelIndex i = m_grade->indexAt(p);
-        if (i.isValid() && m_lista->isOpen() && i.row() < m_lista->recordCount()) {
-            m_lista->setRecNo(i.row());
+    agenda::menuDaGrade(m_grade, m_menu, [this](int linha) {
+        if (linha >= 0 && m_lista->isOpen() && linha < m_lista->recordCount()) {
+            m_lista->setRecNo(linha);
             atualizarRotulos();
         }
-        m_menu->popup(m_grade->viewport()->mapToGlobal(p));
     });
     auto* esquerda = new QVBoxLayout;
     esquerda->addWidget(m_grade, 1);

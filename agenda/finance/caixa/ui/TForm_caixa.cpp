@@ -82,8 +82,7 @@ TForm_caixa::TForm_caixa(AgendaShell& desk, QWidget* parent)
     acao(QStringLiteral("Excluir Lançamento"), "mnuExcluir", &TForm_caixa::ExcluirLancamentoClick);
     acao(QStringLiteral("Lancá-lo em outra Data"), "mnuOutraData", &TForm_caixa::OutraDataClick);
     acao(QStringLiteral("Exportar para o Excel"), "mnuExportar", &TForm_caixa::ExportarClick);
-    connect(m_grade, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint& p) { m_menu->popup(m_grade->viewport()->mapToGlobal(p)); });
+    menuDaGrade(m_grade, m_menu);
 
     auto* campos = new QGridLayout;
     campos->addWidget(new QLabel(QStringLiteral("Descrição do Lançamento"), this), 0, 0);
@@ -444,13 +443,10 @@ bool TForm_caixa::eventFilter(QObject* watched, QEvent* event)
 
 void TForm_caixa::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        m_desk.AbrirHelp();
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        return; // Enter moves between fields; it never closes the window
-    QDialog::keyPressEvent(event);
+    // Enter moves between fields; it never closes the window.
+    if (!teclaDaJanela(
+            event, [this] { m_desk.AbrirHelp(); }, Enter::Parado))
+        QDialog::keyPressEvent(event);
 }
 
 } // namespace agenda

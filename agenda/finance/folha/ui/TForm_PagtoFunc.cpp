@@ -215,8 +215,7 @@ TForm_PagtoFunc::TForm_PagtoFunc(AgendaShell& desk, QWidget* parent)
     QAction* exportar = m_menu->addAction(QStringLiteral("Exportar para o Excel"));
     exportar->setObjectName(QStringLiteral("mnuExportar"));
     connect(exportar, &QAction::triggered, this, [this] { ExportarClick(); });
-    connect(m_grade, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint& p) { m_menu->popup(m_grade->viewport()->mapToGlobal(p)); });
+    menuDaGrade(m_grade, m_menu);
 
     auto* tot = new QGridLayout;
     tot->addWidget(negrito(this, QStringLiteral("TOTAL DE PAGAMENTOS EFETUADOS")), 0, 0);

@@ -358,13 +358,9 @@ bool TForm_funcionario::eventFilter(QObject* watched, QEvent* event)
 
 void TForm_funcionario::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        m_desk.AbrirHelp();
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        return;
-    QDialog::keyPressEvent(event);
+    if (!teclaDaJanela(
+            event, [this] { m_desk.AbrirHelp(); }, Enter::Parado))
+        QDialog::keyPressEvent(event);
 }
 
 } // namespace agenda

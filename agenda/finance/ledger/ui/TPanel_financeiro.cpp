@@ -134,13 +134,11 @@ void TPanel_financeiro::montar()
         m_grade->setColumnWidth(c, m_modelo->columns().at(c).width);
     connect(m_grade, &QTableView::doubleClicked, this, [this] { AlterarDados1Click(); });
     connect(m_grade, &QTableView::clicked, this, [this](const QModelIndex& i) { m_finance->setRecNo(i.row()); });
-    connect(m_grade, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        const QModelIndex i = m_grade->indexAt(pos);
-        if (i.isValid()) {
-            m_grade->selectRow(i.row());
-            m_finance->setRecNo(i.row());
+    menuDaGrade(m_grade, m_menu, [this](int linha) {
+        if (linha >= 0) {
+            m_grade->selectRow(linha);
+            m_finance->setRecNo(linha);
         }
-        m_menu->popup(m_grade->viewport()->mapToGlobal(pos));
     });
     auto* dica1 = rotulo(
         this, QStringLiteral("Botão Direito na Lista"), QRect(8, 322, 200, 16), true, QStringLiteral("LBL_DICA_BOTAO"));

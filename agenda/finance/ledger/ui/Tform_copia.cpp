@@ -120,11 +120,8 @@ void Tform_copia::tipoMudou()
 
 void Tform_copia::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        m_desk.AbrirHelp();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!teclaDaJanela(event, [this] { m_desk.AbrirHelp(); }))
+        QDialog::keyPressEvent(event);
 }
 
 bool Tform_copia::eventFilter(QObject* watched, QEvent* event)

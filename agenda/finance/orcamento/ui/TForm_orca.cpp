@@ -159,8 +159,7 @@ TForm_orca::TForm_orca(AgendaShell& desk, QWidget* parent)
     acao(QStringLiteral("ALTERAR ITEM"), "mnuAlterarItem", &TForm_orca::AlterarItemClick);
     acao(QStringLiteral("EXCLUIR ITEM"), "mnuExcluirItem", &TForm_orca::ExcluirItemClick);
     acao(QStringLiteral("Exportar para o Excel"), "mnuExportar", &TForm_orca::ExportarClick);
-    connect(m_grade, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint& p) { m_menu->popup(m_grade->viewport()->mapToGlobal(p)); });
+    menuDaGrade(m_grade, m_menu);
 
     auto* totais = new QGridLayout;
     totais->addWidget(negrito(this, QStringLiteral("SUB.TOTAL.:")), 0, 1);
@@ -657,13 +656,9 @@ void TForm_orca::closeEvent(QCloseEvent* event)
 
 void TForm_orca::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        m_desk.AbrirHelp();
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        return;
-    QDialog::keyPressEvent(event);
+    if (!teclaDaJanela(
+            event, [this] { m_desk.AbrirHelp(); }, Enter::Parado))
+        QDialog::keyPressEvent(event);
 }
 
 bool TForm_orca::eventFilter(QObject* watched, QEvent* event)

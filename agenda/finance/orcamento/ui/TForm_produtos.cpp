@@ -278,11 +278,9 @@ void TForm_produtos::BTN_CANCELARClick()
 
 void TForm_produtos::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        m_desk.AbrirHelp();
+    if (teclaDaJanela(event, [this] { m_desk.AbrirHelp(); }))
         return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (teclaEnter(event)) {
         if (m_lista && m_lista->hasFocus())
             escolher(m_lista->currentRow());
         else if (m_modo == Modo::Itens)

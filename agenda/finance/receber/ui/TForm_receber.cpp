@@ -241,8 +241,7 @@ TForm_receber::TForm_receber(AgendaShell& desk, QWidget* parent)
     acao(m_menu, QStringLiteral("Emitir Recibo"), "mnuRecibo", [this] { EmitirReciboClick(); });
     acao(m_menu, QStringLiteral("Retirar Baixa"), "mnuRetirar", [this] { RetirarBaixaClick(); });
     acao(m_menu, QStringLiteral("Excluir Parcela"), "mnuExcluir", [this] { ExcluirParcelaClick(); });
-    connect(m_grade, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint& p) { m_menu->popup(m_grade->viewport()->mapToGlobal(p)); });
+    menuDaGrade(m_grade, m_menu);
     connect(m_grade, &QTableWidget::cellDoubleClicked, this, [this] { EfetuarBaixaClick(); });
 
     // ---- "Movimento Geral"
@@ -305,8 +304,7 @@ TForm_receber::TForm_receber(AgendaShell& desk, QWidget* parent)
     acao(m_menuGeral, QStringLiteral("Efetuar Baixa"), "mnuBaixaGeral", [this] { EfetuarBaixaGeralClick(); });
     acao(m_menuGeral, QStringLiteral("Emitir Recibo"), "mnuReciboGeral", [this] { EmitirReciboGeralClick(); });
     acao(m_menuGeral, QStringLiteral("Outras Parcelas do Contato"), "mnuOutras", [this] { OutrasParcelasClick(); });
-    connect(m_gradeGeral, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint& p) { m_menuGeral->popup(m_gradeGeral->viewport()->mapToGlobal(p)); });
+    menuDaGrade(m_gradeGeral, m_menuGeral);
     connect(m_gradeGeral, &QTableWidget::cellDoubleClicked, this, [this] { EfetuarBaixaGeralClick(); });
 
     connect(lupa, &QPushButton::clicked, this, [this] { BTN_PESQUISARClick(); });
@@ -829,11 +827,8 @@ bool TForm_receber::eventFilter(QObject* watched, QEvent* event)
 
 void TForm_receber::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        m_desk.AbrirHelp();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!teclaDaJanela(event, [this] { m_desk.AbrirHelp(); }))
+        QDialog::keyPressEvent(event);
 }
 
 } // namespace agenda

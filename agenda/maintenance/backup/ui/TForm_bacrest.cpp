@@ -155,10 +155,8 @@ QWidget* TForm_bacrest::criarPainelRestauracao()
 
 void TForm_bacrest::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        m_desk.AbrirHelp();
+    if (teclaDaJanela(event, [this] { m_desk.AbrirHelp(); }))
         return;
-    }
     // Ctrl+Delete in the list does nothing (the list changes only through Excluir).
     if (event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier))
         return;

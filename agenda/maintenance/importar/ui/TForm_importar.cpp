@@ -90,11 +90,8 @@ TForm_importar::~TForm_importar() = default;
 
 void TForm_importar::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        m_desk.AbrirHelp();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!teclaDaJanela(event, [this] { m_desk.AbrirHelp(); }))
+        QDialog::keyPressEvent(event);
 }
 
 void TForm_importar::img_procurarClick()
