@@ -1,9 +1,9 @@
+#include "support/AgendaFixture.h"
+#include "support/TestServer.h"
+
 #include "agenda/appointments/tasks/RegrasTarefas.h"
 #include "agenda/appointments/tasks/TarefasDb.h"
-#include "agenda/core/data/Connection.h"
-#include "agenda/core/data/Schema.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tarefas;
@@ -13,6 +13,8 @@ class TestTarefas : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { TARVO_SERVER_OR_SKIP(); }
+
     void porcentagem_data()
     {
         QTest::addColumn<int>("feitas");
@@ -68,9 +70,8 @@ private slots:
         QFETCH(int, feitas);
         QFETCH(bool, excluirUltimaFeita);
         QFETCH(QString, texto);
-        QTemporaryDir dir;
-        data::Schema::create(dir.path());
-        data::Connection con(dir.path());
+        testkit::AgendaFixture f;
+        data::Connection& con = *f.connection;
         const qint64 tarefa = criarTarefa(con, 1, QStringLiteral("mudança"), QDate(2026, 3, 10));
         QList<qint64> codigos;
         for (int i = 0; i < atividades; ++i)
@@ -90,9 +91,8 @@ private slots:
 
     void atividades()
     {
-        QTemporaryDir dir;
-        data::Schema::create(dir.path());
-        data::Connection con(dir.path());
+        testkit::AgendaFixture f;
+        data::Connection& con = *f.connection;
         const qint64 tarefa = criarTarefa(con, 1, QStringLiteral("a"), QDate(2026, 3, 10));
         const qint64 a = criarAtividade(con, tarefa, QStringLiteral("ligar para o cliente"));
         criarAtividade(con, tarefa, QStringLiteral("enviar proposta"));
@@ -118,9 +118,8 @@ private slots:
 
     void excluirTarefaLevaAtividades()
     {
-        QTemporaryDir dir;
-        data::Schema::create(dir.path());
-        data::Connection con(dir.path());
+        testkit::AgendaFixture f;
+        data::Connection& con = *f.connection;
         const qint64 velha = criarTarefa(con, 1, QStringLiteral("velha"), QDate(2026, 3, 10));
         criarAtividade(con, velha, QStringLiteral("um"));
         criarAtividade(con, velha, QStringLiteral("dois"));

@@ -1,11 +1,8 @@
-#include "agenda/core/data/Connection.h"
-#include "agenda/core/data/DataSet.h"
-#include "agenda/core/data/Schema.h"
-#include "agenda/finance/ledger/FinanceiroDb.h"
-#include "platform/ProgramFolder.h"
-#include "platform/Services.h"
+#include "support/AgendaFixture.h"
 
-#include <QTemporaryDir>
+#include "agenda/core/data/DataSet.h"
+#include "agenda/finance/ledger/FinanceiroDb.h"
+
 #include <QTest>
 
 #include <sqlite3.h>
@@ -20,14 +17,8 @@ const QDate kHoje(2026, 3, 10);
 // A fresh database of its own.
 struct Banco
 {
-    QTemporaryDir dir;
-    platform::ScriptedServices services;
-    std::unique_ptr<data::Connection> con;
-    Banco()
-    {
-        data::Schema::create(dir.path());
-        con = std::make_unique<data::Connection>(dir.path());
-    }
+    testkit::AgendaFixture f;
+    std::unique_ptr<data::Connection>& con = f.connection;
 
     // One row as another program version or the import may have left it.
     qint64 linha(int usu, const QDate& data, std::optional<qint64> despCent, std::optional<qint64> recCent,
