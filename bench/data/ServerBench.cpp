@@ -6,6 +6,7 @@
 #include "agenda/core/data/Connection.h"
 #include "agenda/core/data/Copy.h"
 #include "agenda/core/data/DataSet.h"
+#include "bench/data/Panel.h"
 #include "bench/support/Timing.h"
 
 #include <QCoreApplication>
@@ -123,16 +124,7 @@ void benchServer(const QString& folder, const QString& address, int user, const 
     data::DataSet tabcomp(conn);
     int shown = 0;
     auto onlyShown = [&](const appointments::ConsultaLista& c, const QString& filter, const QString& sort) {
-        tabcomp.close();
-        tabcomp.setSql(c.sql);
-        tabcomp.clearParams();
-        for (auto it = c.params.cbegin(); it != c.params.cend(); ++it)
-            tabcomp.setParam(it.key(), it.value());
-        tabcomp.open();
-        tabcomp.setFilter(filter);
-        tabcomp.setSort(sort);
-        tabcomp.setFiltered(true);
-        shown = tabcomp.recordCount();
+        shown = bench::panelRows(tabcomp, c, filter, sort);
     };
     const QString todos = QStringLiteral("Todos");
     const QString dayFilter = appointments::filtroCompromissosDoDia(day, user, todos);

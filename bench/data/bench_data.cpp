@@ -7,6 +7,7 @@
 #include "agenda/core/data/Schema.h"
 #include "agenda/core/data/SqliteSupport.h"
 #include "bench/data/OfficeDb.h"
+#include "bench/data/Panel.h"
 #include "bench/data/ServerBench.h"
 #include "bench/support/Timing.h"
 
@@ -416,16 +417,7 @@ int main(int argc, char** argv)
         // month read again, then the same filter and sort.
         DataSet tabcomp(conn);
         auto onlyShown = [&](const appointments::ConsultaLista& q, const QString& filter, const QString& sort) {
-            tabcomp.close();
-            tabcomp.setSql(q.sql);
-            tabcomp.clearParams();
-            for (auto it = q.params.cbegin(); it != q.params.cend(); ++it)
-                tabcomp.setParam(it.key(), it.value());
-            tabcomp.open();
-            tabcomp.setFilter(filter);
-            tabcomp.setSort(sort);
-            tabcomp.setFiltered(true);
-            shown = tabcomp.recordCount();
+            shown = bench::panelRows(tabcomp, q, filter, sort);
         };
         const QString dayFilter = appointments::filtroCompromissosDoDia(day, user, todos);
         const QString monthFilter = appointments::filtroCompromissosDoMes(day, user, todos);

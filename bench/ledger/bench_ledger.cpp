@@ -13,6 +13,7 @@
 #include "agenda/core/data/Transaction.h"
 #include "agenda/finance/ledger/FinanceiroDb.h"
 #include "bench/support/Replay.h"
+#include "bench/support/Timing.h"
 #include "platform/Services.h"
 
 #include <QCoreApplication>
@@ -32,15 +33,6 @@ namespace {
 
 QTextStream out(stdout);
 
-// CPU time of this thread: on a shared machine the wall clock mostly measures
-// the other processes.
-double nowMs()
-{
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
-}
-
 void check(int rc, sqlite3* db, const char* what)
 {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
@@ -50,11 +42,7 @@ void check(int rc, sqlite3* db, const char* what)
     }
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::median;
 
 int argValue(const QStringList& args, const QString& name, int fallback)
 {
@@ -195,9 +183,9 @@ int main(int argc, char** argv)
         // Rotate which goes first, so that none always meets a warmer cache.
         for (int k = 0; k < 4; ++k) {
             const int i = (r + k) % 4;
-            const double t0 = nowMs();
+            const double t0 = bench::threadCpuMs();
             corridas[i]();
-            tempos[i]->push_back(nowMs() - t0);
+            tempos[i]->push_back(bench::threadCpuMs() - t0);
         }
     }
     sqlite3_finalize(st);

@@ -47,15 +47,6 @@ namespace {
 
 QTextStream out(stdout);
 
-// Processor time of this thread: both sides run on it, and on a shared
-// machine the wall clock mostly measures the other processes.
-double cpuMs()
-{
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
-}
-
 int argValue(const QStringList& args, const QString& name, int fallback)
 {
     const int i = int(args.indexOf(name));
@@ -379,12 +370,12 @@ int main(int argc, char** argv)
             // Alternate which goes first, so that neither always meets a warmer cache.
             for (int k = 0; k < 2; ++k) {
                 const bool ours = (r + k) % 2 == 0;
-                const double t = cpuMs();
+                const double t = bench::threadCpuMs();
                 if (ours)
                     l.ler();
                 else
                     replay.run();
-                (ours ? nosso : plano).push_back(cpuMs() - t);
+                (ours ? nosso : plano).push_back(bench::threadCpuMs() - t);
             }
         }
         const double a = bench::median(nosso), b = bench::median(plano);

@@ -130,14 +130,6 @@ size_t encodeAlone(const QImage& img)
     return size;
 }
 
-// Processor time of the calling thread alone.
-double threadCpuMs()
-{
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
 // Where one thread's time goes per page, as the export spends it: playing
 // the page onto the picture, encoding it (which leaves the picture white for
 // the next page), and beside them the floor's encoder on the same picture and
@@ -152,21 +144,21 @@ void phases(int count, int runs)
     for (int r = 0; r < runs; ++r) {
         double p = 0, e = 0, b = 0, f = 0;
         for (int n = 1; n <= pages->pageCount(); ++n) {
-            double t = threadCpuMs();
+            double t = bench::threadCpuMs();
             {
                 QPainter painter(&canvas);
                 pages->drawPage(n, painter, QRectF(QPointF(0, 0), QSizeF(size)));
             }
-            p += threadCpuMs() - t;
-            t = threadCpuMs();
+            p += bench::threadCpuMs() - t;
+            t = bench::threadCpuMs();
             encodeAlone(canvas);
-            b += threadCpuMs() - t;
-            t = threadCpuMs();
+            b += bench::threadCpuMs() - t;
+            t = bench::threadCpuMs();
             viewer::encodeJpegAndWhiten(canvas);
-            e += threadCpuMs() - t;
-            t = threadCpuMs();
+            e += bench::threadCpuMs() - t;
+            t = bench::threadCpuMs();
             canvas.fill(Qt::white);
-            f += threadCpuMs() - t;
+            f += bench::threadCpuMs() - t;
         }
         const double c = pages->pageCount();
         play.push_back(p / c);
