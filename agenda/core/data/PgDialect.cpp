@@ -488,6 +488,10 @@ Statement rewrite(const jet::Translation& tr, const QString& sqliteSql, const Na
             const QString canonical = names.canonical(t.name);
             if (!canonical.isEmpty())
                 piece = quoteIdent(canonical);
+            else if (up == QLatin1String("ROWID"))
+                // The file engine's row number: here the hidden identity column,
+                // which numbers the rows in the same order.
+                piece = QLatin1String(kRowIdColumn);
             break;
         }
         case T::Quoted: {
