@@ -606,7 +606,7 @@ void TForm_cadsenha::DBCK_PRIMARIOClick(bool checked)
                 = inserting ? users::nextUserCode(m_shell.connection()) : m_ds->asInteger(QStringLiteral("COD_USU"));
             refusal = users::primaryRefusal(platform::settings(), code, stored + (inserting ? 1 : 0));
         } catch (const platform::SettingsError&) {
-            platform::messages().show(users::primaryReadFailureText());
+            platform::messages().show(users::primaryReadFailureText.toString());
         } catch (const data::DbError& e) {
             erroBanco(e.text());
         }
@@ -626,7 +626,7 @@ void TForm_cadsenha::BTN_NOVOClick()
     try {
         const int code = users::nextUserCode(m_shell.connection());
         if (code == 0) {
-            platform::messages().show(users::tableFullText());
+            platform::messages().show(users::tableFullText.toString());
             return;
         }
         m_ds->requery();
@@ -699,7 +699,7 @@ void TForm_cadsenha::BTN_SALVARClick()
             // Taken at the moment of saving: another computer may have added a user meanwhile.
             code = users::nextUserCode(connection);
             if (code == 0) {
-                platform::messages().show(users::tableFullText());
+                platform::messages().show(users::tableFullText.toString());
                 return;
             }
         }
@@ -730,7 +730,7 @@ void TForm_cadsenha::BTN_SALVARClick()
     try {
         users::recordPrimary(platform::settings(), DBCK_PRIMARIO->isChecked(), code, request.name);
     } catch (const platform::SettingsError&) {
-        platform::messages().show(users::primaryWriteFailureText());
+        platform::messages().show(users::primaryWriteFailureText.toString());
     }
     if (!mode.isEmpty())
         user.multiUserMarker = QStringLiteral("REDE");
@@ -788,7 +788,7 @@ void TForm_cadsenha::BTN_EXCLUIRClick()
     try {
         users::forgetPrimary(platform::settings(), code);
     } catch (const platform::SettingsError&) {
-        platform::messages().show(users::primaryWriteFailureText());
+        platform::messages().show(users::primaryWriteFailureText.toString());
     }
     bool deleted = true;
     try {

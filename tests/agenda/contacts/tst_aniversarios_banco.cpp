@@ -156,7 +156,7 @@ void TstAniversariosBanco::filtroEAvisoSobreALista()
     QStringList avisados;
     for (int i : aviso.linhas)
         avisados << lista.valueAt(i, QStringLiteral("NOMEAG")).toString();
-    if (grupo == grupoTodos()) {
+    if (grupo == grupoTodos.toString()) {
         avisados.sort();
         QCOMPARE(avisados, esperados);
     }

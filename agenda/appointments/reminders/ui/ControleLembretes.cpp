@@ -70,13 +70,13 @@ ControleLembretes::ControleLembretes(AgendaShell& desk, QObject* parent)
     m_falhaEmail->setStyleSheet(
         QStringLiteral("QFrame#Panel_falha_email{background:#fff0f0;border:2px solid #b00000}"));
     m_falhaEmail->setGeometry(200, 220, 400, 130);
-    auto* titulo = new QLabel(lembretes::tituloFalhaEmail(), m_falhaEmail);
+    auto* titulo = new QLabel(lembretes::tituloFalhaEmail.toString(), m_falhaEmail);
     titulo->setObjectName(QStringLiteral("LBL_FALHA_EMAIL"));
     titulo->setGeometry(12, 8, 376, 22);
     QFont f = titulo->font();
     f.setBold(true);
     titulo->setFont(f);
-    auto* texto = new QLabel(lembretes::textoFalhaEmail(), m_falhaEmail);
+    auto* texto = new QLabel(lembretes::textoFalhaEmail.toString(), m_falhaEmail);
     texto->setWordWrap(true);
     texto->setGeometry(12, 34, 376, 44);
     auto* ok = new QPushButton(QStringLiteral("OK"), m_falhaEmail);
@@ -281,7 +281,7 @@ void ControleLembretes::mostrarAlerta(const lembretes::CompromissoDevido& c)
     if (!api)
         platform::messages().notice(featureNotAvailableText(), kTitulo);
     else if (!(mostrado = api->Chamar_dados_compromisso(c.codigo)))
-        platform::messages().show(lembretes::mensagemFalhaBancoCompromisso());
+        platform::messages().show(lembretes::mensagemFalhaBancoCompromisso.toString());
     u.alertInProgress = false;
     if (!mostrado)
         terminarAlerta();
@@ -465,7 +465,7 @@ void ControleLembretes::ativa_grampo(const QString& estilo)
     CompromissosApi* api = compromissos();
     const std::optional<qint64> codigo = api ? api->codigoAtual() : std::nullopt;
     if (!codigo) {
-        platform::messages().show(lembretes::textoGrampoSemCompromisso());
+        platform::messages().show(lembretes::textoGrampoSemCompromisso.toString());
         return;
     }
     BusyCursor ocupado;
@@ -476,7 +476,7 @@ void ControleLembretes::ativa_grampo(const QString& estilo)
         g.reset();
     }
     if (!g) {
-        platform::messages().show(lembretes::textoFalhaGrampo());
+        platform::messages().show(lembretes::textoFalhaGrampo.toString());
         return;
     }
     g->imagem = estilo;
@@ -484,7 +484,7 @@ void ControleLembretes::ativa_grampo(const QString& estilo)
     try {
         appointments::gravarGrampo(m_desk.connection(), m_desk.user().code, *codigo, estilo);
     } catch (const data::DbError&) {
-        platform::messages().show(lembretes::textoFalhaGrampo());
+        platform::messages().show(lembretes::textoFalhaGrampo.toString());
     }
 }
 
@@ -494,7 +494,7 @@ void ControleLembretes::restaurarGrampos()
     try {
         lista = lembretes::grampeadosDoDia(m_desk.connection(), m_desk.user().code, platform::clock().today());
     } catch (const data::DbError& e) {
-        platform::messages().show(lembretes::textoFalhaGrampo() + QStringLiteral("\r\r") + e.text());
+        platform::messages().show(lembretes::textoFalhaGrampo.toString() + QStringLiteral("\r\r") + e.text());
         return;
     }
     for (const lembretes::Grampeado& g : lista)
@@ -507,11 +507,11 @@ void ControleLembretes::notaCumprir(TFORM_TICK* nota)
     try {
         cumprido = appointments::alternarCumprido(m_desk.connection(), m_desk.user().code, nota->codigo());
     } catch (const data::DbError& e) {
-        platform::messages().show(lembretes::textoCumprirNaoEncontrado() + QStringLiteral("\r\r") + e.text());
+        platform::messages().show(lembretes::textoCumprirNaoEncontrado.toString() + QStringLiteral("\r\r") + e.text());
         return;
     }
     if (!cumprido) {
-        platform::messages().show(lembretes::textoCumprirNaoEncontrado());
+        platform::messages().show(lembretes::textoCumprirNaoEncontrado.toString());
         return;
     }
     nota->setCumprido(*cumprido);
@@ -525,11 +525,11 @@ void ControleLembretes::notaFechar(TFORM_TICK* nota)
     try {
         achou = appointments::retirarGrampo(m_desk.connection(), m_desk.user().code, nota->codigo());
     } catch (const data::DbError& e) {
-        platform::messages().show(lembretes::textoFecharNaoEncontrado() + QStringLiteral("\r\r") + e.text());
+        platform::messages().show(lembretes::textoFecharNaoEncontrado.toString() + QStringLiteral("\r\r") + e.text());
         return;
     }
     if (!achou)
-        platform::messages().show(lembretes::textoFecharNaoEncontrado());
+        platform::messages().show(lembretes::textoFecharNaoEncontrado.toString());
     if (CompromissosApi* api = compromissos())
         api->relerLista();
     nota->close();
@@ -586,7 +586,7 @@ void ControleLembretes::enviarTodosPorEmail()
     CompromissosApi* api = compromissos();
     const QList<qint64> codigos = api ? api->codigosListados() : QList<qint64> {};
     if (codigos.isEmpty()) {
-        platform::messages().show(lembretes::textoSemCompromissosAEnviar());
+        platform::messages().show(lembretes::textoSemCompromissosAEnviar.toString());
         return;
     }
     EmailApi* email = m_desk.services().find<EmailApi>();
@@ -598,7 +598,8 @@ void ControleLembretes::enviarTodosPorEmail()
     try {
         linhas = lembretes::linhasParaEmail(m_desk.connection(), codigos);
     } catch (const data::DbError& e) {
-        platform::messages().show(lembretes::mensagemFalhaBancoCompromisso() + QStringLiteral("\r\r") + e.text());
+        platform::messages().show(
+            lembretes::mensagemFalhaBancoCompromisso.toString() + QStringLiteral("\r\r") + e.text());
         return;
     }
     email->acrescentarAoTextoEAbrir(lembretes::textoListaPorEmail(m_desk.user().name, linhas));

@@ -165,12 +165,12 @@ void TPanel_pendencias::BTN_CUMPRIR_PENDClick()
     }
     if (!achou) {
         // Done or deleted elsewhere, or not this user's.
-        platform::messages().show(lembretes::textoCumprirNaoEncontrado());
+        platform::messages().show(lembretes::textoCumprirNaoEncontrado.toString());
         m_detalhes->hide();
         abrir();
         return;
     }
-    platform::messages().show(lembretes::textoPendenciaCumprida());
+    platform::messages().show(lembretes::textoPendenciaCumprida.toString());
     m_detalhes->hide();
     if (ocultarAviso)
         ocultarAviso();
@@ -185,7 +185,7 @@ void TPanel_pendencias::BTN_EXCLUIR_PENDClick()
         platform::messages().error(kFalha + e.text());
         return;
     }
-    platform::messages().show(lembretes::textoCompromissoExcluido());
+    platform::messages().show(lembretes::textoCompromissoExcluido.toString());
     m_detalhes->hide();
     abrir();
 }

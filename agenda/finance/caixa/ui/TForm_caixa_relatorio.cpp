@@ -39,7 +39,7 @@ TForm_caixa_relatorio::TForm_caixa_relatorio(AgendaShell& desk, const QDate& dia
     m_ate = data("DT_FINAL");
     m_especie = new QComboBox(this);
     m_especie->setObjectName(QStringLiteral("CB_ESPECIE_REL"));
-    m_especie->addItem(RegrasCaixa::todas());
+    m_especie->addItem(RegrasCaixa::todas.toString());
     m_especie->addItems(RegrasCaixa::especiesDoRelatorio());
     form->addRow(QStringLiteral("DATA INICIAL"), m_de);
     form->addRow(QStringLiteral("DATA FINAL"), m_ate);
@@ -70,7 +70,7 @@ void TForm_caixa_relatorio::BTN_IMPRIMIRClick()
         BusyCursor espera;
         relatorio.preparar(m_desk.connection(), f, m_desk.user().name, platform::clock().today());
     } catch (const data::DbError& e) {
-        platform::messages().error(RegrasCaixa::textoFalhaSelecao() + QLatin1Char(' ') + e.text());
+        platform::messages().error(RegrasCaixa::textoFalhaSelecao.toString() + QLatin1Char(' ') + e.text());
         return;
     }
     Impressao(m_desk, relatorio.QRP_CAIXA(), QStringLiteral("RECIBO"));
