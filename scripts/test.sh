@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/check-format.sh
+scripts/check-connects.sh
 scripts/build.sh -DTARVO_WERROR=ON
 # The program folder is installed too: its contents are checked by the tests.
 cmake --install build --prefix "$PWD/build/install-check" >/dev/null

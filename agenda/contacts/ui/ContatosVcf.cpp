@@ -3,12 +3,11 @@
 #include "ListaContatos.h"
 #include "agenda/contacts/vcard/ContatosVCard.h"
 #include "agenda/core/shell/AgendaShell.h"
+#include "agenda/core/ui/kit/ArquivosTroca.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "platform/Services.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 
 namespace agenda {
 
@@ -36,13 +35,8 @@ void exportarContatosVcf(AgendaShell& desk, contacts::ListaContatos& lista, cons
     if (caminho.isEmpty())
         return;
     const QByteArray conteudo = contacts::vcard::exportar(*ds, linhas);
-    QSaveFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size() || !f.commit()) {
-        platform::messages().warning(QStringLiteral("Não foi possível gravar o arquivo\r%1\r\r%2")
-                                         .arg(QDir::toNativeSeparators(caminho), f.errorString()),
-            kTitulo);
+    if (!gravarArquivoInteiro(caminho, conteudo, kTitulo))
         return;
-    }
     platform::messages().show(
         QStringLiteral("%1 exportado(s) para o arquivo\r%2\r\r(formato vCard 3.0, aceito por "
                        "celulares, webmail e outros programas)")
@@ -54,23 +48,15 @@ void exportarContatosVcf(AgendaShell& desk, contacts::ListaContatos& lista, cons
 
 void importarContatosVcf(AgendaShell& desk, contacts::ListaContatos* lista)
 {
-    const QString caminho
-        = platform::fileDialogs().openFile(QStringLiteral("Importar Contatos"), pastaDocumentos(), kFiltro);
-    if (caminho.isEmpty())
+    const std::optional<QByteArray> conteudo
+        = lerArquivoEscolhido(QStringLiteral("Importar Contatos"), kFiltro, kTitulo);
+    if (!conteudo)
         return;
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) {
-        platform::messages().warning(QStringLiteral("Não foi possível ler o arquivo\r%1\r\r%2")
-                                         .arg(QDir::toNativeSeparators(caminho), f.errorString()),
-            kTitulo);
-        return;
-    }
-    const QByteArray conteudo = f.readAll();
     contacts::vcard::Importacao r;
     {
         JanelaProgresso progresso(desk.window(), kTitulo, QStringLiteral("Importando os contatos..."));
         BusyCursor ocupado;
-        r = contacts::vcard::importar(desk.connection(), desk.user().code, conteudo, [&](int feitos, int total) {
+        r = contacts::vcard::importar(desk.connection(), desk.user().code, *conteudo, [&](int feitos, int total) {
             // Short files end before a window would be seen.
             if (total >= kMuitosContatos)
                 progresso.passo(feitos, total);

@@ -3,12 +3,11 @@
 #include "agenda/appointments/ical/CalendarioAgenda.h"
 #include "agenda/appointments/ui/CompromissosApi.h"
 #include "agenda/core/shell/AgendaShell.h"
+#include "agenda/core/ui/kit/ArquivosTroca.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "platform/Services.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 
 namespace agenda {
 
@@ -18,19 +17,6 @@ const QString kTitulo = QStringLiteral("Calendário (iCalendar)");
 const QString kFiltro = QStringLiteral("Calendário iCalendar (*.ics *.ICS)");
 // Files beyond this show a progress window while they are written.
 constexpr int kMuitosEventos = 200;
-
-bool gravarArquivo(const QString& caminho, const QByteArray& conteudo)
-{
-    // Written beside and moved over at the end: a failed write leaves no half file.
-    QSaveFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size() || !f.commit()) {
-        platform::messages().warning(QStringLiteral("Não foi possível gravar o arquivo\r%1\r\r%2")
-                                         .arg(QDir::toNativeSeparators(caminho), f.errorString()),
-            kTitulo);
-        return false;
-    }
-    return true;
-}
 
 void exportar(AgendaShell& desk, const QList<appointments::ical::Evento>& eventos, const QString& sugerido)
 {
@@ -42,7 +28,7 @@ void exportar(AgendaShell& desk, const QList<appointments::ical::Evento>& evento
         QStringLiteral("Exportar para Calendário"), QDir(pastaDocumentos()).filePath(sugerido), kFiltro);
     if (caminho.isEmpty())
         return;
-    if (!gravarArquivo(caminho, appointments::ical::escrever(eventos)))
+    if (!gravarArquivoInteiro(caminho, appointments::ical::escrever(eventos), kTitulo))
         return;
     platform::messages().show(QStringLiteral("%1 exportado(s) para o arquivo\r%2\r\rO arquivo pode ser aberto em "
                                              "outros programas de calendário e no celular.")
@@ -95,18 +81,10 @@ void exportarCompromissoAtual(AgendaShell& desk, CompromissosApi& compromissos)
 
 void importarCalendario(AgendaShell& desk, CompromissosApi* compromissos)
 {
-    const QString caminho
-        = platform::fileDialogs().openFile(QStringLiteral("Importar Calendário"), pastaDocumentos(), kFiltro);
-    if (caminho.isEmpty())
+    const std::optional<QByteArray> conteudo
+        = lerArquivoEscolhido(QStringLiteral("Importar Calendário"), kFiltro, kTitulo);
+    if (!conteudo)
         return;
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) {
-        platform::messages().warning(QStringLiteral("Não foi possível ler o arquivo\r%1\r\r%2")
-                                         .arg(QDir::toNativeSeparators(caminho), f.errorString()),
-            kTitulo);
-        return;
-    }
-    const QByteArray conteudo = f.readAll();
     const QDate hoje = platform::clock().today();
     const auto periodo = pedirPeriodo(desk.window(), kTitulo,
         QStringLiteral("Os eventos que se repetem (toda semana, todo mês...) entram como compromissos deste "
@@ -118,7 +96,7 @@ void importarCalendario(AgendaShell& desk, CompromissosApi* compromissos)
     {
         JanelaProgresso progresso(desk.window(), kTitulo, QStringLiteral("Importando os compromissos..."));
         BusyCursor ocupado;
-        r = appointments::ical::importar(desk.connection(), desk.user().code, desk.user().name, conteudo, periodo->de,
+        r = appointments::ical::importar(desk.connection(), desk.user().code, desk.user().name, *conteudo, periodo->de,
             periodo->ate, [&](int feitos, int total) {
                 // Short files end before a window would be seen.
                 if (total >= kMuitosEventos)

@@ -24,7 +24,7 @@ void installSegredos(AgendaShell& desk)
     });
     // The request names this desk: it ends with it.
     if (QWidget* w = desk.window())
-        QObject::connect(w, &QObject::destroyed, [] { secrets::definirPedidoFrase({}); });
+        QObject::connect(w, &QObject::destroyed, w, [] { secrets::definirPedidoFrase({}); });
     desk.setMenuAction(QStringLiteral("mnuFraseEscritorio"), [&desk] {
         const QString recusa = secrets::recusaDefinir(desk.user());
         if (!recusa.isEmpty()) {

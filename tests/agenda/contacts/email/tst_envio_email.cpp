@@ -193,7 +193,7 @@ void TstEnvioEmail::servidorMudoNaoPrendeAJanela()
     QSignalSpy fim(&envio, &EnvioEmail::concluido);
     int ticks = 0;
     QTimer relogio;
-    connect(&relogio, &QTimer::timeout, [&] { ++ticks; });
+    connect(&relogio, &QTimer::timeout, &relogio, [&] { ++ticks; });
     relogio.start(100);
     QElapsedTimer t;
     t.start();
