@@ -1,70 +1,94 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
 
-class QLabel;
-class QMenu;
-
 namespace agenda {
 
-// What the appointment panel offers to the rest of the agenda: the reminder
-// engine, the pending list, the contact list and the printing all reach the
-// panel through this interface, never through its widgets.
+// Told by the appointments when appointments change: after the panel's editor
+// saved one, set it done or pending or deleted it, and after another feature
+// wrote some through their owner and said so (CompromissosApi::compromissosGravados).
+// Every method has an empty default: an observer overrides what it follows.
+class CompromissosObserver
+{
+public:
+    virtual ~CompromissosObserver() = default;
+    // codigo 0: many at once, or not known (an import, the done ones deleted).
+    virtual void compromissoIncluido(qint64 /*codigo*/) { }
+    virtual void compromissoAlterado(qint64 /*codigo*/) { }
+    virtual void compromissoExcluido(qint64 /*codigo*/) { }
+    // The editor was closed (saved, cancelled or closed by its button): an
+    // alert that showed the appointment there is over.
+    virtual void editorFechado() { }
+};
+
+// What the appointments offer to the other features (found through
+// AgendaShell::services()): the reminders, the pending list, the tasks, the
+// contact list and the calendar files reach the appointment panel through
+// this interface only, never through its widgets. Nothing to link: the
+// appointments install it.
 class CompromissosApi
 {
 public:
-    enum class PeriodoImpressao { Dia, Semana, Mes };
+    enum class Mudanca { Incluidos, Alterados, Excluidos };
+
+    // What another feature fills in a new appointment; the rest is the editor's default.
+    struct Novo
+    {
+        QString titulo;
+        // "LEMBRETE" ...; empty: the type last saved.
+        QString tipo;
+        // The cursor in the details instead of the title.
+        bool focoNoTexto = false;
+    };
 
     virtual ~CompromissosApi() = default;
 
-    // Rebuilds the list for the calendar's date, the day/month view and the type filter.
-    virtual void MonthCalendar1Click() = 0;
-    // Reads the table again (rows written by another feature) and rebuilds the list.
-    virtual void relerLista() = 0;
-    // Opens the appointment panel in the desk (with the pending notice when there are pending ones).
-    virtual void img_compromissosClick() = 0;
-    // Opens the editor for a new appointment (the contact list then sets the title).
-    virtual void BTN_NOVOClick() = 0;
-    virtual void setTitulo(const QString& titulo) = 0;
-    // Presets of a new appointment started by another feature: its type
-    // ("LEMBRETE" ...), and the cursor in its text.
-    virtual void setTipo(const QString& tipo) = 0;
-    virtual void focarTexto() = 0;
-    // Shows one appointment (by CODIGO_N) in the editor, over the panel. False when it no longer exists.
-    virtual bool Chamar_dados_compromisso(qint64 codigoN) = 0;
+    // ---- Showing
 
-    virtual QDate dataDoCalendario() const = 0;
-    virtual void setDataDoCalendario(const QDate& data) = 0;
+    // Opens the panel in the desk on the calendar's day, with the pending
+    // notice when there are pending appointments.
+    virtual void abrirPainel() = 0;
+    // The calendar on this day and its list read again; the panel stays as it is (open or not).
+    virtual void mostrarDia(const QDate& dia) = 0;
+    virtual QDate diaMostrado() const = 0;
+    // The editor on a new appointment, over the panel.
+    virtual void novoCompromisso(const Novo& valores) = 0;
+    // One appointment (CODIGO_N) in the editor, over the panel. False when it no longer exists.
+    virtual bool mostrarCompromisso(qint64 codigo) = 0;
     virtual bool editorAberto() const = 0;
-
-    // The appointment shown in the editor came from the persistence panel: done,
-    // pending and delete then run the persistence check again.
-    virtual void setAbertoDaPersistencia(bool on) = 0;
-    // Runs the persistence query again and hides its panel when nothing is left.
-    virtual void setVerificacaoPersistencia(std::function<void()> verificar) = 0;
-    // Whether the persistence panel is showing (the list panel then hides when empty).
-    virtual void setPersistenciaVisivel(std::function<bool()> visivel) = 0;
-    // Closing the editor stops an alert's blinking.
-    virtual void setPararAlerta(std::function<void()> parar) = 0;
-    // A copy shared by another user was noticed: closing the editor empties SENHAS.MSG.
-    virtual void setCopiaCompartilhadaNotada(bool on) = 0;
-
-    // The three print entries of the panel; unset, they say the feature is not available.
-    virtual void setImpressao(std::function<void(PeriodoImpressao, const QDate&)> imprimir) = 0;
-    // The pending notice "Há compromissos pendentes !!": its label, and what a click on it does.
-    virtual QLabel* avisoPendencias() const = 0;
-    virtual void setAvisoPendenciasClick(std::function<void()> abrir) = 0;
-
-    // The grid's context menu ("   ***** OPÇÕES *****"): other features add their entries to it.
-    virtual QMenu* menuDaGrade() const = 0;
     // The appointment the list points at (CODIGO_N); nullopt when the list is empty.
     virtual std::optional<qint64> codigoAtual() const = 0;
     // The appointments of the list, in its order.
     virtual QList<qint64> codigosListados() const = 0;
+
+    // ---- Changes
+
+    // Another feature wrote appointments through their owner (the calendar
+    // import, a pinned note set done, the pending list): the list is read
+    // again and the observers are told. codigo 0: many, or not known.
+    virtual void compromissosGravados(Mudanca mudanca, qint64 codigo = 0) = 0;
+    // Not owned; an observer removes itself before it is destroyed.
+    virtual void adicionarObservador(CompromissosObserver* observador) = 0;
+    virtual void removerObservador(CompromissosObserver* observador) = 0;
+
+    // ---- What other features add to the panel
+
+    // An entry of the grid's menu ("   ***** OPÇÕES *****") named `nome`, at
+    // its end or inside the submenus titled `submenus` (made on first use).
+    // `acao` runs when it is chosen.
+    virtual void adicionarAcaoNaGrade(
+        const QString& nome, const QString& texto, std::function<void()> acao, const QStringList& submenus = {})
+        = 0;
+    virtual void adicionarSeparadorNaGrade() = 0;
+    // Hides the pending notice "Há compromissos pendentes !!" (the pending list
+    // was opened or emptied). A click on the notice runs the "mnuPendencias" entry.
+    virtual void ocultarAvisoPendencias() = 0;
 };
 
 } // namespace agenda

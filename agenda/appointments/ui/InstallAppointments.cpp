@@ -1,6 +1,5 @@
 #include "InstallAppointments.h"
 
-#include "ImprimirCompromissos.h"
 #include "TPanel_compromissos.h"
 #include "agenda/appointments/CompromissoDb.h"
 #include "agenda/core/shell/AgendaShell.h"
@@ -15,16 +14,6 @@ void installAppointments(AgendaShell& desk)
     desk.setPanel(QStringLiteral("img_compromissos"), painel);
     desk.setIconAction(QStringLiteral("img_compromissos"), [painel] { painel->img_compromissosClick(); });
     desk.setMenuAction(QStringLiteral("mnuExcluirCumpridos"), [painel] { painel->mnuExcluirCumpridosClick(); });
-    // The panel's three print entries: the day, the week or the month around
-    // the date of the calendar.
-    painel->setImpressao([&desk](CompromissosApi::PeriodoImpressao periodo, const QDate& data) {
-        appointments::PeriodoRelatorio p = appointments::PeriodoRelatorio::Dia;
-        if (periodo == CompromissosApi::PeriodoImpressao::Semana)
-            p = appointments::PeriodoRelatorio::Semana;
-        else if (periodo == CompromissosApi::PeriodoImpressao::Mes)
-            p = appointments::PeriodoRelatorio::Mes;
-        imprimirCompromissos(desk, p, data);
-    });
     desk.addUserChangedHook([painel] { painel->atualizarUsuario(); });
     desk.addShownHook([painel](bool) { painel->aoMostrarDesk(); });
     desk.addLoginAcceptedHook([painel] { painel->MonthCalendar1Click(); });

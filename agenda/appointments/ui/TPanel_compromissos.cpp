@@ -2,12 +2,14 @@
 
 #include "EntradaData.h"
 #include "GradeCompromissos.h"
+#include "ImprimirCompromissos.h"
 #include "ListaCompromissos.h"
 #include "TForm_calendario.h"
 #include "agenda/appointments/Comemoracoes.h"
 #include "agenda/appointments/ComemoracoesDb.h"
 #include "agenda/appointments/CompromissoDb.h"
 #include "agenda/appointments/RegrasCompromisso.h"
+#include "agenda/appointments/reminders/ui/LembretesApi.h"
 #include "agenda/contacts/email/EmailApi.h"
 #include "agenda/core/Users.h"
 #include "agenda/core/data/DataSet.h"
@@ -124,16 +126,17 @@ void TPanel_compromissos::montarLista()
     {
         const char* nome;
         QString texto;
-        PeriodoImpressao periodo;
+        appointments::PeriodoRelatorio periodo;
     } entradas[] = {
-        { "mnuImprimirDia", QStringLiteral("Imprimir Compromissos do Dia"), PeriodoImpressao::Dia },
-        { "mnuImprimirSemana", QStringLiteral("Imprimir Comprimissos da Semana"), PeriodoImpressao::Semana },
-        { "mnuImprimirMes", QStringLiteral("Imprimir Comprimissos do Mês"), PeriodoImpressao::Mes },
+        { "mnuImprimirDia", QStringLiteral("Imprimir Compromissos do Dia"), appointments::PeriodoRelatorio::Dia },
+        { "mnuImprimirSemana", QStringLiteral("Imprimir Comprimissos da Semana"),
+            appointments::PeriodoRelatorio::Semana },
+        { "mnuImprimirMes", QStringLiteral("Imprimir Comprimissos do Mês"), appointments::PeriodoRelatorio::Mes },
     };
     for (const auto& e : entradas) {
         QAction* a = m_menuImprimir->addAction(e.texto);
         a->setObjectName(QString::fromLatin1(e.nome));
-        const PeriodoImpressao p = e.periodo;
+        const appointments::PeriodoRelatorio p = e.periodo;
         connect(a, &QAction::triggered, this, [this, p] { imprimir(p); });
     }
     m_imprimirBotao->setMenu(m_menuImprimir);
@@ -458,7 +461,7 @@ void TPanel_compromissos::erroBanco(const QString& explicacao, const QString& de
 // ---------------------------------------------------------------------------
 // The list
 
-QDate TPanel_compromissos::dataDoCalendario() const
+QDate TPanel_compromissos::diaMostrado() const
 {
     return m_calendario->selectedDate();
 }
@@ -474,7 +477,7 @@ void TPanel_compromissos::MonthCalendar1Click()
 {
     BusyCursor ocupado;
     CurrentUser& u = m_main.user();
-    const QDate data = dataDoCalendario();
+    const QDate data = diaMostrado();
     const bool mensal = m_mensais->isChecked();
     const QString tipo = m_filtroTipo->currentText();
     // The list stays as it was.
@@ -538,6 +541,74 @@ void TPanel_compromissos::relerLista()
     MonthCalendar1Click();
 }
 
+void TPanel_compromissos::mostrarDia(const QDate& dia)
+{
+    setDataDoCalendario(dia);
+    relerLista();
+}
+
+void TPanel_compromissos::compromissosGravados(Mudanca mudanca, qint64 codigo)
+{
+    relerLista();
+    avisar(mudanca, codigo);
+}
+
+void TPanel_compromissos::avisar(Mudanca mudanca, qint64 codigo)
+{
+    // A copy: an observer may remove itself while it is told.
+    const QList<CompromissosObserver*> observadores = m_observadores;
+    for (CompromissosObserver* o : observadores) {
+        switch (mudanca) {
+        case Mudanca::Incluidos:
+            o->compromissoIncluido(codigo);
+            break;
+        case Mudanca::Alterados:
+            o->compromissoAlterado(codigo);
+            break;
+        case Mudanca::Excluidos:
+            o->compromissoExcluido(codigo);
+            break;
+        }
+    }
+}
+
+void TPanel_compromissos::adicionarObservador(CompromissosObserver* observador)
+{
+    if (observador && !m_observadores.contains(observador))
+        m_observadores.append(observador);
+}
+
+void TPanel_compromissos::removerObservador(CompromissosObserver* observador)
+{
+    m_observadores.removeAll(observador);
+}
+
+void TPanel_compromissos::adicionarAcaoNaGrade(
+    const QString& nome, const QString& texto, std::function<void()> acao, const QStringList& submenus)
+{
+    QMenu* menu = m_menuGrade;
+    for (const QString& titulo : submenus) {
+        QMenu* dentro = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->menu() && a->menu()->title() == titulo)
+                dentro = a->menu();
+        menu = dentro ? dentro : menu->addMenu(titulo);
+    }
+    QAction* a = menu->addAction(texto);
+    a->setObjectName(nome);
+    connect(a, &QAction::triggered, this, std::move(acao));
+}
+
+void TPanel_compromissos::adicionarSeparadorNaGrade()
+{
+    m_menuGrade->addSeparator();
+}
+
+void TPanel_compromissos::ocultarAvisoPendencias()
+{
+    m_avisoPend->hide();
+}
+
 void TPanel_compromissos::img_compromissosClick()
 {
     m_main.image_painel(m_fundo);
@@ -556,13 +627,9 @@ void TPanel_compromissos::img_compromissosClick()
         MonthCalendar1Click();
 }
 
-void TPanel_compromissos::imprimir(PeriodoImpressao periodo)
+void TPanel_compromissos::imprimir(appointments::PeriodoRelatorio periodo)
 {
-    if (m_imprimir) {
-        m_imprimir(periodo, dataDoCalendario());
-        return;
-    }
-    platform::messages().notice(featureNotAvailableText(), kTitulo);
+    imprimirCompromissos(m_main, periodo, diaMostrado());
 }
 
 void TPanel_compromissos::abrirCalendarioAnual()
@@ -622,6 +689,7 @@ void TPanel_compromissos::mnuExcluirCumpridosClick()
     platform::messages().show(appointments::mensagemExclusaoCumpridos());
     m_usuarioAberto = -1;
     MonthCalendar1Click();
+    avisar(Mudanca::Excluidos, 0);
 }
 
 bool TPanel_compromissos::eventFilter(QObject* watched, QEvent* event)
@@ -634,10 +702,8 @@ bool TPanel_compromissos::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == m_avisoPend && event->type() == QEvent::MouseButtonRelease) {
-        if (m_abrirPendencias)
-            m_abrirPendencias();
-        else
-            platform::messages().notice(featureNotAvailableText(), kTitulo);
+        // The pending list is the reminders'; without them the desk says the entry is not available.
+        m_main.runEntry(QStringLiteral("mnuPendencias"));
         return true;
     }
     if (watched == m_horario->lineEdit()
@@ -737,21 +803,18 @@ bool TPanel_compromissos::editorAberto() const
     return !m_editor->isHidden();
 }
 
-void TPanel_compromissos::setTitulo(const QString& titulo)
+void TPanel_compromissos::novoCompromisso(const Novo& valores)
 {
-    m_titulo->setText(titulo);
-}
-
-void TPanel_compromissos::setTipo(const QString& tipo)
-{
-    const int i = m_tipo->findText(tipo);
-    if (i >= 0)
-        m_tipo->setCurrentIndex(i);
-}
-
-void TPanel_compromissos::focarTexto()
-{
-    m_conteudo->setFocus();
+    BTN_NOVOClick();
+    // Filled as presets, not as typing: closing the editor unchanged asks nothing.
+    m_titulo->setText(valores.titulo);
+    if (!valores.tipo.isEmpty()) {
+        const int i = m_tipo->findText(valores.tipo);
+        if (i >= 0)
+            m_tipo->setCurrentIndex(i);
+    }
+    if (valores.focoNoTexto)
+        m_conteudo->setFocus();
 }
 
 void TPanel_compromissos::DBGrid1Click(int row)
@@ -1042,16 +1105,19 @@ bool TPanel_compromissos::gravar()
         m_ultimoTipo = c.tipo;
         m_filtroTipo->setCurrentIndex(0);
         m_alterado = false;
+        avisar(Mudanca::Alterados, *m_codigoEditado);
         platform::messages().show(QStringLiteral("Compromisso Alterado com Sucesso!"));
         return true;
     }
 
     // A new appointment: the user's own row, the shared copies, then the replicas.
     data::Connection& con = m_main.connection();
+    // The one row written, or 0 for none or several (shared copies, replicas).
+    qint64 incluido = 0;
     if (!dbStep(
             [&] {
                 if (!m_naoQuero->isChecked())
-                    appointments::DadosDeInserir(con, c, u.code, u.name);
+                    incluido = appointments::DadosDeInserir(con, c, u.code, u.name);
             },
             erroComDetalhe(appointments::mensagemFalhaInclusao() + QStringLiteral("\r\r"))))
         return false;
@@ -1068,10 +1134,12 @@ bool TPanel_compromissos::gravar()
                     appointments::NovoCompromisso copia = c;
                     copia.dono = dono;
                     appointments::DadosDeInserir(con, copia, u.code, u.name);
+                    incluido = 0;
                 }
             }
             const TipoReplica tipo = replicaEscolhida();
             if (tipo != TipoReplica::Nenhuma) {
+                incluido = 0;
                 const auto r = appointments::inserirReplicas(con, c, tipo, u.code, u.name);
                 if (!r.recusa.isEmpty())
                     platform::messages().show(r.recusa);
@@ -1081,14 +1149,9 @@ bool TPanel_compromissos::gravar()
     m_ultimoTipo = c.tipo;
     m_alterado = false;
     m_usuarioAberto = -1;
+    avisar(Mudanca::Incluidos, incluido);
     platform::messages().show(QStringLiteral("Compromisso Gravado Com Sucesso!"));
     return true;
-}
-
-void TPanel_compromissos::rodarPersistencia()
-{
-    if (m_abertoDaPersistencia && m_verificarPersistencia)
-        m_verificarPersistencia();
 }
 
 void TPanel_compromissos::BTN_CUMPRIRClick()
@@ -1106,7 +1169,7 @@ void TPanel_compromissos::BTN_CUMPRIRClick()
         return;
     platform::messages().show(descumprir ? QStringLiteral("Seu compromisso voltou à ativa e foi Descumprido!")
                                          : QStringLiteral("Compromisso cumprido com Sucesso!"));
-    rodarPersistencia();
+    avisar(Mudanca::Alterados, *m_codigoEditado);
     fecharEditor();
 }
 
@@ -1122,7 +1185,7 @@ void TPanel_compromissos::BTN_PENDENCIAClick()
             },
             erroComDetalhe(QStringLiteral("Falha ao pôr o compromisso em pendência.") + QStringLiteral("\r\r"))))
         return;
-    rodarPersistencia();
+    avisar(Mudanca::Alterados, *m_codigoEditado);
     MonthCalendar1Click();
     ocultarEditor();
     platform::messages().show(QStringLiteral("Compromisso retirado e Lançado na Lista de pendências!"));
@@ -1140,7 +1203,7 @@ void TPanel_compromissos::BTN_EXCLUIRClick()
             },
             erroComDetalhe(QStringLiteral("Houve falha na exclusão!\r\r"))))
         return;
-    rodarPersistencia();
+    avisar(Mudanca::Excluidos, *m_codigoEditado);
     m_alterado = false;
     fecharEditor();
     platform::messages().show(QStringLiteral("Compromisso Excluído com sucesso!"));
@@ -1166,7 +1229,6 @@ void TPanel_compromissos::ocultarEditor()
     m_alterado = false;
     m_modo = Modo::Navegando;
     m_codigoEditado.reset();
-    m_abertoDaPersistencia = false;
     for (QPushButton* b : { m_salvar, m_cancelar, m_pendencia, m_replicar })
         b->setEnabled(false);
     m_compartilhar->setChecked(false);
@@ -1185,22 +1247,16 @@ void TPanel_compromissos::fecharEditor()
     }
     m_editor->hide();
     m_naoQuero->setChecked(false);
-    if (m_pararAlerta)
-        m_pararAlerta();
-    if (m_copiaNotada) {
-        dbStep(
-            [&] {
-                users::limparAvisoDeCopia(m_main.connection(), m_main.user().code);
-                m_copiaNotada = false;
-            },
-            erroComDetalhe(appointments::mensagemFalhaLista() + QStringLiteral("\r\r")));
-    }
+    const QList<CompromissosObserver*> observadores = m_observadores;
+    for (CompromissosObserver* o : observadores)
+        o->editorFechado();
     if (m_tabcomp->isOpen() && m_tabcomp->state() != data::DataSet::State::Browse)
         m_tabcomp->cancel();
     ocultarEditor();
     MonthCalendar1Click();
     const bool vazia = !m_tabcomp->isOpen() || m_tabcomp->isEmpty();
-    if (vazia && m_persistenciaVisivel && m_persistenciaVisivel()) {
+    const LembretesApi* lembretes = m_main.services().find<LembretesApi>();
+    if (vazia && lembretes && lembretes->atrasadosNaTela()) {
         if (m_main.openPanel() == this)
             m_main.fechar_paineis();
     } else if (m_main.openPanel() != this) {

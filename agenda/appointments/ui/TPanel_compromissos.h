@@ -3,6 +3,7 @@
 #include "CompromissosApi.h"
 #include "agenda/appointments/CompromissoDb.h"
 #include "agenda/appointments/Repeticoes.h"
+#include "agenda/appointments/reports/RelatorioCompromissos.h"
 
 #include <QVariantMap>
 #include <QWidget>
@@ -53,28 +54,35 @@ public:
     ~TPanel_compromissos() override;
 
     // CompromissosApi
-    void MonthCalendar1Click() override;
-    void relerLista() override;
-    void img_compromissosClick() override;
-    void BTN_NOVOClick() override;
-    void setTitulo(const QString& titulo) override;
-    void setTipo(const QString& tipo) override;
-    void focarTexto() override;
-    bool Chamar_dados_compromisso(qint64 codigoN) override;
-    QDate dataDoCalendario() const override;
-    void setDataDoCalendario(const QDate& data) override;
+    void abrirPainel() override { img_compromissosClick(); }
+    void mostrarDia(const QDate& dia) override;
+    QDate diaMostrado() const override;
+    void novoCompromisso(const Novo& valores) override;
+    bool mostrarCompromisso(qint64 codigo) override { return Chamar_dados_compromisso(codigo); }
     bool editorAberto() const override;
-    void setAbertoDaPersistencia(bool on) override { m_abertoDaPersistencia = on; }
-    void setVerificacaoPersistencia(std::function<void()> f) override { m_verificarPersistencia = std::move(f); }
-    void setPersistenciaVisivel(std::function<bool()> f) override { m_persistenciaVisivel = std::move(f); }
-    void setPararAlerta(std::function<void()> f) override { m_pararAlerta = std::move(f); }
-    void setCopiaCompartilhadaNotada(bool on) override { m_copiaNotada = on; }
-    void setImpressao(std::function<void(PeriodoImpressao, const QDate&)> f) override { m_imprimir = std::move(f); }
-    QLabel* avisoPendencias() const override { return m_avisoPend; }
-    void setAvisoPendenciasClick(std::function<void()> f) override { m_abrirPendencias = std::move(f); }
-    QMenu* menuDaGrade() const override { return m_menuGrade; }
     std::optional<qint64> codigoAtual() const override;
     QList<qint64> codigosListados() const override;
+    void compromissosGravados(Mudanca mudanca, qint64 codigo) override;
+    void adicionarObservador(CompromissosObserver* observador) override;
+    void removerObservador(CompromissosObserver* observador) override;
+    void adicionarAcaoNaGrade(
+        const QString& nome, const QString& texto, std::function<void()> acao, const QStringList& submenus) override;
+    void adicionarSeparadorNaGrade() override;
+    void ocultarAvisoPendencias() override;
+
+    // Rebuilds the list for the calendar's date, the day/month view and the type filter.
+    void MonthCalendar1Click();
+    // The desk icon: the panel in the desk (with the pending notice when there are pending ones).
+    void img_compromissosClick();
+    // The editor on a new appointment.
+    void BTN_NOVOClick();
+    // One appointment (by CODIGO_N) in the editor; false when it no longer exists.
+    bool Chamar_dados_compromisso(qint64 codigoN);
+    // The calendar on a date, without reading the list.
+    void setDataDoCalendario(const QDate& data);
+    // The panel's widgets that tests look at.
+    QLabel* avisoPendencias() const { return m_avisoPend; }
+    QMenu* menuDaGrade() const { return m_menuGrade; }
 
     // The per-user refresh: calendar on today, the sharing list and the boxes that depend on the user.
     void atualizarUsuario();
@@ -99,7 +107,8 @@ public:
     void BTN_OK_REPLICAClick();
     void T_HORARIOExit();
     void cmb_durarExit();
-    void imprimir(PeriodoImpressao periodo);
+    // The three print entries: the day, the week or the month around the calendar's date.
+    void imprimir(appointments::PeriodoRelatorio periodo);
 
     Modo modo() const { return m_modo; }
     bool alterado() const { return m_alterado; }
@@ -124,7 +133,10 @@ private:
     void abrirTabela(const appointments::ConsultaLista& consulta);
     bool posicionar(qint64 codigo);
     bool gravar();
-    void rodarPersistencia();
+    // Tells the observers; Incluidos, Alterados or Excluidos of one appointment or of many (0).
+    void avisar(Mudanca mudanca, qint64 codigo);
+    // The list read again whatever user it was read for.
+    void relerLista();
     void abrirCalendarioAnual();
     void reconstruirListaUsuarios();
     void erroBanco(const QString& explicacao, const QString& detalhe);
@@ -183,16 +195,10 @@ private:
     QVariantMap m_lido;
     bool m_alterado = false;
     bool m_carregando = false;
-    bool m_abertoDaPersistencia = false;
-    bool m_copiaNotada = false;
     QString m_ultimoTipo = QStringLiteral("LEMBRETE");
     int m_usuarioAberto = -1;
 
-    std::function<void()> m_verificarPersistencia;
-    std::function<bool()> m_persistenciaVisivel;
-    std::function<void()> m_pararAlerta;
-    std::function<void(PeriodoImpressao, const QDate&)> m_imprimir;
-    std::function<void()> m_abrirPendencias;
+    QList<CompromissosObserver*> m_observadores;
 };
 
 } // namespace agenda

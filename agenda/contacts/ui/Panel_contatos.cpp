@@ -469,8 +469,7 @@ void Panel_contatos::marcarCompromissoClick()
         naoDisponivel();
         return;
     }
-    compromissos->BTN_NOVOClick();
-    compromissos->setTitulo(QStringLiteral("Falar com ") + ds.asString(QStringLiteral("NOMEAG")));
+    compromissos->novoCompromisso({ QStringLiteral("Falar com ") + ds.asString(QStringLiteral("NOMEAG")), {}, false });
 }
 
 void Panel_contatos::enviarEmailClick()

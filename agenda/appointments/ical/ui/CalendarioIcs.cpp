@@ -43,7 +43,7 @@ void exportar(AgendaShell& desk, const QList<appointments::ical::Evento>& evento
 
 void exportarCalendarioDoPeriodo(AgendaShell& desk, CompromissosApi& compromissos)
 {
-    const QDate base = compromissos.dataDoCalendario();
+    const QDate base = compromissos.diaMostrado();
     const QDate inicio(base.year(), base.month(), 1);
     const auto periodo = pedirPeriodo(desk.window(), kTitulo,
         QStringLiteral("Exportar os seus compromissos deste período para um arquivo de calendário (.ics):"),
@@ -108,7 +108,7 @@ void importarCalendario(AgendaShell& desk, CompromissosApi* compromissos)
         return;
     }
     if (compromissos && r.incluidos > 0)
-        compromissos->relerLista();
+        compromissos->compromissosGravados(CompromissosApi::Mudanca::Incluidos);
     platform::messages().show(r.resumo(), kTitulo);
 }
 

@@ -4,9 +4,6 @@
 #include "agenda/appointments/ui/CompromissosApi.h"
 #include "agenda/core/shell/AgendaShell.h"
 
-#include <QAction>
-#include <QMenu>
-
 namespace agenda {
 
 void installCalendario(AgendaShell& desk)
@@ -16,8 +13,7 @@ void installCalendario(AgendaShell& desk)
     auto* compromissos = desk.services().find<CompromissosApi>();
     if (!compromissos)
         return;
-    QMenu* menu = compromissos->menuDaGrade();
-    menu->addSeparator();
+    compromissos->adicionarSeparadorNaGrade();
     const struct
     {
         const char* nome;
@@ -31,11 +27,8 @@ void installCalendario(AgendaShell& desk)
         { "mnuImportarIcs", QStringLiteral("Importar Calendário (.ics)..."),
             [&desk, compromissos] { importarCalendario(desk, compromissos); } },
     };
-    for (const auto& e : entradas) {
-        QAction* a = menu->addAction(e.texto);
-        a->setObjectName(QLatin1String(e.nome));
-        QObject::connect(a, &QAction::triggered, menu, e.acao);
-    }
+    for (const auto& e : entradas)
+        compromissos->adicionarAcaoNaGrade(QLatin1String(e.nome), e.texto, e.acao);
 }
 
 } // namespace agenda

@@ -5,8 +5,8 @@
 #include "TPanel_pendencias.h"
 #include "TPanel_persistencia.h"
 #include "agenda/appointments/CompromissoDb.h"
-#include "agenda/appointments/ui/CompromissosApi.h"
 #include "agenda/contacts/email/EmailApi.h"
+#include "agenda/core/Users.h"
 #include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/shell/LoginAlerts.h"
 #include "agenda/core/ui/kit/Modal.h"
@@ -19,7 +19,6 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -52,13 +51,14 @@ ControleLembretes::ControleLembretes(AgendaShell& desk, QObject* parent)
     m_pendencias->hide();
     m_pendencias->ocultarAviso = [this] {
         if (CompromissosApi* api = compromissos())
-            api->avisoPendencias()->hide();
+            api->ocultarAvisoPendencias();
     };
     m_pendencias->aoFechar = [this] {
         m_desk.fechar_paineis();
         if (CompromissosApi* api = compromissos()) {
-            api->avisoPendencias()->hide();
-            api->relerLista();
+            api->ocultarAvisoPendencias();
+            // The list may have set appointments done or deleted them.
+            api->compromissosGravados(CompromissosApi::Mudanca::Alterados);
         }
     };
 
@@ -92,6 +92,8 @@ ControleLembretes::ControleLembretes(AgendaShell& desk, QObject* parent)
 
 ControleLembretes::~ControleLembretes()
 {
+    if (m_painelLigado && m_painelVivo)
+        m_painelLigado->removerObservador(this);
     // Notes and the persistence list are windows of their own; they go with the reminders.
     for (const auto& n : std::as_const(m_notas))
         delete n.data();
@@ -109,7 +111,10 @@ CompromissosApi* ControleLembretes::compromissos()
 {
     CompromissosApi* api = m_desk.services().find<CompromissosApi>();
     if (api != m_painelLigado) {
+        if (m_painelLigado && m_painelVivo)
+            m_painelLigado->removerObservador(this);
         m_painelLigado = api;
+        m_painelVivo = dynamic_cast<QObject*>(api);
         ligarPainelCompromissos();
     }
     return api;
@@ -120,32 +125,56 @@ void ControleLembretes::ligarPainelCompromissos()
     CompromissosApi* api = m_painelLigado;
     if (!api)
         return;
-    api->setVerificacaoPersistencia([this] { reverificarPersistencia(); });
-    api->setPersistenciaVisivel([this] { return m_persistencia->isVisible(); });
-    api->setPararAlerta([this] {
-        m_desk.user().alertInProgress = false;
-        // The editor closed: a postponement or a change made there shows in the persistence list at once.
-        if (m_persistencia->isVisible())
-            reverificarPersistencia();
-        if (m_atual && !m_atualBloqueado)
-            terminarAlerta();
-    });
-    api->setAvisoPendenciasClick([this] { abrirPendencias(); });
-    if (QMenu* menu = api->menuDaGrade()) {
-        QMenu* grampo = menu->addMenu(QStringLiteral("Grampear na Tela"));
-        grampo->setObjectName(QStringLiteral("mnuGrampear"));
-        QMenu* sub = nullptr;
-        for (const lembretes::EstiloEtiqueta& e : lembretes::estilosEtiqueta()) {
-            if (!sub || sub->title() != e.submenu)
-                sub = grampo->addMenu(e.submenu);
-            QAction* a = sub->addAction(e.entrada);
-            a->setObjectName(QStringLiteral("mnuGrampo_") + e.nome);
-            const QString nome = e.nome;
-            connect(a, &QAction::triggered, this, [this, nome] { ativa_grampo(nome); });
-        }
-        QAction* todos = menu->addAction(QStringLiteral("Enviar Todos por E-mail"));
-        todos->setObjectName(QStringLiteral("mnuEnviarTodosEmail"));
-        connect(todos, &QAction::triggered, this, [this] { enviarTodosPorEmail(); });
+    api->adicionarObservador(this);
+    const QStringList grampo { QStringLiteral("Grampear na Tela") };
+    for (const lembretes::EstiloEtiqueta& e : lembretes::estilosEtiqueta()) {
+        const QString nome = e.nome;
+        api->adicionarAcaoNaGrade(
+            QStringLiteral("mnuGrampo_") + e.nome, e.entrada, [this, nome] { ativa_grampo(nome); },
+            grampo + QStringList { e.submenu });
+    }
+    api->adicionarAcaoNaGrade(QStringLiteral("mnuEnviarTodosEmail"), QStringLiteral("Enviar Todos por E-mail"),
+        [this] { enviarTodosPorEmail(); });
+}
+
+bool ControleLembretes::atrasadosNaTela() const
+{
+    return m_persistencia->isVisible();
+}
+
+void ControleLembretes::compromissoIncluido(qint64)
+{
+    if (m_persistencia->isVisible())
+        reverificarPersistencia();
+}
+
+void ControleLembretes::compromissoAlterado(qint64)
+{
+    if (m_persistencia->isVisible())
+        reverificarPersistencia();
+}
+
+void ControleLembretes::compromissoExcluido(qint64)
+{
+    if (m_persistencia->isVisible())
+        reverificarPersistencia();
+}
+
+void ControleLembretes::editorFechado()
+{
+    m_desk.user().alertInProgress = false;
+    // The editor closed: a postponement or a change made there shows in the persistence list at once.
+    if (m_persistencia->isVisible())
+        reverificarPersistencia();
+    if (m_atual && !m_atualBloqueado)
+        terminarAlerta();
+    if (m_copiaNotada) {
+        dbStep(
+            [&] {
+                users::limparAvisoDeCopia(m_desk.connection(), m_desk.user().code);
+                m_copiaNotada = false;
+            },
+            erroComDetalhe(lembretes::mensagemFalhaBancoCompromisso() + QStringLiteral("\r\r")));
     }
 }
 
@@ -192,7 +221,7 @@ void ControleLembretes::alertar(const lembretes::CompromissoDevido& c, bool copi
 {
     CompromissosApi* api = compromissos();
     if (copiaCompartilhada && api)
-        api->setCopiaCompartilhadaNotada(true);
+        m_copiaNotada = true;
     if (c.grampo && !bloqueada()) {
         // The note on the screen is the alert.
         tocar(QStringLiteral("aviso.wav"));
@@ -280,7 +309,7 @@ void ControleLembretes::mostrarAlerta(const lembretes::CompromissoDevido& c)
     bool mostrado = false;
     if (!api)
         platform::messages().notice(featureNotAvailableText(), kTitulo);
-    else if (!(mostrado = api->Chamar_dados_compromisso(c.codigo)))
+    else if (!(mostrado = api->mostrarCompromisso(c.codigo)))
         platform::messages().show(lembretes::mensagemFalhaBancoCompromisso());
     u.alertInProgress = false;
     if (!mostrado)
@@ -299,7 +328,7 @@ void ControleLembretes::aoAceitarSenha()
     // The locked alert is shown in the editor now; it ends when the editor closes.
     m_atualBloqueado = false;
     CompromissosApi* api = compromissos();
-    const bool mostrado = api && api->Chamar_dados_compromisso(m_atual->codigo);
+    const bool mostrado = api && api->mostrarCompromisso(m_atual->codigo);
     u.alertInProgress = false;
     if (!mostrado)
         terminarAlerta();
@@ -345,14 +374,11 @@ void ControleLembretes::abrirDaPersistencia(const lembretes::CompromissoAtrasado
         platform::messages().notice(featureNotAvailableText(), kTitulo);
         return;
     }
-    api->setDataDoCalendario(c.data);
-    api->relerLista();
-    if (!api->Chamar_dados_compromisso(c.codigo)) {
+    api->mostrarDia(c.data);
+    // Done, pending or deleted there, it leaves the persistence list at once (this is its observer).
+    if (!api->mostrarCompromisso(c.codigo))
         // Done or deleted elsewhere meanwhile.
         reverificarPersistencia();
-        return;
-    }
-    api->setAbertoDaPersistencia(true);
 }
 
 void ControleLembretes::falhaEnvioEmail()
@@ -420,7 +446,7 @@ void ControleLembretes::falha(const QString& mensagem)
 void ControleLembretes::abrirPendencias()
 {
     if (CompromissosApi* api = compromissos())
-        api->avisoPendencias()->hide();
+        api->ocultarAvisoPendencias();
     m_desk.fechar_paineis();
     if (!m_pendencias->abrir())
         return;
@@ -516,7 +542,7 @@ void ControleLembretes::notaCumprir(TFORM_TICK* nota)
     }
     nota->setCumprido(*cumprido);
     if (CompromissosApi* api = compromissos())
-        api->relerLista();
+        api->compromissosGravados(CompromissosApi::Mudanca::Alterados, nota->codigo());
 }
 
 void ControleLembretes::notaFechar(TFORM_TICK* nota)
@@ -531,7 +557,7 @@ void ControleLembretes::notaFechar(TFORM_TICK* nota)
     if (!achou)
         platform::messages().show(lembretes::textoFecharNaoEncontrado());
     if (CompromissosApi* api = compromissos())
-        api->relerLista();
+        api->compromissosGravados(CompromissosApi::Mudanca::Alterados, nota->codigo());
     nota->close();
 }
 

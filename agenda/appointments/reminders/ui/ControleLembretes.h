@@ -1,6 +1,8 @@
 #pragma once
 
+#include "LembretesApi.h"
 #include "agenda/appointments/reminders/MotorLembretes.h"
+#include "agenda/appointments/ui/CompromissosApi.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,7 +15,6 @@ class QFrame;
 namespace agenda {
 
 class AgendaShell;
-class CompromissosApi;
 class TFORM_TICK;
 class TPanel_pendencias;
 class TPanel_persistencia;
@@ -23,8 +24,13 @@ class TPanel_persistencia;
 // locked alert and the bills-due alert in the login window, the persistence
 // panel, the pending list, the e-mail failure panel and the pinned notes).
 // Nothing here waits in a nested event loop: the clock and the other timer
-// steps keep running while an alert waits for the user.
-class ControleLembretes : public QObject, public lembretes::ReacoesLembrete
+// steps keep running while an alert waits for the user. It follows the
+// appointments as their observer: a change refreshes the persistence list on
+// the screen, and the editor closing ends the alert shown in it.
+class ControleLembretes : public QObject,
+                          public lembretes::ReacoesLembrete,
+                          public LembretesApi,
+                          public CompromissosObserver
 {
     Q_OBJECT
 public:
@@ -41,6 +47,15 @@ public:
     void alertarContas() override;
     void falhaGrave(const QString& mensagem) override;
     void falha(const QString& mensagem) override;
+
+    // LembretesApi
+    bool atrasadosNaTela() const override;
+
+    // CompromissosObserver
+    void compromissoIncluido(qint64 codigo) override;
+    void compromissoAlterado(qint64 codigo) override;
+    void compromissoExcluido(qint64 codigo) override;
+    void editorFechado() override;
 
     // Entry points.
     void abrirPendencias();
@@ -100,6 +115,10 @@ private:
     QFrame* m_falhaEmail = nullptr;
     QList<QPointer<TFORM_TICK>> m_notas;
     CompromissosApi* m_painelLigado = nullptr;
+    // The panel as an object, to stop observing it only while it lives.
+    QPointer<QObject> m_painelVivo;
+    // A copy shared by another user was alerted: closing the editor empties SENHAS.MSG.
+    bool m_copiaNotada = false;
     // The alert on the screen, or locked and waiting for the password (then
     // shown in the editor); the others due wait in the queue, in time order.
     std::optional<lembretes::CompromissoDevido> m_atual;

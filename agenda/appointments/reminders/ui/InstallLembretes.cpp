@@ -11,6 +11,7 @@ void installLembretes(AgendaShell& desk)
 {
     // Lives as long as the desk.
     auto* controle = new ControleLembretes(desk, desk.window());
+    desk.services().provide<LembretesApi>(controle);
     TimerSteps& passos = desk.timerSteps();
     passos.emailNotice = [controle] { controle->motor().passoAvisoEmail(); };
     passos.persistence = [controle] { controle->motor().passoPersistencia(); };

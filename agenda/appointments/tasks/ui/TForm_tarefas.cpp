@@ -360,11 +360,7 @@ void TForm_tarefas::mnuCriarLembreteClick()
         platform::messages().notice(featureNotAvailableText(), QStringLiteral("Tarvo Agenda 3.5"));
         return;
     }
-    const QString titulo = t->tarefa;
-    compromissos->BTN_NOVOClick();
-    compromissos->setTitulo(titulo);
-    compromissos->setTipo(QStringLiteral("LEMBRETE"));
-    compromissos->focarTexto();
+    compromissos->novoCompromisso({ t->tarefa, QStringLiteral("LEMBRETE"), true });
     accept();
 }
 

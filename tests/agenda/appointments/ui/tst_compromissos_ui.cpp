@@ -45,6 +45,16 @@ using platform::MsgIcon;
 
 namespace {
 
+// Records what the panel tells its observers.
+struct Observador : CompromissosObserver
+{
+    QStringList avisos;
+    void compromissoIncluido(qint64 c) override { avisos << QStringLiteral("incluido %1").arg(c); }
+    void compromissoAlterado(qint64 c) override { avisos << QStringLiteral("alterado %1").arg(c); }
+    void compromissoExcluido(qint64 c) override { avisos << QStringLiteral("excluido %1").arg(c); }
+    void editorFechado() override { avisos << QStringLiteral("fechado"); }
+};
+
 const QDate kHoje(2026, 12, 14); // a Monday
 
 // Types text as the keyboard would, accented letters included.
@@ -184,7 +194,8 @@ private slots:
     void teclasDoEditor_data();
     void teclasDoEditor();
     void deskAbrePainelEAvisoDePendencias();
-    void fecharApagaAvisoDeCopia();
+    void escritasDeOutraFuncaoAvisam_data();
+    void escritasDeOutraFuncaoAvisam();
     void falhaDoBancoNaoPerdeNada();
 };
 
@@ -384,8 +395,7 @@ void TstCompromissosUi::novoChamadoDeOutroPainel()
     // The contact list marks an appointment with a contact through the panel's interface.
     CompromissosApi* api = f.main->services().find<CompromissosApi>();
     QVERIFY(api);
-    api->BTN_NOVOClick();
-    api->setTitulo(QStringLiteral("Falar com Maria"));
+    api->novoCompromisso({ QStringLiteral("Falar com Maria"), {}, false });
     QCOMPARE(f.main->openPanel(), static_cast<QWidget*>(f.painel));
     QVERIFY(!contatos->isVisible());
     QVERIFY(f.w<QWidget>("panel_criar_compromisso")->isVisible());
@@ -582,8 +592,8 @@ void TstCompromissosUi::cumprirDescumprirPendenciaExcluir()
     f.main->clickIcon(QStringLiteral("img_compromissos"));
     f.painel->setDataDoCalendario(QDate(2026, 12, 15));
     f.painel->MonthCalendar1Click();
-    int persistencia = 0;
-    f.painel->setVerificacaoPersistencia([&] { ++persistencia; });
+    Observador observador;
+    f.painel->adicionarObservador(&observador);
 
     f.painel->DBGrid1Click(0);
     f.w<QPushButton>("BTN_CUMPRIR")->click();
@@ -591,36 +601,47 @@ void TstCompromissosUi::cumprirDescumprirPendenciaExcluir()
     QCOMPARE(f.con->scalar(QStringLiteral("SELECT CUMPRIDO FROM COMPROMISSO WHERE CODIGO_N=:C"), pa).toString(),
         QStringLiteral("S"));
     QVERIFY(!f.painel->editorAberto());
-    QCOMPARE(persistencia, 0); // not opened from the persistence panel
+    QCOMPARE(observador.avisos, (QStringList { QStringLiteral("alterado %1").arg(a), QStringLiteral("fechado") }));
 
     // A done appointment reopens with "&Descumprir".
     QVERIFY(f.painel->Chamar_dados_compromisso(a));
     QCOMPARE(f.w<QPushButton>("BTN_CUMPRIR")->text(), QStringLiteral("&Descumprir"));
-    f.painel->setAbertoDaPersistencia(true);
+    observador.avisos.clear();
     f.w<QPushButton>("BTN_CUMPRIR")->click();
     QCOMPARE(f.ultima(), QStringLiteral("Seu compromisso voltou à ativa e foi Descumprido!"));
     QCOMPARE(f.con->scalar(QStringLiteral("SELECT CUMPRIDO FROM COMPROMISSO WHERE CODIGO_N=:C"), pa).toString(),
         QStringLiteral("N"));
-    QCOMPARE(persistencia, 1);
+    QCOMPARE(observador.avisos, (QStringList { QStringLiteral("alterado %1").arg(a), QStringLiteral("fechado") }));
 
     // Pending: out of the list.
     QVERIFY(f.painel->Chamar_dados_compromisso(a));
+    observador.avisos.clear();
     f.w<QPushButton>("BTN_PENDENCIA")->click();
     QCOMPARE(f.ultima(), QStringLiteral("Compromisso retirado e Lançado na Lista de pendências!"));
     QCOMPARE(f.con->scalar(QStringLiteral("SELECT CUMPRIDO FROM COMPROMISSO WHERE CODIGO_N=:C"), pa).toString(),
         QStringLiteral("PEND"));
     QCOMPARE(f.colunaDaGrade(2), QStringList { "B" });
     QVERIFY(!f.painel->editorAberto());
+    QCOMPARE(observador.avisos, QStringList { QStringLiteral("alterado %1").arg(a) });
 
     // Delete: at once, no question.
     f.painel->DBGrid1Click(0);
     f.services.messages.clear();
+    observador.avisos.clear();
     f.w<QPushButton>("BTN_EXCLUIR")->click();
     QCOMPARE(f.services.messages.messages.size(), size_t(1));
     QCOMPARE(f.ultima(), QStringLiteral("Compromisso Excluído com sucesso!"));
     QCOMPARE(f.contar(QStringLiteral("CODIGO_N=:C"), { { QStringLiteral("C"), b } }), 0);
     QCOMPARE(f.colunaDaGrade(2), QStringList());
+    QCOMPARE(observador.avisos, (QStringList { QStringLiteral("excluido %1").arg(b), QStringLiteral("fechado") }));
     QVERIFY(!f.painel->Chamar_dados_compromisso(b));
+
+    // An observer that left is told nothing more.
+    f.painel->removerObservador(&observador);
+    observador.avisos.clear();
+    QVERIFY(f.painel->Chamar_dados_compromisso(a));
+    f.w<QPushButton>("BTN_FECHAR")->click();
+    QVERIFY(observador.avisos.isEmpty());
 }
 
 void TstCompromissosUi::fecharComAlteracoesPergunta_data()
@@ -743,14 +764,7 @@ void TstCompromissosUi::impressaoDoPainel()
     setModalRunner({});
     QCOMPARE(subtitulo, QStringLiteral("Relatório de Compromissos"));
     QVERIFY(f.services.messages.anyContains(QStringLiteral("Favor, aguarde")));
-
-    QList<QPair<int, QDate>> pedidos;
-    f.painel->setImpressao([&](CompromissosApi::PeriodoImpressao p, const QDate& d) { pedidos.append({ int(p), d }); });
-    f.painel->setDataDoCalendario(QDate(2026, 12, 20));
-    acoes[2]->trigger();
-    QCOMPARE(pedidos.size(), 1);
-    QCOMPARE(pedidos[0].first, int(CompromissosApi::PeriodoImpressao::Mes));
-    QCOMPARE(pedidos[0].second, QDate(2026, 12, 20));
+    // Each entry's period and the calendar's date: tst_impressao_compromissos.
 }
 
 void TstCompromissosUi::calendarioAnualEDatasComemorativas()
@@ -878,19 +892,40 @@ void TstCompromissosUi::deskAbrePainelEAvisoDePendencias()
     QVERIFY(f.painel->avisoPendencias()->isVisible());
 }
 
-void TstCompromissosUi::fecharApagaAvisoDeCopia()
+void TstCompromissosUi::escritasDeOutraFuncaoAvisam_data()
 {
+    QTest::addColumn<int>("mudanca");
+    QTest::addColumn<qint64>("codigo");
+    QTest::addColumn<QString>("aviso");
+    QTest::newRow("an import") << int(CompromissosApi::Mudanca::Incluidos) << qint64(0) << "incluido 0";
+    QTest::newRow("a note set done") << int(CompromissosApi::Mudanca::Alterados) << qint64(7) << "alterado 7";
+    QTest::newRow("deleted elsewhere") << int(CompromissosApi::Mudanca::Excluidos) << qint64(9) << "excluido 9";
+}
+
+// Another feature wrote through the owner and says so: the list shows the
+// rows at once and every observer is told, once.
+void TstCompromissosUi::escritasDeOutraFuncaoAvisam()
+{
+    QFETCH(int, mudanca);
+    QFETCH(qint64, codigo);
+    QFETCH(QString, aviso);
     Fixture f;
-    f.con->execute(QStringLiteral("UPDATE SENHAS SET MSG='SIM' WHERE COD_USU IN (1, 2)"));
-    const qint64 c = f.inserir(1, QDate(2026, 12, 15), QTime(10, 0), QStringLiteral("Copiado(BRUNO)"));
-    int alertas = 0;
-    f.painel->setPararAlerta([&] { ++alertas; });
-    f.painel->setCopiaCompartilhadaNotada(true);
-    QVERIFY(f.painel->Chamar_dados_compromisso(c));
-    f.w<QPushButton>("BTN_FECHAR")->click();
-    QCOMPARE(alertas, 1);
-    QCOMPARE(f.con->scalar(QStringLiteral("SELECT MSG FROM SENHAS WHERE COD_USU=1")).toString(), QString());
-    QCOMPARE(f.con->scalar(QStringLiteral("SELECT MSG FROM SENHAS WHERE COD_USU=2")).toString(), QStringLiteral("SIM"));
+    f.main->clickIcon(QStringLiteral("img_compromissos"));
+    CompromissosApi* api = f.main->services().find<CompromissosApi>();
+    api->mostrarDia(QDate(2026, 12, 15));
+    QVERIFY(api->codigosListados().isEmpty());
+    Observador um;
+    Observador outro;
+    api->adicionarObservador(&um);
+    api->adicionarObservador(&outro);
+    api->adicionarObservador(&um);
+    const qint64 novo = f.inserir(1, QDate(2026, 12, 15), QTime(10, 0), QStringLiteral("Importado"));
+    api->compromissosGravados(CompromissosApi::Mudanca(mudanca), codigo);
+    QCOMPARE(api->codigosListados(), QList<qint64> { novo });
+    QCOMPARE(um.avisos, QStringList { aviso });
+    QCOMPARE(outro.avisos, QStringList { aviso });
+    api->removerObservador(&um);
+    api->removerObservador(&outro);
 }
 
 void TstCompromissosUi::falhaDoBancoNaoPerdeNada()

@@ -143,7 +143,7 @@ void TstImpressaoCompromissos::entradasDoPainel()
     agenda::TForm1_plus desk(con, usuario);
     agenda::TForm_login login(con, usuario);
     agenda::installAppointments(desk);
-    desk.services().find<agenda::CompromissosApi>()->setDataDoCalendario(QDate(2026, 3, 11));
+    desk.services().find<agenda::CompromissosApi>()->mostrarDia(QDate(2026, 3, 11));
     m_services->messages.clear();
 
     QString rotulo;

@@ -1,6 +1,7 @@
 #include "agenda/appointments/CompromissoDb.h"
 #include "agenda/appointments/ui/CompromissosApi.h"
 #include "agenda/appointments/ui/InstallAppointments.h"
+#include "agenda/appointments/ui/TPanel_compromissos.h"
 #include "agenda/core/data/Connection.h"
 
 #include <QAbstractButton>
@@ -35,7 +36,8 @@ private:
     qint64 inserir(data::Connection& con, int dono, const QDate& dia, const QTime& hora, const QString& titulo);
     std::unique_ptr<testkit::AgendaFixture> m_f;
     std::unique_ptr<testkit::ShellStub> m_shell;
-    CompromissosApi* m_api = nullptr;
+    // The panel behind the service: the test clicks its calendar.
+    agenda::TPanel_compromissos* m_api = nullptr;
 };
 
 void TstListaOutraCopia::init()
@@ -45,7 +47,7 @@ void TstListaOutraCopia::init()
     m_shell->current.code = 1;
     m_shell->current.name = QStringLiteral("ANA");
     agenda::installAppointments(*m_shell);
-    m_api = m_shell->services().find<CompromissosApi>();
+    m_api = dynamic_cast<agenda::TPanel_compromissos*>(m_shell->services().find<CompromissosApi>());
     QVERIFY(m_api);
 }
 

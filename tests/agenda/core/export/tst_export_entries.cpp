@@ -2,6 +2,7 @@
 // installed features: what each entry sends to the workbook.
 #include "agenda/appointments/ui/CompromissosApi.h"
 #include "agenda/appointments/ui/InstallAppointments.h"
+#include "agenda/appointments/ui/TPanel_compromissos.h"
 #include "agenda/contacts/ui/InstallContacts.h"
 #include "agenda/core/data/DataSet.h"
 #include "support/AgendaFixture.h"
@@ -99,7 +100,8 @@ private slots:
     {
         auto* api = m_desk->services().find<CompromissosApi>();
         QVERIFY(api);
-        acao(api->menuDaGrade(), QStringLiteral("Exportar para o Excel ( todos )"))->trigger();
+        acao(dynamic_cast<TPanel_compromissos*>(api)->menuDaGrade(), QStringLiteral("Exportar para o Excel ( todos )"))
+            ->trigger();
         const auto& msgs = m_fx->services.messages.messages;
         QVERIFY(msgs.size() >= 2);
         QVERIFY(msgs[0].text.startsWith(QStringLiteral("Esse processo, exporta para o excel todos os compromissos")));
@@ -121,7 +123,8 @@ private slots:
         QVERIFY(m_fx->services.messages.messages.empty());
         const int listados = int(api->codigosListados().size());
         QVERIFY(listados > 0); // the day's appointments the list shows
-        acao(api->menuDaGrade(), QStringLiteral("Exportar para o Excel (tela)"))->trigger();
+        acao(dynamic_cast<TPanel_compromissos*>(api)->menuDaGrade(), QStringLiteral("Exportar para o Excel (tela)"))
+            ->trigger();
         QCOMPARE(m_desk->opened.size(), 1);
         const QString sheet = planilha(m_desk->opened.constFirst());
         QCOMPARE(linhas(sheet), listados + 1);

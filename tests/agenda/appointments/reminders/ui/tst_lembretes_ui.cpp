@@ -8,6 +8,7 @@
 #include "agenda/appointments/ui/CompromissosApi.h"
 #include "agenda/appointments/ui/GradeCompromissos.h"
 #include "agenda/appointments/ui/InstallAppointments.h"
+#include "agenda/appointments/ui/TPanel_compromissos.h"
 #include "agenda/contacts/email/EmailApi.h"
 #include "agenda/core/shell/LoginAlerts.h"
 #include "agenda/core/ui/TForm1_plus.h"
@@ -132,7 +133,11 @@ struct Fixture
         installAppointments(*desk);
         installLembretes(*desk);
     }
-    CompromissosApi* painel() const { return desk->services().find<CompromissosApi>(); }
+    // The appointment panel behind the service, whose widgets the test looks at.
+    TPanel_compromissos* painel() const
+    {
+        return dynamic_cast<TPanel_compromissos*>(desk->services().find<CompromissosApi>());
+    }
     ControleLembretes* controle() const { return desk->main->findChild<ControleLembretes*>(); }
 
     qint64 inserir(const QString& titulo, const QDate& data, const QTime& hora, const QString& cumprido = "N",
@@ -208,6 +213,7 @@ private slots:
     void grampoSemCompromisso();
     void enviarTodosPorEmail();
     void pendencias();
+    void copiaCompartilhadaApagaOAvisoAoFechar();
     void persistenciaAbreOEditor();
     void persistenciaComAgendaOculta_data();
     void persistenciaComAgendaOculta();
@@ -465,6 +471,30 @@ void TstLembretesUi::enviarTodosPorEmail()
     QVERIFY(t.contains(QStringLiteral("DATA: 10/03/26   HORÁRIO: 11:00")));
 }
 
+// The alert of a copy another user shared: closing the editor that shows it
+// empties the user's copy mark (SENHAS.MSG), and only hers.
+void TstLembretesUi::copiaCompartilhadaApagaOAvisoAoFechar()
+{
+    Fixture f;
+    f.base.connection->execute(QStringLiteral("UPDATE SENHAS SET MSG='SIM' WHERE COD_USU IN (1, 2)"));
+    f.inserir(QStringLiteral("Copiado(BRUNO)"), kHoje, QTime(10, 15));
+    f.desk->showDesk();
+    f.desk->fireShown(true);
+    f.tickEm(QTime(10, 15));
+    QVERIFY(f.painel()->editorAberto());
+    const auto msg = [&f](int usuario) {
+        return f.base.connection
+            ->scalar(QStringLiteral("SELECT MSG FROM SENHAS WHERE COD_USU=:C"), { { QStringLiteral("C"), usuario } })
+            .toString();
+    };
+    QCOMPARE(msg(1), QStringLiteral("SIM"));
+    control<QPushButton>(f.desk->main.get(), "BTN_FECHAR")->click();
+    QVERIFY(!f.painel()->editorAberto());
+    QCOMPARE(msg(1), QString());
+    QCOMPARE(msg(2), QStringLiteral("SIM"));
+    QVERIFY(!f.desk->current.alertInProgress);
+}
+
 void TstLembretesUi::pendencias()
 {
     Fixture f;
@@ -530,7 +560,7 @@ void TstLembretesUi::persistenciaAbreOEditor()
     pers->DBGrid_persDblClick(0);
     QVERIFY(f.painel()->editorAberto());
     QCOMPARE(f.titulo(), QStringLiteral("Atrasado de ontem"));
-    QCOMPARE(f.painel()->dataDoCalendario(), kHoje.addDays(-1));
+    QCOMPARE(f.painel()->diaMostrado(), kHoje.addDays(-1));
     // Done in the editor: the check runs again and the empty panel hides.
     control<QPushButton>(f.desk->main.get(), "BTN_CUMPRIR")->click();
     QVERIFY(!pers->isVisible());
