@@ -18,7 +18,7 @@ void imprimirCompromissos(AgendaShell& shell, appointments::PeriodoRelatorio per
         [&] { host.preparar(appointments::consultaCompromissos(periodo, data, shell.user().code), shell.user().name); },
         [&espera](const data::DbError& e) {
             espera.terminar();
-            platform::messages().error(e.text());
+            erroComDetalhe()(e);
         });
     espera.terminar();
     if (pronto)

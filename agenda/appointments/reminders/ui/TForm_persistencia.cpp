@@ -5,6 +5,7 @@
 #include "agenda/core/CurrentUser.h"
 #include "agenda/core/Users.h"
 #include "agenda/core/data/Connection.h"
+#include "agenda/core/ui/kit/UiKit.h"
 #include "platform/Services.h"
 
 #include <QCheckBox>
@@ -16,6 +17,15 @@
 #include <QRegularExpressionValidator>
 
 namespace agenda {
+
+namespace {
+
+void falhaPersistencia(const data::DbError& e)
+{
+    platform::messages().error(lembretes::mensagemFalhaPersistencia(e.text()));
+}
+
+} // namespace
 
 TForm_persistencia::TForm_persistencia(data::Connection& con, CurrentUser& usuario, QWidget* parent)
     : QDialog(parent)
@@ -66,12 +76,10 @@ TForm_persistencia::TForm_persistencia(data::Connection& con, CurrentUser& usuar
 
 void TForm_persistencia::FormShow()
 {
-    int minutos = 0;
-    try {
-        minutos = lembretes::lerTempoPersistencia(m_con, m_usuario.code);
-    } catch (const data::DbError& e) {
-        platform::messages().error(lembretes::mensagemFalhaPersistencia(e.text()));
-    }
+    // Unread, the time shows as none.
+    const int minutos
+        = dbValue([this] { return lembretes::lerTempoPersistencia(m_con, m_usuario.code); }, falhaPersistencia)
+              .value_or(0);
     const QSignalBlocker bloqueio(m_marcado);
     m_marcado->setChecked(minutos > 0);
     m_minutos->setEditText(QString::number(std::max(minutos, 0)));
@@ -98,12 +106,8 @@ void TForm_persistencia::BTN_CONFIRMARClick()
         return;
     }
     const int gravar = marcado ? minutos : 0;
-    try {
-        agenda::users::gravarTempoPersistencia(m_con, m_usuario.code, gravar);
-    } catch (const data::DbError& e) {
-        platform::messages().error(lembretes::mensagemFalhaPersistencia(e.text()));
+    if (!dbStep([&] { agenda::users::gravarTempoPersistencia(m_con, m_usuario.code, gravar); }, falhaPersistencia))
         return;
-    }
     m_usuario.setPersistenceMinutes(gravar);
     accept();
 }
