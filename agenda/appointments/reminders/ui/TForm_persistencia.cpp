@@ -2,7 +2,6 @@
 
 #include "agenda/appointments/reminders/LembretesDb.h"
 #include "agenda/appointments/reminders/RegrasLembrete.h"
-#include "agenda/core/CurrentUser.h"
 #include "agenda/core/Users.h"
 #include "agenda/core/data/Connection.h"
 #include "platform/Services.h"
@@ -17,10 +16,10 @@
 
 namespace agenda {
 
-TForm_persistencia::TForm_persistencia(data::Connection& con, CurrentUser& usuario, QWidget* parent)
+TForm_persistencia::TForm_persistencia(data::Connection& con, int codigoUsuario, QWidget* parent)
     : QDialog(parent)
     , m_con(con)
-    , m_usuario(usuario)
+    , m_codigoUsuario(codigoUsuario)
 {
     setObjectName(QStringLiteral("TForm_persistencia"));
     setWindowTitle(QStringLiteral("SISTEMA DE PERSISTÊNCIA"));
@@ -68,7 +67,7 @@ void TForm_persistencia::FormShow()
 {
     int minutos = 0;
     try {
-        minutos = lembretes::lerTempoPersistencia(m_con, m_usuario.code);
+        minutos = lembretes::lerTempoPersistencia(m_con, m_codigoUsuario);
     } catch (const data::DbError& e) {
         platform::messages().error(lembretes::mensagemFalhaPersistencia(e.text()));
     }
@@ -99,12 +98,12 @@ void TForm_persistencia::BTN_CONFIRMARClick()
     }
     const int gravar = marcado ? minutos : 0;
     try {
-        agenda::users::gravarTempoPersistencia(m_con, m_usuario.code, gravar);
+        agenda::users::gravarTempoPersistencia(m_con, m_codigoUsuario, gravar);
     } catch (const data::DbError& e) {
         platform::messages().error(lembretes::mensagemFalhaPersistencia(e.text()));
         return;
     }
-    m_usuario.setPersistenceMinutes(gravar);
+    m_gravado = gravar;
     accept();
 }
 
