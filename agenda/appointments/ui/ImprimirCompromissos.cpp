@@ -15,13 +15,14 @@ void imprimirCompromissos(AgendaShell& shell, appointments::PeriodoRelatorio per
     platform::messages().notice(
         QStringLiteral("Favor, aguarde o processo de montagem do relatório...isso pode demorar alguns minutos!"));
     appointments::RelatorioCompromissos host(shell.connection());
-    try {
-        host.preparar(appointments::consultaCompromissos(periodo, data, shell.user().code), shell.user().name);
-    } catch (const data::DbError& e) {
-        cursorNormal();
-        platform::messages().error(e.text());
+    const bool preparado = dbStep(
+        [&] { host.preparar(appointments::consultaCompromissos(periodo, data, shell.user().code), shell.user().name); },
+        [](const data::DbError& e) {
+            cursorNormal();
+            erroComDetalhe()(e);
+        });
+    if (!preparado)
         return;
-    }
     cursorNormal();
     Impressao(shell, host.QR_COMPROMISSO(), QStringLiteral("Relatório de Compromissos"));
 }

@@ -509,16 +509,18 @@ void TPanel_compromissos::MonthCalendar1Click()
             l->setText(br::longDate(data));
         // The commemorative dates of the day, under the date.
         m_hojedia->clear();
-        try {
-            const QStringList linhas
-                = appointments::linhasDaListaDoDia(appointments::obterDataComemorativa(m_main.connection(), data));
-            m_hojedia->addItems(linhas);
-            m_hojedia->setVisible(!linhas.isEmpty());
-            m_hojedia->raise();
-        } catch (const data::DbError& e) {
-            m_hojedia->hide();
-            platform::messages().error(appointments::mensagemFalhaDatasComemorativas() + e.text());
-        }
+        dbStep(
+            [&] {
+                const QStringList linhas
+                    = appointments::linhasDaListaDoDia(appointments::obterDataComemorativa(m_main.connection(), data));
+                m_hojedia->addItems(linhas);
+                m_hojedia->setVisible(!linhas.isEmpty());
+                m_hojedia->raise();
+            },
+            [this](const data::DbError& e) {
+                m_hojedia->hide();
+                erroComDetalhe(appointments::mensagemFalhaDatasComemorativas())(e);
+            });
     }
     m_grade->clearSelection();
 }
@@ -857,17 +859,18 @@ void TPanel_compromissos::DBGrid1Click(int row)
 
 bool TPanel_compromissos::Chamar_dados_compromisso(qint64 codigoN)
 {
-    try {
-        if (!m_tabcomp->isOpen() || m_usuarioAberto != m_main.user().code)
-            MonthCalendar1Click();
-        if (m_tabcomp->state() != data::DataSet::State::Browse)
-            m_tabcomp->cancel();
-        if (!posicionar(codigoN))
-            return false;
-    } catch (const data::DbError& e) {
-        erroBanco(appointments::mensagemFalhaLista(), e.text());
+    bool posicionado = false;
+    dbStep(
+        [&] {
+            if (!m_tabcomp->isOpen() || m_usuarioAberto != m_main.user().code)
+                MonthCalendar1Click();
+            if (m_tabcomp->state() != data::DataSet::State::Browse)
+                m_tabcomp->cancel();
+            posicionado = posicionar(codigoN);
+        },
+        [this](const data::DbError& e) { erroBanco(appointments::mensagemFalhaLista(), e.text()); });
+    if (!posicionado)
         return false;
-    }
     DBGrid1Click(m_tabcomp->recNo());
     return true;
 }
@@ -1055,18 +1058,16 @@ bool TPanel_compromissos::gravar()
     }
 
     const CurrentUser& u = m_main.user();
-    try {
-        const auto doDia = appointments::lerCompromissosDoDia(m_main.connection(), u.code, *data);
-        const auto editado = m_modo == Modo::Editando ? m_codigoEditado : std::nullopt;
-        if (auto conflito = appointments::primeiroConflito(doDia, *hora, editado)) {
-            const bool continuar = platform::messages().askYesNo(appointments::textoConflito(*conflito),
-                appointments::tituloConflito(), platform::MsgIcon::Error, platform::Answer::No);
-            if (!continuar)
-                return false;
-        }
-    } catch (const data::DbError& e) {
-        erroBanco(appointments::mensagemFalhaLista(), e.text());
+    const auto doDia = dbValue([&] { return appointments::lerCompromissosDoDia(m_main.connection(), u.code, *data); },
+        [this](const data::DbError& e) { erroBanco(appointments::mensagemFalhaLista(), e.text()); });
+    if (!doDia)
         return false;
+    const auto editado = m_modo == Modo::Editando ? m_codigoEditado : std::nullopt;
+    if (auto conflito = appointments::primeiroConflito(*doDia, *hora, editado)) {
+        const bool continuar = platform::messages().askYesNo(appointments::textoConflito(*conflito),
+            appointments::tituloConflito(), platform::MsgIcon::Error, platform::Answer::No);
+        if (!continuar)
+            return false;
     }
 
     appointments::NovoCompromisso c;

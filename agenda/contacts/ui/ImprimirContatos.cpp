@@ -12,13 +12,13 @@ void imprimirContatos(
 {
     contacts::RelatorioContatos host(shell.connection());
     report::Report* relatorio = nullptr;
-    try {
-        relatorio = &host.preparar(modelo, shell.user().name, sql, params);
-    } catch (const data::DbError& e) {
-        cursorNormal();
-        platform::messages().error(e.text());
+    const bool preparado = dbStep([&] { relatorio = &host.preparar(modelo, shell.user().name, sql, params); },
+        [](const data::DbError& e) {
+            cursorNormal();
+            erroComDetalhe()(e);
+        });
+    if (!preparado)
         return;
-    }
     Impressao(shell, *relatorio, QStringLiteral("Relatório de Contatos"));
 }
 

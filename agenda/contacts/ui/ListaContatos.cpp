@@ -1,5 +1,6 @@
 #include "ListaContatos.h"
 #include "agenda/contacts/ContatosDb.h"
+#include "agenda/core/ui/kit/UiKit.h"
 
 #include <algorithm>
 
@@ -106,12 +107,11 @@ data::DataSet& ListaContatos::dataSet()
     if (m_pendente) {
         // Cleared first: reading the list emits reaberta, whose handlers use the list.
         m_pendente = false;
-        try {
-            reabrir(m_codUsu);
-        } catch (const data::DbError& e) {
-            if (m_aoFalhar)
-                m_aoFalhar(e);
-        }
+        agenda::dbStep([this] { reabrir(m_codUsu); },
+            [this](const data::DbError& e) {
+                if (m_aoFalhar)
+                    m_aoFalhar(e);
+            });
     }
     return *m_ds;
 }

@@ -235,37 +235,39 @@ void Panel_aniversario::verificarAviso()
             m_aviso->hide();
         return;
     }
-    try {
-        // The list when it has been read already; otherwise only the contacts
-        // of the notice's day, through the birthday index.
-        QList<Aniversariante> contatos;
-        if (m_lista.lida()) {
-            data::DataSet& ds = m_lista.dataSet();
-            ds.setFiltered(false);
-            contatos = aniversariantesDe(ds);
-        } else {
-            contatos = aniversariantesDoDia(
-                m_lista.connection(), user.code, dataAlvoDoAviso(platform::clock().today(), user.birthdayDaysAhead));
-        }
-        const ResultadoAviso r
-            = verificarAvisoAniversario(true, user.birthdayDaysAhead, platform::clock().today(), contatos);
-        m_estado = r.estado;
-        m_alvo = r.alvo;
-        if (m_aviso) {
-            m_aviso->texto()->setText(r.texto);
-            m_aviso->texto()->setVisible(true);
-            m_aviso->setVisible(r.estado == EstadoAviso::Sim);
-            if (r.estado == EstadoAviso::Sim) {
-                m_aviso->adjustSize();
-                m_aviso->raise();
+    agenda::dbStep(
+        [&] {
+            // The list when it has been read already; otherwise only the contacts
+            // of the notice's day, through the birthday index.
+            QList<Aniversariante> contatos;
+            if (m_lista.lida()) {
+                data::DataSet& ds = m_lista.dataSet();
+                ds.setFiltered(false);
+                contatos = aniversariantesDe(ds);
+            } else {
+                contatos = aniversariantesDoDia(m_lista.connection(), user.code,
+                    dataAlvoDoAviso(platform::clock().today(), user.birthdayDaysAhead));
             }
-        }
-    } catch (const data::DbError& e) {
-        m_estado = EstadoAviso::Nao;
-        if (m_aviso)
-            m_aviso->hide();
-        platform::messages().error(e.text());
-    }
+            const ResultadoAviso r
+                = verificarAvisoAniversario(true, user.birthdayDaysAhead, platform::clock().today(), contatos);
+            m_estado = r.estado;
+            m_alvo = r.alvo;
+            if (m_aviso) {
+                m_aviso->texto()->setText(r.texto);
+                m_aviso->texto()->setVisible(true);
+                m_aviso->setVisible(r.estado == EstadoAviso::Sim);
+                if (r.estado == EstadoAviso::Sim) {
+                    m_aviso->adjustSize();
+                    m_aviso->raise();
+                }
+            }
+        },
+        [this](const data::DbError& e) {
+            m_estado = EstadoAviso::Nao;
+            if (m_aviso)
+                m_aviso->hide();
+            agenda::erroComDetalhe()(e);
+        });
 }
 
 void Panel_aniversario::piscar()
@@ -301,11 +303,7 @@ void Panel_aniversario::abrir()
     m_filtrando = true;
     m_data->setDate(platform::clock().today());
     m_filtrando = false;
-    try {
-        preencherGrupos();
-    } catch (const data::DbError&) {
-        platform::messages().show(kFalhaAbrir);
-    }
+    agenda::dbStep([this] { preencherGrupos(); }, [](const data::DbError&) { platform::messages().show(kFalhaAbrir); });
     mostrarAniver();
 }
 
@@ -356,13 +354,13 @@ void Panel_aniversario::hideEvent(QHideEvent* event)
 void Panel_aniversario::liberarLista()
 {
     data::DataSet& ds = m_lista.dataSet();
-    try {
+    // Only the list's filter and order: a failure leaves them as they were.
+    agenda::dbStepQuiet([&] {
         if (ds.isOpen()) {
             ds.setFiltered(false);
             ds.setSort(QStringLiteral("NOMEAG ASC"));
         }
-    } catch (const data::DbError&) {
-    }
+    });
     m_lista.setAniversariantes(nullptr, false);
 }
 
@@ -390,35 +388,35 @@ void Panel_aniversario::mostrarAniver()
     agenda::BusyCursor ocupado;
     const QDate hoje = platform::clock().today();
     const QDate dia = m_data->date();
-    try {
-        data::DataSet& ds = m_lista.dataSet();
-        if (!ds.isOpen())
-            m_lista.reabrir(m_shell.user().code);
-        if (m_amanha->isChecked() && dia == hoje.addDays(1))
-            m_semAniv->setText(QStringLiteral("Não há contatos aniversariando Amanhã."));
-        else if (dia == hoje || m_hoje->isChecked())
-            m_semAniv->setText(QStringLiteral("Não há contatos aniversariando Hoje."));
-        else
-            m_semAniv->setText(QStringLiteral("Não há contatos aniversariando nesta Data."));
-        m_grid->setModel(m_modelDia);
-        m_grid->setColumnHidden(12, true);
-        m_porPeriodo = false;
-        if (dia != hoje && m_hoje->isChecked())
-            desmarcarDias();
-        if (dia != hoje.addDays(1) && m_amanha->isChecked())
-            desmarcarDias();
-        ds.setFiltered(false);
-        const QString g = grupo();
-        m_lista.setSelecaoCartas(consultaAniversariantesDoDia(dia, g, m_shell.user().code));
-        ds.setFilter(filtroAniversariantesDoDia(dia, g));
-        ds.setFiltered(true);
-        ds.setSort(ordemAniversariantes());
-        m_lista.setAniversariantes(&ds, false);
-        mostrarVazio(ds.isEmpty());
-        m_total->setText(QString::number(ds.recordCount()));
-    } catch (const data::DbError&) {
-        platform::messages().show(kFalhaDia);
-    }
+    agenda::dbStep(
+        [&] {
+            data::DataSet& ds = m_lista.dataSet();
+            if (!ds.isOpen())
+                m_lista.reabrir(m_shell.user().code);
+            if (m_amanha->isChecked() && dia == hoje.addDays(1))
+                m_semAniv->setText(QStringLiteral("Não há contatos aniversariando Amanhã."));
+            else if (dia == hoje || m_hoje->isChecked())
+                m_semAniv->setText(QStringLiteral("Não há contatos aniversariando Hoje."));
+            else
+                m_semAniv->setText(QStringLiteral("Não há contatos aniversariando nesta Data."));
+            m_grid->setModel(m_modelDia);
+            m_grid->setColumnHidden(12, true);
+            m_porPeriodo = false;
+            if (dia != hoje && m_hoje->isChecked())
+                desmarcarDias();
+            if (dia != hoje.addDays(1) && m_amanha->isChecked())
+                desmarcarDias();
+            ds.setFiltered(false);
+            const QString g = grupo();
+            m_lista.setSelecaoCartas(consultaAniversariantesDoDia(dia, g, m_shell.user().code));
+            ds.setFilter(filtroAniversariantesDoDia(dia, g));
+            ds.setFiltered(true);
+            ds.setSort(ordemAniversariantes());
+            m_lista.setAniversariantes(&ds, false);
+            mostrarVazio(ds.isEmpty());
+            m_total->setText(QString::number(ds.recordCount()));
+        },
+        [](const data::DbError&) { platform::messages().show(kFalhaDia); });
 }
 
 void Panel_aniversario::pesquisarPeriodo()
@@ -435,28 +433,30 @@ void Panel_aniversario::pesquisarPeriodo()
         platform::messages().show(v.mensagem);
         return;
     }
-    try {
-        // The day filter leaves the contact list; the period has its own query.
-        data::DataSet& ds = m_lista.dataSet();
-        if (ds.isOpen())
-            ds.setFiltered(false);
-        m_porPeriodo = true;
-        m_grid->setModel(m_modelPeriodo);
-        m_grid->setColumnHidden(12, true);
-        desmarcarDias();
-        const ConsultaSql consulta = consultaAniversariantesDoPeriodo(*v.periodo, grupo(), m_shell.user().code);
-        aplicarConsulta(*m_periodo, consulta);
-        m_periodo->open();
-        m_periodo->setSort(ordemAniversariantes());
-        m_lista.setSelecaoCartas(consulta);
-        m_lista.setAniversariantes(m_periodo.get(), true);
-        if (m_periodo->isEmpty())
-            m_semAniv->setText(QStringLiteral("Não há contatos aniversariando neste Período."));
-        mostrarVazio(m_periodo->isEmpty());
-        m_total->setText(QString::number(m_periodo->recordCount()));
-    } catch (const data::DbError&) {
-        platform::messages().show(QStringLiteral("Falha na pesquisa, confira os dados informados."));
-    }
+    agenda::dbStep(
+        [&] {
+            // The day filter leaves the contact list; the period has its own query.
+            data::DataSet& ds = m_lista.dataSet();
+            if (ds.isOpen())
+                ds.setFiltered(false);
+            m_porPeriodo = true;
+            m_grid->setModel(m_modelPeriodo);
+            m_grid->setColumnHidden(12, true);
+            desmarcarDias();
+            const ConsultaSql consulta = consultaAniversariantesDoPeriodo(*v.periodo, grupo(), m_shell.user().code);
+            aplicarConsulta(*m_periodo, consulta);
+            m_periodo->open();
+            m_periodo->setSort(ordemAniversariantes());
+            m_lista.setSelecaoCartas(consulta);
+            m_lista.setAniversariantes(m_periodo.get(), true);
+            if (m_periodo->isEmpty())
+                m_semAniv->setText(QStringLiteral("Não há contatos aniversariando neste Período."));
+            mostrarVazio(m_periodo->isEmpty());
+            m_total->setText(QString::number(m_periodo->recordCount()));
+        },
+        [](const data::DbError&) {
+            platform::messages().show(QStringLiteral("Falha na pesquisa, confira os dados informados."));
+        });
 }
 
 // ---------------------------------------------------------------------------

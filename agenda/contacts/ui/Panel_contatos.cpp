@@ -284,23 +284,18 @@ void Panel_contatos::atualizarTotal()
     m_total->setText(QString::number(total()));
 }
 
-void Panel_contatos::falha(const QString& texto)
-{
-    platform::messages().error(texto);
-}
-
 void Panel_contatos::aplicarFiltro(const QString& filtro)
 {
     data::DataSet& ds = m_lista.dataSet();
     if (!ds.isOpen())
         return;
-    try {
-        ds.setFilter(filtro);
-        ds.setFiltered(true);
-        ds.setSort(QStringLiteral("NOMEAG ASC"));
-    } catch (const data::DbError& e) {
-        falha(e.text());
-    }
+    agenda::dbStep(
+        [&] {
+            ds.setFilter(filtro);
+            ds.setFiltered(true);
+            ds.setSort(QStringLiteral("NOMEAG ASC"));
+        },
+        agenda::erroComDetalhe());
 }
 
 void Panel_contatos::semFiltro()
@@ -308,12 +303,12 @@ void Panel_contatos::semFiltro()
     data::DataSet& ds = m_lista.dataSet();
     if (!ds.isOpen())
         return;
-    try {
-        ds.setFiltered(false);
-        ds.setSort(QStringLiteral("NOMEAG ASC"));
-    } catch (const data::DbError& e) {
-        falha(e.text());
-    }
+    agenda::dbStep(
+        [&] {
+            ds.setFiltered(false);
+            ds.setSort(QStringLiteral("NOMEAG ASC"));
+        },
+        agenda::erroComDetalhe());
 }
 
 void Panel_contatos::tipoEscolhido()
@@ -335,11 +330,8 @@ void Panel_contatos::tipoEscolhido()
 void Panel_contatos::outrosEscolhido()
 {
     m_tiposOutros->clear();
-    try {
-        m_tiposOutros->addItems(gruposDoUsuario(m_shell.connection(), m_shell.user().code));
-    } catch (const data::DbError& e) {
-        falha(e.text());
-    }
+    agenda::dbStep([this] { m_tiposOutros->addItems(gruposDoUsuario(m_shell.connection(), m_shell.user().code)); },
+        agenda::erroComDetalhe());
     m_tiposOutros->setCurrentIndex(-1);
     m_tiposOutros->show();
 }
@@ -438,16 +430,15 @@ void Panel_contatos::DBGrid1DblClick()
 void Panel_contatos::BTN_REFRESHClick()
 {
     agenda::BusyCursor ocupado;
-    try {
+    // Only the cursor is restored on a failure; the list stays as the database left it.
+    agenda::dbStepQuiet([this] {
         m_pesquisa->blockSignals(true);
         m_pesquisa->clear();
         m_pesquisa->blockSignals(false);
         m_lista.reabrir(m_shell.user().code);
         filtrar();
         m_pesquisa->setFocus();
-    } catch (const data::DbError&) {
-        // Only the cursor is restored; the list stays as the database left it.
-    }
+    });
 }
 
 void Panel_contatos::BTN_RELATORIOClick()

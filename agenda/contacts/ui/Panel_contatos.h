@@ -68,7 +68,6 @@ private:
     void trocarColuna(int posicao);
     void aplicarFiltro(const QString& filtro);
     void semFiltro();
-    void falha(const QString& texto);
 
     agenda::AgendaShell& m_shell;
     ListaContatos& m_lista;

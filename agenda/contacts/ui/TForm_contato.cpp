@@ -509,12 +509,11 @@ void TForm_contato::montarTipos()
     m_carregando = true;
     const QString atual = m_tipo->currentText();
     m_tipo->clear();
-    try {
-        m_tipo->addItems(tiposDeContato(m_shell.connection(), m_shell.user().code));
-    } catch (const data::DbError& e) {
-        m_tipo->addItems({ QStringLiteral("Clientes"), QStringLiteral("Comercial"), QStringLiteral("Pessoal") });
-        platform::messages().error(e.text());
-    }
+    agenda::dbStep([&] { m_tipo->addItems(tiposDeContato(m_shell.connection(), m_shell.user().code)); },
+        [this](const data::DbError& e) {
+            m_tipo->addItems({ QStringLiteral("Clientes"), QStringLiteral("Comercial"), QStringLiteral("Pessoal") });
+            agenda::erroComDetalhe()(e);
+        });
     m_tipo->setCurrentIndex(m_tipo->findText(atual));
     if (m_tipo->currentIndex() < 0)
         m_tipo->setEditText(atual);
@@ -946,34 +945,28 @@ void TForm_contato::BTN_SALVARClick()
     v.insert(QStringLiteral("COD_USU"), user.code);
     v.insert(QStringLiteral("COMPART"), m_compart->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
     v.insert(QStringLiteral("COMPART_POR"), m_compart->isChecked() ? QVariant(user.code) : QVariant());
-    try {
-        db::prepararContato(ds, m_novo, v);
-    } catch (const data::DbError&) {
-        msgs.show(kFalhaGravacao);
+    const auto falhaGravacao = [&msgs](const data::DbError&) { msgs.show(kFalhaGravacao); };
+    if (!agenda::dbStep([&] { db::prepararContato(ds, m_novo, v); }, falhaGravacao))
         return;
-    }
-    int codigo = 0;
-    try {
-        codigo = db::gravarContato(ds);
-    } catch (const data::DbError& e) {
-        // The typed data stays in the window so the user can correct it and save again.
-        msgs.show(textoFalhaPost(e));
+    // On a failure the typed data stays in the window so the user can correct it and save again.
+    const auto codigo = agenda::dbValue(
+        [&] { return db::gravarContato(ds); }, [&msgs](const data::DbError& e) { msgs.show(textoFalhaPost(e)); });
+    if (!codigo)
         return;
-    }
-    try {
-        if (m_novo) {
-            db::ligarAnexos(m_shell.connection(), codigo, m_anexosIncluidos);
-            m_anexosIncluidos.clear();
-        }
-        m_salvar->setEnabled(false);
-        m_novo = false;
-        m_atualizarLista = true;
-        m_listaContatos.avisarAlterado(codigo);
-        msgs.show(QStringLiteral("Dados Gravados com Sucesso!"));
-        BTN_FECHARClick();
-    } catch (const data::DbError&) {
-        msgs.show(kFalhaGravacao);
-    }
+    agenda::dbStep(
+        [&] {
+            if (m_novo) {
+                db::ligarAnexos(m_shell.connection(), *codigo, m_anexosIncluidos);
+                m_anexosIncluidos.clear();
+            }
+            m_salvar->setEnabled(false);
+            m_novo = false;
+            m_atualizarLista = true;
+            m_listaContatos.avisarAlterado(*codigo);
+            msgs.show(QStringLiteral("Dados Gravados com Sucesso!"));
+            BTN_FECHARClick();
+        },
+        falhaGravacao);
 }
 
 bool TForm_contato::fechar()
@@ -987,21 +980,18 @@ bool TForm_contato::fechar()
         m_lista.filtrar();
     if (m_novo) {
         // Files attached to a contact that was never saved.
-        try {
-            db::excluirAnexos(m_shell.connection(), m_anexosIncluidos);
-        } catch (const data::DbError& e) {
-            platform::messages().error(e.text());
-        }
+        agenda::dbStep(
+            [this] { db::excluirAnexos(m_shell.connection(), m_anexosIncluidos); }, agenda::erroComDetalhe());
         m_anexosIncluidos.clear();
     }
     m_novo = false;
     m_atualizarLista = false;
     m_salvar->setEnabled(false);
-    try {
+    // Only the order of the list: a failure leaves it as it was.
+    agenda::dbStepQuiet([this] {
         if (m_listaContatos.dataSet().isOpen())
             m_listaContatos.dataSet().setSort(QStringLiteral("NOMEAG ASC"));
-    } catch (const data::DbError&) {
-    }
+    });
     if (m_lista.aposFechar)
         m_lista.aposFechar();
     return true;
@@ -1041,12 +1031,8 @@ void TForm_contato::exclui_contato()
         return;
     }
     const int codigo = codigoMostrado();
-    try {
-        db::excluirContato(m_listaContatos.dataSet());
-    } catch (const data::DbError& e) {
-        platform::messages().error(e.text());
+    if (!agenda::dbStep([this] { db::excluirContato(m_listaContatos.dataSet()); }, agenda::erroComDetalhe()))
         return;
-    }
     m_listaContatos.avisarExcluido(codigo);
     m_salvar->setEnabled(false);
     BTN_FECHARClick();
@@ -1058,11 +1044,10 @@ void TForm_contato::Check_compartMouseUp()
     const agenda::CurrentUser& user = m_shell.user();
     if (!m_compart->isChecked() && !m_novo && m_compartPor > 0 && m_compartPor != user.code && user.code != 1) {
         m_compart->setChecked(true);
-        QString quem;
-        try {
-            quem = agenda::users::nomeDoUsuario(m_shell.connection(), m_compartPor);
-        } catch (const data::DbError&) {
-        }
+        // Refused all the same: an unreadable name is left out of the message.
+        const QString quem = agenda::dbValueQuiet([this] {
+            return agenda::users::nomeDoUsuario(m_shell.connection(), m_compartPor);
+        }).value_or(QString());
         platform::messages().warning(
             (QStringLiteral("Este contato foi criado e compartilhado pelo usuário: ") + quem
                 + QStringLiteral(", então você não poderá retirar o compartilhamento, o mesmo só poderá ser feito por "

@@ -98,20 +98,22 @@ void TForm_tiposContato::gridEditado(QTableWidgetItem* item)
     const QString novo = item->text().trimmed();
     if (novo == antigo)
         return;
-    try {
-        if (novo.isEmpty())
-            throw data::DbError(QStringLiteral("Informe o nome do tipo de contato."));
-        // Contacts keep the old type text: only the type row is renamed.
-        db::renomearTipo(m_shell.connection(), m_shell.user().code, antigo, novo);
-        m_carregando = true;
-        item->setData(Qt::UserRole, novo);
-        m_carregando = false;
-    } catch (const data::DbError& e) {
-        platform::messages().error(e.text());
-        m_carregando = true;
-        item->setText(antigo);
-        m_carregando = false;
-    }
+    agenda::dbStep(
+        [&] {
+            if (novo.isEmpty())
+                throw data::DbError(QStringLiteral("Informe o nome do tipo de contato."));
+            // Contacts keep the old type text: only the type row is renamed.
+            db::renomearTipo(m_shell.connection(), m_shell.user().code, antigo, novo);
+            m_carregando = true;
+            item->setData(Qt::UserRole, novo);
+            m_carregando = false;
+        },
+        [&](const data::DbError& e) {
+            agenda::erroComDetalhe()(e);
+            m_carregando = true;
+            item->setText(antigo);
+            m_carregando = false;
+        });
 }
 
 void TForm_tiposContato::BTN_NOVOClick()
@@ -129,17 +131,20 @@ void TForm_tiposContato::BTN_NOVOClick()
         m_nome->setFocus();
         return;
     }
-    try {
-        for (const QString& g : gruposDoUsuario(m_shell.connection(), m_shell.user().code))
-            if (g.compare(nome, Qt::CaseInsensitive) == 0) {
-                platform::messages().show(QStringLiteral("Grupo já existente!"));
-                return;
-            }
-        db::incluirTipo(m_shell.connection(), m_shell.user().code, nome);
-    } catch (const data::DbError& e) {
-        platform::messages().error(e.text());
+    bool incluido = false;
+    agenda::dbStep(
+        [&] {
+            for (const QString& g : gruposDoUsuario(m_shell.connection(), m_shell.user().code))
+                if (g.compare(nome, Qt::CaseInsensitive) == 0) {
+                    platform::messages().show(QStringLiteral("Grupo já existente!"));
+                    return;
+                }
+            db::incluirTipo(m_shell.connection(), m_shell.user().code, nome);
+            incluido = true;
+        },
+        agenda::erroComDetalhe());
+    if (!incluido)
         return;
-    }
     m_novo->setText(QStringLiteral("&Novo"));
     m_nome->setEnabled(false);
     m_nome->clear();
@@ -162,20 +167,23 @@ void TForm_tiposContato::BTN_EXCLUIRClick()
     }
     auto& con = m_shell.connection();
     const int usuario = m_shell.user().code;
-    try {
-        // The open contact is saved first; the type and its contacts then go together.
-        if (m_salvarContato)
-            m_salvarContato();
-        db::excluirTipoEContatos(con, usuario, grupo);
-        m_lista.reabrir(usuario);
-        carregar();
-        platform::messages().show(QStringLiteral("Contato e os dados associados a ele, foram Excluídos com Sucesso!"));
-    } catch (const data::DbError& e) {
-        platform::messages().show(QStringLiteral("Houve falha nada Tentativa de Exclusão. Tipo da Falha: \r\r")
-            + e.text()
-            + QStringLiteral("  Verifique se os contatos desse grupo foram excluídos perfeitamente, caso não, tente "
-                             "cadastrar o mesmo grupo e excluí-lo novamente."));
-    }
+    agenda::dbStep(
+        [&] {
+            // The open contact is saved first; the type and its contacts then go together.
+            if (m_salvarContato)
+                m_salvarContato();
+            db::excluirTipoEContatos(con, usuario, grupo);
+            m_lista.reabrir(usuario);
+            carregar();
+            platform::messages().show(
+                QStringLiteral("Contato e os dados associados a ele, foram Excluídos com Sucesso!"));
+        },
+        [](const data::DbError& e) {
+            platform::messages().show(QStringLiteral("Houve falha nada Tentativa de Exclusão. Tipo da Falha: \r\r")
+                + e.text()
+                + QStringLiteral("  Verifique se os contatos desse grupo foram excluídos perfeitamente, caso não, "
+                                 "tente cadastrar o mesmo grupo e excluí-lo novamente."));
+        });
 }
 
 } // namespace contacts

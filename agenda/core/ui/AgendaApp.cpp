@@ -11,6 +11,7 @@
 #include "agenda/core/backup/ArquivoBackup.h"
 #include "agenda/core/data/DataSet.h"
 #include "agenda/core/ui/kit/Empilhamento.h"
+#include "agenda/core/ui/kit/UiKit.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Services.h"
 #include "platform/widgets/BoxMessageService.h"
@@ -167,11 +168,15 @@ std::unique_ptr<AgendaSession> startAgenda(const FeatureInstaller& installFeatur
         const QDate today = platform::clock().today();
         if (choice.server) {
             // A database server: down or refusing the password, the agenda falls back to this computer's file.
-            try {
-                s->connection
-                    = startup::openServer(choice.filePath, options, platform::settings(), perguntarSenhaServidor);
-            } catch (const data::DbError& e) {
-                choice = startup::serverFallback(choice.folder, e.text(), platform::dataFolder());
+            const bool aberto = dbStep(
+                [&] {
+                    s->connection
+                        = startup::openServer(choice.filePath, options, platform::settings(), perguntarSenhaServidor);
+                },
+                [&](const data::DbError& e) {
+                    choice = startup::serverFallback(choice.folder, e.text(), platform::dataFolder());
+                });
+            if (!aberto) {
                 messages.show(choice.message);
                 if (choice.fatal) {
                     exitCode = 1;

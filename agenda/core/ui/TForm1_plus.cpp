@@ -919,12 +919,9 @@ void TForm1_plus::perUserRefresh(bool force)
         emit captionChanged(windowTitle());
     }
     refreshUserDisplay();
-    try {
-        if (users::algumEmRede(m_connection))
-            m_user.multiUserMarker = QStringLiteral("REDE");
-    } catch (const data::DbError&) {
-        // The marker keeps its value; the features report database failures themselves.
-    }
+    // On a failure the marker keeps its value; the features report database failures themselves.
+    if (dbValueQuiet([this] { return users::algumEmRede(m_connection); }).value_or(false))
+        m_user.multiUserMarker = QStringLiteral("REDE");
     notifyUser(UserEvent::Changed);
     m_lastRefreshedUser = m_user.code;
     m_user.settingsChanged = false;

@@ -53,6 +53,17 @@ FocusField toFocus(users::Field field)
     return FocusNone;
 }
 
+// This window's database failures: the engine's text in a warning box.
+void erroBanco(const QString& text)
+{
+    platform::messages().show(text, QStringLiteral("Tarvo Agenda 3.5"), platform::MsgIcon::Warning);
+}
+
+void falhaBanco(const data::DbError& e)
+{
+    erroBanco(e.text());
+}
+
 QString dbFailureOnCloseText()
 {
     return QStringLiteral("Falha na base de dados. Caso esteja usando um Banco de dados de uma versão anterior à 3.5, "
@@ -396,11 +407,13 @@ void TForm_cadsenha::showEvent(QShowEvent* event)
 
 void TForm_cadsenha::FormShow()
 {
-    try {
-        users::abrirUsuarios(
-            *m_ds, m_face == Face::Maintenance ? std::nullopt : std::optional<int>(m_shell.user().code));
-    } catch (const data::DbError&) {
-        erroBanco(dbFailureOnCloseText());
+    const bool aberto = dbStep(
+        [&] {
+            users::abrirUsuarios(
+                *m_ds, m_face == Face::Maintenance ? std::nullopt : std::optional<int>(m_shell.user().code));
+        },
+        [](const data::DbError&) { erroBanco(dbFailureOnCloseText()); });
+    if (!aberto) {
         habilitarCampos(false);
         atualizarBotoes();
         return;
@@ -505,11 +518,7 @@ void TForm_cadsenha::entrarEdicao()
 {
     if (m_loading || editing() || !m_ds->isOpen() || m_ds->isEmpty())
         return;
-    try {
-        m_ds->edit();
-    } catch (const data::DbError& e) {
-        erroBanco(e.text());
-    }
+    dbStep([&] { m_ds->edit(); }, falhaBanco);
     atualizarBotoes();
 }
 
@@ -536,33 +545,28 @@ void TForm_cadsenha::focar(int field)
     }
 }
 
-void TForm_cadsenha::erroBanco(const QString& text)
-{
-    platform::messages().show(text, QStringLiteral("Tarvo Agenda 3.5"), platform::MsgIcon::Warning);
-}
-
 void TForm_cadsenha::navegar(int where)
 {
     if (editing() || !m_ds->isOpen())
         return;
-    try {
-        switch (where) {
-        case First:
-            m_ds->first();
-            break;
-        case Prior:
-            m_ds->prior();
-            break;
-        case Next:
-            m_ds->next();
-            break;
-        default:
-            m_ds->last();
-            break;
-        }
-    } catch (const data::DbError& e) {
-        erroBanco(e.text());
-    }
+    dbStep(
+        [&] {
+            switch (where) {
+            case First:
+                m_ds->first();
+                break;
+            case Prior:
+                m_ds->prior();
+                break;
+            case Next:
+                m_ds->next();
+                break;
+            default:
+                m_ds->last();
+                break;
+            }
+        },
+        falhaBanco);
     mostrarRegistro();
 }
 
@@ -601,15 +605,17 @@ void TForm_cadsenha::DBCK_PRIMARIOClick(bool checked)
     if (checked) {
         QString refusal;
         try {
-            const bool inserting = m_ds->state() == data::DataSet::State::Insert;
-            const int stored = users::contarUsuarios(m_shell.connection());
-            const int code
-                = inserting ? users::nextUserCode(m_shell.connection()) : m_ds->asInteger(QStringLiteral("COD_USU"));
-            refusal = users::primaryRefusal(platform::settings(), code, stored + (inserting ? 1 : 0));
+            dbStep(
+                [&] {
+                    const bool inserting = m_ds->state() == data::DataSet::State::Insert;
+                    const int stored = users::contarUsuarios(m_shell.connection());
+                    const int code = inserting ? users::nextUserCode(m_shell.connection())
+                                               : m_ds->asInteger(QStringLiteral("COD_USU"));
+                    refusal = users::primaryRefusal(platform::settings(), code, stored + (inserting ? 1 : 0));
+                },
+                falhaBanco);
         } catch (const platform::SettingsError&) {
             platform::messages().show(users::primaryReadFailureText());
-        } catch (const data::DbError& e) {
-            erroBanco(e.text());
         }
         if (!refusal.isEmpty()) {
             platform::messages().show(refusal);
@@ -624,33 +630,39 @@ void TForm_cadsenha::BTN_NOVOClick()
 {
     if (editing() || !m_ds->isOpen())
         return;
-    try {
-        const int code = users::nextUserCode(m_shell.connection());
-        if (code == 0) {
-            platform::messages().show(users::tableFullText());
-            return;
-        }
-        m_ds->requery();
-        m_ds->last();
-        const bool emptyTable = m_ds->isEmpty();
-        m_ds->append();
-        m_loading = true;
-        habilitarCampos(true);
-        DBE_USUARIO->clear();
-        DBE_SENHA->clear();
-        ED_REPETE->clear();
-        mostrarRepeticao(false);
-        DBC_NIVEL->setCurrentIndex(-1);
-        RB_SEMPRE->setChecked(true);
-        DBCK_PRIMARIO->setChecked(emptyTable);
-        DBCK_BLOQ_LOGIN->setChecked(true);
-        DBCK_MOSTRAR_INI->setChecked(true);
-        for (QCheckBox* c : { DBCK_PERM_FOLHA, DBCK_PERM_CAIXA, DBCK_PERM_ORCA, DBCK_PERM_REC })
-            c->setChecked(false);
-        m_loading = false;
-    } catch (const data::DbError& e) {
-        m_loading = false;
-        erroBanco(e.text());
+    bool cheia = false;
+    dbStep(
+        [&] {
+            if (users::nextUserCode(m_shell.connection()) == 0) {
+                cheia = true;
+                return;
+            }
+            m_ds->requery();
+            m_ds->last();
+            const bool emptyTable = m_ds->isEmpty();
+            m_ds->append();
+            m_loading = true;
+            habilitarCampos(true);
+            DBE_USUARIO->clear();
+            DBE_SENHA->clear();
+            ED_REPETE->clear();
+            mostrarRepeticao(false);
+            DBC_NIVEL->setCurrentIndex(-1);
+            RB_SEMPRE->setChecked(true);
+            DBCK_PRIMARIO->setChecked(emptyTable);
+            DBCK_BLOQ_LOGIN->setChecked(true);
+            DBCK_MOSTRAR_INI->setChecked(true);
+            for (QCheckBox* c : { DBCK_PERM_FOLHA, DBCK_PERM_CAIXA, DBCK_PERM_ORCA, DBCK_PERM_REC })
+                c->setChecked(false);
+            m_loading = false;
+        },
+        [this](const data::DbError& e) {
+            m_loading = false;
+            falhaBanco(e);
+        });
+    if (cheia) {
+        platform::messages().show(users::tableFullText());
+        return;
     }
     m_lastRepeatWarning.clear();
     atualizarBotoes();
@@ -685,47 +697,54 @@ void TForm_cadsenha::BTN_SALVARClick()
     QString mode;
     // The slow hash before the transaction, so other copies wait for the write lock only briefly.
     const QString passwordToStore = users::passwordToStore(request.password, storedPassword);
-    try {
-        // The checks (name free, code free) and the write in one write transaction:
-        // two copies saving a new user at once cannot both take the same code.
-        data::Transaction tx(connection);
-        const users::Refusal refusal = users::checkSave(request, connection);
-        if (refusal.refused()) {
-            platform::messages().show(refusal.text);
-            focar(toFocus(refusal.focus));
-            return;
-        }
-        const int storedRows = users::contarUsuarios(connection);
-        if (isNew) {
-            // Taken at the moment of saving: another computer may have added a user meanwhile.
-            code = users::nextUserCode(connection);
-            if (code == 0) {
-                platform::messages().show(users::tableFullText());
+    const auto falhou = [&failure](const data::DbError& e) {
+        platform::messages().show(QStringLiteral("Erro:") + e.text() + failure);
+    };
+    bool gravado = false;
+    dbStep(
+        [&] {
+            // The checks (name free, code free) and the write in one write transaction:
+            // two copies saving a new user at once cannot both take the same code.
+            data::Transaction tx(connection);
+            const users::Refusal refusal = users::checkSave(request, connection);
+            if (refusal.refused()) {
+                platform::messages().show(refusal.text);
+                focar(toFocus(refusal.focus));
                 return;
             }
-        }
-        mode = users::modeForSave(user.databaseFolder, storedRows);
+            const int storedRows = users::contarUsuarios(connection);
+            if (isNew) {
+                // Taken at the moment of saving: another computer may have added a user meanwhile.
+                code = users::nextUserCode(connection);
+                if (code == 0) {
+                    platform::messages().show(users::tableFullText());
+                    return;
+                }
+            }
+            mode = users::modeForSave(user.databaseFolder, storedRows);
 
-        users::UserRow row;
-        row.name = request.name;
-        row.storedPassword = passwordToStore;
-        row.primary = DBCK_PRIMARIO->isChecked();
-        row.blockLogins = DBCK_BLOQ_LOGIN->isChecked();
-        row.showAtStart = DBCK_MOSTRAR_INI->isChecked();
-        row.permFolha = DBCK_PERM_FOLHA->isChecked();
-        row.permCaixa = DBCK_PERM_CAIXA->isChecked();
-        row.permOrca = DBCK_PERM_ORCA->isChecked();
-        row.permRec = DBCK_PERM_REC->isChecked();
-        row.level = request.level;
-        row.lockMode = RB_INICIAL->isChecked() ? kInicial : kSempre;
-        row.mode = mode;
-        row.code = code;
-        users::saveUserRow(*m_ds, row, isNew);
-        tx.commit();
-    } catch (const data::DbError& e) {
-        platform::messages().show(QStringLiteral("Erro:") + e.text() + failure);
+            users::UserRow row;
+            row.name = request.name;
+            row.storedPassword = passwordToStore;
+            row.primary = DBCK_PRIMARIO->isChecked();
+            row.blockLogins = DBCK_BLOQ_LOGIN->isChecked();
+            row.showAtStart = DBCK_MOSTRAR_INI->isChecked();
+            row.permFolha = DBCK_PERM_FOLHA->isChecked();
+            row.permCaixa = DBCK_PERM_CAIXA->isChecked();
+            row.permOrca = DBCK_PERM_ORCA->isChecked();
+            row.permRec = DBCK_PERM_REC->isChecked();
+            row.level = request.level;
+            row.lockMode = RB_INICIAL->isChecked() ? kInicial : kSempre;
+            row.mode = mode;
+            row.code = code;
+            users::saveUserRow(*m_ds, row, isNew);
+            tx.commit();
+            gravado = true;
+        },
+        falhou);
+    // Refused, or the failure was told: the typing stays for another try.
+    if (!gravado)
         return;
-    }
 
     // The row is stored; what follows only reflects it.
     try {
@@ -750,11 +769,7 @@ void TForm_cadsenha::BTN_CANCELARClick()
 {
     if (!editing())
         return;
-    try {
-        m_ds->cancel();
-    } catch (const data::DbError& e) {
-        erroBanco(e.text());
-    }
+    dbStep([&] { m_ds->cancel(); }, falhaBanco);
     m_lastRepeatWarning.clear();
     // The row is shown again as stored, its lock mode included.
     mostrarRegistro();
@@ -767,15 +782,15 @@ void TForm_cadsenha::BTN_EXCLUIRClick()
     data::Connection& connection = m_shell.connection();
     const int code = m_ds->asInteger(QStringLiteral("COD_USU"));
     const QString name = m_ds->asString(QStringLiteral("USUARIO"));
-    try {
-        const QString refusal
-            = users::onlyAdministratorRefusal(connection, code, name, m_ds->asString(QStringLiteral("NIVEL")));
-        if (!refusal.isEmpty()) {
-            platform::messages().show(refusal);
-            return;
-        }
-    } catch (const data::DbError& e) {
-        erroBanco(e.text());
+    const auto refusal = dbValue(
+        [&] {
+            return users::onlyAdministratorRefusal(connection, code, name, m_ds->asString(QStringLiteral("NIVEL")));
+        },
+        falhaBanco);
+    if (!refusal)
+        return;
+    if (!refusal->isEmpty()) {
+        platform::messages().show(*refusal);
         return;
     }
     const bool yes = platform::messages().askYesNo(
@@ -791,18 +806,9 @@ void TForm_cadsenha::BTN_EXCLUIRClick()
     } catch (const platform::SettingsError&) {
         platform::messages().show(users::primaryWriteFailureText());
     }
-    bool deleted = true;
-    try {
-        users::deleteUser(connection, code, m_shell.userDeletedHooks());
-    } catch (const data::DbError& e) {
-        platform::messages().show(e.text());
-        deleted = false;
-    }
-    try {
-        m_ds->requery();
-    } catch (const data::DbError& e) {
-        erroBanco(e.text());
-    }
+    const bool deleted = dbStep([&] { users::deleteUser(connection, code, m_shell.userDeletedHooks()); },
+        [](const data::DbError& e) { platform::messages().show(e.text()); });
+    dbStep([&] { m_ds->requery(); }, falhaBanco);
     mostrarRegistro();
     if (deleted)
         platform::messages().show(QStringLiteral("Usuário e seus Registros excluídos com Sucesso!"));
@@ -844,12 +850,9 @@ void TForm_cadsenha::BTN_CONFIRMARClick()
     chosen.daysAhead = CMB_DIAS->currentIndex() >= 0 ? CMB_DIAS->currentText().toInt()
                                                      : m_ds->asInteger(QStringLiteral("DIAS_ANTES"));
     chosen.notice = RB_AVISAR_SIM->isChecked();
-    try {
-        users::savePersonal(*m_ds, chosen);
-    } catch (const data::DbError&) {
-        platform::messages().show(failure);
+    if (!dbStep([&] { users::savePersonal(*m_ds, chosen); },
+            [&failure](const data::DbError&) { platform::messages().show(failure); }))
         return;
-    }
     users::applyPersonal(chosen, user);
     close();
 }
@@ -871,22 +874,18 @@ void TForm_cadsenha::reject()
                 QStringLiteral("Tarvo Agenda"), platform::MsgIcon::Error, platform::Answer::No);
         if (!leave)
             return;
-        try {
-            m_ds->cancel();
-        } catch (const data::DbError&) {
-        }
+        // Leaving anyway: a cancel the engine refuses changes nothing stored.
+        dbStepQuiet([&] { m_ds->cancel(); });
         mostrarRegistro();
     }
     if (!m_closingForNetwork) {
-        int users = 0;
-        try {
-            users = users::contarUsuarios(m_shell.connection());
-        } catch (const data::DbError&) {
-            erroBanco(dbFailureOnCloseText());
+        const auto cadastrados = dbValue([&] { return users::contarUsuarios(m_shell.connection()); },
+            [](const data::DbError&) { erroBanco(dbFailureOnCloseText()); });
+        if (!cadastrados) {
             QDialog::reject();
             return;
         }
-        if (users == 0) {
+        if (*cadastrados == 0) {
             const bool leave = platform::messages().askYesNo(
                 QStringLiteral("Você precisa Cadastrar alguém como Usuário desta Agenda, caso contrário, ela não irá "
                                "funcionar corretamente. Deseja Realmente Sair se Cadastrar?"),

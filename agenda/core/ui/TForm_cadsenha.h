@@ -68,7 +68,6 @@ private:
     void entrarEdicao();
     void mostrarRepeticao(bool on);
     void focar(int field);
-    void erroBanco(const QString& text);
 
     void BTN_NOVOClick();
     void BTN_SALVARClick();

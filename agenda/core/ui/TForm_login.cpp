@@ -222,14 +222,17 @@ void TForm_login::showEvent(QShowEvent* event)
     activateWindow();
     if (m_compact)
         return;
-    try {
-        if (!m_users->isOpen())
-            m_users->open();
-    } catch (const data::DbError&) {
-        platform::messages().show(QStringLiteral("Tá havendo falha ao acessar o Banco de Dados da Agenda. Caso você "
-                                                 "esteja em Rede ou não, terá que Encerrar a Agenda."));
+    const bool aberto = dbStep(
+        [this] {
+            if (!m_users->isOpen())
+                m_users->open();
+        },
+        [](const data::DbError&) {
+            platform::messages().show(QStringLiteral("Tá havendo falha ao acessar o Banco de Dados da Agenda. Caso "
+                                                     "você esteja em Rede ou não, terá que Encerrar a Agenda."));
+        });
+    if (!aberto)
         return;
-    }
     loadPicture();
     if (m_panel2->isVisible())
         m_userList->setFocus();
@@ -265,12 +268,9 @@ void TForm_login::showForPassword(const QString& message)
 
 bool TForm_login::mustWait(int code, QLineEdit* entry)
 {
-    int wait = 0;
-    try {
-        wait = m_tentativas.esperaRestante(code, platform::clock().now());
-    } catch (const data::DbError&) {
-        wait = 0; // the password check itself reports a database that cannot be read
-    }
+    // The password check itself reports a database that cannot be read.
+    const int wait
+        = dbValueQuiet([&] { return m_tentativas.esperaRestante(code, platform::clock().now()); }).value_or(0);
     if (wait <= 0)
         return false;
     entry->clear();
@@ -281,12 +281,9 @@ bool TForm_login::mustWait(int code, QLineEdit* entry)
 
 void TForm_login::refuse(int code, const QString& text, QLineEdit* entry)
 {
-    int wait = 0;
-    try {
-        wait = m_tentativas.registrarFalha(code, platform::clock().now());
-    } catch (const data::DbError&) {
-        wait = 0;
-    }
+    // Refused all the same; a count that cannot be written adds no wait.
+    const int wait
+        = dbValueQuiet([&] { return m_tentativas.registrarFalha(code, platform::clock().now()); }).value_or(0);
     entry->clear();
     platform::messages().show(wait > 0 ? text + QStringLiteral("\r\r") + users::textoEspera(wait) : text);
     entry->setFocus();
@@ -309,17 +306,13 @@ void TForm_login::checkPassword()
         }
         return;
     }
-    try {
-        m_tentativas.registrarAcerto(m_user.code);
-    } catch (const data::DbError&) {
-        // The count is cleared at the next login that can write it.
-    }
-    // An older database kept the password as typed: keep only its hash from now on.
-    try {
+    // The count is cleared at the next login that can write it.
+    dbStepQuiet([&] { m_tentativas.registrarAcerto(m_user.code); });
+    // An older database kept the password as typed: keep only its hash from now on. On a failure the plain
+    // password keeps working, and the hash is written at the next login.
+    dbStepQuiet([&] {
         m_user.passwordHash = users::upgradePlainPassword(m_connection, m_user.code, m_user.passwordHash, typed);
-    } catch (const data::DbError&) {
-        // The plain password keeps working; the hash is written at the next login.
-    }
+    });
     m_loggedIn = true;
     m_user.mainWindowAllowed = true;
     m_attempts = 0;
@@ -376,20 +369,24 @@ void TForm_login::beginChangeUser(bool fromPasswordPanel)
         return;
     if (m_main && m_main->isVisible())
         m_main->hide();
-    try {
-        m_users->setFiltered(false);
-        m_users->close();
-        m_users->open();
-        m_userList->clear();
-        for (m_users->first(); !m_users->eof(); m_users->next())
-            m_userList->addItem(m_users->asString(QStringLiteral("USUARIO")));
-        m_userList->setCurrentIndex(-1);
-    } catch (const data::DbError&) {
-        platform::messages().show(QStringLiteral("Houve falha ao acessar o Banco de Dados. Se estiver em rede, possa "
-                                                 "que o servidor tenha sido desligado, então você terá que encerrar a "
-                                                 "agenda pelo Menu OPÇÕES/Encerrar. Em seguida, reabra."));
+    const bool listados = dbStep(
+        [this] {
+            m_users->setFiltered(false);
+            m_users->close();
+            m_users->open();
+            m_userList->clear();
+            for (m_users->first(); !m_users->eof(); m_users->next())
+                m_userList->addItem(m_users->asString(QStringLiteral("USUARIO")));
+            m_userList->setCurrentIndex(-1);
+        },
+        [](const data::DbError&) {
+            platform::messages().show(
+                QStringLiteral("Houve falha ao acessar o Banco de Dados. Se estiver em rede, possa que o servidor "
+                               "tenha sido desligado, então você terá que encerrar a agenda pelo Menu "
+                               "OPÇÕES/Encerrar. Em seguida, reabra."));
+        });
+    if (!listados)
         return;
-    }
     if (m_compact)
         setCompact(false);
     applyFullSize();
@@ -409,33 +406,37 @@ void TForm_login::acceptChange()
         return;
     }
     const QString chosen = m_userList->currentText();
-    try {
-        if (!m_users->locate(QStringLiteral("USUARIO"), { chosen }, { false, false })) {
-            cancelChange();
-            return;
-        }
-        const QString stored = m_users->asString(QStringLiteral("SENHA_AG"));
-        const QString typed = m_changePassword->text();
-        const int code = m_users->asInteger(QStringLiteral("COD_USU"));
-        if (mustWait(code, m_changePassword))
-            return;
-        if (!password::verify(stored, typed)) {
-            refuse(code, invalidUserPasswordText(), m_changePassword);
-            return;
-        }
-        m_tentativas.registrarAcerto(code);
-        // The new user becomes current only once everything it needs was written.
-        CurrentUser next = m_user;
-        users::loadIntoState(*m_users, next);
-        next.passwordHash = users::upgradePlainPassword(m_connection, next.code, stored, typed);
-        m_user = next;
-    } catch (const data::DbError& e) {
-        platform::messages().show(QStringLiteral("Houve falha ao acessar o Banco de Dados. Se estiver em rede, possa "
-                                                 "que o servidor tenha sido desligado, então você terá que encerrar a "
-                                                 "agenda pelo Menu OPÇÕES/Encerrar. Em seguida, reabra.\r\r")
-            + e.text());
+    bool trocado = false;
+    dbStep(
+        [&] {
+            if (!m_users->locate(QStringLiteral("USUARIO"), { chosen }, { false, false })) {
+                cancelChange();
+                return;
+            }
+            const QString stored = m_users->asString(QStringLiteral("SENHA_AG"));
+            const QString typed = m_changePassword->text();
+            const int code = m_users->asInteger(QStringLiteral("COD_USU"));
+            if (mustWait(code, m_changePassword))
+                return;
+            if (!password::verify(stored, typed)) {
+                refuse(code, invalidUserPasswordText(), m_changePassword);
+                return;
+            }
+            m_tentativas.registrarAcerto(code);
+            // The new user becomes current only once everything it needs was written.
+            CurrentUser next = m_user;
+            users::loadIntoState(*m_users, next);
+            next.passwordHash = users::upgradePlainPassword(m_connection, next.code, stored, typed);
+            m_user = next;
+            trocado = true;
+        },
+        mensagemComDetalhe(QStringLiteral(
+            "Houve falha ao acessar o Banco de Dados. Se estiver em rede, possa que o servidor tenha sido "
+            "desligado, então você terá que encerrar a agenda pelo Menu OPÇÕES/Encerrar. Em seguida, "
+            "reabra.")));
+    // Cancelled, refused, or the failure was told: the current user stays.
+    if (!trocado)
         return;
-    }
     m_userLabel->setText(m_user.name);
     m_user.mainWindowAllowed = true;
     m_loggedIn = true;
@@ -465,12 +466,11 @@ void TForm_login::done(int result)
     m_password->clear();
     m_changePassword->clear();
     m_startPicture->hide();
-    try {
+    // A failure is told the next time the window is used.
+    dbStepQuiet([this] {
         if (!m_users->isOpen())
             m_users->open();
-    } catch (const data::DbError&) {
-        // Reported the next time the window is used.
-    }
+    });
     QDialog::done(result);
 }
 

@@ -492,47 +492,41 @@ void ControleLembretes::ativa_grampo(const QString& estilo)
         return;
     }
     BusyCursor ocupado;
-    std::optional<lembretes::Grampeado> g;
-    try {
-        g = lembretes::lerParaGrampo(m_desk.connection(), m_desk.user().code, *codigo);
-    } catch (const data::DbError&) {
-        g.reset();
-    }
+    // A failed read is told as a missing appointment.
+    std::optional<lembretes::Grampeado> g = dbValueQuiet([&] {
+        return lembretes::lerParaGrampo(m_desk.connection(), m_desk.user().code, *codigo);
+    }).value_or(std::nullopt);
     if (!g) {
         platform::messages().show(lembretes::textoFalhaGrampo());
         return;
     }
     g->imagem = estilo;
     criarNota(*g);
-    try {
-        appointments::gravarGrampo(m_desk.connection(), m_desk.user().code, *codigo, estilo);
-    } catch (const data::DbError&) {
-        platform::messages().show(lembretes::textoFalhaGrampo());
-    }
+    dbStep([&] { appointments::gravarGrampo(m_desk.connection(), m_desk.user().code, *codigo, estilo); },
+        [](const data::DbError&) { platform::messages().show(lembretes::textoFalhaGrampo()); });
 }
 
 void ControleLembretes::restaurarGrampos()
 {
-    QList<lembretes::Grampeado> lista;
-    try {
-        lista = lembretes::grampeadosDoDia(m_desk.connection(), m_desk.user().code, platform::clock().today());
-    } catch (const data::DbError& e) {
-        platform::messages().show(lembretes::textoFalhaGrampo() + QStringLiteral("\r\r") + e.text());
+    const auto lista = dbValue(
+        [this] {
+            return lembretes::grampeadosDoDia(m_desk.connection(), m_desk.user().code, platform::clock().today());
+        },
+        mensagemComDetalhe(lembretes::textoFalhaGrampo()));
+    if (!lista)
         return;
-    }
-    for (const lembretes::Grampeado& g : lista)
+    for (const lembretes::Grampeado& g : *lista)
         criarNota(g);
 }
 
 void ControleLembretes::notaCumprir(TFORM_TICK* nota)
 {
-    std::optional<bool> cumprido;
-    try {
-        cumprido = appointments::alternarCumprido(m_desk.connection(), m_desk.user().code, nota->codigo());
-    } catch (const data::DbError& e) {
-        platform::messages().show(lembretes::textoCumprirNaoEncontrado() + QStringLiteral("\r\r") + e.text());
+    const auto lido = dbValue(
+        [&] { return appointments::alternarCumprido(m_desk.connection(), m_desk.user().code, nota->codigo()); },
+        mensagemComDetalhe(lembretes::textoCumprirNaoEncontrado()));
+    if (!lido)
         return;
-    }
+    const std::optional<bool> cumprido = *lido;
     if (!cumprido) {
         platform::messages().show(lembretes::textoCumprirNaoEncontrado());
         return;
@@ -544,14 +538,12 @@ void ControleLembretes::notaCumprir(TFORM_TICK* nota)
 
 void ControleLembretes::notaFechar(TFORM_TICK* nota)
 {
-    bool achou = false;
-    try {
-        achou = appointments::retirarGrampo(m_desk.connection(), m_desk.user().code, nota->codigo());
-    } catch (const data::DbError& e) {
-        platform::messages().show(lembretes::textoFecharNaoEncontrado() + QStringLiteral("\r\r") + e.text());
-        return;
-    }
+    const auto achou
+        = dbValue([&] { return appointments::retirarGrampo(m_desk.connection(), m_desk.user().code, nota->codigo()); },
+            mensagemComDetalhe(lembretes::textoFecharNaoEncontrado()));
     if (!achou)
+        return;
+    if (!*achou)
         platform::messages().show(lembretes::textoFecharNaoEncontrado());
     if (CompromissosApi* api = compromissos())
         api->compromissosGravados(CompromissosApi::Mudanca::Alterados, nota->codigo());
@@ -619,14 +611,11 @@ void ControleLembretes::enviarTodosPorEmail()
         platform::messages().notice(featureNotAvailableText(), kTitulo);
         return;
     }
-    QList<lembretes::LinhaDaLista> linhas;
-    try {
-        linhas = lembretes::linhasParaEmail(m_desk.connection(), codigos);
-    } catch (const data::DbError& e) {
-        platform::messages().show(lembretes::mensagemFalhaBancoCompromisso() + QStringLiteral("\r\r") + e.text());
+    const auto linhas = dbValue([&] { return lembretes::linhasParaEmail(m_desk.connection(), codigos); },
+        mensagemComDetalhe(lembretes::mensagemFalhaBancoCompromisso()));
+    if (!linhas)
         return;
-    }
-    email->acrescentarAoTextoEAbrir(lembretes::textoListaPorEmail(m_desk.user().name, linhas));
+    email->acrescentarAoTextoEAbrir(lembretes::textoListaPorEmail(m_desk.user().name, *linhas));
 }
 
 } // namespace agenda

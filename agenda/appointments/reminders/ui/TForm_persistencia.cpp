@@ -4,6 +4,7 @@
 #include "agenda/appointments/reminders/RegrasLembrete.h"
 #include "agenda/core/Users.h"
 #include "agenda/core/data/Connection.h"
+#include "agenda/core/ui/kit/UiKit.h"
 #include "platform/Services.h"
 
 #include <QCheckBox>
@@ -15,6 +16,15 @@
 #include <QRegularExpressionValidator>
 
 namespace agenda {
+
+namespace {
+
+void falhaPersistencia(const data::DbError& e)
+{
+    platform::messages().error(lembretes::mensagemFalhaPersistencia(e.text()));
+}
+
+} // namespace
 
 TForm_persistencia::TForm_persistencia(data::Connection& con, int codigoUsuario, QWidget* parent)
     : QDialog(parent)
@@ -65,12 +75,10 @@ TForm_persistencia::TForm_persistencia(data::Connection& con, int codigoUsuario,
 
 void TForm_persistencia::FormShow()
 {
-    int minutos = 0;
-    try {
-        minutos = lembretes::lerTempoPersistencia(m_con, m_codigoUsuario);
-    } catch (const data::DbError& e) {
-        platform::messages().error(lembretes::mensagemFalhaPersistencia(e.text()));
-    }
+    // Unread, the time shows as none.
+    const int minutos
+        = dbValue([this] { return lembretes::lerTempoPersistencia(m_con, m_codigoUsuario); }, falhaPersistencia)
+              .value_or(0);
     const QSignalBlocker bloqueio(m_marcado);
     m_marcado->setChecked(minutos > 0);
     m_minutos->setEditText(QString::number(std::max(minutos, 0)));
@@ -97,12 +105,8 @@ void TForm_persistencia::BTN_CONFIRMARClick()
         return;
     }
     const int gravar = marcado ? minutos : 0;
-    try {
-        agenda::users::gravarTempoPersistencia(m_con, m_codigoUsuario, gravar);
-    } catch (const data::DbError& e) {
-        platform::messages().error(lembretes::mensagemFalhaPersistencia(e.text()));
+    if (!dbStep([&] { agenda::users::gravarTempoPersistencia(m_con, m_codigoUsuario, gravar); }, falhaPersistencia))
         return;
-    }
     m_gravado = gravar;
     accept();
 }

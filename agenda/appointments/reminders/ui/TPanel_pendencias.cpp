@@ -123,12 +123,8 @@ void TPanel_pendencias::limpar()
 
 bool TPanel_pendencias::abrir()
 {
-    try {
-        m_lista = lembretes::pendencias(m_con, m_codUsu);
-    } catch (const data::DbError& e) {
-        platform::messages().error(kFalha + e.text());
+    if (!dbStep([this] { m_lista = lembretes::pendencias(m_con, m_codUsu); }, erroComDetalhe(kFalha)))
         return false;
-    }
     m_grade->setRowCount(int(m_lista.size()));
     for (int i = 0; i < m_lista.size(); ++i) {
         const auto& p = m_lista.at(i);
@@ -156,14 +152,12 @@ void TPanel_pendencias::DBGrid_pendDblClick(int linha)
 
 void TPanel_pendencias::BTN_CUMPRIR_PENDClick()
 {
-    bool achou = false;
-    try {
-        achou = appointments::gravarCumprido(m_con, m_codUsu, m_codigo, QStringLiteral("S"));
-    } catch (const data::DbError& e) {
-        platform::messages().error(kFalha + e.text());
+    const auto achou
+        = dbValue([this] { return appointments::gravarCumprido(m_con, m_codUsu, m_codigo, QStringLiteral("S")); },
+            erroComDetalhe(kFalha));
+    if (!achou)
         return;
-    }
-    if (!achou) {
+    if (!*achou) {
         // Done or deleted elsewhere, or not this user's.
         platform::messages().show(lembretes::textoCumprirNaoEncontrado());
         m_detalhes->hide();
@@ -179,12 +173,8 @@ void TPanel_pendencias::BTN_CUMPRIR_PENDClick()
 
 void TPanel_pendencias::BTN_EXCLUIR_PENDClick()
 {
-    try {
-        appointments::excluirCompromisso(m_con, m_codUsu, m_codigo);
-    } catch (const data::DbError& e) {
-        platform::messages().error(kFalha + e.text());
+    if (!dbStep([this] { appointments::excluirCompromisso(m_con, m_codUsu, m_codigo); }, erroComDetalhe(kFalha)))
         return;
-    }
     platform::messages().show(lembretes::textoCompromissoExcluido());
     m_detalhes->hide();
     abrir();

@@ -354,13 +354,12 @@ void Panel_envioEmail::Image25Click()
     const QString falhaConta
         = QStringLiteral("Houve um problema na solicitação de dados das contas de e-mail. Cancele o processo e acesse "
                          "o item Manutenção/Reoganizar Banco. Depois repita o proceso de envio.");
-    std::optional<ContaLida> conta;
-    try {
-        conta = EmailDb::contaPorEndereco(m_desk.connection(), m_desk.user().code, m_de->currentText());
-    } catch (const data::DbError& e) {
-        platform::messages().show(falhaConta + QStringLiteral("\r\r") + e.text());
+    const auto lida = agenda::dbValue(
+        [this] { return EmailDb::contaPorEndereco(m_desk.connection(), m_desk.user().code, m_de->currentText()); },
+        agenda::mensagemComDetalhe(falhaConta));
+    if (!lida)
         return;
-    }
+    const std::optional<ContaLida> conta = *lida;
     if (!conta) {
         platform::messages().show(falhaConta);
         return;
@@ -418,12 +417,14 @@ void Panel_envioEmail::registrar(const QStringList& enderecos)
 {
     const QDateTime agora = platform::clock().now();
     for (const QString& e : enderecos) {
-        try {
-            EmailDb::registrarEnvio(m_desk.connection(), m_codUsuEnvio, e, m_assuntoEnvio, agora, m_anexoEnvio);
-        } catch (const data::DbError&) {
-            platform::messages().show(QStringLiteral(
-                "Falha ao lançar e-mail para a Lista de E-mails enviados. Demais processos ocorreram normais"));
-        }
+        agenda::dbStep(
+            [&] {
+                EmailDb::registrarEnvio(m_desk.connection(), m_codUsuEnvio, e, m_assuntoEnvio, agora, m_anexoEnvio);
+            },
+            [](const data::DbError&) {
+                platform::messages().show(QStringLiteral(
+                    "Falha ao lançar e-mail para a Lista de E-mails enviados. Demais processos ocorreram normais"));
+            });
     }
 }
 
@@ -609,12 +610,9 @@ void Panel_envioEmail::ExcluirEnviadoClick()
     const int linha = m_gradeEnviados->currentRow();
     if (linha < 0 || linha >= m_idsEnviados.size())
         return;
-    try {
-        EmailDb::excluirEnviado(m_desk.connection(), m_idsEnviados[linha], m_desk.user().code);
-    } catch (const data::DbError&) {
-        platform::messages().show(QStringLiteral("Não foi possível excluir"));
+    if (!agenda::dbStep([&] { EmailDb::excluirEnviado(m_desk.connection(), m_idsEnviados[linha], m_desk.user().code); },
+            [](const data::DbError&) { platform::messages().show(QStringLiteral("Não foi possível excluir")); }))
         return;
-    }
     mostrarEnviados();
     if (m_gradeEnviados->rowCount() > 0)
         m_gradeEnviados->selectRow(qMin(linha, m_gradeEnviados->rowCount() - 1));
@@ -665,17 +663,22 @@ void Panel_envioEmail::PesquisarClick()
             "feita em qualquer mês, desde que os dias da pesquisa sejam do mesmo mês."));
         return;
     }
+    // Dates that do not read as dates and a failed query are told alike.
+    const auto falhaPesquisa = [] {
+        platform::messages().show(
+            QStringLiteral("FALHA NA PESQUISA - Confira o que você informou, como datas e outros!"));
+    };
     QList<ContatoEncontrado> achados;
     try {
-        achados = pesquisarContatos(
-            m_desk.connection(), item, m_contenha->text(), m_dataDe->text(), m_dataAte->text(), m_desk.user().code);
+        if (!agenda::dbStep(
+                [&] {
+                    achados = pesquisarContatos(m_desk.connection(), item, m_contenha->text(), m_dataDe->text(),
+                        m_dataAte->text(), m_desk.user().code);
+                },
+                [&](const data::DbError&) { falhaPesquisa(); }))
+            return;
     } catch (const std::invalid_argument&) {
-        platform::messages().show(
-            QStringLiteral("FALHA NA PESQUISA - Confira o que você informou, como datas e outros!"));
-        return;
-    } catch (const data::DbError&) {
-        platform::messages().show(
-            QStringLiteral("FALHA NA PESQUISA - Confira o que você informou, como datas e outros!"));
+        falhaPesquisa();
         return;
     }
     if (achados.isEmpty()) {

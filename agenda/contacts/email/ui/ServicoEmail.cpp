@@ -5,6 +5,7 @@
 #include "agenda/contacts/email/EnvioEmail.h"
 #include "agenda/core/data/Connection.h"
 #include "agenda/core/shell/AgendaShell.h"
+#include "agenda/core/ui/kit/UiKit.h"
 #include "platform/Services.h"
 
 namespace email {
@@ -36,15 +37,14 @@ void ServicoEmail::enviarAviso(
             concluido(Resultado::Falhou);
         return;
     }
-    QList<ContaLida> contas;
-    try {
-        contas = EmailDb::contas(m_desk.connection(), codUsu);
-    } catch (const data::DbError&) {
+    // A notice whose account cannot be read has failed; the caller tells it and tries again later.
+    const auto contas = agenda::dbValueQuiet([&] { return EmailDb::contas(m_desk.connection(), codUsu); });
+    if (!contas) {
         if (concluido)
             concluido(Resultado::Falhou);
         return;
     }
-    const ContaLida conta = contas.value(0);
+    const ContaLida conta = contas->value(0);
     const QString recusa = checarTeste(conta.email, conta.porta);
     if (!recusa.isEmpty()) {
         platform::messages().show(recusa);

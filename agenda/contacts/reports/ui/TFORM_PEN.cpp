@@ -221,11 +221,10 @@ void TFORM_PEN::BTN_VISUALIZARClick()
     report::Report* relatorio = nullptr;
     {
         agenda::BusyCursor ocupado;
-        try {
-            relatorio = &m_host->preparar(modelo, m_desk.user().name, s.sql, s.params);
-        } catch (const data::DbError&) {
-            relatorio = nullptr;
-        }
+        // A failed query is told below as a failed search.
+        relatorio = agenda::dbValueQuiet([&] {
+            return &m_host->preparar(modelo, m_desk.user().name, s.sql, s.params);
+        }).value_or(nullptr);
     }
     if (!relatorio) {
         agenda::cursorNormal();

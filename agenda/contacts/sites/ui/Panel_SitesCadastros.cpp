@@ -323,11 +323,10 @@ void Panel_SitesCadastros::revelar()
         for (const char* campo : { "LOGIN", "SENHA" })
             protegidos = protegidos || agenda::secrets::cifrado(m_lista->valueAt(r, QLatin1String(campo)).toString());
     if (protegidos) {
+        // A key it cannot prepare is said below, with the first value it leaves unread.
         try {
-            agenda::secrets::prepararChave(m_desk.connection());
+            agenda::dbStepQuiet([this] { agenda::secrets::prepararChave(m_desk.connection()); });
         } catch (const agenda::secrets::SecretError&) {
-            // Said below, with the first value it leaves unread.
-        } catch (const data::DbError&) {
         }
     }
     m_revelado = true;
@@ -402,10 +401,9 @@ void Panel_SitesCadastros::editarSite(bool novo)
         janela.novo();
     } else {
         try {
-            atual = ler(*m_lista);
-        } catch (const data::DbError& e) {
-            agenda::showDbFailure(e, QStringLiteral("Houve falha no acesso a tabela de sites."), tituloMensagens());
-            return;
+            if (!agenda::dbStep([&] { atual = ler(*m_lista); },
+                    QStringLiteral("Houve falha no acesso a tabela de sites."), tituloMensagens()))
+                return;
         } catch (const agenda::secrets::SecretError& e) {
             if (m_revelado) {
                 platform::messages().warning(QString::fromUtf8(e.what()), tituloMensagens());
@@ -428,14 +426,19 @@ void Panel_SitesCadastros::editarSite(bool novo)
             return false;
         }
         try {
-            gravado = gravar(m_desk.connection(), m_desk.user().code, atual, s, platform::clock().today());
-        } catch (const data::DbError& e) {
             // Another copy's change or deletion is said alone; the typing stays in the window.
-            const bool outraCopia
-                = dynamic_cast<const data::ConflictError*>(&e) || dynamic_cast<const data::RowDeleted*>(&e);
-            platform::messages().show(
-                outraCopia ? e.text() : falhaGravar() + QStringLiteral("\r\r") + e.text(), tituloMensagens());
-            return false;
+            const auto falhou = [](const data::DbError& e) {
+                const bool outraCopia
+                    = dynamic_cast<const data::ConflictError*>(&e) || dynamic_cast<const data::RowDeleted*>(&e);
+                platform::messages().show(
+                    outraCopia ? e.text() : falhaGravar() + QStringLiteral("\r\r") + e.text(), tituloMensagens());
+            };
+            if (!agenda::dbStep(
+                    [&] {
+                        gravado = gravar(m_desk.connection(), m_desk.user().code, atual, s, platform::clock().today());
+                    },
+                    falhou))
+                return false;
         } catch (const agenda::secrets::SecretError& e) {
             platform::messages().show(
                 falhaGravar() + QStringLiteral("\r\r") + QString::fromUtf8(e.what()), tituloMensagens());

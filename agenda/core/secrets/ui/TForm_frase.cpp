@@ -124,12 +124,11 @@ void TForm_frase::BTN_OKClick()
     secrets::Troca troca;
     try {
         BusyCursor espera;
-        troca = secrets::definirFrase(m_con, atual, m_nova->text(), perdida);
+        if (!dbStep([&] { troca = secrets::definirFrase(m_con, atual, m_nova->text(), perdida); },
+                QStringLiteral("A frase do escritório não foi gravada; nada foi alterado."), kTitulo))
+            return;
     } catch (const secrets::SecretError& e) {
         platform::messages().show(QString::fromUtf8(e.what()), kTitulo);
-        return;
-    } catch (const data::DbError& e) {
-        showDbFailure(e, QStringLiteral("A frase do escritório não foi gravada; nada foi alterado."), kTitulo);
         return;
     }
     QString msg

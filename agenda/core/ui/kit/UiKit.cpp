@@ -167,9 +167,25 @@ bool dbStep(const std::function<void()>& step, const std::function<void(const da
     }
 }
 
+bool dbStepQuiet(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const data::DbError&) {
+        // Told by the caller's next step, or not at all: see the header.
+        return false;
+    }
+}
+
 std::function<void(const data::DbError&)> erroComDetalhe(const QString& antes)
 {
     return [antes](const data::DbError& e) { platform::messages().error(antes + e.text()); };
+}
+
+std::function<void(const data::DbError&)> mensagemComDetalhe(const QString& antes)
+{
+    return [antes](const data::DbError& e) { platform::messages().show(antes + QStringLiteral("\r\r") + e.text()); };
 }
 
 BusyCursor::BusyCursor()

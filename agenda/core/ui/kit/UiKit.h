@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 class QAbstractItemView;
 class QBoxLayout;
@@ -42,6 +44,35 @@ bool dbStep(const std::function<void()>& step, const QString& failureText, const
 bool dbStep(const std::function<void()>& step, const std::function<void(const data::DbError&)>& aoFalhar);
 // A failure shown as an error box: `antes`, then the engine's text.
 std::function<void(const data::DbError&)> erroComDetalhe(const QString& antes = {});
+// A failure shown in a plain box: `antes`, a blank line, then the engine's text.
+std::function<void(const data::DbError&)> mensagemComDetalhe(const QString& antes);
+// A step whose failure no box tells: a best-effort write the next run does
+// again, a read whose failure the following step reports, a path that runs
+// again and again. False when the step failed.
+bool dbStepQuiet(const std::function<void()>& step);
+
+// A database step that yields a value: the value, or nullopt when the step
+// failed (the failure told as dbStep tells it, with the same arguments).
+//
+//     const auto contas = dbValue([&] { return EmailDb::contas(con, usuario); }, erroComDetalhe());
+//     if (!contas)
+//         return;
+template <typename Step, typename... Failure>
+auto dbValue(Step&& step, Failure&&... failure) -> std::optional<std::remove_cvref_t<std::invoke_result_t<Step&>>>
+{
+    std::optional<std::remove_cvref_t<std::invoke_result_t<Step&>>> valor;
+    dbStep([&] { valor.emplace(step()); }, std::forward<Failure>(failure)...);
+    return valor;
+}
+// The same without a box, as dbStepQuiet: the caller says what a failed read
+// means (`dbValueQuiet(ler).value_or(0)`).
+template <typename Step>
+auto dbValueQuiet(Step&& step) -> std::optional<std::remove_cvref_t<std::invoke_result_t<Step&>>>
+{
+    std::optional<std::remove_cvref_t<std::invoke_result_t<Step&>>> valor;
+    dbStepQuiet([&] { valor.emplace(step()); });
+    return valor;
+}
 // The message dbStep shows: the text, then the engine's detail.
 void showDbFailure(const data::DbError& error, const QString& failureText, const QString& title = {},
     const data::FieldLabels& labels = {});

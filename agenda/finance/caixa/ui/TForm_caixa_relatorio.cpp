@@ -66,13 +66,14 @@ void TForm_caixa_relatorio::BTN_IMPRIMIRClick()
         return;
     }
     RelatorioCaixa relatorio;
-    try {
-        BusyCursor espera;
-        relatorio.preparar(m_desk.connection(), f, m_desk.user().name, platform::clock().today());
-    } catch (const data::DbError& e) {
-        platform::messages().error(RegrasCaixa::textoFalhaSelecao() + QLatin1Char(' ') + e.text());
+    const bool preparado = dbStep(
+        [&] {
+            BusyCursor espera;
+            relatorio.preparar(m_desk.connection(), f, m_desk.user().name, platform::clock().today());
+        },
+        erroComDetalhe(RegrasCaixa::textoFalhaSelecao() + QLatin1Char(' ')));
+    if (!preparado)
         return;
-    }
     Impressao(m_desk, relatorio.QRP_CAIXA(), QStringLiteral("RECIBO"));
 }
 

@@ -544,12 +544,8 @@ void TForm_PagtoFunc::ExcluirPagamentoClick()
             platform::MsgIcon::Warning, platform::Answer::No))
         return;
     const qint64 codigo = m_pagtos.at(r).codigo;
-    try {
-        FolhaDb::excluirPagamento(m_desk.connection(), codigo);
-    } catch (const data::DbError& e) {
-        showDbFailure(e, QStringLiteral("Falha ao excluir!"));
+    if (!dbStep([&] { FolhaDb::excluirPagamento(m_desk.connection(), codigo); }, QStringLiteral("Falha ao excluir!")))
         return;
-    }
     mostrarPeriodo(m_pos);
 }
 

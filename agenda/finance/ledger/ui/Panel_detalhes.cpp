@@ -273,25 +273,28 @@ void Panel_detalhes::BTN_EXECUTARClick()
     finance::FiltroConsulta f { m_desk.user().code, mes, ano,
         despesas ? finance::Tipo::Despesa : finance::Tipo::Receita, false };
     BusyCursor ocupado;
-    try {
-        for (bool ocorrido : { false, true }) {
-            f.ocorrido = ocorrido;
-            const auto linhas = detalhada ? finance::consultaDetalhada(m_desk.connection(), g, valor, f)
-                                          : finance::consultaResumida(m_desk.connection(), g, f);
-            platform::Money soma;
-            for (const auto& l : linhas)
-                soma += l.valor;
-            QTableWidget* t = ocorrido ? m_ocorrido : m_previsto;
-            preencher(t, linhas);
-            t->selectRow(1);
-            (ocorrido ? m_somaOcorrido : m_somaPrevisto) = soma;
-            (ocorrido ? m_totalOcorrido : m_totalPrevisto)->setText(soma.format());
-        }
-    } catch (const data::DbError&) {
-        cursorNormal();
-        platform::messages().show(kFalha);
+    const bool lidas = dbStep(
+        [&] {
+            for (bool ocorrido : { false, true }) {
+                f.ocorrido = ocorrido;
+                const auto linhas = detalhada ? finance::consultaDetalhada(m_desk.connection(), g, valor, f)
+                                              : finance::consultaResumida(m_desk.connection(), g, f);
+                platform::Money soma;
+                for (const auto& l : linhas)
+                    soma += l.valor;
+                QTableWidget* t = ocorrido ? m_ocorrido : m_previsto;
+                preencher(t, linhas);
+                t->selectRow(1);
+                (ocorrido ? m_somaOcorrido : m_somaPrevisto) = soma;
+                (ocorrido ? m_totalOcorrido : m_totalPrevisto)->setText(soma.format());
+            }
+        },
+        [](const data::DbError&) {
+            cursorNormal();
+            platform::messages().show(kFalha);
+        });
+    if (!lidas)
         return;
-    }
     m_executada = true;
 }
 

@@ -748,18 +748,19 @@ void TPanel_financeiro::BitBtn24Click()
 
     auto& con = m_desk.connection();
     std::optional<qint64> posicionar;
-    try {
-        if (m_modo == Modo::Novo) {
-            posicionar = finance::incluirLancamento(con, m_desk.user().code, l, hoje).value(0);
-        } else {
-            finance::regravarLancamento(con, m_lido, l);
-            posicionar = m_idEditado;
-        }
-    } catch (const data::DbError& e) {
-        // Nothing of the series was written: the fields stay for another try.
-        showDbFailure(e, QStringLiteral("ERRO na Gravação da(s) Parcela(s)"));
+    const bool gravado = dbStep(
+        [&] {
+            if (m_modo == Modo::Novo) {
+                posicionar = finance::incluirLancamento(con, m_desk.user().code, l, hoje).value(0);
+            } else {
+                finance::regravarLancamento(con, m_lido, l);
+                posicionar = m_idEditado;
+            }
+        },
+        QStringLiteral("ERRO na Gravação da(s) Parcela(s)"));
+    // On a failure nothing of the series was written: the fields stay for another try.
+    if (!gravado)
         return;
-    }
     entrarOcioso();
     if (m_dia && *m_dia != *data)
         restringir(Restricao::Nenhuma, std::nullopt);

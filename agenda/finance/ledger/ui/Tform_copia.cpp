@@ -203,18 +203,18 @@ void Tform_copia::BitBtn_imprimirClick()
     finance::DadosRelatorio dados;
     QString empresa;
     std::unique_ptr<report::Report> relatorio;
-    try {
-        BusyCursor ocupado;
-        dados = finance::lerDadosRelatorio(m_desk.connection(), consulta);
-        empresa = EmitenteDb::nomeEmpresa(m_desk.connection());
-        relatorio = finance::montarQR_Financeiro(*p, consulta, dados, empresa);
-    } catch (const data::DbError& e) {
-        showDbFailure(e,
-            QStringLiteral("Falha ao gerar o relatório. Se não visualizar corretamente, tente Encerrar a Agenda ( Menu "
-                           "OPÇÕES/Manutenção) ou usar o Recurso de compactar/Organizar dados, também no Menu "
-                           "OPÇÕES."));
+    const bool montado = dbStep(
+        [&] {
+            BusyCursor ocupado;
+            dados = finance::lerDadosRelatorio(m_desk.connection(), consulta);
+            empresa = EmitenteDb::nomeEmpresa(m_desk.connection());
+            relatorio = finance::montarQR_Financeiro(*p, consulta, dados, empresa);
+        },
+        QStringLiteral("Falha ao gerar o relatório. Se não visualizar corretamente, tente Encerrar a Agenda ( Menu "
+                       "OPÇÕES/Manutenção) ou usar o Recurso de compactar/Organizar dados, também no Menu "
+                       "OPÇÕES."));
+    if (!montado)
         return;
-    }
     if (m_imprimir)
         m_imprimir(*relatorio, QStringLiteral("Relatório de Finanças"));
 }

@@ -217,16 +217,15 @@ void TForm_baixa::BTN_CONFIRMARClick()
     b.hoje = hoje;
     b.operador = m_desk.user().code;
     b.nomeContato = m_nomeContato;
-    try {
-        ReceberDb::baixar(m_desk.connection(), b);
-    } catch (const data::DbError& e) {
-        // Nothing was written (the instalment and its cash row are one
-        // transaction): the window stays as it was for another try.
-        msg.error(
-            RegrasReceber::textoFalhaBaixa() + e.text() + QStringLiteral("\r\r Se Persisti, contate o Fornecedor"),
-            titulo);
+    // On a failure nothing was written (the instalment and its cash row are
+    // one transaction): the window stays as it was for another try.
+    if (!dbStep([&] { ReceberDb::baixar(m_desk.connection(), b); },
+            [&](const data::DbError& e) {
+                msg.error(RegrasReceber::textoFalhaBaixa() + e.text()
+                        + QStringLiteral("\r\r Se Persisti, contate o Fornecedor"),
+                    titulo);
+            }))
         return;
-    }
     lerOutras();
     const platform::Money falta = RegrasReceber::falta(m_parcela.valor, *desconto, *juros, *pago);
     if (falta > platform::Money {}) {

@@ -110,19 +110,21 @@ void TForm_importar::escolherBanco(const QString& arquivo)
     m_antigo.reset();
     m_usuarios->clear();
     QList<Usuario27> usuarios;
-    try {
-        m_temp = std::make_unique<QTemporaryDir>();
-        m_antigo = abrirBanco27(QDir::fromNativeSeparators(arquivo), m_temp.get());
-        usuarios = usuarios27(*m_antigo);
-    } catch (const data::DbError& e) {
-        m_antigo.reset();
-        if (e.text() == QStringLiteral("Arquivo não encontrado!"))
-            platform::messages().error(e.text());
-        else
-            platform::messages().error(
-                QStringLiteral("Falha na abertura desse Banco de Dados. Detalhe da Falha: ") + e.text());
+    const bool aberto = dbStep(
+        [&] {
+            m_temp = std::make_unique<QTemporaryDir>();
+            m_antigo = abrirBanco27(QDir::fromNativeSeparators(arquivo), m_temp.get());
+            usuarios = usuarios27(*m_antigo);
+        },
+        [this](const data::DbError& e) {
+            m_antigo.reset();
+            if (e.text() == QStringLiteral("Arquivo não encontrado!"))
+                platform::messages().error(e.text());
+            else
+                erroComDetalhe(QStringLiteral("Falha na abertura desse Banco de Dados. Detalhe da Falha: "))(e);
+        });
+    if (!aberto)
         return;
-    }
     if (usuarios.isEmpty()) {
         platform::messages().show(QStringLiteral("Não foi encontrado nenhum usuário Cadastrado neste banco de dados!"));
         return;

@@ -284,18 +284,14 @@ void Panel_anotacao::mostrarNota(int n)
     pal.setColor(QPalette::Base, a.fundo);
     m_editor->setPalette(pal);
 
-    Nota nota;
     const int usuario = m_desk.user().code;
-    try {
-        nota = NotasDb::abrir(m_desk.connection(), usuario, n);
-    } catch (const data::DbError& e) {
-        showDbFailure(e, textoFalhaAbertura());
+    const auto nota = dbValue([&] { return NotasDb::abrir(m_desk.connection(), usuario, n); }, textoFalhaAbertura());
+    if (!nota)
         return;
-    }
     m_nota = n;
     m_dono = usuario;
     m_achouAntes = false;
-    carregar(nota);
+    carregar(*nota);
 }
 
 void Panel_anotacao::carregar(const Nota& nota)

@@ -174,6 +174,8 @@ private slots:
     void observadores_data();
     void observadores();
     void destinatariosDasCartas();
+    void falhaDoBancoNaoPerdeNada_data();
+    void falhaDoBancoNaoPerdeNada();
 };
 
 void TstContatosUi::visibilidade_data()
@@ -875,6 +877,47 @@ void TstContatosUi::destinatariosDasCartas()
     contatos.esquecerDestinatariosDasCartas();
     QVERIFY(!contatos.destinatariosDasCartas());
     QVERIFY(f.lista->selecaoCartas().sql.isEmpty());
+}
+
+void TstContatosUi::falhaDoBancoNaoPerdeNada_data()
+{
+    QTest::addColumn<bool>("excluir");
+    QTest::addColumn<QString>("texto"); // the box begins so
+    QTest::newRow("gravar") << false << QStringLiteral("Houve falha na gravação dos dados");
+    QTest::newRow("excluir") << true << QStringLiteral("disco cheio");
+}
+
+// A save or a deletion the engine refuses: the box, the contact as it was in
+// the database and the list, and the window open with what was typed.
+void TstContatosUi::falhaDoBancoNaoPerdeNada()
+{
+    QFETCH(bool, excluir);
+    QFETCH(QString, texto);
+    Fixture f(kContatos);
+    f.abrir(QStringLiteral("ANA SILVA"));
+    QTest::keyClicks(f.w<QLineEdit>("EDT_CIDADE"), QStringLiteral("OLINDA"));
+    QVERIFY(f.w<QPushButton>("BTN_SALVAR")->isEnabled());
+    QSqlQuery direto(f.con->database());
+    for (const char* quando : { "UPDATE", "DELETE" })
+        QVERIFY(direto.exec(QStringLiteral("CREATE TRIGGER recusa_%1 BEFORE %1 ON FONES BEGIN SELECT RAISE(ABORT, "
+                                           "'disco cheio'); END")
+                                .arg(QLatin1String(quando))));
+    f.services.messages.clear();
+    if (excluir) {
+        f.services.messages.queueAnswer(Answer::Yes);
+        QTest::keyClick(f.w<QLineEdit>("EDT_NOME"), Qt::Key_F7);
+    } else {
+        f.w<QPushButton>("BTN_SALVAR")->click();
+    }
+
+    QVERIFY2(f.services.messages.lastText().startsWith(texto), qPrintable(f.services.messages.lastText()));
+    QVERIFY(f.services.messages.lastText().contains(QStringLiteral("disco cheio")));
+    QVERIFY(!f.services.messages.anyContains(QStringLiteral("Sucesso")));
+    QVERIFY(f.form().isVisible());
+    QCOMPARE(f.w<QLineEdit>("EDT_CIDADE")->text(), QStringLiteral("OLINDA"));
+    QVERIFY(f.w<QPushButton>("BTN_SALVAR")->isEnabled());
+    QVERIFY(f.nomes().contains(QStringLiteral("ANA SILVA")));
+    QCOMPARE(f.coluna(QStringLiteral("ANA SILVA"), QStringLiteral("CIDADE")).toString(), QString());
 }
 
 QTEST_MAIN(TstContatosUi)

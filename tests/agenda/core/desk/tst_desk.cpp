@@ -117,6 +117,8 @@ private slots:
     void guessingSlowsDown();
     void changeUser();
     void failedChangeKeepsTheUser();
+    void lockedDatabaseStillChecksThePassword_data();
+    void lockedDatabaseStillChecksThePassword();
     void personalSettingsRefreshAtOnce();
     void appearanceMenu();
     void bringBackHonoursLockMode_data();
@@ -708,6 +710,52 @@ void TstDesk::failedChangeKeepsTheUser()
     QCOMPARE(f.user.code, 2);
     QVERIFY(password::isHashed(f.user.passwordHash));
     QCOMPARE(changed, 1);
+}
+
+void TstDesk::lockedDatabaseStillChecksThePassword_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enters");
+    QTest::newRow("right password") << QStringLiteral("xyz") << true;
+    QTest::newRow("wrong password") << QStringLiteral("errada") << false;
+}
+
+// Another copy holds the write lock: the attempts' count and the hash of a
+// password kept as typed cannot be written. The password is checked all the
+// same, with no box about what was not written (it is written at the next
+// login that can), and no wait added to a refusal.
+void TstDesk::lockedDatabaseStillChecksThePassword()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, enters);
+    Fixture f(kTwoUsers);
+    f.connection->execute(QStringLiteral("UPDATE SENHAS SET SENHA_AG='xyz' WHERE COD_USU=2"));
+    data::Connection::Options quick;
+    quick.busyTimeoutMs = 50;
+    data::Connection mine(f.dir.path(), quick);
+    TForm1_plus main(mine, f.user);
+    TForm_login login(mine, f.user);
+    login.setMainWindow(&main);
+    QVERIFY(login.positionOnUser(2));
+    users::loadIntoState(login.usersTable(), f.user);
+    login.showForPassword();
+    f.services.messages.clear();
+    f.connection->beginTrans();
+
+    login.findChild<QLineEdit*>(QStringLiteral("MaskEdit1"))->setText(typed);
+    login.checkPassword();
+    f.connection->rollbackTrans();
+
+    QCOMPARE(main.isVisible(), enters);
+    QCOMPARE(login.isVisible(), !enters);
+    if (enters)
+        QVERIFY(f.services.messages.messages.empty());
+    else
+        QCOMPARE(f.services.messages.lastText(), TForm_login::invalidPasswordText());
+    QCOMPARE(f.user.passwordHash, QStringLiteral("xyz"));
+    QCOMPARE(f.connection->scalar(QStringLiteral("SELECT SENHA_AG FROM SENHAS WHERE COD_USU=2")).toString(),
+        QStringLiteral("xyz"));
+    QCOMPARE(f.connection->scalar(QStringLiteral("SELECT FALHAS_LOGIN FROM SENHAS WHERE COD_USU=2")).toInt(), 0);
 }
 
 void TstDesk::personalSettingsRefreshAtOnce()

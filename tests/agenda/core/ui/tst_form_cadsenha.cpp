@@ -131,6 +131,8 @@ private slots:
     void personalSettings();
     void personalCancel();
     void databaseFailures();
+    void failuresLeaveTheRow_data();
+    void failuresLeaveTheRow();
 };
 
 void TstFormCadsenha::facesAndTexts_data()
@@ -730,6 +732,59 @@ void TstFormCadsenha::databaseFailures()
         QCOMPARE(d.lastText(), QStringLiteral("Houve problemas na gravação dos dados!"));
         QVERIFY(d.form->isVisible()); // the choices stay on screen
         QCOMPARE(d.shell.current.alertSound, QStringLiteral("cumpro.wav"));
+    }
+}
+
+void TstFormCadsenha::failuresLeaveTheRow_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("expected"); // the last box begins so
+    QTest::addColumn<bool>("closed");
+    // The users' table gone: the engine's own text, in the window's warning box.
+    QTest::newRow("new user") << "new" << QString() << false;
+    // A feature's owner refuses to delete the user's rows: nothing of the user is deleted.
+    QTest::newRow("deletion") << "delete" << QStringLiteral("disco cheio") << false;
+    QTest::newRow("closing") << "close" << QStringLiteral("Falha na base de dados.") << true;
+}
+
+// A step the database refuses leaves the row shown and stored as it was, with
+// one box in the window's words and no success reported.
+void TstFormCadsenha::failuresLeaveTheRow()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, expected);
+    QFETCH(bool, closed);
+    Desk d;
+    d.db.addUser({ 1, QStringLiteral("ANA") });
+    d.db.addUser({ 2, QStringLiteral("BETO"), QStringLiteral("Administrador") });
+    d.shell.addUserDeletedHook([](data::Connection&, int) { throw data::DbError(QStringLiteral("disco cheio")); });
+    d.open(Face::Maintenance);
+    d.services.messages.clear();
+    if (action == QLatin1String("delete")) {
+        d.services.messages.queueAnswer(Answer::Yes);
+        d.click("BTN_EXCLUIR");
+    } else {
+        d.db.connection().execute(QStringLiteral("DROP TABLE SENHAS"));
+        if (action == QLatin1String("new"))
+            d.click("BTN_NOVO");
+        else
+            d.form->close();
+    }
+
+    QVERIFY2(d.lastText().startsWith(expected), qPrintable(d.lastText()));
+    QVERIFY(!d.services.messages.anyContains(QStringLiteral("Sucesso")));
+    QCOMPARE(!d.form->isVisible(), closed);
+    if (closed)
+        return;
+    QVERIFY(d.browsing());
+    QCOMPARE(d.edit("DBE_USUARIO")->text(), QStringLiteral("ANA"));
+    if (action == QLatin1String("delete")) {
+        QCOMPARE(d.db.users(), 2);
+        QCOMPARE(d.services.messages.messages.back().icon, platform::MsgIcon::None);
+    } else {
+        QCOMPARE(d.services.messages.messages.size(), size_t(1));
+        QCOMPARE(d.services.messages.messages.back().title, QStringLiteral("Tarvo Agenda 3.5"));
+        QCOMPARE(d.services.messages.messages.back().icon, platform::MsgIcon::Warning);
     }
 }
 

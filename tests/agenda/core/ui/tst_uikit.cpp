@@ -38,6 +38,8 @@ private slots:
     void menuDaGradeEscolheALinha();
     void falhaDoBanco_data();
     void falhaDoBanco();
+    void passosQueDevolvem_data();
+    void passosQueDevolvem();
 };
 
 namespace {
@@ -321,6 +323,91 @@ void TstUiKit::falhaDoBanco()
     QCOMPARE(ok, !falha);
     QCOMPARE(feito, !falha);
     QCOMPARE(vistas, falha ? QStringList { QStringLiteral("disco cheio") } : QStringList {});
+}
+
+enum class Jeito {
+    Texto, // dbValue(step, failureText, title)
+    Palavras, // dbValue(step, aoFalhar)
+    Mensagem, // dbValue(step, mensagemComDetalhe(text))
+    Quieto, // dbValueQuiet(step)
+    PassoQuieto, // dbStepQuiet(step)
+};
+
+void TstUiKit::passosQueDevolvem_data()
+{
+    QTest::addColumn<int>("jeito");
+    QTest::addColumn<int>("falha"); // 0: none, 1: the engine's failure, 2: another copy changed the row
+    QTest::addColumn<QString>("caixa"); // the one box shown; empty: none
+    QTest::addColumn<QString>("titulo");
+
+    const QString lido = QStringLiteral("Falha ao ler.\r\rDetalhe do erro: disco cheio");
+    QTest::newRow("text, read") << int(Jeito::Texto) << 0 << QString() << QString();
+    QTest::newRow("text, failed") << int(Jeito::Texto) << 1 << lido << QStringLiteral("Contas");
+    QTest::newRow("text, another copy") << int(Jeito::Texto) << 2
+                                        << data::ConflictError({ QStringLiteral("NOME") }).text()
+                                        << QStringLiteral("Contas");
+    QTest::newRow("own words, read") << int(Jeito::Palavras) << 0 << QString() << QString();
+    QTest::newRow("own words, failed") << int(Jeito::Palavras) << 1 << QStringLiteral("Sem contas: disco cheio")
+                                       << QString();
+    QTest::newRow("plain box, failed") << int(Jeito::Mensagem) << 1 << QStringLiteral("Sem contas.\r\rdisco cheio")
+                                       << QString();
+    QTest::newRow("quiet value, read") << int(Jeito::Quieto) << 0 << QString() << QString();
+    QTest::newRow("quiet value, failed") << int(Jeito::Quieto) << 1 << QString() << QString();
+    QTest::newRow("quiet step, runs") << int(Jeito::PassoQuieto) << 0 << QString() << QString();
+    QTest::newRow("quiet step, failed") << int(Jeito::PassoQuieto) << 2 << QString() << QString();
+}
+
+// A step that reads a value hands it over, or nothing after telling the
+// failure as its caller asked (the quiet ones tell nothing); the value is a
+// copy, even of a reference the step returns.
+void TstUiKit::passosQueDevolvem()
+{
+    QFETCH(int, jeito);
+    QFETCH(int, falha);
+    QFETCH(QString, caixa);
+    QFETCH(QString, titulo);
+    platform::ScriptedServices servicos;
+    QString guardado = QStringLiteral("42");
+    const auto ler = [&]() -> const QString& {
+        if (falha == 1)
+            throw data::DbError(QStringLiteral("disco cheio"));
+        if (falha == 2)
+            throw data::ConflictError({ QStringLiteral("NOME") });
+        return guardado;
+    };
+    std::optional<QString> valor;
+    switch (Jeito(jeito)) {
+    case Jeito::Texto:
+        valor = dbValue(ler, QStringLiteral("Falha ao ler."), QStringLiteral("Contas"));
+        break;
+    case Jeito::Palavras:
+        valor = dbValue(ler, erroComDetalhe(QStringLiteral("Sem contas: ")));
+        break;
+    case Jeito::Mensagem:
+        valor = dbValue(ler, mensagemComDetalhe(QStringLiteral("Sem contas.")));
+        break;
+    case Jeito::Quieto:
+        valor = dbValueQuiet(ler);
+        break;
+    case Jeito::PassoQuieto:
+        if (dbStepQuiet([&] { ler(); }))
+            valor = guardado;
+        break;
+    }
+    guardado = QStringLiteral("mudou");
+    QCOMPARE(valor, falha ? std::nullopt : std::optional<QString>(QStringLiteral("42")));
+    if (caixa.isEmpty()) {
+        QVERIFY(servicos.messages.messages.empty());
+        return;
+    }
+    QCOMPARE(servicos.messages.messages.size(), size_t(1));
+    QCOMPARE(servicos.messages.lastText(), platform::MessageService::toDisplay(caixa));
+    QCOMPARE(servicos.messages.messages.back().title, titulo);
+    // The kit's warning, the window's error box, or a plain box.
+    const platform::MsgIcon icone = Jeito(jeito) == Jeito::Texto ? platform::MsgIcon::Warning
+        : Jeito(jeito) == Jeito::Palavras                        ? platform::MsgIcon::Error
+                                                                 : platform::MsgIcon::None;
+    QCOMPARE(servicos.messages.messages.back().icon, icone);
 }
 
 QTEST_MAIN(TstUiKit)

@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -228,6 +229,8 @@ private slots:
     void trocaDeUsuarioFechaAsJanelas();
     void acoesSoNoUsuarioAtual_data();
     void acoesSoNoUsuarioAtual();
+    void falhaDoBancoNaoMudaNada_data();
+    void falhaDoBancoNaoMudaNada();
 };
 
 // Who sees the 10:15 appointment: lock mode, desk shown, DESBLOQ and pinning decide.
@@ -938,6 +941,86 @@ void TstLembretesUi::acoesSoNoUsuarioAtual()
     }
     QVERIFY(!achou);
     QCOMPARE(estado(), antes);
+}
+
+void TstLembretesUi::falhaDoBancoNaoMudaNada_data()
+{
+    QTest::addColumn<QString>("acao");
+    QTest::addColumn<QString>("tabela"); // whose writes the engine refuses
+    QTest::addColumn<QString>("texto"); // the box begins so; the engine's text follows
+    const QString pendentes = QStringLiteral("Houve falha ao acessar os compromissos pendentes.");
+    QTest::newRow("cumprir pela nota") << "notaCumprir"
+                                       << "COMPROMISSO"
+                                       << "Não foi possível encontrar o registro do compromisso para cumprir.";
+    QTest::newRow("fechar a nota") << "notaFechar"
+                                   << "COMPROMISSO"
+                                   << "Não foi possível encontrar o registro para atualizar";
+    QTest::newRow("cumprir a pendência") << "pendCumprir"
+                                         << "COMPROMISSO" << pendentes;
+    QTest::newRow("excluir a pendência") << "pendExcluir"
+                                         << "COMPROMISSO" << pendentes;
+    QTest::newRow("tempo da persistência") << "persistencia"
+                                           << "SENHAS"
+                                           << "Houve falha no Sistema de Persistência: ";
+}
+
+// A write the engine refuses: one box with the window's text and the engine's,
+// the row as it was, and the note, list or window still there for another try.
+void TstLembretesUi::falhaDoBancoNaoMudaNada()
+{
+    QFETCH(QString, acao);
+    QFETCH(QString, tabela);
+    QFETCH(QString, texto);
+    Fixture f;
+    const qint64 codigo = acao.startsWith(QLatin1String("nota"))
+        ? f.inserir(QStringLiteral("Pagar a luz"), kHoje, QTime(16, 0), QStringLiteral("N"), QStringLiteral("S"))
+        : f.inserir(QStringLiteral("Renovar seguro"), kHoje.addDays(-3), QTime(9, 0), QStringLiteral("PEND"));
+    f.base.connection->execute(QStringLiteral("UPDATE SENHAS SET TEMPO_PERS=5 WHERE COD_USU=1"));
+    f.desk->showDesk();
+    f.desk->fireShown(true);
+    QSqlQuery direto(f.base.connection->database());
+    for (const char* quando : { "UPDATE", "DELETE" })
+        QVERIFY(direto.exec(QStringLiteral("CREATE TRIGGER recusa_%1 BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, "
+                                           "'disco cheio'); END")
+                                .arg(QLatin1String(quando), tabela)));
+    f.base.services.messages.clear();
+
+    TPanel_pendencias* pendencias = f.controle()->painelPendencias();
+    if (acao.startsWith(QLatin1String("nota"))) {
+        QCOMPARE(f.notas().size(), 1);
+        TFORM_TICK* nota = f.notas().first();
+        control<QPushButton>(nota, acao == QLatin1String("notaCumprir") ? "BTN_CUMPRIR_GRAMPO" : "BTN_FECHAR_GRAMPO")
+            ->click();
+        QApplication::processEvents();
+        QCOMPARE(f.notas().size(), 1);
+        QVERIFY(!control<QLabel>(nota, "LBL_TIT_GRAMPO")->font().strikeOut());
+    } else if (acao.startsWith(QLatin1String("pend"))) {
+        f.desk->runEntry(QStringLiteral("mnuPendencias"));
+        pendencias->DBGrid_pendDblClick(0);
+        control<QPushButton>(pendencias, acao == QLatin1String("pendCumprir") ? "BTN_CUMPRIR_PEND" : "BTN_EXCLUIR_PEND")
+            ->click();
+        QVERIFY(pendencias->detalhes()->isVisible());
+        QCOMPARE(control<QTableWidget>(pendencias, "DBGrid_pend")->rowCount(), 1);
+    } else {
+        bool aceito = true;
+        setModalRunner([&](QDialog& d) {
+            control<QComboBox>(&d, "CMB_MINUTOS")->setEditText(QStringLiteral("10"));
+            control<QPushButton>(&d, "BTN_CONFIRMAR")->click();
+            aceito = d.result() == QDialog::Accepted;
+            if (!aceito)
+                d.reject();
+        });
+        f.desk->runEntry(QStringLiteral("mnuPersistencia"));
+        QVERIFY(!aceito);
+        QCOMPARE(f.base.connection->scalar(QStringLiteral("SELECT TEMPO_PERS FROM SENHAS WHERE COD_USU=1")).toInt(), 5);
+        QCOMPARE(f.desk->current.persistenceReload, 0);
+    }
+    QCOMPARE(f.base.services.messages.messages.size(), size_t(1));
+    QVERIFY2(f.base.services.messages.lastText().startsWith(texto), qPrintable(f.base.services.messages.lastText()));
+    QVERIFY(f.base.services.messages.lastText().contains(QStringLiteral("disco cheio")));
+    if (tabela == QLatin1String("COMPROMISSO"))
+        QCOMPARE(f.coluna(QStringLiteral("CUMPRIDO"), codigo).toString(),
+            acao.startsWith(QLatin1String("nota")) ? QStringLiteral("N") : QStringLiteral("PEND"));
 }
 
 QTEST_MAIN(TstLembretesUi)
