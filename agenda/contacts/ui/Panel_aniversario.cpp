@@ -124,10 +124,7 @@ Panel_aniversario::Panel_aniversario(
     linha1->addWidget(m_amanha);
     linha1->addSpacing(12);
     linha1->addWidget(new QLabel(QStringLiteral("Veja em outras datas:"), this));
-    m_data = new QDateEdit(this);
-    m_data->setObjectName(QStringLiteral("DATE_OUTRAS"));
-    m_data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    m_data->setCalendarPopup(true);
+    m_data = agenda::campoData(this, QStringLiteral("DATE_OUTRAS"));
     connect(m_data, &QDateEdit::dateChanged, this, [this] {
         if (!m_filtrando)
             mostrarAniver();

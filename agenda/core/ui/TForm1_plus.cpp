@@ -6,6 +6,7 @@
 #include "agenda/core/Appearance.h"
 #include "agenda/core/Permissions.h"
 #include "agenda/core/data/Connection.h"
+#include "agenda/core/ui/kit/Modal.h"
 #include "agenda/core/ui/kit/UiKit.h"
 #include "platform/BrFormat.h"
 #include "platform/ProgramFolder.h"
@@ -49,21 +50,6 @@ QPixmap loadPicture(const QString& path)
     if (!path.isEmpty() && QFileInfo(path).isFile())
         p.load(path);
     return p;
-}
-
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int px, bool bold, const QColor& color)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return l;
 }
 
 // Keeps a panel's picture over the whole panel whatever its later size.
@@ -173,19 +159,22 @@ void TForm1_plus::buildDesk()
     m_backgroundLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     const QColor light(0xf4, 0xf7, 0xfb);
-    m_userCaption
-        = makeLabel(this, QStringLiteral("Label_usuario"), QStringLiteral("Agenda Particular de:"), 12, false, light);
+    m_userCaption = rotulo(
+        this, QStringLiteral("Agenda Particular de:"), QStringLiteral("Label_usuario"), { .pixels = 12, .cor = light });
     m_userCaption->setGeometry(28, 16, 360, 18);
-    m_userName
-        = makeLabel(this, QStringLiteral("LBL_NOMEUSUARIO"), QStringLiteral("Não definido"), 15, true, Qt::white);
+    m_userName = rotulo(this, QStringLiteral("Não definido"), QStringLiteral("LBL_NOMEUSUARIO"),
+        { .pixels = 15, .negrito = true, .cor = Qt::white });
     m_userName->setGeometry(28, 36, 380, 26);
     m_userName->setWordWrap(true);
-    m_date = makeLabel(this, QStringLiteral("LABEL_DATA1"), QString(), 12, false, light);
+    m_date = rotulo(this, QString(), QStringLiteral("LABEL_DATA1"), { .pixels = 12, .cor = light });
     m_date->setGeometry(380, 44, 392, 22);
     m_date->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_clock = makeLabel(this, QStringLiteral("LBL_HORA"), QString(), 30, true, Qt::white);
+    m_clock = rotulo(this, QString(), QStringLiteral("LBL_HORA"), { .pixels = 30, .negrito = true, .cor = Qt::white });
     m_clock->setGeometry(520, 66, 252, 40);
     m_clock->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The header's captions are painted on the desk's picture: clicks go through to it.
+    for (QLabel* l : { m_userCaption, m_userName, m_date, m_clock })
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     auto fixedButton = [this](const QString& name, const QString& text, int x) {
         auto* b = new QPushButton(text, this);
@@ -578,11 +567,11 @@ void TForm1_plus::ExecFile(const QString& target)
 
 void TForm1_plus::AbrirHelp()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BusyCursor espera;
     const QString file = platform::programPath(QStringLiteral("HelpTarvoPlus.html"));
     const bool exists = QFileInfo::exists(file);
     const int result = exists ? platform::shell().open(file) : 2;
-    QApplication::restoreOverrideCursor();
+    espera.terminar();
     if (result > 32)
         return;
     if (!exists)
@@ -640,7 +629,9 @@ void TForm1_plus::showAbout()
     auto* ok = new QPushButton(QStringLiteral("&OK"), &about);
     connect(ok, &QPushButton::clicked, &about, &QDialog::accept);
     layout->addWidget(ok, 0, Qt::AlignRight);
-    about.exec();
+    // Over the desk and blocking only the desk: a pinned note or another
+    // window of its own keeps working while the box is open.
+    runModal(about);
 }
 
 bool TForm1_plus::alarmRinging() const

@@ -82,20 +82,6 @@ QString tipsText()
         "Excluir um usuário apaga também os contatos e os grupos de contatos dele.");
 }
 
-QCheckBox* makeCheck(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* c = new QCheckBox(text, parent);
-    c->setObjectName(name);
-    return c;
-}
-
-QLabel* makeLabel(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
 } // namespace
 
 TForm_cadsenha::TForm_cadsenha(AgendaShell& shell, CurrentUser& user, Face face, QWidget* parent)
@@ -156,7 +142,7 @@ void TForm_cadsenha::buildMaintenance()
     stack->setContentsMargins(0, 0, 0, 0);
 
     // The panel picture lies under the controls, in the same cell.
-    img_fundo = makeLabel(QStringLiteral("img_fundo"), {}, Panel_cadastro);
+    img_fundo = rotulo(Panel_cadastro, {}, QStringLiteral("img_fundo"));
     img_fundo->setScaledContents(true);
     stack->addWidget(img_fundo, 0, 0);
 
@@ -166,7 +152,7 @@ void TForm_cadsenha::buildMaintenance()
     v->setContentsMargins(10, 6, 10, 6);
     v->setSpacing(2);
 
-    auto* title = makeLabel(QStringLiteral("LBL_TITULO"), QStringLiteral("CADASTRO DE USUÁRIOS DA AGENDA"), content);
+    auto* title = rotulo(content, QStringLiteral("CADASTRO DE USUÁRIOS DA AGENDA"), QStringLiteral("LBL_TITULO"));
     QFont bold = title->font();
     bold.setBold(true);
     bold.setPointSize(bold.pointSize() + 2);
@@ -184,7 +170,7 @@ void TForm_cadsenha::buildMaintenance()
     DBE_SENHA->setEchoMode(QLineEdit::Password);
     DBE_SENHA->setMaxLength(50);
     DBE_SENHA->setToolTip(QStringLiteral("Para um usuário já cadastrado, deixe em branco para manter a senha atual."));
-    LBL_REPETE = makeLabel(QStringLiteral("LBL_REPETE"), QStringLiteral("Repita a Senha:"), content);
+    LBL_REPETE = rotulo(content, QStringLiteral("Repita a Senha:"), QStringLiteral("LBL_REPETE"));
     ED_REPETE = new QLineEdit(content);
     ED_REPETE->setObjectName(QStringLiteral("ED_REPETE"));
     ED_REPETE->setEchoMode(QLineEdit::Password);
@@ -193,48 +179,40 @@ void TForm_cadsenha::buildMaintenance()
     DBC_NIVEL->setObjectName(QStringLiteral("DBC_NIVEL"));
     DBC_NIVEL->addItems({ kAdministrador, kUsuarioComum });
     DBC_NIVEL->setCurrentIndex(-1);
-    form->addWidget(makeLabel(QStringLiteral("LBL_USUARIO"), QStringLiteral("Nome do Usuário:"), content), 0, 0);
+    form->addWidget(rotulo(content, QStringLiteral("Nome do Usuário:"), QStringLiteral("LBL_USUARIO")), 0, 0);
     form->addWidget(DBE_USUARIO, 0, 1);
-    form->addWidget(makeLabel(QStringLiteral("LBL_SENHA"), QStringLiteral("Senha:"), content), 1, 0);
+    form->addWidget(rotulo(content, QStringLiteral("Senha:"), QStringLiteral("LBL_SENHA")), 1, 0);
     form->addWidget(DBE_SENHA, 1, 1);
     form->addWidget(LBL_REPETE, 2, 0);
     form->addWidget(ED_REPETE, 2, 1);
-    form->addWidget(
-        makeLabel(QStringLiteral("LBL_NIVEL"), QStringLiteral("Defina o Nível do Usuário:"), content), 3, 0);
+    form->addWidget(rotulo(content, QStringLiteral("Defina o Nível do Usuário:"), QStringLiteral("LBL_NIVEL")), 3, 0);
     form->addWidget(DBC_NIVEL, 3, 1);
     v->addLayout(form);
     LBL_REPETE->hide();
     ED_REPETE->hide();
 
-    DBCK_PRIMARIO = makeCheck(QStringLiteral("DBCK_PRIMARIO"),
+    DBCK_PRIMARIO = marcador(content, QStringLiteral("DBCK_PRIMARIO"),
         QStringLiteral("Serei o primeiro o usuário a está ativo, ao inicializar a agenda na 1ª "
-                       "vez do Dia."),
-        content);
-    RB_INICIAL = new QRadioButton(QStringLiteral("Pedir Senha apenas na 1ª Vez do Dia que a agenda for aberta e na "
-                                                 "troca de usuário. "),
-        content);
-    RB_INICIAL->setObjectName(QStringLiteral("RB_INICIAL"));
-    RB_SEMPRE = new QRadioButton(
-        QStringLiteral("Pedir Senha Sempre ( Nos alertas, Troca de Usuário, 1ª Vez do Dia,  etc )"), content);
-    RB_SEMPRE->setObjectName(QStringLiteral("RB_SEMPRE"));
+                       "vez do Dia."));
     m_tipo = new QButtonGroup(this);
-    m_tipo->addButton(RB_INICIAL);
-    m_tipo->addButton(RB_SEMPRE);
+    RB_INICIAL = opcao(content, QStringLiteral("RB_INICIAL"),
+        QStringLiteral("Pedir Senha apenas na 1ª Vez do Dia que a agenda for aberta e na troca de usuário. "), m_tipo);
+    RB_SEMPRE = opcao(content, QStringLiteral("RB_SEMPRE"),
+        QStringLiteral("Pedir Senha Sempre ( Nos alertas, Troca de Usuário, 1ª Vez do Dia,  etc )"), m_tipo);
     RB_SEMPRE->setChecked(true);
-    DBCK_BLOQ_LOGIN = makeCheck(QStringLiteral("DBCK_BLOQ_LOGIN"),
-        QStringLiteral("Bloquear também com essa senha, os LOGINs no Guia SITES."), content);
-    DBCK_MOSTRAR_INI = makeCheck(QStringLiteral("DBCK_MOSTRAR_INI"),
+    DBCK_BLOQ_LOGIN = marcador(content, QStringLiteral("DBCK_BLOQ_LOGIN"),
+        QStringLiteral("Bloquear também com essa senha, os LOGINs no Guia SITES."));
+    DBCK_MOSTRAR_INI = marcador(content, QStringLiteral("DBCK_MOSTRAR_INI"),
         QStringLiteral("Se houver compromissos, mostre-me logo ao inicializar a agenda na 1ª "
-                       "vez do Dia."),
-        content);
-    DBCK_PERM_FOLHA = makeCheck(QStringLiteral("DBCK_PERM_FOLHA"),
-        QStringLiteral("Permitir Acesso ao Controle Básico de Folha de Pagamento"), content);
+                       "vez do Dia."));
+    DBCK_PERM_FOLHA = marcador(content, QStringLiteral("DBCK_PERM_FOLHA"),
+        QStringLiteral("Permitir Acesso ao Controle Básico de Folha de Pagamento"));
     DBCK_PERM_CAIXA
-        = makeCheck(QStringLiteral("DBCK_PERM_CAIXA"), QStringLiteral("Permitir Acesso ao Controle de Caixa"), content);
-    DBCK_PERM_ORCA = makeCheck(
-        QStringLiteral("DBCK_PERM_ORCA"), QStringLiteral("Permitir Acesso ao Sistema de Orçamento"), content);
-    DBCK_PERM_REC = makeCheck(
-        QStringLiteral("DBCK_PERM_REC"), QStringLiteral("Permitir Acesso ao Contas a Receber dos Contatos"), content);
+        = marcador(content, QStringLiteral("DBCK_PERM_CAIXA"), QStringLiteral("Permitir Acesso ao Controle de Caixa"));
+    DBCK_PERM_ORCA = marcador(
+        content, QStringLiteral("DBCK_PERM_ORCA"), QStringLiteral("Permitir Acesso ao Sistema de Orçamento"));
+    DBCK_PERM_REC = marcador(
+        content, QStringLiteral("DBCK_PERM_REC"), QStringLiteral("Permitir Acesso ao Contas a Receber dos Contatos"));
     for (QWidget* w : std::initializer_list<QWidget*> { DBCK_PRIMARIO, RB_INICIAL, RB_SEMPRE, DBCK_BLOQ_LOGIN,
              DBCK_MOSTRAR_INI, DBCK_PERM_FOLHA, DBCK_PERM_CAIXA, DBCK_PERM_ORCA, DBCK_PERM_REC })
         v->addWidget(w);
@@ -277,7 +255,7 @@ void TForm_cadsenha::buildMaintenance()
     Panel_dicas->setFrameShape(QFrame::Box);
     Panel_dicas->setAutoFillBackground(true);
     auto* tipsLayout = new QVBoxLayout(Panel_dicas);
-    auto* tips = makeLabel(QStringLiteral("LBL_DICAS"), tipsText(), Panel_dicas);
+    auto* tips = rotulo(Panel_dicas, tipsText(), QStringLiteral("LBL_DICAS"));
     tips->setWordWrap(true);
     tipsLayout->addWidget(tips);
     auto* closeTips = botao(Panel_dicas, QStringLiteral("BTN_FECHAR_DICAS"), QStringLiteral("Fechar"));
@@ -325,19 +303,16 @@ void TForm_cadsenha::buildPersonal()
     v->setContentsMargins(6, 6, 6, 6);
 
     auto* title
-        = makeLabel(QStringLiteral("LBL_TITULO_CONFIG"), QStringLiteral("Ajustes pessoais na agenda"), PaneL_Config);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
+        = negrito(PaneL_Config, QStringLiteral("Ajustes pessoais na agenda"), QStringLiteral("LBL_TITULO_CONFIG"));
     title->setAlignment(Qt::AlignCenter);
     v->addWidget(title);
 
-    LBL_USUARIO_CONFIG = makeLabel(QStringLiteral("LBL_USUARIO_CONFIG"), {}, PaneL_Config);
+    LBL_USUARIO_CONFIG = rotulo(PaneL_Config, {}, QStringLiteral("LBL_USUARIO_CONFIG"));
     v->addWidget(LBL_USUARIO_CONFIG);
 
     auto* soundRow = new QHBoxLayout;
     soundRow->addWidget(
-        makeLabel(QStringLiteral("LBL_ALERTA"), QStringLiteral("Som do alerta de compromissos:"), PaneL_Config));
+        rotulo(PaneL_Config, QStringLiteral("Som do alerta de compromissos:"), QStringLiteral("LBL_ALERTA")));
     CMB_ALERTA = new QComboBox(PaneL_Config);
     CMB_ALERTA->setObjectName(QStringLiteral("CMB_ALERTA"));
     soundRow->addWidget(CMB_ALERTA, 1);
@@ -345,31 +320,27 @@ void TForm_cadsenha::buildPersonal()
     soundRow->addWidget(BTN_TESTAR);
     v->addLayout(soundRow);
 
-    RB_AVISAR_SIM = new QRadioButton(
-        QStringLiteral("Mostre-me avisos de aniversariantes quando eu abrir a agenda."), PaneL_Config);
-    RB_AVISAR_SIM->setObjectName(QStringLiteral("RB_AVISAR_SIM"));
-    RB_AVISAR_NAO = new QRadioButton(
-        QStringLiteral("Não preciso de avisos de aniversariantes, eu consultarei quando desejar."), PaneL_Config);
-    RB_AVISAR_NAO->setObjectName(QStringLiteral("RB_AVISAR_NAO"));
+    auto* group = new QButtonGroup(PaneL_Config);
+    RB_AVISAR_SIM = opcao(PaneL_Config, QStringLiteral("RB_AVISAR_SIM"),
+        QStringLiteral("Mostre-me avisos de aniversariantes quando eu abrir a agenda."), group);
+    RB_AVISAR_NAO = opcao(PaneL_Config, QStringLiteral("RB_AVISAR_NAO"),
+        QStringLiteral("Não preciso de avisos de aniversariantes, eu consultarei quando desejar."), group);
     // The long captions must fit the fixed width of this face.
     QFont smaller = RB_AVISAR_NAO->font();
     smaller.setPointSizeF(smaller.pointSizeF() * 0.85);
     RB_AVISAR_SIM->setFont(smaller);
     RB_AVISAR_NAO->setFont(smaller);
-    auto* group = new QButtonGroup(PaneL_Config);
-    group->addButton(RB_AVISAR_SIM);
-    group->addButton(RB_AVISAR_NAO);
     RB_AVISAR_NAO->setChecked(true);
     v->addWidget(RB_AVISAR_SIM);
     v->addWidget(RB_AVISAR_NAO);
 
     auto* daysRow = new QHBoxLayout;
     LBL_ANTECIPAR
-        = makeLabel(QStringLiteral("LBL_ANTECIPAR"), QStringLiteral("Antecipar aviso de aniversário:"), PaneL_Config);
+        = rotulo(PaneL_Config, QStringLiteral("Antecipar aviso de aniversário:"), QStringLiteral("LBL_ANTECIPAR"));
     CMB_DIAS = new QComboBox(PaneL_Config);
     CMB_DIAS->setObjectName(QStringLiteral("CMB_DIAS"));
     CMB_DIAS->addItems(users::birthdayDayItems());
-    LBL_DIAS = makeLabel(QStringLiteral("LBL_DIAS"), QStringLiteral("Dias"), PaneL_Config);
+    LBL_DIAS = rotulo(PaneL_Config, QStringLiteral("Dias"), QStringLiteral("LBL_DIAS"));
     daysRow->addWidget(LBL_ANTECIPAR);
     daysRow->addWidget(CMB_DIAS);
     daysRow->addWidget(LBL_DIAS);

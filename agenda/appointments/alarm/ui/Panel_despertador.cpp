@@ -92,10 +92,7 @@ Panel_despertador::Panel_despertador(AgendaShell& desk, QWidget* parent)
     m_horaAlarme->setStyleSheet(QStringLiteral("color:#b00000"));
 
     rotulo(this, QStringLiteral("Data"), QRect(20, 90, 150, 18), true);
-    m_data = new QDateEdit(this);
-    m_data->setObjectName(QStringLiteral("DataDispertador"));
-    m_data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    m_data->setCalendarPopup(true);
+    m_data = campoData(this, QStringLiteral("DataDispertador"));
     m_data->setGeometry(20, 110, 150, 28);
     connect(m_data, &QDateEdit::editingFinished, this, &Panel_despertador::DataDispertadorExit);
 

@@ -1,6 +1,7 @@
 #include "TFORM_TICK.h"
 
 #include "agenda/appointments/reminders/RegrasLembrete.h"
+#include "agenda/core/ui/kit/UiKit.h"
 #include "platform/BrFormat.h"
 #include "platform/ProgramFolder.h"
 
@@ -12,19 +13,6 @@
 #include <QPushButton>
 
 namespace agenda {
-
-namespace {
-
-QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, const QRect& r)
-{
-    auto* l = new QLabel(texto, pai);
-    l->setObjectName(QString::fromLatin1(nome));
-    l->setGeometry(r);
-    l->setStyleSheet(QStringLiteral("color:#1b2a3a;background:transparent"));
-    return l;
-}
-
-} // namespace
 
 QImage TFORM_TICK::carregarEtiqueta(const QString& nome)
 {
@@ -56,32 +44,29 @@ TFORM_TICK::TFORM_TICK(const lembretes::Grampeado& c, QWidget* parent)
     else
         fundo->setStyleSheet(QStringLiteral("background:#fff8c4"));
 
-    m_titulo = rotulo(this, "LBL_TIT_GRAMPO", c.titulo, QRect(12, 26, 223, 40));
+    m_titulo = rotulo(this, c.titulo, QRect(12, 26, 223, 40), true, QStringLiteral("LBL_TIT_GRAMPO"));
     m_titulo->setAlignment(Qt::AlignCenter);
     m_titulo->setWordWrap(true);
-    QFont tf = m_titulo->font();
-    tf.setBold(true);
-    m_titulo->setFont(tf);
-    rotulo(this, "LBL_DATA", br::shortDate(c.data), QRect(14, 70, 80, 18));
-    rotulo(this, "LBL_HORA", br::shortTime(c.hora), QRect(100, 70, 50, 18));
-    rotulo(this, "LBL_TIPO", c.tipo, QRect(152, 70, 84, 18));
-    m_detalhe = rotulo(this, "LBL_DETALHE", c.detalhe, QRect(14, 92, 219, 96));
+    auto* data = rotulo(this, br::shortDate(c.data), QRect(14, 70, 80, 18), false, QStringLiteral("LBL_DATA"));
+    auto* hora = rotulo(this, br::shortTime(c.hora), QRect(100, 70, 50, 18), false, QStringLiteral("LBL_HORA"));
+    auto* tipo = rotulo(this, c.tipo, QRect(152, 70, 84, 18), false, QStringLiteral("LBL_TIPO"));
+    m_detalhe = rotulo(this, c.detalhe, QRect(14, 92, 219, 96), false, QStringLiteral("LBL_DETALHE"));
     m_detalhe->setWordWrap(true);
     m_detalhe->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Dark ink straight on the note's picture.
+    for (QLabel* l : { m_titulo, data, hora, tipo, m_detalhe })
+        l->setStyleSheet(QStringLiteral("color:#1b2a3a;background:transparent"));
     m_chave = new QLineEdit(QString::number(c.codigo), this);
     m_chave->setObjectName(QStringLiteral("EDT_CODIGO"));
     m_chave->hide();
 
-    auto* cumprir = new QPushButton(QStringLiteral("Cumprir"), this);
-    cumprir->setObjectName(QStringLiteral("BTN_CUMPRIR_GRAMPO"));
-    cumprir->setGeometry(30, 196, 86, 26);
+    auto* cumprir
+        = botao(this, QStringLiteral("BTN_CUMPRIR_GRAMPO"), QStringLiteral("Cumprir"), QRect(30, 196, 86, 26));
     connect(cumprir, &QPushButton::clicked, this, [this] {
         if (aoCumprir)
             aoCumprir(this);
     });
-    auto* fechar = new QPushButton(QStringLiteral("Fechar"), this);
-    fechar->setObjectName(QStringLiteral("BTN_FECHAR_GRAMPO"));
-    fechar->setGeometry(131, 196, 86, 26);
+    auto* fechar = botao(this, QStringLiteral("BTN_FECHAR_GRAMPO"), QStringLiteral("Fechar"), QRect(131, 196, 86, 26));
     connect(fechar, &QPushButton::clicked, this, [this] {
         if (aoFechar)
             aoFechar(this);

@@ -63,13 +63,6 @@ QTableWidget* grade(QWidget* parent, const QString& nome, const QStringList& col
     return g;
 }
 
-QPushButton* botao(const QString& nome, const QString& texto, QWidget* parent)
-{
-    auto* b = new QPushButton(texto, parent);
-    b->setObjectName(nome);
-    return b;
-}
-
 // The right button chooses the row it was pressed on, so the menu acts on it.
 void menuDaLinha(QTableWidget* grade, QMenu* menu)
 {
@@ -128,10 +121,10 @@ TForm_tarefas::TForm_tarefas(AgendaShell& desk, QWidget* parent)
     esquerda->addWidget(m_gradeTarefas, 1);
     esquerda->addWidget(new QLabel(QStringLiteral("[ Botão Direito na Grade há opções ]"), this));
     auto* botoesTarefa = new QHBoxLayout;
-    auto* criarTarefa = botao(QStringLiteral("BTN_CRIAR_TAREFA"), QStringLiteral("CRIAR"), this);
-    auto* excluirTarefa = botao(QStringLiteral("BTN_EXCLUIR_TAREFA"), QStringLiteral("EXCLUIR"), this);
-    m_soNaoConcluidas = new QCheckBox(QStringLiteral("Mostre-me apenas Tarefas Não Concluida"), this);
-    m_soNaoConcluidas->setObjectName(QStringLiteral("CheckBox1"));
+    auto* criarTarefa = botao(this, QStringLiteral("BTN_CRIAR_TAREFA"), QStringLiteral("CRIAR"));
+    auto* excluirTarefa = botao(this, QStringLiteral("BTN_EXCLUIR_TAREFA"), QStringLiteral("EXCLUIR"));
+    m_soNaoConcluidas
+        = marcador(this, QStringLiteral("CheckBox1"), QStringLiteral("Mostre-me apenas Tarefas Não Concluida"));
     m_soNaoConcluidas->setChecked(true);
     botoesTarefa->addWidget(criarTarefa);
     botoesTarefa->addWidget(excluirTarefa);
@@ -152,9 +145,9 @@ TForm_tarefas::TForm_tarefas(AgendaShell& desk, QWidget* parent)
     direita->addWidget(m_gradeAtividades, 1);
     direita->addWidget(new QLabel(QStringLiteral("[ Botão Direito na Grade há opções ]"), this));
     auto* botoesAtividade = new QHBoxLayout;
-    auto* criarAtiv = botao(QStringLiteral("BTN_CRIAR_ATIV"), QStringLiteral("CRIAR"), this);
-    auto* excluirAtiv = botao(QStringLiteral("BTN_EXCLUIR_ATIV"), QStringLiteral("EXCLUIR"), this);
-    auto* cumprir = botao(QStringLiteral("BTN_CUMPRIR"), QStringLiteral("Cumprir"), this);
+    auto* criarAtiv = botao(this, QStringLiteral("BTN_CRIAR_ATIV"), QStringLiteral("CRIAR"));
+    auto* excluirAtiv = botao(this, QStringLiteral("BTN_EXCLUIR_ATIV"), QStringLiteral("EXCLUIR"));
+    auto* cumprir = botao(this, QStringLiteral("BTN_CUMPRIR"), QStringLiteral("Cumprir"));
     botoesAtividade->addWidget(criarAtiv);
     botoesAtividade->addWidget(excluirAtiv);
     botoesAtividade->addStretch();

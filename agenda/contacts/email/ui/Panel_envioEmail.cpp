@@ -9,7 +9,6 @@
 #include "agenda/core/ui/kit/UiKit.h"
 #include "platform/Services.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
@@ -400,7 +399,7 @@ void Panel_envioEmail::Image25Click()
     m_progresso->setRange(0, int(p.destinatarios.size()));
     m_progresso->setValue(0);
     m_progresso->show();
-    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    m_espera = std::make_unique<agenda::BusyCursor>();
     m_envio->iniciar(p);
 }
 
@@ -430,7 +429,7 @@ void Panel_envioEmail::registrar(const QStringList& enderecos)
 
 void Panel_envioEmail::fimDoEnvio()
 {
-    QApplication::restoreOverrideCursor();
+    m_espera.reset();
     m_progresso->hide();
     emit envioConcluido();
 }
@@ -444,7 +443,7 @@ void Panel_envioEmail::envioTerminou(const ResultadoEnvio& r)
     }
     if (r.etapa == Etapa::Pop3 || r.etapa == Etapa::Smtp) {
         removerDigitado();
-        QApplication::restoreOverrideCursor();
+        m_espera.reset();
         m_progresso->hide();
         platform::messages().show(textoFalhaPainel(r));
         emit envioConcluido();
@@ -459,7 +458,7 @@ void Panel_envioEmail::envioTerminou(const ResultadoEnvio& r)
             antes << d;
         }
         removerDigitado();
-        QApplication::restoreOverrideCursor();
+        m_espera.reset();
         platform::messages().show(textoFalhaPainel(r));
         m_progresso->hide();
         registrar(antes);
@@ -472,7 +471,7 @@ void Panel_envioEmail::envioTerminou(const ResultadoEnvio& r)
             + textoRecusados(r.recusados));
     registrar(m_destinosEnvio);
     removerDigitado();
-    QApplication::restoreOverrideCursor();
+    m_espera.reset();
     // Success only when some message was taken.
     if (!r.enviados.isEmpty())
         platform::messages().show(QStringLiteral("Mensagen(s) enviada(s) com sucesso!"));

@@ -18,7 +18,8 @@ class QTextEdit;
 
 namespace agenda {
 class AgendaShell;
-}
+class BusyCursor;
+} // namespace agenda
 
 namespace email {
 
@@ -82,6 +83,7 @@ private:
 
     agenda::AgendaShell& m_desk;
     EnvioEmail* m_envio;
+    std::unique_ptr<agenda::BusyCursor> m_espera; // while a send runs
     std::function<void()> m_abrirContas;
     bool m_digitado = false; // the typed address is the only recipient of this send
     int m_codUsuEnvio = 0; // the sender, even if another user logs in meanwhile

@@ -8,7 +8,6 @@
 #include "agenda/core/ui/kit/UiKit.h"
 #include "platform/Services.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -29,13 +28,6 @@ namespace {
 
 const char kTitulo[] = "Tarvo Agenda 3.5";
 
-QLineEdit* caixa(QWidget* pai, const char* nome)
-{
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    return e;
-}
-
 } // namespace
 
 TForm_Contaemail::TForm_Contaemail(agenda::AgendaShell& desk, QWidget* parent)
@@ -50,12 +42,10 @@ TForm_Contaemail::TForm_Contaemail(agenda::AgendaShell& desk, QWidget* parent)
 
 TForm_Contaemail::~TForm_Contaemail()
 {
-    // A test send under way is abandoned with the window (its connections closed).
-    const bool cursorEsperando = enviando();
+    // A test send under way is abandoned with the window (its connections
+    // closed); its wait ends with m_espera.
     delete m_envio;
     m_envio = nullptr;
-    if (cursorEsperando)
-        QApplication::restoreOverrideCursor();
 }
 
 void TForm_Contaemail::montar()
@@ -66,10 +56,10 @@ void TForm_Contaemail::montar()
     int linha = 0;
     auto rotulo = [this](const QString& t) { return new QLabel(t, this); };
 
-    m_pop3 = caixa(this, "EDT_POP3");
+    m_pop3 = agenda::caixa(this, QStringLiteral("EDT_POP3"));
     m_provPop3 = new QComboBox(this);
     m_provPop3->setObjectName(QStringLiteral("CB_PROVEDOR_POP3"));
-    m_smtp = caixa(this, "EDT_SMTP");
+    m_smtp = agenda::caixa(this, QStringLiteral("EDT_SMTP"));
     m_provSmtp = new QComboBox(this);
     m_provSmtp->setObjectName(QStringLiteral("CB_PROVEDOR_SMTP"));
     for (QComboBox* cb : { m_provPop3, m_provSmtp }) {
@@ -77,17 +67,16 @@ void TForm_Contaemail::montar()
         cb->addItems(provedoresOferecidos());
         cb->setToolTip(QStringLiteral("De alguns provedores"));
     }
-    m_porta = caixa(this, "EDT_PORTA");
+    m_porta = agenda::caixa(this, QStringLiteral("EDT_PORTA"));
     m_porta->setValidator(new QIntValidator(1, 65535, m_porta));
     m_porta->setMaximumWidth(80);
-    m_usuario = caixa(this, "EDT_USUARIO");
+    m_usuario = agenda::caixa(this, QStringLiteral("EDT_USUARIO"));
     m_usuario->setPlaceholderText(
         QStringLiteral("Geralmente é o nome do email todo ou tudo que houver antes do sinal de @."));
     m_usuario->setToolTip(m_usuario->placeholderText());
-    m_senha = caixa(this, "EDT_SENHA");
-    m_senha->setEchoMode(QLineEdit::Password);
-    m_email = caixa(this, "EDT_EMAIL");
-    m_enviadoPor = caixa(this, "EDT_ENVIADOPOR");
+    m_senha = agenda::caixaSenha(this, QStringLiteral("EDT_SENHA"));
+    m_email = agenda::caixa(this, QStringLiteral("EDT_EMAIL"));
+    m_enviadoPor = agenda::caixa(this, QStringLiteral("EDT_ENVIADOPOR"));
     m_autentica = new QCheckBox(QStringLiteral("Meu provedor requer autenticação"), this);
     m_autentica->setObjectName(QStringLiteral("CHK_AUTENTICA"));
     m_assinatura = new QPlainTextEdit(this);
@@ -456,14 +445,14 @@ void TForm_Contaemail::BTN_ENVIAR_EMAILClick()
         m_envio = new EnvioEmail(this);
         connect(m_envio, &EnvioEmail::concluido, this, &TForm_Contaemail::testeTerminou);
     }
-    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    m_espera = std::make_unique<agenda::BusyCursor>();
     m_envio->iniciar(p);
     ajustarBotoes();
 }
 
 void TForm_Contaemail::testeTerminou(const ResultadoEnvio& r)
 {
-    QApplication::restoreOverrideCursor();
+    m_espera.reset();
     ajustarBotoes();
     if (r.ok() && !r.enviados.isEmpty())
         platform::messages().show(textoMensagemEnviadaTeste());

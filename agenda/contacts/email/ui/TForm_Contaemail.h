@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QList>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -14,7 +16,8 @@ class QPushButton;
 
 namespace agenda {
 class AgendaShell;
-}
+class BusyCursor;
+} // namespace agenda
 
 namespace email {
 
@@ -71,6 +74,7 @@ private:
     Modo m_modo = Modo::Navegando;
     bool m_carregando = false;
     EnvioEmail* m_envio = nullptr;
+    std::unique_ptr<agenda::BusyCursor> m_espera; // while a test send runs
 
     QLineEdit* m_pop3 = nullptr;
     QLineEdit* m_smtp = nullptr;

@@ -63,16 +63,6 @@ QString pastaDocumentos()
     return platform::dataPath(QStringLiteral("Documentos"));
 }
 
-QToolButton* ferramenta(QWidget* pai, const char* nome, const QString& texto, const QString& dica)
-{
-    auto* b = new QToolButton(pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setText(texto);
-    b->setToolTip(dica);
-    b->setAutoRaise(true);
-    return b;
-}
-
 QComboBox* comboCampos(QWidget* pai, const QString& nome)
 {
     auto* c = new QComboBox(pai);
@@ -206,7 +196,8 @@ QWidget* TForm_cartas::montarFerramentas()
     l->addWidget(m_fonte);
     l->addWidget(m_tamanho);
 
-    auto* cor = ferramenta(barra, "btn_cor", QStringLiteral("Cor"), QStringLiteral("Cor do texto"));
+    auto* cor
+        = agenda::ferramenta(barra, QStringLiteral("btn_cor"), QStringLiteral("Cor"), QStringLiteral("Cor do texto"));
     connect(cor, &QToolButton::clicked, this, [this] {
         QColorDialog dlg(m_editor->textColor(), this);
         if (agenda::runModal(dlg) != QDialog::Accepted)
@@ -215,9 +206,12 @@ QWidget* TForm_cartas::montarFerramentas()
         f.setForeground(dlg.selectedColor());
         formatoSelecao(f);
     });
-    m_negrito = ferramenta(barra, "btn_negrito", QStringLiteral("N"), QStringLiteral("Negrito"));
-    m_italico = ferramenta(barra, "btn_italico", QStringLiteral("I"), QStringLiteral("Itálico"));
-    m_sublinhado = ferramenta(barra, "btn_sublinhado", QStringLiteral("S"), QStringLiteral("Sublinhado"));
+    m_negrito
+        = agenda::ferramenta(barra, QStringLiteral("btn_negrito"), QStringLiteral("N"), QStringLiteral("Negrito"));
+    m_italico
+        = agenda::ferramenta(barra, QStringLiteral("btn_italico"), QStringLiteral("I"), QStringLiteral("Itálico"));
+    m_sublinhado = agenda::ferramenta(
+        barra, QStringLiteral("btn_sublinhado"), QStringLiteral("S"), QStringLiteral("Sublinhado"));
     for (QToolButton* b : { m_negrito, m_italico, m_sublinhado })
         b->setCheckable(true);
     connect(m_negrito, &QToolButton::clicked, this, [this] {
@@ -242,16 +236,16 @@ QWidget* TForm_cartas::montarFerramentas()
 
     const struct
     {
-        const char* nome;
+        QString nome;
         QString texto;
         Qt::Alignment alinhamento;
     } alinhamentos[] = {
-        { "btn_esquerda", QStringLiteral("Esq."), Qt::AlignLeft },
-        { "btn_centro", QStringLiteral("Centro"), Qt::AlignHCenter },
-        { "btn_direita", QStringLiteral("Dir."), Qt::AlignRight },
+        { QStringLiteral("btn_esquerda"), QStringLiteral("Esq."), Qt::AlignLeft },
+        { QStringLiteral("btn_centro"), QStringLiteral("Centro"), Qt::AlignHCenter },
+        { QStringLiteral("btn_direita"), QStringLiteral("Dir."), Qt::AlignRight },
     };
     for (const auto& a : alinhamentos) {
-        auto* b = ferramenta(barra, a.nome, a.texto, QStringLiteral("Alinhamento"));
+        auto* b = agenda::ferramenta(barra, a.nome, a.texto, QStringLiteral("Alinhamento"));
         const Qt::Alignment al = a.alinhamento;
         connect(b, &QToolButton::clicked, this, [this, al] {
             m_editor->setAlignment(al);
@@ -259,14 +253,17 @@ QWidget* TForm_cartas::montarFerramentas()
         });
         l->addWidget(b);
     }
-    auto* recortar = ferramenta(barra, "btn_recortar", QStringLiteral("Recortar"), QStringLiteral("Recortar"));
+    auto* recortar = agenda::ferramenta(
+        barra, QStringLiteral("btn_recortar"), QStringLiteral("Recortar"), QStringLiteral("Recortar"));
     connect(recortar, &QToolButton::clicked, this, [this] {
         m_editor->cut();
         marcarAlterado();
     });
-    auto* copiar = ferramenta(barra, "btn_copiar", QStringLiteral("Copiar"), QStringLiteral("Copiar"));
+    auto* copiar
+        = agenda::ferramenta(barra, QStringLiteral("btn_copiar"), QStringLiteral("Copiar"), QStringLiteral("Copiar"));
     connect(copiar, &QToolButton::clicked, m_editor, &QTextEdit::copy);
-    auto* colar = ferramenta(barra, "btn_colar", QStringLiteral("Colar"), QStringLiteral("Colar"));
+    auto* colar
+        = agenda::ferramenta(barra, QStringLiteral("btn_colar"), QStringLiteral("Colar"), QStringLiteral("Colar"));
     connect(colar, &QToolButton::clicked, this, [this] {
         m_editor->paste();
         marcarAlterado();
@@ -276,7 +273,8 @@ QWidget* TForm_cartas::montarFerramentas()
     l->addWidget(colar);
     l->addSpacing(12);
 
-    auto* figura = ferramenta(barra, "img_logo", QStringLiteral("Figura..."), QStringLiteral("Logotipo da carta"));
+    auto* figura = agenda::ferramenta(
+        barra, QStringLiteral("img_logo"), QStringLiteral("Figura..."), QStringLiteral("Logotipo da carta"));
     connect(figura, &QToolButton::clicked, this, [this] {
         const QString f = platform::fileDialogs().openFile(QStringLiteral("Abrir figura"), pastaDocumentos(),
             QStringLiteral("Figuras (*.bmp *.jpg *.jpeg *.png *.gif)"));
@@ -285,8 +283,8 @@ QWidget* TForm_cartas::montarFerramentas()
     });
     l->addWidget(figura);
 
-    auto* linhas = ferramenta(
-        barra, "img_linhas", QStringLiteral("Linhas"), QStringLiteral("Colocar Linhas no Cabeçalho/Rodapé"));
+    auto* linhas = agenda::ferramenta(barra, QStringLiteral("img_linhas"), QStringLiteral("Linhas"),
+        QStringLiteral("Colocar Linhas no Cabeçalho/Rodapé"));
     auto* menuLinhas = new QMenu(linhas);
     auto* linhaCab = menuLinhas->addAction(QStringLiteral("Incluir linha na Área de Cabeçalho"));
     linhaCab->setObjectName(QStringLiteral("mnuLinhaCabecalho"));
@@ -298,7 +296,7 @@ QWidget* TForm_cartas::montarFerramentas()
         [linhas, menuLinhas] { menuLinhas->popup(linhas->mapToGlobal(QPoint(0, linhas->height()))); });
     l->addWidget(linhas);
 
-    auto* gerar = ferramenta(barra, "img_gerar", QStringLiteral("Gerar"),
+    auto* gerar = agenda::ferramenta(barra, QStringLiteral("img_gerar"), QStringLiteral("Gerar"),
         QStringLiteral("Inicia o Processo para Gerar a Mala-Direta ou Definir Etiquetas de Endereços"));
     auto* menuGerar = new QMenu(gerar);
     auto* mesclado = menuGerar->addAction(QStringLiteral("Gerar e Visualizar Doc. mesclado"));

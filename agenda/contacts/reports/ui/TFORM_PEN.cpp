@@ -22,19 +22,6 @@
 
 namespace contacts {
 
-namespace {
-
-QLineEdit* caixa(QWidget* pai, const char* nome, const QString& mascara = {})
-{
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    if (!mascara.isEmpty())
-        e->setInputMask(mascara);
-    return e;
-}
-
-} // namespace
-
 TFORM_PEN::TFORM_PEN(agenda::AgendaShell& desk, QWidget* parent)
     : QDialog(parent)
     , m_desk(desk)
@@ -73,14 +60,12 @@ TFORM_PEN::TFORM_PEN(agenda::AgendaShell& desk, QWidget* parent)
 
     auto* filtros = new QGroupBox(QStringLiteral("Opções de Filtragens:"), this);
     auto* lf = new QVBoxLayout(filtros);
-    m_igual = new QRadioButton(QStringLiteral("Que seja igual a:"), filtros);
-    m_igual->setObjectName(QStringLiteral("rb_igual"));
-    m_inicia = new QRadioButton(QStringLiteral("Que inicie por:"), filtros);
-    m_inicia->setObjectName(QStringLiteral("rb_inicia"));
+    m_igual = agenda::opcao(filtros, QStringLiteral("rb_igual"), QStringLiteral("Que seja igual a:"));
+    m_inicia = agenda::opcao(filtros, QStringLiteral("rb_inicia"), QStringLiteral("Que inicie por:"));
     m_igual->setChecked(true);
     lf->addWidget(m_igual);
     lf->addWidget(m_inicia);
-    m_texto = caixa(filtros, "Edit_filtro");
+    m_texto = agenda::caixa(filtros, QStringLiteral("Edit_filtro"));
     lf->addWidget(m_texto);
     m_dicaCep = new QLabel(QStringLiteral("CEP em formato: 00.000-000"), filtros);
     m_dicaCep->setObjectName(QStringLiteral("lbl_dicaCep"));
@@ -95,10 +80,10 @@ TFORM_PEN::TFORM_PEN(agenda::AgendaShell& desk, QWidget* parent)
             v->addWidget(new QLabel(titulo2, w));
         auto* h = new QHBoxLayout;
         h->addWidget(new QLabel(antes, w));
-        a = caixa(w, na, mascara);
+        a = agenda::caixa(w, QString::fromLatin1(na), { .mascara = mascara });
         h->addWidget(a);
         h->addWidget(new QLabel(QStringLiteral("E"), w));
-        b = caixa(w, nb, mascara);
+        b = agenda::caixa(w, QString::fromLatin1(nb), { .mascara = mascara });
         h->addWidget(b);
         v->addLayout(h);
         lf->addWidget(w);

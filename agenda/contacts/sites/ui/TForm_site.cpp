@@ -1,6 +1,7 @@
 #include "TForm_site.h"
 
 #include "agenda/contacts/sites/RegrasSites.h"
+#include "agenda/core/ui/kit/UiKit.h"
 
 #include <QFormLayout>
 #include <QKeyEvent>
@@ -13,14 +14,6 @@ namespace sites {
 
 namespace {
 
-QLineEdit* caixa(QWidget* parent, const char* nome, int maximo)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setMaxLength(maximo);
-    return e;
-}
-
 const QString kProtegido = QStringLiteral("(protegido: use \"Mostrar\" no painel)");
 
 } // namespace
@@ -32,10 +25,10 @@ TForm_site::TForm_site(QWidget* parent)
     setWindowTitle(QStringLiteral("CADASTRO DE SITES"));
     auto* root = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    m_site = caixa(this, "edt_site", 200);
-    m_sobre = caixa(this, "edt_sobre", 250);
-    m_login = caixa(this, "edt_login", maxLogin());
-    m_senha = caixa(this, "edt_senha", maxSenha());
+    m_site = agenda::caixa(this, QStringLiteral("edt_site"), { .maximo = 200 });
+    m_sobre = agenda::caixa(this, QStringLiteral("edt_sobre"), { .maximo = 250 });
+    m_login = agenda::caixa(this, QStringLiteral("edt_login"), { .maximo = maxLogin() });
+    m_senha = agenda::caixa(this, QStringLiteral("edt_senha"), { .maximo = maxSenha() });
     m_site->setMinimumWidth(380);
     form->addRow(QStringLiteral("Endereço do Site"), m_site);
     form->addRow(QStringLiteral("Site sobre..."), m_sobre);

@@ -8,7 +8,6 @@
 #include "platform/widgets/PrinterTarget.h"
 #include "report/Report.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrinter>
@@ -102,9 +101,8 @@ void TForm_impressao::imprimirDireto()
     }
     // The print queue shows the job under the report's title.
     printer->setDocName(m_relatorio->title());
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BusyCursor espera;
     m_relatorio->print(*printer);
-    cursorNormal();
 }
 
 void TForm_impressao::btnCancelarClick()

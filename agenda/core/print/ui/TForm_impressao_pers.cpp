@@ -9,7 +9,6 @@
 #include "report/PageSet.h"
 #include "report/widgets/PreviewWidget.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrinter>
@@ -18,22 +17,6 @@
 #include <QVBoxLayout>
 
 namespace agenda {
-
-namespace {
-
-QToolButton* botao(QWidget* pai, QHBoxLayout* barra, const QString& nome, const QString& texto, const QString& dica)
-{
-    auto* b = new QToolButton(pai);
-    b->setObjectName(nome);
-    b->setText(texto);
-    b->setToolTip(dica);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setAutoRaise(true);
-    barra->addWidget(b);
-    return b;
-}
-
-} // namespace
 
 TForm_impressao_pers::TForm_impressao_pers(QWidget* parent)
     : QDialog(parent)
@@ -48,27 +31,34 @@ TForm_impressao_pers::TForm_impressao_pers(QWidget* parent)
     layout->addLayout(barra);
 
     auto* imprimir
-        = botao(this, barra, QStringLiteral("btnImprimir"), QStringLiteral("&Imprimir"), QStringLiteral("Imprimir"));
+        = ferramenta(this, QStringLiteral("btnImprimir"), QStringLiteral("&Imprimir"), QStringLiteral("Imprimir"));
+    barra->addWidget(imprimir);
     auto* setup
-        = botao(this, barra, QStringLiteral("btnSetup"), QStringLiteral("Configurar"), QStringLiteral("Configurar"));
+        = ferramenta(this, QStringLiteral("btnSetup"), QStringLiteral("Configurar"), QStringLiteral("Configurar"));
+    barra->addWidget(setup);
     barra->addSpacing(8);
     auto* primeira
-        = botao(this, barra, QStringLiteral("btnPrimeira"), QStringLiteral("|◀"), QStringLiteral("Primeira Página"));
+        = ferramenta(this, QStringLiteral("btnPrimeira"), QStringLiteral("|◀"), QStringLiteral("Primeira Página"));
+    barra->addWidget(primeira);
     auto* anterior
-        = botao(this, barra, QStringLiteral("btnAnterior"), QStringLiteral("◀"), QStringLiteral("Página Anterior"));
+        = ferramenta(this, QStringLiteral("btnAnterior"), QStringLiteral("◀"), QStringLiteral("Página Anterior"));
+    barra->addWidget(anterior);
     m_pagina = new QLabel(QStringLiteral("0 / 0"), this);
     m_pagina->setObjectName(QStringLiteral("txtPagina"));
     m_pagina->setMinimumWidth(60);
     m_pagina->setAlignment(Qt::AlignCenter);
     barra->addWidget(m_pagina);
     auto* proxima
-        = botao(this, barra, QStringLiteral("btnProxima"), QStringLiteral("▶"), QStringLiteral("Próxima Página"));
-    auto* ultima
-        = botao(this, barra, QStringLiteral("btnUltima"), QStringLiteral("▶|"), QStringLiteral("Última Página"));
+        = ferramenta(this, QStringLiteral("btnProxima"), QStringLiteral("▶"), QStringLiteral("Próxima Página"));
+    barra->addWidget(proxima);
+    auto* ultima = ferramenta(this, QStringLiteral("btnUltima"), QStringLiteral("▶|"), QStringLiteral("Última Página"));
+    barra->addWidget(ultima);
     barra->addStretch(1);
-    auto* exportar = botao(this, barra, QStringLiteral("btnExportar"), QStringLiteral("Exportar"),
+    auto* exportar = ferramenta(this, QStringLiteral("btnExportar"), QStringLiteral("Exportar"),
         QStringLiteral("Exporte em PDF, BMP, JPG e outros..."));
-    auto* sair = botao(this, barra, QStringLiteral("btnSair"), QStringLiteral("&Fechar"), QStringLiteral("Sair"));
+    barra->addWidget(exportar);
+    auto* sair = ferramenta(this, QStringLiteral("btnSair"), QStringLiteral("&Fechar"), QStringLiteral("Sair"));
+    barra->addWidget(sair);
 
     // The title line, with the zoom controls at its right.
     auto* linhaTitulo = new QHBoxLayout;
@@ -81,12 +71,14 @@ TForm_impressao_pers::TForm_impressao_pers(QWidget* parent)
     m_titulo->setFont(f);
     linhaTitulo->addWidget(m_titulo);
     linhaTitulo->addStretch(1);
-    auto* zoom100
-        = botao(this, linhaTitulo, QStringLiteral("btnZoom100"), QStringLiteral("100%"), QStringLiteral("Zoom 100%"));
-    auto* zoomPage = botao(
-        this, linhaTitulo, QStringLiteral("btnZoomPage"), QStringLiteral("Página"), QStringLiteral("Página inteira"));
-    auto* zoomFit = botao(this, linhaTitulo, QStringLiteral("btnZoomFit"), QStringLiteral("Largura"),
-        QStringLiteral("Largura da página"));
+    auto* zoom100 = ferramenta(this, QStringLiteral("btnZoom100"), QStringLiteral("100%"), QStringLiteral("Zoom 100%"));
+    linhaTitulo->addWidget(zoom100);
+    auto* zoomPage
+        = ferramenta(this, QStringLiteral("btnZoomPage"), QStringLiteral("Página"), QStringLiteral("Página inteira"));
+    linhaTitulo->addWidget(zoomPage);
+    auto* zoomFit = ferramenta(
+        this, QStringLiteral("btnZoomFit"), QStringLiteral("Largura"), QStringLiteral("Largura da página"));
+    linhaTitulo->addWidget(zoomFit);
     m_slider = new QSlider(Qt::Horizontal, this);
     m_slider->setObjectName(QStringLiteral("TrackBar1"));
     m_slider->setToolTip(QStringLiteral("zoom"));
@@ -236,9 +228,9 @@ void TForm_impressao_pers::btnImprimirClick()
     if (!printer)
         return;
     printer->setDocName(m_nomeDoTrabalho);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BusyCursor espera;
     const bool ok = paginas->print(*printer);
-    cursorNormal();
+    espera.terminar();
     if (!ok)
         platform::messages().error(QStringLiteral("Não foi possível imprimir o relatório na impressora."));
 }
@@ -254,11 +246,12 @@ void TForm_impressao_pers::btnExportarClick()
     const auto paginas = m_preview->pageSet();
     if (!paginas)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BusyCursor espera;
     QString erro;
-    if (!print::salvarExportacao(*paginas, &erro)) {
+    const bool salvo = print::salvarExportacao(*paginas, &erro);
+    espera.terminar();
+    if (!salvo) {
         // The preview stays open: the user may close the file elsewhere and try again.
-        cursorNormal();
         platform::messages().error(erro);
         return;
     }
@@ -268,7 +261,6 @@ void TForm_impressao_pers::btnExportarClick()
         print::marcarDicaExportacaoMostrada();
     }
     print::abrirNoVisualizador(print::arquivoExportacao());
-    cursorNormal();
 }
 
 } // namespace agenda

@@ -19,23 +19,6 @@ namespace {
 
 const QString kTitulo = QStringLiteral("Frase do Escritório");
 
-QLineEdit* caixaSenha(QWidget* parent, const char* nome)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setEchoMode(QLineEdit::Password);
-    e->setMinimumWidth(320);
-    return e;
-}
-
-QLabel* texto(QWidget* parent, const char* nome, const QString& t)
-{
-    auto* l = new QLabel(t, parent);
-    l->setObjectName(QString::fromLatin1(nome));
-    l->setWordWrap(true);
-    return l;
-}
-
 } // namespace
 
 TForm_frase::TForm_frase(Modo modo, data::Connection& con, QWidget* parent, const QString& aviso, bool haFrase)
@@ -48,34 +31,39 @@ TForm_frase::TForm_frase(Modo modo, data::Connection& con, QWidget* parent, cons
     setWindowTitle(kTitulo);
     auto* root = new QVBoxLayout(this);
     auto* form = new QFormLayout;
+    const auto explicacao = [&](const QString& nome, const QString& texto) {
+        QLabel* l = rotulo(this, texto, nome);
+        l->setWordWrap(true);
+        root->addWidget(l);
+        return l;
+    };
     if (modo == Modo::Pedir) {
-        root->addWidget(texto(this, "lbl_explica",
+        explicacao(QStringLiteral("lbl_explica"),
             QStringLiteral("As senhas de e-mail e de sites deste banco de dados são protegidas pela frase do "
-                           "escritório. Digite-a para usá-las neste computador; ela é pedida só uma vez.")));
-        if (!aviso.isEmpty()) {
-            QLabel* l = texto(this, "lbl_aviso", aviso);
-            l->setStyleSheet(QStringLiteral("color: red"));
-            root->addWidget(l);
-        }
-        m_nova = caixaSenha(this, "edt_frase");
+                           "escritório. Digite-a para usá-las neste computador; ela é pedida só uma vez."));
+        if (!aviso.isEmpty())
+            explicacao(QStringLiteral("lbl_aviso"), aviso)->setStyleSheet(QStringLiteral("color: red"));
+        m_nova = caixaSenha(this, QStringLiteral("edt_frase"));
         form->addRow(QStringLiteral("Frase do escritório:"), m_nova);
     } else {
-        root->addWidget(texto(this, "lbl_explica", secrets::avisoFrase()));
+        explicacao(QStringLiteral("lbl_explica"), secrets::avisoFrase());
         if (haFrase) {
-            m_atual = caixaSenha(this, "edt_atual");
+            m_atual = caixaSenha(this, QStringLiteral("edt_atual"));
             form->addRow(QStringLiteral("Frase atual:"), m_atual);
-            m_perdida = new QCheckBox(
-                QStringLiteral("Perdi a frase atual (as senhas gravadas com ela ficarão ilegíveis)"), this);
-            m_perdida->setObjectName(QStringLiteral("chk_perdida"));
+            m_perdida = marcador(this, QStringLiteral("chk_perdida"),
+                QStringLiteral("Perdi a frase atual (as senhas gravadas com ela ficarão ilegíveis)"));
             form->addRow(m_perdida);
             connect(m_perdida, &QCheckBox::toggled, m_atual, &QWidget::setDisabled);
         }
-        m_nova = caixaSenha(this, "edt_nova");
-        m_confirma = caixaSenha(this, "edt_confirma");
+        m_nova = caixaSenha(this, QStringLiteral("edt_nova"));
+        m_confirma = caixaSenha(this, QStringLiteral("edt_confirma"));
         form->addRow(QStringLiteral("Nova frase:"), m_nova);
         form->addRow(QStringLiteral("Confirme a nova frase:"), m_confirma);
     }
     root->addLayout(form);
+    // Room for a long phrase.
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        e->setMinimumWidth(320);
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();

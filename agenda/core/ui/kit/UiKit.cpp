@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDateEdit>
@@ -19,9 +21,11 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 
 namespace agenda {
 
@@ -195,6 +199,14 @@ BusyCursor::BusyCursor()
 
 BusyCursor::~BusyCursor()
 {
+    terminar();
+}
+
+void BusyCursor::terminar()
+{
+    if (!m_esperando)
+        return;
+    m_esperando = false;
     QApplication::restoreOverrideCursor();
 }
 
@@ -262,6 +274,94 @@ QPushButton* botao(QWidget* pai, const QString& nome, const QString& texto, cons
     return b;
 }
 
+QLineEdit* caixa(QWidget* pai, const QString& nome, const OpcoesCaixa& opcoes)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(nome);
+    if (opcoes.maximo > 0)
+        e->setMaxLength(opcoes.maximo);
+    e->setReadOnly(opcoes.somenteLeitura);
+    if (!opcoes.mascara.isEmpty())
+        e->setInputMask(opcoes.mascara);
+    if (!opcoes.dica.isEmpty())
+        e->setPlaceholderText(opcoes.dica);
+    return e;
+}
+
+QLineEdit* caixaData(QWidget* pai, const QString& nome)
+{
+    return caixa(pai, nome, { .mascara = QStringLiteral("99/99/9999") });
+}
+
+QLineEdit* caixaSenha(QWidget* pai, const QString& nome)
+{
+    QLineEdit* e = caixa(pai, nome);
+    e->setEchoMode(QLineEdit::Password);
+    return e;
+}
+
+QDateEdit* campoData(QWidget* pai, const QString& nome)
+{
+    auto* d = new QDateEdit(pai);
+    d->setObjectName(nome);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+QCheckBox* marcador(QWidget* pai, const QString& nome, const QString& texto)
+{
+    auto* c = new QCheckBox(texto, pai);
+    c->setObjectName(nome);
+    return c;
+}
+
+QRadioButton* opcao(QWidget* pai, const QString& nome, const QString& texto, QButtonGroup* grupo)
+{
+    auto* r = new QRadioButton(texto, pai);
+    r->setObjectName(nome);
+    if (grupo)
+        grupo->addButton(r);
+    return r;
+}
+
+QRadioButton* opcao(QWidget* pai, const QString& nome, const QString& texto, QButtonGroup* grupo, const QRect& lugar)
+{
+    QRadioButton* r = opcao(pai, nome, texto, grupo);
+    r->setGeometry(lugar);
+    return r;
+}
+
+QToolButton* ferramenta(QWidget* pai, const QString& nome, const QString& texto, const QString& dica)
+{
+    auto* b = new QToolButton(pai);
+    b->setObjectName(nome);
+    b->setText(texto);
+    b->setToolTip(dica);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setAutoRaise(true);
+    return b;
+}
+
+QLabel* rotulo(QWidget* pai, const QString& texto, const QString& nome, const Letra& letra)
+{
+    auto* l = new QLabel(texto, pai);
+    l->setObjectName(nome);
+    if (letra.pixels > 0 || letra.negrito) {
+        QFont f = l->font();
+        if (letra.pixels > 0)
+            f.setPixelSize(letra.pixels);
+        f.setBold(letra.negrito);
+        l->setFont(f);
+    }
+    if (letra.cor.isValid()) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, letra.cor);
+        l->setPalette(p);
+    }
+    return l;
+}
+
 QLabel* negrito(QWidget* pai, const QString& texto, const QString& nome)
 {
     auto* l = new QLabel(texto, pai);
@@ -325,14 +425,10 @@ std::optional<Periodo> pedirPeriodo(QWidget* pai, const QString& titulo, const Q
     explicacao->setWordWrap(true);
     layout->addWidget(explicacao);
     auto* campos = new QFormLayout;
-    auto* de = new QDateEdit(inicial.de, &janela);
-    auto* ate = new QDateEdit(inicial.ate, &janela);
-    for (QDateEdit* d : { de, ate }) {
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
-    }
-    de->setObjectName(QStringLiteral("EDT_DE"));
-    ate->setObjectName(QStringLiteral("EDT_ATE"));
+    QDateEdit* de = campoData(&janela, QStringLiteral("EDT_DE"));
+    QDateEdit* ate = campoData(&janela, QStringLiteral("EDT_ATE"));
+    de->setDate(inicial.de);
+    ate->setDate(inicial.ate);
     campos->addRow(QStringLiteral("De:"), de);
     campos->addRow(QStringLiteral("Até:"), ate);
     layout->addLayout(campos);

@@ -3,6 +3,7 @@
 #include "agenda/core/data/Connection.h"
 #include "agenda/core/data/RowUpdate.h"
 
+#include <QColor>
 #include <QDate>
 #include <QDialog>
 #include <QLineEdit>
@@ -16,13 +17,18 @@
 
 class QAbstractItemView;
 class QBoxLayout;
+class QButtonGroup;
+class QCheckBox;
+class QDateEdit;
 class QKeyEvent;
 class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
 class QRect;
 class QTableView;
+class QToolButton;
 
 namespace agenda {
 
@@ -77,7 +83,11 @@ auto dbValueQuiet(Step&& step) -> std::optional<std::remove_cvref_t<std::invoke_
 void showDbFailure(const data::DbError& error, const QString& failureText, const QString& title = {},
     const data::FieldLabels& labels = {});
 
-// The wait cursor while a slow step runs; the normal cursor again at scope exit.
+// The wait cursor while a slow step runs; the normal cursor again at scope exit,
+// or earlier at terminar() (before a message box: a box never shows under the
+// wait cursor). A wait that ends in a later callback (a send that reports when
+// done) is a std::unique_ptr<BusyCursor> member of the window: made when it
+// starts, reset when it ends; the window's end ends it too.
 class BusyCursor
 {
 public:
@@ -85,6 +95,10 @@ public:
     ~BusyCursor();
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
+    void terminar();
+
+private:
+    bool m_esperando = true;
 };
 
 // Back to the normal mouse cursor, whatever waits were announced before
@@ -116,6 +130,44 @@ QList<QPushButton*> botoesNavegacao(QBoxLayout* barra, QWidget* pai, std::functi
 QPushButton* botao(QWidget* pai, const QString& nome, const QString& texto);
 // The same at a fixed place, for the panels laid out by coordinates.
 QPushButton* botao(QWidget* pai, const QString& nome, const QString& texto, const QRect& lugar);
+// How a line edit built by caixa() takes its text.
+struct OpcoesCaixa
+{
+    int maximo = 0; // most characters it takes; 0: no limit of its own
+    bool somenteLeitura = false;
+    QString mascara = {}; // an input mask ("99/99/9999"); empty: none
+    QString dica = {}; // shown grey while the box is empty
+};
+// A line edit named `nome`.
+//     m_site = caixa(this, QStringLiteral("edt_site"), { .maximo = 200 });
+QLineEdit* caixa(QWidget* pai, const QString& nome, const OpcoesCaixa& opcoes = {});
+// A date typed as dd/mm/aaaa: the mask "99/99/9999" keeps the slashes in place.
+QLineEdit* caixaData(QWidget* pai, const QString& nome);
+// A password or pass phrase: what is typed shows as dots.
+QLineEdit* caixaSenha(QWidget* pai, const QString& nome);
+// A date chosen from a calendar that drops down, shown as dd/MM/yyyy.
+QDateEdit* campoData(QWidget* pai, const QString& nome);
+// A check box named `nome`.
+QCheckBox* marcador(QWidget* pai, const QString& nome, const QString& texto);
+// A radio button named `nome`, one of `grupo` when given.
+QRadioButton* opcao(QWidget* pai, const QString& nome, const QString& texto, QButtonGroup* grupo = nullptr);
+// The same at a fixed place, for the panels laid out by coordinates.
+QRadioButton* opcao(QWidget* pai, const QString& nome, const QString& texto, QButtonGroup* grupo, const QRect& lugar);
+// A flat tool button of a bar that shows its text and explains itself in a tooltip.
+QToolButton* ferramenta(QWidget* pai, const QString& nome, const QString& texto, const QString& dica);
+
+// The letters of a caption: size in pixels (0: the window's), weight, colour
+// (invalid: the window's).
+struct Letra
+{
+    int pixels = 0;
+    bool negrito = false;
+    QColor cor = {};
+};
+// A caption named `nome`, in `letra`.
+//     m_hora = rotulo(this, QString(), QStringLiteral("LBL_HORA"), { .pixels = 30, .negrito = true, .cor = Qt::white
+//     });
+QLabel* rotulo(QWidget* pai, const QString& texto, const QString& nome, const Letra& letra = {});
 // A caption in bold, named `nome` when one is given.
 QLabel* negrito(QWidget* pai, const QString& texto, const QString& nome = {});
 // A caption at a fixed place, in bold when asked, named `nome` when one is given.

@@ -48,10 +48,7 @@ TForm_caixa::TForm_caixa(AgendaShell& desk, QWidget* parent)
 
     auto* linhaData = new QHBoxLayout;
     linhaData->addWidget(new QLabel(QStringLiteral("MOVIMENTO DO DIA:"), this));
-    m_data = new QDateEdit(this);
-    m_data->setObjectName(QStringLiteral("DT_MOVIMENTO"));
-    m_data->setCalendarPopup(true);
-    m_data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    m_data = campoData(this, QStringLiteral("DT_MOVIMENTO"));
     linhaData->addWidget(m_data);
     m_dataExtenso = negrito(this, QString());
     m_dataExtenso->setObjectName(QStringLiteral("LBL_DATA_EXTENSO"));
@@ -144,10 +141,7 @@ TForm_caixa::TForm_caixa(AgendaShell& desk, QWidget* parent)
     pd->addWidget(m_descricaoMover);
     auto* nova = new QHBoxLayout;
     nova->addWidget(new QLabel(QStringLiteral("Nova Data:"), m_painelData));
-    m_novaData = new QDateEdit(m_painelData);
-    m_novaData->setObjectName(QStringLiteral("DT_NOVA"));
-    m_novaData->setCalendarPopup(true);
-    m_novaData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    m_novaData = campoData(m_painelData, QStringLiteral("DT_NOVA"));
     nova->addWidget(m_novaData);
     auto* confirmar = botao(m_painelData, QStringLiteral("BTN_CONFIRMAR_DATA"), QStringLiteral("Confirmar"));
     auto* cancelar = botao(m_painelData, QStringLiteral("BTN_CANCELAR_DATA"), QStringLiteral("Cancelar"));

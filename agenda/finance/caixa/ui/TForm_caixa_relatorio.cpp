@@ -22,21 +22,12 @@ TForm_caixa_relatorio::TForm_caixa_relatorio(AgendaShell& desk, const QDate& dia
     setObjectName(QStringLiteral("TForm_caixa_relatorio"));
     setWindowTitle(QStringLiteral("RELATÓRIOS GERENCIAIS"));
     auto* raiz = new QVBoxLayout(this);
-    auto* titulo = new QLabel(QStringLiteral("FILTRAR IMPRESSÃO"), this);
-    QFont f = titulo->font();
-    f.setBold(true);
-    titulo->setFont(f);
-    raiz->addWidget(titulo);
+    raiz->addWidget(negrito(this, QStringLiteral("FILTRAR IMPRESSÃO")));
     auto* form = new QFormLayout;
-    const auto data = [&](const char* nome) {
-        auto* e = new QDateEdit(dia, this);
-        e->setObjectName(QString::fromLatin1(nome));
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        return e;
-    };
-    m_de = data("DT_INICIAL");
-    m_ate = data("DT_FINAL");
+    m_de = campoData(this, QStringLiteral("DT_INICIAL"));
+    m_ate = campoData(this, QStringLiteral("DT_FINAL"));
+    m_de->setDate(dia);
+    m_ate->setDate(dia);
     m_especie = new QComboBox(this);
     m_especie->setObjectName(QStringLiteral("CB_ESPECIE_REL"));
     m_especie->addItem(RegrasCaixa::todas());

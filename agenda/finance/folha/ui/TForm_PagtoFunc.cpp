@@ -32,14 +32,6 @@ namespace agenda {
 
 namespace {
 
-QLineEdit* caixaData(const char* nome, QWidget* pai)
-{
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setInputMask(QStringLiteral("99/99/9999"));
-    return e;
-}
-
 QString dataBr(const QDate& d)
 {
     return d.isValid() ? br::formatDate(QStringLiteral("dd/mm/yyyy"), d) : QString();
@@ -185,7 +177,7 @@ TForm_PagtoFunc::TForm_PagtoFunc(AgendaShell& desk, QWidget* parent)
     m_valor = new QLineEdit(this);
     m_valor->setObjectName(QStringLiteral("ED_VALOR"));
     m_valor->setAlignment(Qt::AlignRight);
-    m_data = caixaData("ED_DATA", this);
+    m_data = caixaData(this, QStringLiteral("ED_DATA"));
     auto* incluir = botao(this, QStringLiteral("BTN_INCLUIR"), QStringLiteral("INCLUIR"));
     pg->addWidget(m_descricao, 1, 0);
     pg->addWidget(m_valor, 1, 1);
@@ -277,10 +269,10 @@ TForm_PagtoFunc::TForm_PagtoFunc(AgendaShell& desk, QWidget* parent)
     auto* dl = new QHBoxLayout(m_datasRel);
     dl->addWidget(new QLabel(QStringLiteral("PERÍODO DO FECHAMENTO:"), m_datasRel));
     dl->addWidget(new QLabel(QStringLiteral("De:"), m_datasRel));
-    m_de = caixaData("ED_DE", m_datasRel);
+    m_de = caixaData(m_datasRel, QStringLiteral("ED_DE"));
     dl->addWidget(m_de);
     dl->addWidget(new QLabel(QStringLiteral("Até:"), m_datasRel));
-    m_ate = caixaData("ED_ATE", m_datasRel);
+    m_ate = caixaData(m_datasRel, QStringLiteral("ED_ATE"));
     dl->addWidget(m_ate);
     pr->addWidget(m_datasRel, 3, 0, 1, 3);
     m_datasRel->hide();

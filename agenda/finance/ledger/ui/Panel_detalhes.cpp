@@ -28,15 +28,6 @@ const QString kFalha
     = QStringLiteral("Houve falha ao executar essa operação. Caso persista, tente encerrar a agenda do "
                      "windows, através do menu OPÇÕES/ENCERRAR, depois reabra-a.");
 
-QRadioButton* radio(QWidget* parent, const QString& nome, const QString& texto, const QRect& r, QButtonGroup* grupo)
-{
-    auto* b = new QRadioButton(texto, parent);
-    b->setObjectName(nome);
-    b->setGeometry(r);
-    grupo->addButton(b);
-    return b;
-}
-
 QTableWidget* lista(QWidget* parent, const QString& nome, const QRect& r)
 {
     auto* t = new QTableWidget(7, 2, parent);
@@ -72,27 +63,27 @@ Panel_detalhes::Panel_detalhes(AgendaShell& desk, QWidget* parent)
     consultar->setObjectName(QStringLiteral("RadioGroup_consulta"));
     consultar->setGeometry(8, 28, 130, 92);
     auto* g1 = new QButtonGroup(this);
-    m_porEspecie = radio(consultar, QStringLiteral("RB_especie"), QStringLiteral("Espécie"), QRect(8, 20, 110, 20), g1);
+    m_porEspecie = opcao(consultar, QStringLiteral("RB_especie"), QStringLiteral("Espécie"), g1, QRect(8, 20, 110, 20));
     m_porCategoria
-        = radio(consultar, QStringLiteral("RB_categoria"), QStringLiteral("Categoria"), QRect(8, 42, 110, 20), g1);
-    m_porDia = radio(consultar, QStringLiteral("RB_diario"), QStringLiteral("Diário"), QRect(8, 64, 110, 20), g1);
+        = opcao(consultar, QStringLiteral("RB_categoria"), QStringLiteral("Categoria"), g1, QRect(8, 42, 110, 20));
+    m_porDia = opcao(consultar, QStringLiteral("RB_diario"), QStringLiteral("Diário"), g1, QRect(8, 64, 110, 20));
     m_porEspecie->setChecked(true);
 
     auto* tipo = new QGroupBox(QStringLiteral("Tipo"), this);
     tipo->setObjectName(QStringLiteral("RadioGroup_tipo"));
     tipo->setGeometry(146, 28, 110, 70);
     auto* g2 = new QButtonGroup(this);
-    m_despesas = radio(tipo, QStringLiteral("RB_despesas"), QStringLiteral("Despesas"), QRect(8, 20, 95, 20), g2);
-    m_receitas = radio(tipo, QStringLiteral("RB_receitas"), QStringLiteral("Receitas"), QRect(8, 42, 95, 20), g2);
+    m_despesas = opcao(tipo, QStringLiteral("RB_despesas"), QStringLiteral("Despesas"), g2, QRect(8, 20, 95, 20));
+    m_receitas = opcao(tipo, QStringLiteral("RB_receitas"), QStringLiteral("Receitas"), g2, QRect(8, 42, 95, 20));
     m_despesas->setChecked(true);
 
     auto* estilo = new QGroupBox(QStringLiteral("Estilo"), this);
     estilo->setObjectName(QStringLiteral("RadioGroup_estilo"));
     estilo->setGeometry(264, 28, 150, 70);
     auto* g3 = new QButtonGroup(this);
-    m_resumida = radio(estilo, QStringLiteral("RB_resumida"), QStringLiteral("Resumida"), QRect(8, 20, 135, 20), g3);
-    m_especifica = radio(
-        estilo, QStringLiteral("RB_especifica"), QStringLiteral("Específica C/Det."), QRect(8, 42, 135, 20), g3);
+    m_resumida = opcao(estilo, QStringLiteral("RB_resumida"), QStringLiteral("Resumida"), g3, QRect(8, 20, 135, 20));
+    m_especifica = opcao(
+        estilo, QStringLiteral("RB_especifica"), QStringLiteral("Específica C/Det."), g3, QRect(8, 42, 135, 20));
     m_resumida->setChecked(true);
 
     m_rotuloEscolha = rotulo(this, {}, QRect(424, 30, 160, 18), true, QStringLiteral("LBL_escolha"));

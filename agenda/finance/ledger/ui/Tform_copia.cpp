@@ -19,25 +19,6 @@ namespace agenda {
 
 namespace {
 
-QRadioButton* radio(QWidget* parent, const QString& nome, const QString& texto, int y, QButtonGroup* grupo)
-{
-    auto* b = new QRadioButton(texto, parent);
-    b->setObjectName(nome);
-    b->setGeometry(10, y, 200, 20);
-    grupo->addButton(b);
-    return b;
-}
-
-QLineEdit* caixaData(QWidget* parent, const QString& nome, const QRect& r)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(nome);
-    e->setPlaceholderText(QStringLiteral("dd/mm/aa"));
-    e->setMaxLength(10);
-    e->setGeometry(r);
-    return e;
-}
-
 } // namespace
 
 Tform_copia::Tform_copia(AgendaShell& desk, const QString& mes, const QString& ano, QWidget* parent)
@@ -58,39 +39,45 @@ Tform_copia::Tform_copia(AgendaShell& desk, const QString& mes, const QString& a
     tipo->setObjectName(QStringLiteral("RadioGroup1"));
     tipo->setGeometry(10, 24, 220, 116);
     auto* g1 = new QButtonGroup(this);
-    m_mesAtual = radio(tipo, QStringLiteral("RB_mes_atual"), QStringLiteral("Imprimir o Mês Atual"), 22, g1);
-    m_ateHoje = radio(tipo, QStringLiteral("RB_ate_hoje"), QStringLiteral("Imprimir até Hoje"), 44, g1);
-    m_dia = radio(tipo, QStringLiteral("RB_dia"), QStringLiteral("Imprimir o Dia..."), 66, g1);
-    m_periodo = radio(tipo, QStringLiteral("RB_periodo"), QStringLiteral("Imprimir entre períodos"), 88, g1);
+    m_mesAtual = opcao(
+        tipo, QStringLiteral("RB_mes_atual"), QStringLiteral("Imprimir o Mês Atual"), g1, QRect(10, 22, 200, 20));
+    m_ateHoje
+        = opcao(tipo, QStringLiteral("RB_ate_hoje"), QStringLiteral("Imprimir até Hoje"), g1, QRect(10, 44, 200, 20));
+    m_dia = opcao(tipo, QStringLiteral("RB_dia"), QStringLiteral("Imprimir o Dia..."), g1, QRect(10, 66, 200, 20));
+    m_periodo = opcao(
+        tipo, QStringLiteral("RB_periodo"), QStringLiteral("Imprimir entre períodos"), g1, QRect(10, 88, 200, 20));
     m_mesAtual->setChecked(true);
 
     auto* lanc = new QGroupBox(QStringLiteral("Lançamentos"), painel);
     lanc->setObjectName(QStringLiteral("RadioGroup2"));
     lanc->setGeometry(240, 24, 200, 94);
     auto* g2 = new QButtonGroup(this);
-    m_previstos = radio(lanc, QStringLiteral("RB_previstos"), QStringLiteral("Previstos"), 22, g2);
-    m_ocorridos = radio(lanc, QStringLiteral("RB_ocorridos"), QStringLiteral("Ocorridos"), 44, g2);
-    m_todos = radio(lanc, QStringLiteral("RB_todos"), QStringLiteral("Todos"), 66, g2);
+    m_previstos = opcao(lanc, QStringLiteral("RB_previstos"), QStringLiteral("Previstos"), g2, QRect(10, 22, 200, 20));
+    m_ocorridos = opcao(lanc, QStringLiteral("RB_ocorridos"), QStringLiteral("Ocorridos"), g2, QRect(10, 44, 200, 20));
+    m_todos = opcao(lanc, QStringLiteral("RB_todos"), QStringLiteral("Todos"), g2, QRect(10, 66, 200, 20));
     m_todos->setChecked(true);
 
     auto* agrupar = new QGroupBox(QStringLiteral("Agrupar  por:"), painel);
     agrupar->setObjectName(QStringLiteral("RadioGroup3"));
     agrupar->setGeometry(240, 124, 200, 94);
     auto* g3 = new QButtonGroup(this);
-    m_porCategoria = radio(agrupar, QStringLiteral("RB_categoria"), QStringLiteral("Categoria"), 22, g3);
-    m_porEspecie = radio(agrupar, QStringLiteral("RB_especie"), QStringLiteral("Espécie"), 44, g3);
-    m_porData = radio(agrupar, QStringLiteral("RB_data"), QStringLiteral("Data"), 66, g3);
+    m_porCategoria
+        = opcao(agrupar, QStringLiteral("RB_categoria"), QStringLiteral("Categoria"), g3, QRect(10, 22, 200, 20));
+    m_porEspecie = opcao(agrupar, QStringLiteral("RB_especie"), QStringLiteral("Espécie"), g3, QRect(10, 44, 200, 20));
+    m_porData = opcao(agrupar, QStringLiteral("RB_data"), QStringLiteral("Data"), g3, QRect(10, 66, 200, 20));
     m_porCategoria->setChecked(true);
 
-    m_rotuloDia = new QLabel(QStringLiteral("Dia"), painel);
-    m_rotuloDia->setGeometry(10, 150, 40, 20);
-    m_editDia = caixaData(painel, QStringLiteral("Edit_dia"), QRect(50, 148, 100, 24));
-    m_rotuloDe = new QLabel(QStringLiteral("De"), painel);
-    m_rotuloDe->setGeometry(10, 150, 40, 20);
-    m_editDe = caixaData(painel, QStringLiteral("Edit_de"), QRect(50, 148, 100, 24));
-    m_rotuloAte = new QLabel(QStringLiteral("Até"), painel);
-    m_rotuloAte->setGeometry(10, 180, 40, 20);
-    m_editAte = caixaData(painel, QStringLiteral("Edit_ate"), QRect(50, 178, 100, 24));
+    // Dates typed freely (no mask), read when the report is asked for.
+    const OpcoesCaixa data { .maximo = 10, .dica = QStringLiteral("dd/mm/aa") };
+    m_rotuloDia = rotulo(painel, QStringLiteral("Dia"), QRect(10, 150, 40, 20));
+    m_editDia = caixa(painel, QStringLiteral("Edit_dia"), data);
+    m_editDia->setGeometry(50, 148, 100, 24);
+    m_rotuloDe = rotulo(painel, QStringLiteral("De"), QRect(10, 150, 40, 20));
+    m_editDe = caixa(painel, QStringLiteral("Edit_de"), data);
+    m_editDe->setGeometry(50, 148, 100, 24);
+    m_rotuloAte = rotulo(painel, QStringLiteral("Até"), QRect(10, 180, 40, 20));
+    m_editAte = caixa(painel, QStringLiteral("Edit_ate"), data);
+    m_editAte->setGeometry(50, 178, 100, 24);
     for (QLineEdit* e : { m_editDia, m_editDe, m_editAte })
         e->installEventFilter(this);
 

@@ -36,13 +36,6 @@ namespace agenda {
 
 namespace {
 
-QLineEdit* caixa(const char* nome, QWidget* pai)
-{
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    return e;
-}
-
 QString numero4(qint64 n)
 {
     return n > 0 ? QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')) : QString();
@@ -74,17 +67,14 @@ TForm_orca::TForm_orca(AgendaShell& desk, QWidget* parent)
 
     auto* cab = new QGridLayout;
     cab->addWidget(negrito(this, QStringLiteral("Orçamento Nº")), 0, 0);
-    m_numero = caixa("ED_NUM_ORC", this);
+    m_numero = caixa(this, QStringLiteral("ED_NUM_ORC"));
     m_numero->setReadOnly(true);
     cab->addWidget(m_numero, 0, 1);
     cab->addWidget(negrito(this, QStringLiteral("DATA:")), 0, 2);
-    m_data = new QDateEdit(this);
-    m_data->setObjectName(QStringLiteral("DT_DATA_ORC"));
-    m_data->setCalendarPopup(true);
-    m_data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    m_data = campoData(this, QStringLiteral("DT_DATA_ORC"));
     cab->addWidget(m_data, 0, 3);
     cab->addWidget(negrito(this, QStringLiteral("ORÇAMENTO PARA:")), 1, 0);
-    m_para = caixa("ED_ORCAPARA", this);
+    m_para = caixa(this, QStringLiteral("ED_ORCAPARA"));
     limitToColumn(m_para, desk.connection(), QStringLiteral("ORCAMENTO"), QStringLiteral("ORCAPARA_ORC"));
     cab->addWidget(m_para, 1, 1, 1, 3);
     cab->addWidget(negrito(this, QStringLiteral("Prazo de Entrega")), 2, 0);
@@ -94,7 +84,7 @@ TForm_orca::TForm_orca(AgendaShell& desk, QWidget* parent)
     m_prazo->addItems(RegrasOrcamento::prazos());
     cab->addWidget(m_prazo, 2, 1);
     cab->addWidget(negrito(this, QStringLiteral("Orç. Válido Até")), 2, 2);
-    m_validade = caixa("ED_VALIDADE", this);
+    m_validade = caixa(this, QStringLiteral("ED_VALIDADE"));
     m_validade->setInputMask(QStringLiteral("99/99/9999"));
     cab->addWidget(m_validade, 2, 3);
     cab->addWidget(negrito(this, QStringLiteral("Observação:")), 3, 0);
@@ -113,8 +103,8 @@ TForm_orca::TForm_orca(AgendaShell& desk, QWidget* parent)
     entrada->addWidget(negrito(this, QStringLiteral("ITEM DO ORÇAMENTO")), 0, 2);
     entrada->addWidget(negrito(this, QStringLiteral("QTE")), 0, 3);
     entrada->addWidget(negrito(this, QStringLiteral("VALOR")), 0, 4);
-    m_codigo = caixa("ED_CODIGO", this);
-    m_qte = caixa("ED_QTE", this);
+    m_codigo = caixa(this, QStringLiteral("ED_CODIGO"));
+    m_qte = caixa(this, QStringLiteral("ED_QTE"));
     // Only digits, comma and point reach the code and quantity boxes.
     for (QLineEdit* e : { m_codigo, m_qte })
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), e));
@@ -122,9 +112,9 @@ TForm_orca::TForm_orca(AgendaShell& desk, QWidget* parent)
     // The magnifier: the style's own search picture, present on every platform.
     lupa->setIcon(lupa->style()->standardIcon(QStyle::SP_FileDialogContentsView));
     lupa->setToolTip(QStringLiteral("Localizar itens"));
-    m_item = caixa("ED_ITEM", this);
+    m_item = caixa(this, QStringLiteral("ED_ITEM"));
     m_item->setReadOnly(true);
-    m_valor = caixa("ED_VALOR", this);
+    m_valor = caixa(this, QStringLiteral("ED_VALOR"));
     m_valor->setAlignment(Qt::AlignRight);
     m_incluir = botao(this, QStringLiteral("BTN_INCLUIR"), QStringLiteral("INCLUIR"));
     entrada->addWidget(m_codigo, 1, 0);
@@ -168,12 +158,12 @@ TForm_orca::TForm_orca(AgendaShell& desk, QWidget* parent)
     m_subtotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     totais->addWidget(m_subtotal, 0, 2);
     totais->addWidget(negrito(this, QStringLiteral("% Desconto.:")), 1, 1);
-    m_pctDesc = caixa("ED_PCT_DESC", this);
+    m_pctDesc = caixa(this, QStringLiteral("ED_PCT_DESC"));
     m_pctDesc->setAlignment(Qt::AlignRight);
     totais->addWidget(m_pctDesc, 1, 2);
     totais->addWidget(new QLabel(QStringLiteral("( Esq )"), this), 1, 3);
     totais->addWidget(negrito(this, QStringLiteral("Vlr.Desconto:")), 2, 1);
-    m_vlrDesc = caixa("ED_VLR_DESC", this);
+    m_vlrDesc = caixa(this, QStringLiteral("ED_VLR_DESC"));
     m_vlrDesc->setAlignment(Qt::AlignRight);
     totais->addWidget(m_vlrDesc, 2, 2);
     totais->addWidget(negrito(this, QStringLiteral("TOTAL ORÇAMENTO")), 3, 1);

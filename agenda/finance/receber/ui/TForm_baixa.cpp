@@ -22,14 +22,6 @@ namespace agenda {
 
 namespace {
 
-QLineEdit* campo(const char* nome, QWidget* pai, bool somenteLeitura = false)
-{
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setReadOnly(somenteLeitura);
-    return e;
-}
-
 QString valorInvalido()
 {
     return QStringLiteral("O Valor informado não é válido!");
@@ -79,12 +71,12 @@ TForm_baixa::TForm_baixa(AgendaShell& desk, const Parcela& parcela, const QStrin
         QStringLiteral("JUROS/MULTA"), QStringLiteral("TOTAL PAGO"), QStringLiteral("PAGOU EM..:") };
     for (int i = 0; i < titulos.size(); ++i)
         campos->addWidget(new QLabel(titulos.at(i), this), 0, i);
-    m_vencimento = campo("ED_VENCIMENTO", this, true);
-    m_valor = campo("ED_VALOR", this, true);
-    m_desconto = campo("ED_DESCONTO", this);
-    m_juros = campo("ED_JUROS", this);
-    m_pago = campo("ED_PAGO", this);
-    m_dataPagamento = campo("ED_DATAPAG", this);
+    m_vencimento = caixa(this, QStringLiteral("ED_VENCIMENTO"), { .somenteLeitura = true });
+    m_valor = caixa(this, QStringLiteral("ED_VALOR"), { .somenteLeitura = true });
+    m_desconto = caixa(this, QStringLiteral("ED_DESCONTO"));
+    m_juros = caixa(this, QStringLiteral("ED_JUROS"));
+    m_pago = caixa(this, QStringLiteral("ED_PAGO"));
+    m_dataPagamento = caixa(this, QStringLiteral("ED_DATAPAG"));
     m_dataPagamento->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
     const QList<QLineEdit*> ordem { m_vencimento, m_valor, m_desconto, m_juros, m_pago, m_dataPagamento };
     for (int i = 0; i < ordem.size(); ++i) {
@@ -271,7 +263,7 @@ TForm_controleBaixa::TForm_controleBaixa(AgendaShell& desk, const Parcela& liqui
     raiz->addWidget(negrito(this, QStringLiteral("RESTO DA PARCELA")));
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("A Parcela a pagar era de:"), this), 0, 0);
-    auto* apagar = campo("ED_APAGAR", this, true);
+    auto* apagar = caixa(this, QStringLiteral("ED_APAGAR"), { .somenteLeitura = true });
     apagar->setText(aPagar.format());
     g->addWidget(apagar, 0, 1);
     auto* aviso = new QLabel(QStringLiteral("O valor pago foi inferior, você deverá criar uma Nova Parcela com a "
@@ -280,14 +272,12 @@ TForm_controleBaixa::TForm_controleBaixa(AgendaShell& desk, const Parcela& liqui
     aviso->setWordWrap(true);
     g->addWidget(aviso, 1, 0, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("Parcela a Vencer Restante:"), this), 2, 0);
-    m_resto = campo("ED_RESTO", this);
+    m_resto = caixa(this, QStringLiteral("ED_RESTO"));
     m_resto->setText(falta.format());
     g->addWidget(m_resto, 2, 1);
     g->addWidget(new QLabel(QStringLiteral("Vencimento dessa Parcela:"), this), 3, 0);
-    m_vencimento = new QDateEdit(liquidada.vencimento, this);
-    m_vencimento->setObjectName(QStringLiteral("DT_VENCIMENTO"));
-    m_vencimento->setCalendarPopup(true);
-    m_vencimento->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    m_vencimento = campoData(this, QStringLiteral("DT_VENCIMENTO"));
+    m_vencimento->setDate(liquidada.vencimento);
     g->addWidget(m_vencimento, 3, 1);
     g->addWidget(new QLabel(QStringLiteral("Desconto concedido..........:"), this), 4, 0);
     g->addWidget(negrito(this, desconto.format(), QStringLiteral("LBL_DESCONTO")), 4, 1);

@@ -39,22 +39,6 @@ namespace agenda {
 
 namespace {
 
-QRadioButton* opcao(const QString& texto, const char* nome, QWidget* pai)
-{
-    auto* r = new QRadioButton(texto, pai);
-    r->setObjectName(QString::fromLatin1(nome));
-    return r;
-}
-
-QDateEdit* campoData(const char* nome, QWidget* pai)
-{
-    auto* d = new QDateEdit(pai);
-    d->setObjectName(QString::fromLatin1(nome));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return d;
-}
-
 QTableWidget* grade(const char* nome, const QStringList& colunas, const QString& dica, QWidget* pai)
 {
     auto* g = new QTableWidget(0, int(colunas.size()), pai);
@@ -142,7 +126,7 @@ TForm_receber::TForm_receber(AgendaShell& desk, QWidget* parent)
     m_parcelas->setEditable(true);
     for (int i = 1; i <= RegrasReceber::kMaxParcelas; ++i)
         m_parcelas->addItem(QString::number(i));
-    m_vencimento = campoData("DT_VENCIMENTO", p1);
+    m_vencimento = campoData(p1, QStringLiteral("DT_VENCIMENTO"));
     m_meio = new QComboBox(p1);
     m_meio->setObjectName(QStringLiteral("CB_MEIO"));
     m_meio->addItems(RegrasReceber::meiosPagamento());
@@ -203,10 +187,10 @@ TForm_receber::TForm_receber(AgendaShell& desk, QWidget* parent)
     v1->addWidget(m_grade, 1);
 
     auto* filtros = new QHBoxLayout;
-    m_rbAVencer = opcao(QStringLiteral("Todas a Vencer/Vencidas"), "RB_AVENCER", p1);
-    m_rbRecebidas = opcao(QStringLiteral("Todas recebidas"), "RB_RECEBIDAS", p1);
-    m_rbAtraso = opcao(QStringLiteral("Todas em Atraso"), "RB_ATRASO", p1);
-    m_rbTodas = opcao(QStringLiteral("Toda Movimentação"), "RB_TODAS", p1);
+    m_rbAVencer = opcao(p1, QStringLiteral("RB_AVENCER"), QStringLiteral("Todas a Vencer/Vencidas"));
+    m_rbRecebidas = opcao(p1, QStringLiteral("RB_RECEBIDAS"), QStringLiteral("Todas recebidas"));
+    m_rbAtraso = opcao(p1, QStringLiteral("RB_ATRASO"), QStringLiteral("Todas em Atraso"));
+    m_rbTodas = opcao(p1, QStringLiteral("RB_TODAS"), QStringLiteral("Toda Movimentação"));
     m_rbAVencer->setChecked(true);
     for (QRadioButton* r : { m_rbAVencer, m_rbRecebidas, m_rbAtraso, m_rbTodas }) {
         filtros->addWidget(r);
@@ -251,8 +235,8 @@ TForm_receber::TForm_receber(AgendaShell& desk, QWidget* parent)
     auto* v2 = new QVBoxLayout(p2);
     auto* periodo = new QHBoxLayout;
     periodo->addWidget(new QLabel(QStringLiteral("Pesqusiar por Período:"), p2));
-    m_de = campoData("DT_DE", p2);
-    m_ate = campoData("DT_ATE", p2);
+    m_de = campoData(p2, QStringLiteral("DT_DE"));
+    m_ate = campoData(p2, QStringLiteral("DT_ATE"));
     periodo->addWidget(m_de);
     periodo->addWidget(m_ate);
     periodo->addWidget(new QLabel(QStringLiteral("ou Pesquisar por mês:"), p2));
@@ -270,9 +254,9 @@ TForm_receber::TForm_receber(AgendaShell& desk, QWidget* parent)
     periodo->addStretch(1);
     v2->addLayout(periodo);
     auto* opcoesGerais = new QHBoxLayout;
-    m_rbGTodas = opcao(QStringLiteral("Toda Movimentação"), "RB_G_TODAS", p2);
-    m_rbGRecebidas = opcao(QStringLiteral("Todas Recebidas"), "RB_G_RECEBIDAS", p2);
-    m_rbGAReceber = opcao(QStringLiteral("Todas a Receber"), "RB_G_ARECEBER", p2);
+    m_rbGTodas = opcao(p2, QStringLiteral("RB_G_TODAS"), QStringLiteral("Toda Movimentação"));
+    m_rbGRecebidas = opcao(p2, QStringLiteral("RB_G_RECEBIDAS"), QStringLiteral("Todas Recebidas"));
+    m_rbGAReceber = opcao(p2, QStringLiteral("RB_G_ARECEBER"), QStringLiteral("Todas a Receber"));
     m_rbGTodas->setChecked(true);
     for (QRadioButton* r : { m_rbGTodas, m_rbGRecebidas, m_rbGAReceber }) {
         opcoesGerais->addWidget(r);

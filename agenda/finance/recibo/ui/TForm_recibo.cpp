@@ -71,10 +71,7 @@ TForm_recibo::TForm_recibo(AgendaShell& desk, QWidget* parent)
     m_compl1->setMaxLength(40);
     m_compl2 = edit("ED_COMPL2", "CORRESP_COMPL2");
     m_cidade = edit("ED_CIDADE", "CIDADE");
-    m_data = new QDateEdit(this);
-    m_data->setObjectName(QStringLiteral("DT_DATA"));
-    m_data->setCalendarPopup(true);
-    m_data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    m_data = campoData(this, QStringLiteral("DT_DATA"));
     form->addRow(QStringLiteral("Valor"), m_valor);
     form->addRow(QString(), m_extenso);
     form->addRow(m_recebi, m_pagador);

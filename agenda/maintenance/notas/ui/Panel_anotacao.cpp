@@ -47,12 +47,12 @@ const Aparencia& aparencia(int n)
     return tabela[n - 1];
 }
 
+// The panel's small buttons stand where the pictures the user clicks were:
+// they never take the focus from the note being typed, and show a hand.
 QPushButton* ferramenta(const QString& texto, const QString& dica, const char* nome, QWidget* pai)
 {
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
+    QPushButton* b = botao(pai, QString::fromLatin1(nome), texto);
     b->setToolTip(dica);
-    b->setAutoDefault(false);
     b->setFocusPolicy(Qt::NoFocus);
     b->setCursor(Qt::PointingHandCursor);
     return b;

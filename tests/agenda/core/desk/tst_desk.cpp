@@ -123,6 +123,7 @@ private slots:
     void appearanceMenu();
     void bringBackHonoursLockMode_data();
     void bringBackHonoursLockMode();
+    void aboutOverTheDesk();
 };
 
 void TstDesk::closeIconAsksThePanel_data()
@@ -876,6 +877,25 @@ void TstDesk::appearanceMenu()
     QVERIFY(again.roundedCorners()); // model 1
     QCOMPARE(again.iconSet(), 4);
     QCOMPARE(again.panelPictureName(), QStringLiteral("telaform3"));
+}
+
+// The About box is shown through the kit's modal runner over the desk, so it
+// blocks the desk alone (the kit's test covers what that blocks) and a test
+// never waits in its loop.
+void TstDesk::aboutOverTheDesk()
+{
+    Fixture f(kTwoUsers);
+    TForm1_plus main(*f.connection, f.user);
+    QStringList shown;
+    QWidget* over = nullptr;
+    agenda::setModalRunner([&](QDialog& d) {
+        shown << d.objectName();
+        over = d.parentWidget();
+    });
+    main.runEntry(QStringLiteral("mnuSobre"));
+    agenda::setModalRunner(nullptr);
+    QCOMPARE(shown, QStringList { QStringLiteral("TForm_sobre") });
+    QCOMPARE(over, &main);
 }
 
 QTEST_MAIN(TstDesk)

@@ -4,6 +4,7 @@
 #include "platform/Services.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -40,6 +41,9 @@ private slots:
     void falhaDoBanco();
     void passosQueDevolvem_data();
     void passosQueDevolvem();
+    void caixas_data();
+    void caixas();
+    void esperaAninhada();
 };
 
 namespace {
@@ -408,6 +412,90 @@ void TstUiKit::passosQueDevolvem()
         : Jeito(jeito) == Jeito::Palavras                        ? platform::MsgIcon::Error
                                                                  : platform::MsgIcon::None;
     QCOMPARE(servicos.messages.messages.back().icon, icone);
+}
+
+void TstUiKit::caixas_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("texto"); // what the window reads
+    QTest::addColumn<bool>("oculto"); // shown as dots
+    QTest::newRow("plain box takes all") << "livre"
+                                         << "Rua A, 10"
+                                         << "Rua A, 10" << false;
+    QTest::newRow("limit cuts what is typed") << "maximo5"
+                                              << "ABCDEFGH"
+                                              << "ABCDE" << false;
+    QTest::newRow("read-only takes nothing") << "somenteLeitura"
+                                             << "abc"
+                                             << "" << false;
+    QTest::newRow("mask places the separators") << "cep"
+                                                << "12345678"
+                                                << "12.345-678" << false;
+    QTest::newRow("mask refuses letters") << "cep"
+                                          << "1a2b"
+                                          << "12.-" << false;
+    QTest::newRow("date keeps its slashes") << "data"
+                                            << "25122026"
+                                            << "25/12/2026" << false;
+    QTest::newRow("date never takes more than a date") << "data"
+                                                       << "251220261999"
+                                                       << "25/12/2026" << false;
+    QTest::newRow("password shows dots") << "senha"
+                                         << "segredo"
+                                         << "segredo" << true;
+}
+
+// The boxes a window builds through the kit take what the user types as the
+// window means them to.
+void TstUiKit::caixas()
+{
+    QFETCH(QString, tipo);
+    QFETCH(QString, digitado);
+    QFETCH(QString, texto);
+    QFETCH(bool, oculto);
+    QWidget janela;
+    const QString nome = QStringLiteral("EDT_") + tipo;
+    QLineEdit* e = nullptr;
+    if (tipo == QLatin1String("livre"))
+        e = caixa(&janela, nome);
+    else if (tipo == QLatin1String("maximo5"))
+        e = caixa(&janela, nome, { .maximo = 5 });
+    else if (tipo == QLatin1String("somenteLeitura"))
+        e = caixa(&janela, nome, { .somenteLeitura = true });
+    else if (tipo == QLatin1String("cep"))
+        e = caixa(&janela, nome, { .mascara = QStringLiteral("99.999-999") });
+    else if (tipo == QLatin1String("data"))
+        e = caixaData(&janela, nome);
+    else
+        e = caixaSenha(&janela, nome);
+    QCOMPARE(janela.findChild<QLineEdit*>(nome), e);
+    QTest::keyClicks(e, digitado);
+    QCOMPARE(e->text(), texto);
+    // A password shows one dot per letter, never the letters.
+    if (oculto) {
+        QCOMPARE(e->displayText().size(), texto.size());
+        QVERIFY(!e->displayText().contains(texto.left(1)));
+    }
+}
+
+// A wait ended early (before a message box) is ended once: the wait around it
+// still shows, and ends with its own scope.
+void TstUiKit::esperaAninhada()
+{
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    {
+        BusyCursor fora;
+        {
+            BusyCursor dentro;
+            dentro.terminar();
+            dentro.terminar();
+            QVERIFY(QApplication::overrideCursor());
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        }
+        QVERIFY(QApplication::overrideCursor());
+    }
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 QTEST_MAIN(TstUiKit)
