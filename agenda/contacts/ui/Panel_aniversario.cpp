@@ -478,7 +478,7 @@ void Panel_aniversario::BTN_IMPRIMIRClick()
     impressora->setDocName(QStringLiteral("LISTA DE ANIVERSARIANTES"));
     agenda::BusyCursor ocupado;
     if (imprimirAniversariantes(*impressora, m_shell.user().name, lista, m_porPeriodo) == 0) {
-        agenda::cursorNormal();
+        ocupado.terminar();
         platform::messages().show(platform::PrinterTarget::noPrinterText());
     }
 }

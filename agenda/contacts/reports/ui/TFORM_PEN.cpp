@@ -212,7 +212,6 @@ void TFORM_PEN::BTN_VISUALIZARClick()
         }).value_or(nullptr);
     }
     if (!relatorio) {
-        agenda::cursorNormal();
         platform::messages().notice(QStringLiteral("Falha na pesquisa, verifique os dados informados"));
         return;
     }

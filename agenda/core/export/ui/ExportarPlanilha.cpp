@@ -66,7 +66,7 @@ bool exportarPlanilha(
                 arquivo, ds, colunas, titulo, [&progresso](int feitas, int total) { progresso.passo(feitas, total); });
         } catch (const exportacao::ExportError& e) {
             progresso.hide();
-            cursorNormal();
+            ocupado.terminar();
             platform::messages().show(
                 QStringLiteral("Falha na exportação para a planilha.\r\r") + QString::fromUtf8(e.what()), kTitulo);
             return false;

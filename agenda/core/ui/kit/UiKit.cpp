@@ -293,6 +293,12 @@ QLineEdit* caixaData(QWidget* pai, const QString& nome)
     return caixa(pai, nome, { .mascara = QStringLiteral("99/99/9999") });
 }
 
+bool semData(const QLineEdit* caixa)
+{
+    QString t = caixa->text();
+    return t.remove(QLatin1Char('/')).trimmed().isEmpty();
+}
+
 QLineEdit* caixaSenha(QWidget* pai, const QString& nome)
 {
     QLineEdit* e = caixa(pai, nome);

@@ -143,6 +143,8 @@ struct OpcoesCaixa
 QLineEdit* caixa(QWidget* pai, const QString& nome, const OpcoesCaixa& opcoes = {});
 // A date typed as dd/mm/aaaa: the mask "99/99/9999" keeps the slashes in place.
 QLineEdit* caixaData(QWidget* pai, const QString& nome);
+// Whether a caixaData holds no date at all: nothing typed but its slashes.
+bool semData(const QLineEdit* caixa);
 // A password or pass phrase: what is typed shows as dots.
 QLineEdit* caixaSenha(QWidget* pai, const QString& nome);
 // A date chosen from a calendar that drops down, shown as dd/MM/yyyy.

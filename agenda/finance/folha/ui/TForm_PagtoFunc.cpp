@@ -42,12 +42,6 @@ QString reais(platform::Money m)
     return QStringLiteral("R$ ") + m.format();
 }
 
-bool semData(const QString& t)
-{
-    QString s = t;
-    return s.remove(QLatin1Char('/')).trimmed().isEmpty();
-}
-
 } // namespace
 
 TFORM_PESQFUNC::TFORM_PESQFUNC(AgendaShell& desk, QWidget* parent)
@@ -447,7 +441,7 @@ void TForm_PagtoFunc::BTN_ABRIRClick()
 
 void TForm_PagtoFunc::ED_VALORExit()
 {
-    if (semData(m_data->text()))
+    if (semData(m_data))
         m_data->setText(dataBr(platform::clock().today()));
 }
 

@@ -26,12 +26,6 @@ QString dataTexto(const QDate& d)
     return d.isValid() ? br::formatDate(QStringLiteral("dd/mm/yyyy"), d) : QString();
 }
 
-bool vazia(const QString& t)
-{
-    QString s = t;
-    return s.remove(QLatin1Char('/')).trimmed().isEmpty();
-}
-
 } // namespace
 
 TForm_funcionario::TForm_funcionario(AgendaShell& desk, QWidget* parent)
@@ -137,9 +131,7 @@ bool TForm_funcionario::salarioVisivel() const
 
 QLineEdit* TForm_funcionario::texto(const char* nome, int tamanho)
 {
-    auto* e = new QLineEdit(this);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setMaxLength(tamanho);
+    QLineEdit* e = caixa(this, QString::fromLatin1(nome), { .maximo = tamanho });
     m_textos.insert(e->objectName(), e);
     connect(e, &QLineEdit::textEdited, this, [this] {
         if (!m_carregando)
@@ -250,7 +242,7 @@ bool TForm_funcionario::BTN_SALVARClick()
         return false;
     for (const char* nome : { "ED_NASCIMENTO", "ED_ADMISSAO", "ED_DEMISSAO" }) {
         QLineEdit* e = m_textos.value(QString::fromLatin1(nome));
-        if (!vazia(e->text()) && !br::parseDate(e->text())) {
+        if (!semData(e) && !br::parseDate(e->text())) {
             platform::messages().warning(QStringLiteral("Data inválida!"));
             e->setFocus();
             return false;

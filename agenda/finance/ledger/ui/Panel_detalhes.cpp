@@ -280,8 +280,8 @@ void Panel_detalhes::BTN_EXECUTARClick()
                 (ocorrido ? m_totalOcorrido : m_totalPrevisto)->setText(soma.format());
             }
         },
-        [](const data::DbError&) {
-            cursorNormal();
+        [&ocupado](const data::DbError&) {
+            ocupado.terminar();
             platform::messages().show(kFalha);
         });
     if (!lidas)
@@ -331,7 +331,7 @@ void Panel_detalhes::Img_imprimir_consultaClick()
     impressora->setDocName(QStringLiteral("RELATÓRIO DE CONSULTA DAS FINANÇAS"));
     BusyCursor ocupado;
     if (finance::imprimirConsulta(*impressora, dadosImpressao()) == 0) {
-        cursorNormal();
+        ocupado.terminar();
         msg.show(platform::PrinterTarget::noPrinterText());
     }
 }

@@ -41,13 +41,6 @@ QString numero4(qint64 n)
     return n > 0 ? QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')) : QString();
 }
 
-// The validity box with its mask and nothing typed.
-bool semData(const QString& texto)
-{
-    QString t = texto;
-    return t.remove(QLatin1Char('/')).trimmed().isEmpty();
-}
-
 } // namespace
 
 TForm_orca::TForm_orca(AgendaShell& desk, QWidget* parent)
@@ -84,8 +77,7 @@ TForm_orca::TForm_orca(AgendaShell& desk, QWidget* parent)
     m_prazo->addItems(RegrasOrcamento::prazos());
     cab->addWidget(m_prazo, 2, 1);
     cab->addWidget(negrito(this, QStringLiteral("Orç. Válido Até")), 2, 2);
-    m_validade = caixa(this, QStringLiteral("ED_VALIDADE"));
-    m_validade->setInputMask(QStringLiteral("99/99/9999"));
+    m_validade = caixaData(this, QStringLiteral("ED_VALIDADE"));
     cab->addWidget(m_validade, 2, 3);
     cab->addWidget(negrito(this, QStringLiteral("Observação:")), 3, 0);
     m_obs = new QPlainTextEdit(this);
@@ -485,7 +477,7 @@ bool TForm_orca::BTN_SALVARClick()
         return false;
     }
     const QString validade = m_validade->text();
-    if (!semData(validade) && !br::parseDate(validade)) {
+    if (!semData(m_validade) && !br::parseDate(validade)) {
         platform::messages().warning(QStringLiteral("A data de validade informada não é válida!"));
         m_validade->setFocus();
         return false;

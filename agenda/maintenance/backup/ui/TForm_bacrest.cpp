@@ -248,7 +248,7 @@ void TForm_bacrest::BitBtn1Click()
         BusyCursor espera;
         QString erro;
         if (!criarArquivo(con, arquivo, &erro)) {
-            cursorNormal();
+            espera.terminar();
             platform::messages().show(QStringLiteral("FALHA! O arquivo") + QDir::toNativeSeparators(con.filePath())
                 + QStringLiteral(", Não pode ser compactado corretamente, se persisti, tente copiá-lo manualmente ou "
                                  "contate o fornecedor do Software.")

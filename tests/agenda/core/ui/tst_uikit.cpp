@@ -441,6 +441,9 @@ void TstUiKit::caixas_data()
     QTest::newRow("date never takes more than a date") << "data"
                                                        << "251220261999"
                                                        << "25/12/2026" << false;
+    QTest::newRow("date of letters stays empty") << "data"
+                                                 << "ab"
+                                                 << "//" << false;
     QTest::newRow("password shows dots") << "senha"
                                          << "segredo"
                                          << "segredo" << true;
@@ -472,6 +475,8 @@ void TstUiKit::caixas()
     QCOMPARE(janela.findChild<QLineEdit*>(nome), e);
     QTest::keyClicks(e, digitado);
     QCOMPARE(e->text(), texto);
+    if (tipo == QLatin1String("data"))
+        QCOMPARE(semData(e), texto == QLatin1String("//"));
     // A password shows one dot per letter, never the letters.
     if (oculto) {
         QCOMPARE(e->displayText().size(), texto.size());
