@@ -5,7 +5,8 @@
 namespace agenda {
 
 // The logged-in user and the run's flags. One instance, owned by the main
-// window for the whole run; every feature reads it.
+// window for the whole run; the desk's own windows (login, users) write it,
+// features read it through AgendaShell::user().
 struct CurrentUser
 {
     QString multiUserMarker; // "REDE" when some user row has MODO filled
@@ -23,24 +24,21 @@ struct CurrentUser
     QString loginWindowUp = QStringLiteral("N");
     bool networkFallback = false;
     bool settingsChanged = false;
-    int financialAlertInterval = 1800;
-    int financialAlertCountdown = 1800;
+    int financialAlertInterval = 1800; // seconds between bills-due alerts
     bool permFolha = false;
     bool permCaixa = false;
     bool permOrca = false;
     bool permRec = false;
     QString level; // NIVEL
-    int persistenceCountdown = 0; // seconds
-    int persistenceReload = 0; // seconds
+    int persistenceReload = 0; // seconds between persistence lists
     bool persistenceOn = false;
 
     bool isAdministrator() const { return level == QLatin1String("Administrador"); }
 
-    // TEMPO_PERS minutes -> countdown and reload in seconds; on when above 0.
+    // TEMPO_PERS minutes -> the interval in seconds; on when above 0.
     void setPersistenceMinutes(int minutes)
     {
         persistenceReload = minutes * 60;
-        persistenceCountdown = persistenceReload;
         persistenceOn = persistenceReload > 0;
     }
 };

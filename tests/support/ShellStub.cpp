@@ -79,10 +79,10 @@ bool ShellStub::clickIcon(const QString& iconName)
     return true;
 }
 
-void ShellStub::fireUserChanged()
+void ShellStub::fireUser(agenda::UserEvent event)
 {
-    for (const auto& hook : m_userChanged)
-        hook();
+    for (const auto& observer : m_userObservers)
+        observer(current, event);
 }
 
 void ShellStub::fireShown(bool firstShow)
@@ -91,24 +91,12 @@ void ShellStub::fireShown(bool firstShow)
         hook(firstShow);
 }
 
-void ShellStub::fireLoginAccepted()
-{
-    for (const auto& hook : m_accepted)
-        hook();
-}
-
 bool ShellStub::requestUserChange()
 {
     for (const auto& allowed : m_guards)
         if (!allowed())
             return false;
     return true;
-}
-
-void ShellStub::fireUserChangeAccepted()
-{
-    for (const auto& hook : m_changeAccepted)
-        hook();
 }
 
 void ShellStub::tick()

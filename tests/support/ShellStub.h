@@ -24,7 +24,7 @@ public:
 
     // AgendaShell
     data::Connection& connection() override { return m_connection; }
-    agenda::CurrentUser& user() override { return current; }
+    const agenda::CurrentUser& user() const override { return current; }
     QWidget* window() override { return main.get(); }
     void image_painel(QLabel*) override { ++pictures; }
     QString panelPictureName() const override { return QStringLiteral("telaform2"); }
@@ -45,16 +45,18 @@ public:
     void encerrarPrograma() override { ++endings; }
     void runEntry(const QString& entryName) override;
     agenda::LoginAlerts* loginAlerts() override { return m_loginAlerts; }
+    void setAlertInProgress(bool on) override { current.alertInProgress = on; }
+    void showDeskForAlert() override { showDesk(); }
+    void setBillsDueInterval(int seconds) override { current.financialAlertInterval = seconds; }
+    void setPersistenceMinutes(int minutes) override { current.setPersistenceMinutes(minutes); }
     void setPanel(const QString& iconName, QWidget* panel) override { panels.insert(iconName, panel); }
     void setIconAction(const QString& iconName, std::function<void()> open) override;
     void setMenuAction(const QString& entryName, std::function<void()> run) override;
     agenda::TimerSteps& timerSteps() override { return steps; }
     void setAlarmRingingCheck(std::function<bool()> check) override { m_alarm = std::move(check); }
-    void addUserChangedHook(std::function<void()> hook) override { m_userChanged.push_back(std::move(hook)); }
+    void addUserObserver(agenda::UserObserver observer) override { m_userObservers.push_back(std::move(observer)); }
     void addShownHook(std::function<void(bool)> hook) override { m_shown.push_back(std::move(hook)); }
-    void addLoginAcceptedHook(std::function<void()> hook) override { m_accepted.push_back(std::move(hook)); }
     void addPanelHiddenHook(std::function<void(QWidget*)> hook) override { m_hidden.push_back(std::move(hook)); }
-    void addUserChangeAcceptedHook(std::function<void()> hook) override { m_changeAccepted.push_back(std::move(hook)); }
     void addUserChangeGuard(std::function<bool()> allowed) override { m_guards.push_back(std::move(allowed)); }
     void addUserDeletedHook(agenda::users::UserRowsDeleter hook) override { m_deleted.push_back(std::move(hook)); }
     const std::vector<agenda::users::UserRowsDeleter>& userDeletedHooks() const override { return m_deleted; }
@@ -63,11 +65,12 @@ public:
     // Runs the icon's action; false when no feature registered it.
     bool clickIcon(const QString& iconName);
     bool hasMenuEntry(const QString& entryName) const { return m_entries.contains(entryName); }
-    // The desk's notifications, as the desk would send them.
-    void fireUserChanged();
+    // The desk's notifications, as the desk would send them (the user observers get `current`).
+    void fireUser(agenda::UserEvent event);
+    void fireUserChanged() { fireUser(agenda::UserEvent::Changed); }
     void fireShown(bool firstShow);
-    void fireLoginAccepted();
-    void fireUserChangeAccepted();
+    void fireLoginAccepted() { fireUser(agenda::UserEvent::LoginAccepted); }
+    void fireUserChangeAccepted() { fireUser(agenda::UserEvent::ChangeAccepted); }
     // The desk's question before a user change: true when every guard allows it.
     bool requestUserChange();
     // One tick of the one-second timer: the steps in their order.
@@ -96,10 +99,8 @@ private:
     std::function<bool()> m_alarm;
     QHash<QString, std::function<void()>> m_icons;
     QHash<QString, std::function<void()>> m_entries;
-    std::vector<std::function<void()>> m_userChanged;
+    std::vector<agenda::UserObserver> m_userObservers;
     std::vector<std::function<void(bool)>> m_shown;
-    std::vector<std::function<void()>> m_accepted;
-    std::vector<std::function<void()>> m_changeAccepted;
     std::vector<std::function<void(QWidget*)>> m_hidden;
     std::vector<std::function<bool()>> m_guards;
     std::vector<agenda::users::UserRowsDeleter> m_deleted;

@@ -8,7 +8,7 @@
 
 namespace lembretes {
 
-MotorLembretes::MotorLembretes(data::Connection& con, agenda::CurrentUser& usuario, ReacoesLembrete& reacoes,
+MotorLembretes::MotorLembretes(data::Connection& con, const agenda::CurrentUser& usuario, ReacoesLembrete& reacoes,
     std::function<agenda::EmailApi*()> email, std::function<agenda::FinanceiroApi*()> financeiro)
     : m_con(con)
     , m_usuario(usuario)
@@ -43,9 +43,6 @@ void MotorLembretes::passoMinuto()
         m_reacoes.falhaGrave(mensagemFalhaBancoUsuarios.toString());
         return;
     }
-    if (marcas.modoPreenchido && m_usuario.multiUserMarker.isEmpty())
-        m_usuario.multiUserMarker = QStringLiteral("REDE");
-
     QList<CompromissoDevido> lista;
     try {
         lista = compromissosDevidos(m_con, m_usuario.code, devidos->primeiro, devidos->ultimo);
@@ -58,8 +55,6 @@ void MotorLembretes::passoMinuto()
     // shows lets the next tick in, which must not alert the same minutes again.
     m_vigia.marcarVerificado(devidos->ultimo);
 
-    if (m_usuario.alertSound.trimmed().isEmpty())
-        m_usuario.alertSound = QStringLiteral("cumpro.wav");
     for (const CompromissoDevido& c : lista) {
         if (c.envioEmail) {
             m_aviso.agendar(assuntoDoAviso(c.tipo, c.titulo), c.detalhe);
@@ -112,9 +107,11 @@ void MotorLembretes::passoPersistencia()
 {
     if (m_parado || !m_usuario.persistenceOn || m_usuario.persistenceReload <= 0)
         return;
-    if (--m_usuario.persistenceCountdown > 0)
+    if (m_intervaloPersistencia != m_usuario.persistenceReload)
+        reiniciarPersistencia();
+    if (--m_contagemPersistencia > 0)
         return;
-    m_usuario.persistenceCountdown = m_usuario.persistenceReload;
+    m_contagemPersistencia = m_usuario.persistenceReload;
     const QList<CompromissoAtrasado> atrasados = verificarPersistencia();
     if (!atrasados.isEmpty())
         m_reacoes.mostrarPersistencia(atrasados);
@@ -141,11 +138,11 @@ void MotorLembretes::passoContas()
 {
     if (m_parado)
         return;
-    if (m_usuario.financialAlertCountdown > 0)
-        --m_usuario.financialAlertCountdown;
-    if (m_usuario.financialAlertCountdown > 0 || !m_reacoes.podeAlertarContas())
+    if (m_contagemContas > 0)
+        --m_contagemContas;
+    if (m_contagemContas > 0 || !m_reacoes.podeAlertarContas())
         return;
-    m_usuario.financialAlertCountdown = m_usuario.financialAlertInterval;
+    m_contagemContas = m_usuario.financialAlertInterval;
     agenda::FinanceiroApi* financeiro = m_financeiro ? m_financeiro() : nullptr;
     if (!financeiro)
         return;
@@ -158,6 +155,12 @@ void MotorLembretes::passoContas()
     }
     if (contas > 0)
         m_reacoes.alertarContas();
+}
+
+void MotorLembretes::reiniciarPersistencia(std::optional<int> segundos)
+{
+    m_intervaloPersistencia = m_usuario.persistenceReload;
+    m_contagemPersistencia = segundos.value_or(m_usuario.persistenceReload);
 }
 
 bool MotorLembretes::adiar(qint64 codigo, int minutos)

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace data {
 class Connection;
@@ -48,7 +49,7 @@ public:
 class MotorLembretes
 {
 public:
-    MotorLembretes(data::Connection& con, agenda::CurrentUser& usuario, ReacoesLembrete& reacoes,
+    MotorLembretes(data::Connection& con, const agenda::CurrentUser& usuario, ReacoesLembrete& reacoes,
         std::function<agenda::EmailApi*()> email, std::function<agenda::FinanceiroApi*()> financeiro);
     ~MotorLembretes();
 
@@ -63,6 +64,12 @@ public:
     QList<CompromissoAtrasado> verificarPersistencia();
     // The locked alert closed with a postponement: moves the appointment.
     bool adiar(qint64 codigo, int minutos);
+    // The persistence countdown starts again: at the user's interval (another
+    // user, another persistence time), or at `segundos`.
+    void reiniciarPersistencia(std::optional<int> segundos = std::nullopt);
+    // The bills-due countdown: seconds to the next look at the bills.
+    int contagemContas() const { return m_contagemContas; }
+    void reaviseContasEm(int segundos) { m_contagemContas = segundos; }
 
     // State, for the windows and the tests.
     const AvisoPorEmail& avisoEmail() const { return m_aviso; }
@@ -73,7 +80,12 @@ private:
     void enviarAviso();
 
     data::Connection& m_con;
-    agenda::CurrentUser& m_usuario;
+    const agenda::CurrentUser& m_usuario;
+    // The countdowns of the persistence and bills-due steps, in seconds; the
+    // persistence one restarts when the user's interval changes.
+    int m_contagemPersistencia = 0;
+    int m_intervaloPersistencia = -1;
+    int m_contagemContas = 1800;
     ReacoesLembrete& m_reacoes;
     std::function<agenda::EmailApi*()> m_email;
     std::function<agenda::FinanceiroApi*()> m_financeiro;

@@ -14,11 +14,21 @@ void installAppointments(AgendaShell& desk)
     desk.setPanel(QStringLiteral("img_compromissos"), painel);
     desk.setIconAction(QStringLiteral("img_compromissos"), [painel] { painel->img_compromissosClick(); });
     desk.setMenuAction(QStringLiteral("mnuExcluirCumpridos"), [painel] { painel->mnuExcluirCumpridosClick(); });
-    desk.addUserChangedHook([painel] { painel->atualizarUsuario(); });
+    desk.addUserObserver([painel](const CurrentUser&, UserEvent evento) {
+        switch (evento) {
+        case UserEvent::Changed:
+            painel->atualizarUsuario();
+            break;
+        case UserEvent::LoginAccepted:
+            painel->MonthCalendar1Click();
+            break;
+        case UserEvent::ChangeAccepted:
+            // After a change of user the desk opens on the new user's appointments.
+            painel->img_compromissosClick();
+            break;
+        }
+    });
     desk.addShownHook([painel](bool) { painel->aoMostrarDesk(); });
-    desk.addLoginAcceptedHook([painel] { painel->MonthCalendar1Click(); });
-    // After a change of user the desk opens on the new user's appointments.
-    desk.addUserChangeAcceptedHook([painel] { painel->img_compromissosClick(); });
     // The lists of the new user, before the desk shows for the first time.
     painel->atualizarUsuario();
 }

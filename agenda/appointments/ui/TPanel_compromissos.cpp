@@ -476,7 +476,7 @@ void TPanel_compromissos::setDataDoCalendario(const QDate& data)
 void TPanel_compromissos::MonthCalendar1Click()
 {
     BusyCursor ocupado;
-    CurrentUser& u = m_main.user();
+    const CurrentUser& u = m_main.user();
     const QDate data = diaMostrado();
     const bool mensal = m_mensais->isChecked();
     const QString tipo = m_filtroTipo->currentText();
@@ -1057,7 +1057,7 @@ bool TPanel_compromissos::gravar()
         return false;
     }
 
-    CurrentUser& u = m_main.user();
+    const CurrentUser& u = m_main.user();
     const auto doDia = dbValue([&] { return appointments::lerCompromissosDoDia(m_main.connection(), u.code, *data); },
         [this](const data::DbError& e) { erroBanco(appointments::mensagemFalhaLista.toString(), e.text()); });
     if (!doDia)

@@ -49,8 +49,10 @@ contacts::ListaContatos& installContacts(AgendaShell& main)
         showDbFailure(e, QStringLiteral("Houve falha no acesso a tabela de contatos."),
             QStringLiteral("Tarvo Agenda Devo 3.5 PLUS"));
     });
-    main.addUserChangedHook([&main, lista, contatos, aniversario] {
-        lista->trocarUsuario(main.user().code);
+    main.addUserObserver([lista, contatos, aniversario](const CurrentUser& usuario, UserEvent evento) {
+        if (evento != UserEvent::Changed)
+            return;
+        lista->trocarUsuario(usuario.code);
         contatos->resetar();
         aniversario->verificarAviso();
     });

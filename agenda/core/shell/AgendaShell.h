@@ -21,6 +21,22 @@ namespace agenda {
 
 class LoginAlerts;
 
+// Why the user notification runs (AgendaShell::addUserObserver), in the order
+// a login or a change of user sends them.
+enum class UserEvent {
+    // The current user changed, or its settings did: reread the user's data.
+    // Sent before the desk shows the new user.
+    Changed,
+    // A password was accepted in the login window and the desk shown.
+    LoginAccepted,
+    // Another user was accepted in the change-user panel and the desk shown
+    // for them (after LoginAccepted).
+    ChangeAccepted,
+};
+
+// Told the current user and why, once per event.
+using UserObserver = std::function<void(const CurrentUser& user, UserEvent event)>;
+
 // The feature contract: everything a feature may use of the desk. Feature code
 // (windows, panels and the one install function of each feature folder)
 // depends on this interface only, never on the main window or the login
@@ -40,7 +56,10 @@ public:
     // ---- What every window uses
 
     virtual data::Connection& connection() = 0;
-    virtual CurrentUser& user() = 0;
+    // The logged-in user, to read: features learn of a change through
+    // addUserObserver and write nothing in it (the run flags the reminders
+    // set have the named methods below).
+    virtual const CurrentUser& user() const = 0;
     // The main window, as parent of modal windows.
     virtual QWidget* window() = 0;
     // Loads the panel picture ("Telaformulario" + ".jpg" of the program folder) into the label,
@@ -85,6 +104,20 @@ public:
     // The login window's alert uses (the reminder engine's locked alert).
     virtual LoginAlerts* loginAlerts() = 0;
 
+    // ---- What the reminders set of the desk's run
+
+    // An alert is showing (in the editor, or locked in the login window): a
+    // showing of the desk meanwhile leaves the appointment panel as it is.
+    virtual void setAlertInProgress(bool on) = 0;
+    // Brings the desk into use for an alert, as an accepted password does
+    // (a desk hidden to the tray or the task bar shows without asking).
+    virtual void showDeskForAlert() = 0;
+    // The bills-due alert comes back at this interval ("Reavise-me"); hiding
+    // the desk to the tray brings back the half hour.
+    virtual void setBillsDueInterval(int seconds) = 0;
+    // The user saved another persistence time (TEMPO_PERS, minutes; 0: off).
+    virtual void setPersistenceMinutes(int minutes) = 0;
+
     // ---- Registration (while installing)
 
     // The panel opened by a desk icon ("img_compromissos" ...).
@@ -97,18 +130,14 @@ public:
     // The alarm feature answers alarmRinging().
     virtual void setAlarmRingingCheck(std::function<bool()> check) = 0;
 
-    // ---- Notifications (each hook runs once per event, in the order added)
+    // ---- Notifications (each observer or hook runs once per event, in the order added)
 
-    // The current user changed, or its settings did: reread the user's data.
-    // Runs before the desk shows the new user.
-    virtual void addUserChangedHook(std::function<void()> hook) = 0;
+    // The one way a feature learns about the user: the current user changed
+    // or its settings did, a password was accepted, another user was accepted
+    // (UserEvent). The observer is given the user as the desk now has it.
+    virtual void addUserObserver(UserObserver observer) = 0;
     // The desk was shown (firstShow: the first time in this run).
     virtual void addShownHook(std::function<void(bool firstShow)> hook) = 0;
-    // A password was accepted in the login window and the desk shown.
-    virtual void addLoginAcceptedHook(std::function<void()> hook) = 0;
-    // Another user was accepted in the change-user panel and the desk shown for them
-    // (after the login-accepted hooks).
-    virtual void addUserChangeAcceptedHook(std::function<void()> hook) = 0;
     // The open panel was hidden through the desk's close button.
     virtual void addPanelHiddenHook(std::function<void(QWidget* panel)> hook) = 0;
     // Asked before the desk starts a user change; a guard that returns false

@@ -77,7 +77,7 @@ void installCoreFeatures(TForm1_plus& main, TForm_login& login)
     });
     auto openUsers = [&main, &login] {
         main.fechar_paineis();
-        if (TForm_cadsenha::abrirCadastro(main)) {
+        if (TForm_cadsenha::abrirCadastro(main, main.currentUser())) {
             // Left without any user: the agenda waits in the notification area.
             main.hideToTray();
             login.close();
@@ -98,7 +98,7 @@ void installCoreFeatures(TForm1_plus& main, TForm_login& login)
     main.setMenuAction(QStringLiteral("mnuRede"), configurarRede);
     main.setMenuAction(QStringLiteral("mnuReconfigurarRede"), configurarRede);
     auto conectar = [&main, &login] {
-        const rede::Reconexao r = rede::reconectar(main.connection(), main.user(), perguntarSenhaServidor);
+        const rede::Reconexao r = rede::reconectar(main.connection(), main.currentUser(), perguntarSenhaServidor);
         if (!r.conectado) {
             platform::messages().show(r.mensagem);
             return;
@@ -110,7 +110,7 @@ void installCoreFeatures(TForm1_plus& main, TForm_login& login)
     main.setMenuAction(QStringLiteral("mnuConectarServidor"), conectar);
     main.setMenuAction(QStringLiteral("mnuConectarServidorBandeja"), conectar);
     main.setMenuAction(QStringLiteral("mnuDetalhesPessoais"), [&main] {
-        TForm_cadsenha::abrirAjustesPessoais(main);
+        TForm_cadsenha::abrirAjustesPessoais(main, main.currentUser());
         // Settings changed in the window (the birthday notice, the alert sound...) take effect now.
         main.perUserRefresh();
     });

@@ -879,16 +879,10 @@ void TForm1_plus::Chama_sistema()
 // ---------------------------------------------------------------------------
 // Showing, hiding, ending
 
-void TForm1_plus::loginAccepted()
+void TForm1_plus::notifyUser(UserEvent event)
 {
-    for (const auto& hook : m_loginAccepted)
-        hook();
-}
-
-void TForm1_plus::userChangeAccepted()
-{
-    for (const auto& hook : m_userChangeAccepted)
-        hook();
+    for (const auto& observer : m_userObservers)
+        observer(m_user, event);
 }
 
 void TForm1_plus::leaveNetworkFallback()
@@ -919,8 +913,7 @@ void TForm1_plus::perUserRefresh(bool force)
     // On a failure the marker keeps its value; the features report database failures themselves.
     if (dbValueQuiet([this] { return users::algumEmRede(m_connection); }).value_or(false))
         m_user.multiUserMarker = QStringLiteral("REDE");
-    for (const auto& hook : m_userRefreshHooks)
-        hook();
+    notifyUser(UserEvent::Changed);
     m_lastRefreshedUser = m_user.code;
     m_user.settingsChanged = false;
 }
@@ -1027,6 +1020,14 @@ void TForm1_plus::showDesk()
     // A desktop that ignored the minimising sends neither a show nor a state change.
     if (m_hiddenToTray)
         onShown();
+}
+
+void TForm1_plus::showDeskForAlert()
+{
+    const bool allowed = m_user.mainWindowAllowed;
+    m_user.mainWindowAllowed = true;
+    showDesk();
+    m_user.mainWindowAllowed = allowed;
 }
 
 void TForm1_plus::encerrarAgenda()

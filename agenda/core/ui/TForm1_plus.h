@@ -40,7 +40,9 @@ public:
 
     // AgendaShell
     data::Connection& connection() override { return m_connection; }
-    CurrentUser& user() override { return m_user; }
+    const CurrentUser& user() const override { return m_user; }
+    // The desk's own windows (login, users, network) change the user.
+    CurrentUser& currentUser() { return m_user; }
     QWidget* window() override { return this; }
     void image_painel(QLabel* picture) override;
     void fechar_paineis() override;
@@ -61,14 +63,17 @@ public:
     void encerrarPrograma() override;
     void runEntry(const QString& name) override;
     LoginAlerts* loginAlerts() override { return m_loginAlerts; }
+    void setAlertInProgress(bool on) override { m_user.alertInProgress = on; }
+    void showDeskForAlert() override;
+    void setBillsDueInterval(int seconds) override { m_user.financialAlertInterval = seconds; }
+    void setPersistenceMinutes(int minutes) override { m_user.setPersistenceMinutes(minutes); }
     void setPanel(const QString& iconName, QWidget* panel) override;
     void setIconAction(const QString& iconName, std::function<void()> open) override;
     void setMenuAction(const QString& entryName, std::function<void()> run) override;
     TimerSteps& timerSteps() override { return m_hooks; }
     void setAlarmRingingCheck(std::function<bool()> check) override { m_alarmRinging = std::move(check); }
-    void addUserChangedHook(std::function<void()> hook) override { m_userRefreshHooks.push_back(std::move(hook)); }
+    void addUserObserver(UserObserver observer) override { m_userObservers.push_back(std::move(observer)); }
     void addShownHook(std::function<void(bool firstShow)> hook) override { m_showHooks.push_back(std::move(hook)); }
-    void addLoginAcceptedHook(std::function<void()> hook) override { m_loginAccepted.push_back(std::move(hook)); }
     void addPanelHiddenHook(std::function<void(QWidget*)> hook) override
     {
         m_panelHiddenHooks.push_back(std::move(hook));
@@ -83,13 +88,9 @@ public:
     // The login window, once both exist.
     void setLoginAlerts(LoginAlerts* alerts) { m_loginAlerts = alerts; }
     // The login window accepted a password and showed the desk.
-    void loginAccepted();
+    void loginAccepted() { notifyUser(UserEvent::LoginAccepted); }
     // The change-user panel accepted another user.
-    void userChangeAccepted();
-    void addUserChangeAcceptedHook(std::function<void()> hook) override
-    {
-        m_userChangeAccepted.push_back(std::move(hook));
-    }
+    void userChangeAccepted() { notifyUser(UserEvent::ChangeAccepted); }
 
     void AtivaIconeFechar(int top, int left);
     void OcultarItemAtivo();
@@ -123,7 +124,11 @@ public:
 
     // Tray and lifetime.
     void encerrarAgenda();
+    // The user changed or its settings did (or `force`): the desk's caption and
+    // name, then the user observers with UserEvent::Changed.
     void perUserRefresh(bool force = false);
+    // Tells every user observer, in the order added.
+    void notifyUser(UserEvent event);
     // Asks the features' guards (the alarm refuses while it is set); each refusal explains itself.
     bool userChangeAllowed();
     // Connected to the shared database after a fall-back start: the network
@@ -183,11 +188,9 @@ private:
     LoginAlerts* m_loginAlerts = nullptr;
     std::function<bool()> m_alarmRinging;
     std::vector<std::function<void(QWidget*)>> m_panelHiddenHooks;
-    std::vector<std::function<void()>> m_userRefreshHooks;
+    std::vector<UserObserver> m_userObservers;
     std::vector<std::function<bool()>> m_userChangeGuards;
     std::vector<users::UserRowsDeleter> m_userDeletedHooks;
-    std::vector<std::function<void()>> m_loginAccepted;
-    std::vector<std::function<void()>> m_userChangeAccepted;
     std::function<void()> m_firstUserHook;
     std::vector<std::function<void(bool)>> m_showHooks;
 

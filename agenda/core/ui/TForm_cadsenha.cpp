@@ -84,9 +84,10 @@ QString tipsText()
 
 } // namespace
 
-TForm_cadsenha::TForm_cadsenha(AgendaShell& shell, Face face, QWidget* parent)
+TForm_cadsenha::TForm_cadsenha(AgendaShell& shell, CurrentUser& user, Face face, QWidget* parent)
     : QDialog(parent)
     , m_shell(shell)
+    , m_user(user)
     , m_face(face)
     , m_ds(std::make_unique<data::DataSet>(shell.connection()))
 {
@@ -116,17 +117,17 @@ TForm_cadsenha::TForm_cadsenha(AgendaShell& shell, Face face, QWidget* parent)
 
 TForm_cadsenha::~TForm_cadsenha() = default;
 
-bool TForm_cadsenha::abrirCadastro(AgendaShell& shell)
+bool TForm_cadsenha::abrirCadastro(AgendaShell& shell, CurrentUser& user)
 {
-    TForm_cadsenha form(shell, Face::Maintenance, shell.window());
+    TForm_cadsenha form(shell, user, Face::Maintenance, shell.window());
     shell.fechar_paineis();
     runModal(form);
     return form.leftWithoutUsers();
 }
 
-void TForm_cadsenha::abrirAjustesPessoais(AgendaShell& shell)
+void TForm_cadsenha::abrirAjustesPessoais(AgendaShell& shell, CurrentUser& user)
 {
-    TForm_cadsenha form(shell, Face::Personal, shell.window());
+    TForm_cadsenha form(shell, user, Face::Personal, shell.window());
     runModal(form);
 }
 
@@ -357,7 +358,7 @@ void TForm_cadsenha::buildPersonal()
 
     connect(RB_AVISAR_SIM, &QRadioButton::clicked, this, &TForm_cadsenha::RB_AVISARClick);
     connect(RB_AVISAR_NAO, &QRadioButton::clicked, this, &TForm_cadsenha::RB_AVISARClick);
-    connect(CMB_DIAS, &QComboBox::activated, this, [this] { m_shell.user().settingsChanged = true; });
+    connect(CMB_DIAS, &QComboBox::activated, this, [this] { m_user.settingsChanged = true; });
     connect(BTN_TESTAR, &QPushButton::clicked, this, &TForm_cadsenha::BTN_TESTARClick);
     connect(BTN_CONFIRMAR, &QPushButton::clicked, this, &TForm_cadsenha::BTN_CONFIRMARClick);
     connect(BTN_CANCELARCONFIG, &QPushButton::clicked, this, &TForm_cadsenha::BTN_CANCELARCONFIGClick);
@@ -644,7 +645,7 @@ void TForm_cadsenha::BTN_SALVARClick()
     if (!editing())
         return;
     data::Connection& connection = m_shell.connection();
-    CurrentUser& user = m_shell.user();
+    CurrentUser& user = m_user;
     const bool isNew = m_ds->state() == data::DataSet::State::Insert;
     const QString storedPassword = isNew ? QString() : m_ds->asString(QStringLiteral("SENHA_AG"));
 
@@ -807,7 +808,7 @@ void TForm_cadsenha::BTN_TESTARClick()
 
 void TForm_cadsenha::BTN_CONFIRMARClick()
 {
-    CurrentUser& user = m_shell.user();
+    CurrentUser& user = m_user;
     user.settingsChanged = true;
     const QString failure = QStringLiteral("Houve problemas na gravação dos dados!");
     if (!m_ds->isOpen() || m_ds->isEmpty()) {

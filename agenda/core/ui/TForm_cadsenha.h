@@ -21,6 +21,7 @@ class DataSet;
 namespace agenda {
 
 class AgendaShell;
+struct CurrentUser;
 
 // The user window. Its maintenance face keeps the table of users (opened for
 // administrators only; the caller checks the level); its personal face lets
@@ -32,15 +33,16 @@ class TForm_cadsenha : public QDialog
 public:
     enum class Face { Maintenance, Personal };
 
-    TForm_cadsenha(AgendaShell& shell, Face face, QWidget* parent = nullptr);
+    // `user` is the logged-in user, whose row and settings the window may change.
+    TForm_cadsenha(AgendaShell& shell, CurrentUser& user, Face face, QWidget* parent = nullptr);
     ~TForm_cadsenha() override;
 
     // Menu "Criar ou Alterar Usuários" (and the first run): shows the maintenance
     // face modally. Returns true when the user chose to leave without any user
     // registered; the main window then hides itself to the notification area.
-    static bool abrirCadastro(AgendaShell& shell);
+    static bool abrirCadastro(AgendaShell& shell, CurrentUser& user);
     // Menu "Configurar Detalhes Pessoais": shows the personal face modally.
-    static void abrirAjustesPessoais(AgendaShell& shell);
+    static void abrirAjustesPessoais(AgendaShell& shell, CurrentUser& user);
 
     Face face() const { return m_face; }
     // Set before closing when the window is closed to configure network use:
@@ -82,6 +84,7 @@ private:
     void BTN_CANCELARCONFIGClick();
 
     AgendaShell& m_shell;
+    CurrentUser& m_user;
     Face m_face;
     std::unique_ptr<data::DataSet> m_ds;
     bool m_shown = false;

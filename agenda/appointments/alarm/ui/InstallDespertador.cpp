@@ -18,7 +18,10 @@ void installDespertador(AgendaShell& desk)
     desk.timerSteps().alarm = [painel] { painel->verificarDespertador(); };
     desk.setAlarmRingingCheck([painel] { return painel->tocando(); });
     desk.addUserChangeGuard([painel] { return painel->permiteTrocarUsuario(); });
-    desk.addUserChangedHook([painel] { painel->usuarioMudou(); });
+    desk.addUserObserver([painel](const CurrentUser&, UserEvent evento) {
+        if (evento == UserEvent::Changed)
+            painel->usuarioMudou();
+    });
     // Closing the panel while the alarm rings switches it off.
     desk.addPanelHiddenHook([painel](QWidget* panel) {
         if (panel == painel)

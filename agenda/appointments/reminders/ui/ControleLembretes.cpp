@@ -162,7 +162,7 @@ void ControleLembretes::compromissoExcluido(qint64)
 
 void ControleLembretes::editorFechado()
 {
-    m_desk.user().alertInProgress = false;
+    m_desk.setAlertInProgress(false);
     // The editor closed: a postponement or a change made there shows in the persistence list at once.
     if (m_persistencia->isVisible())
         reverificarPersistencia();
@@ -271,13 +271,15 @@ void ControleLembretes::proximoAlerta()
 
 void ControleLembretes::mostrarAlerta(const lembretes::CompromissoDevido& c)
 {
-    CurrentUser& u = m_desk.user();
+    const CurrentUser& u = m_desk.user();
     CompromissosApi* api = compromissos();
     LoginAlerts* login = m_desk.loginAlerts();
     m_atual = c;
+    const QString som
+        = QStringLiteral("ALERTA/") + (u.alertSound.trimmed().isEmpty() ? QStringLiteral("cumpro.wav") : u.alertSound);
 
     if (bloqueada() && !c.desbloq && login) {
-        u.alertInProgress = true;
+        m_desk.setAlertInProgress(true);
         m_atualBloqueado = true;
         const qint64 codigo = c.codigo;
         const QList<TFORM_TICK*> abertas = notas();
@@ -286,39 +288,36 @@ void ControleLembretes::mostrarAlerta(const lembretes::CompromissoDevido& c)
         login->showLockedAlert(c.tipo, lembretes::textoAgoraHa(c.hora), notaNaTela, [this, codigo](int minutos) {
             // Postponed: the appointment comes back at its new minute, not after the password.
             m_motor->adiar(codigo, minutos);
-            m_desk.user().alertInProgress = false;
+            m_desk.setAlertInProgress(false);
             if (m_persistencia->isVisible())
                 reverificarPersistencia();
             if (m_atual && m_atual->codigo == codigo)
                 terminarAlerta();
         });
-        tocar(QStringLiteral("ALERTA/") + u.alertSound);
+        tocar(som);
         QApplication::alert(login->loginWindow());
         return;
     }
 
     m_atualBloqueado = false;
     const bool oculto = deskOculto();
-    u.alertInProgress = true;
-    u.mainWindowAllowed = true;
+    m_desk.setAlertInProgress(true);
     if (oculto)
-        m_desk.showDesk();
-    u.mainWindowAllowed = false;
+        m_desk.showDeskForAlert();
     QApplication::alert(m_desk.window());
-    tocar(QStringLiteral("ALERTA/") + u.alertSound);
+    tocar(som);
     bool mostrado = false;
     if (!api)
         platform::messages().notice(featureNotAvailableText(), kTitulo);
     else if (!(mostrado = api->mostrarCompromisso(c.codigo)))
         platform::messages().show(lembretes::mensagemFalhaBancoCompromisso.toString());
-    u.alertInProgress = false;
+    m_desk.setAlertInProgress(false);
     if (!mostrado)
         terminarAlerta();
 }
 
 void ControleLembretes::aoAceitarSenha()
 {
-    CurrentUser& u = m_desk.user();
     if (!m_atual || !m_atualBloqueado) {
         m_atual.reset();
         m_atualBloqueado = false;
@@ -329,7 +328,7 @@ void ControleLembretes::aoAceitarSenha()
     m_atualBloqueado = false;
     CompromissosApi* api = compromissos();
     const bool mostrado = api && api->mostrarCompromisso(m_atual->codigo);
-    u.alertInProgress = false;
+    m_desk.setAlertInProgress(false);
     if (!mostrado)
         terminarAlerta();
 }
@@ -338,7 +337,6 @@ void ControleLembretes::mostrarPersistencia(const QList<lembretes::CompromissoAt
 {
     tocar(QStringLiteral("ALERTA/persist.wav"));
     LoginAlerts* login = m_desk.loginAlerts();
-    CurrentUser& u = m_desk.user();
     if (bloqueada()) {
         // The list waits for the password; the login window only says that there is one.
         m_persistenciaAdiada = true;
@@ -352,9 +350,7 @@ void ControleLembretes::mostrarPersistencia(const QList<lembretes::CompromissoAt
     m_persistencia->mostrar(atrasados);
     if (!deskOculto())
         return;
-    u.mainWindowAllowed = true;
-    m_desk.showDesk();
-    u.mainWindowAllowed = false;
+    m_desk.showDeskForAlert();
     m_persistencia->raise();
 }
 
@@ -408,12 +404,9 @@ void ControleLembretes::alertarContas()
                 return;
             }
             m_alertaFinanceiroAberto = true;
-            CurrentUser& u = m_desk.user();
-            if (u.lockMode != QLatin1String("SEMPRE")) {
+            if (m_desk.user().lockMode != QLatin1String("SEMPRE")) {
                 login->loginWindow()->close();
-                u.mainWindowAllowed = true;
-                m_desk.showDesk();
-                u.mainWindowAllowed = false;
+                m_desk.showDeskForAlert();
                 fin->abrirLancamentosDeHoje(true);
             } else {
                 // The finance panel comes with the desk, after the password.
@@ -422,9 +415,9 @@ void ControleLembretes::alertarContas()
             }
         },
         [this](const QString& escolha) {
-            CurrentUser& u = m_desk.user();
-            u.financialAlertInterval = lembretes::segundosReavise(escolha);
-            u.financialAlertCountdown = u.financialAlertInterval;
+            const int segundos = lembretes::segundosReavise(escolha);
+            m_desk.setBillsDueInterval(segundos);
+            m_motor->reaviseContasEm(segundos);
         });
     if (!jaVisivel)
         tocar(QStringLiteral("ALERTA/cumpro.wav"));
@@ -457,8 +450,12 @@ void ControleLembretes::abrirPendencias()
 
 void ControleLembretes::abrirConfiguracaoPersistencia()
 {
-    TForm_persistencia janela(m_desk.connection(), m_desk.user(), m_desk.window());
+    TForm_persistencia janela(m_desk.connection(), m_desk.user().code, m_desk.window());
     runModal(janela);
+    if (const std::optional<int> minutos = janela.minutosGravados()) {
+        m_desk.setPersistenceMinutes(*minutos);
+        m_motor->reiniciarPersistencia();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -595,7 +592,9 @@ void ControleLembretes::aoMudarUsuario()
     m_fila.clear();
     m_atual.reset();
     m_atualBloqueado = false;
-    m_desk.user().alertInProgress = false;
+    m_desk.setAlertInProgress(false);
+    // The new user's persistence time counts from now.
+    m_motor->reiniciarPersistencia();
     restaurarGrampos();
 }
 

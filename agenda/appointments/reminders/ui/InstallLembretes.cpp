@@ -20,8 +20,12 @@ void installLembretes(AgendaShell& desk)
     desk.setMenuAction(QStringLiteral("mnuPendencias"), [controle] { controle->abrirPendencias(); });
     desk.setMenuAction(QStringLiteral("mnuPersistencia"), [controle] { controle->abrirConfiguracaoPersistencia(); });
     desk.addShownHook([controle](bool primeira) { controle->aoMostrarDesk(primeira); });
-    desk.addLoginAcceptedHook([controle] { controle->aoAceitarSenha(); });
-    desk.addUserChangedHook([controle] { controle->aoMudarUsuario(); });
+    desk.addUserObserver([controle](const CurrentUser&, UserEvent evento) {
+        if (evento == UserEvent::Changed)
+            controle->aoMudarUsuario();
+        else if (evento == UserEvent::LoginAccepted)
+            controle->aoAceitarSenha();
+    });
 }
 
 } // namespace agenda

@@ -2,7 +2,6 @@
 
 #include "agenda/appointments/reminders/LembretesDb.h"
 #include "agenda/appointments/reminders/RegrasLembrete.h"
-#include "agenda/core/CurrentUser.h"
 #include "agenda/core/Users.h"
 #include "agenda/core/data/Connection.h"
 #include "agenda/core/ui/kit/UiKit.h"
@@ -27,10 +26,10 @@ void falhaPersistencia(const data::DbError& e)
 
 } // namespace
 
-TForm_persistencia::TForm_persistencia(data::Connection& con, CurrentUser& usuario, QWidget* parent)
+TForm_persistencia::TForm_persistencia(data::Connection& con, int codigoUsuario, QWidget* parent)
     : QDialog(parent)
     , m_con(con)
-    , m_usuario(usuario)
+    , m_codigoUsuario(codigoUsuario)
 {
     setObjectName(QStringLiteral("TForm_persistencia"));
     setWindowTitle(QStringLiteral("SISTEMA DE PERSISTÊNCIA"));
@@ -78,7 +77,7 @@ void TForm_persistencia::FormShow()
 {
     // Unread, the time shows as none.
     const int minutos
-        = dbValue([this] { return lembretes::lerTempoPersistencia(m_con, m_usuario.code); }, falhaPersistencia)
+        = dbValue([this] { return lembretes::lerTempoPersistencia(m_con, m_codigoUsuario); }, falhaPersistencia)
               .value_or(0);
     const QSignalBlocker bloqueio(m_marcado);
     m_marcado->setChecked(minutos > 0);
@@ -106,9 +105,9 @@ void TForm_persistencia::BTN_CONFIRMARClick()
         return;
     }
     const int gravar = marcado ? minutos : 0;
-    if (!dbStep([&] { agenda::users::gravarTempoPersistencia(m_con, m_usuario.code, gravar); }, falhaPersistencia))
+    if (!dbStep([&] { agenda::users::gravarTempoPersistencia(m_con, m_codigoUsuario, gravar); }, falhaPersistencia))
         return;
-    m_usuario.setPersistenceMinutes(gravar);
+    m_gravado = gravar;
     accept();
 }
 

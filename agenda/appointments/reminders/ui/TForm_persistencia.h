@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 
@@ -11,24 +13,25 @@ class Connection;
 
 namespace agenda {
 
-struct CurrentUser;
-
 // "SISTEMA DE PERSISTÊNCIA": whether and how often the user is reminded of
 // overdue appointments (SENHAS.TEMPO_PERS, in minutes).
 class TForm_persistencia : public QDialog
 {
     Q_OBJECT
 public:
-    TForm_persistencia(data::Connection& con, CurrentUser& usuario, QWidget* parent = nullptr);
+    TForm_persistencia(data::Connection& con, int codigoUsuario, QWidget* parent = nullptr);
 
     void FormShow();
     void CMB_MINUTOSExit();
     void CK_PERSISTENCIAExit();
     void BTN_CONFIRMARClick();
+    // The minutes saved by the confirm button (0: off); nothing when not saved.
+    std::optional<int> minutosGravados() const { return m_gravado; }
 
 private:
     data::Connection& m_con;
-    CurrentUser& m_usuario;
+    int m_codigoUsuario;
+    std::optional<int> m_gravado;
     QCheckBox* m_marcado = nullptr;
     QComboBox* m_minutos = nullptr;
 };

@@ -22,7 +22,7 @@ const QString kFalha = QStringLiteral("Houve falha ao acessar os compromissos pe
 
 } // namespace
 
-TPanel_pendencias::TPanel_pendencias(data::Connection& con, int& codUsu, QWidget* parent)
+TPanel_pendencias::TPanel_pendencias(data::Connection& con, const int& codUsu, QWidget* parent)
     : QWidget(parent)
     , m_con(con)
     , m_codUsu(codUsu)

@@ -23,7 +23,7 @@ class TPanel_pendencias : public QWidget
 {
     Q_OBJECT
 public:
-    TPanel_pendencias(data::Connection& con, int& codUsu, QWidget* parent = nullptr);
+    TPanel_pendencias(data::Connection& con, const int& codUsu, QWidget* parent = nullptr);
 
     // Re-reads the list; false when the database failed (shown).
     bool abrir();
@@ -47,7 +47,7 @@ protected:
 
 private:
     data::Connection& m_con;
-    int& m_codUsu;
+    const int& m_codUsu;
     QList<lembretes::Pendencia> m_lista;
     QTableWidget* m_grade = nullptr;
     QWidget* m_detalhes = nullptr;

@@ -31,7 +31,10 @@ void installEmail(AgendaShell& desk)
     auto* servico = new email::ServicoEmail(desk, painel, painel);
     desk.services().provide<EmailApi>(servico);
 
-    desk.addUserChangedHook([painel] { painel->limparParaOutroUsuario(); });
+    desk.addUserObserver([painel](const CurrentUser&, UserEvent evento) {
+        if (evento == UserEvent::Changed)
+            painel->limparParaOutroUsuario();
+    });
 }
 
 } // namespace agenda

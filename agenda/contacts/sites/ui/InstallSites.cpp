@@ -13,7 +13,10 @@ void installSites(AgendaShell& desk)
     painel->hide();
     desk.setPanel(QStringLiteral("img_site"), painel);
     desk.setIconAction(QStringLiteral("img_site"), [painel] { painel->abrir(); });
-    desk.addUserChangedHook([painel] { painel->resetar(); });
+    desk.addUserObserver([painel](const CurrentUser&, UserEvent evento) {
+        if (evento == UserEvent::Changed)
+            painel->resetar();
+    });
 }
 
 } // namespace agenda

@@ -15,8 +15,12 @@ void installFinanceiro(AgendaShell& desk)
     desk.setIconAction(QStringLiteral("img_financeiro"), [painel] { painel->img_financeiroClick(); });
     desk.setMenuAction(QStringLiteral("mnuCategorias"), [painel] { painel->abrirLista(finance::Lista::Categoria); });
     desk.setMenuAction(QStringLiteral("mnuEspecies"), [painel] { painel->abrirLista(finance::Lista::Especie); });
-    desk.addUserChangedHook([painel] { painel->usuarioMudou(); });
-    desk.addLoginAcceptedHook([painel] { painel->aposLogin(); });
+    desk.addUserObserver([painel](const CurrentUser&, UserEvent evento) {
+        if (evento == UserEvent::Changed)
+            painel->usuarioMudou();
+        else if (evento == UserEvent::LoginAccepted)
+            painel->aposLogin();
+    });
 }
 
 } // namespace agenda

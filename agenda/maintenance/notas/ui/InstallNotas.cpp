@@ -14,7 +14,10 @@ void installNotas(AgendaShell& desk)
     painel->hide();
     desk.setPanel(QStringLiteral("Img_anotacao"), painel);
     desk.setIconAction(QStringLiteral("Img_anotacao"), [painel] { painel->Img_anotacaoClick(); });
-    desk.addUserChangedHook([painel] { painel->usuarioTrocado(); });
+    desk.addUserObserver([painel](const CurrentUser&, UserEvent evento) {
+        if (evento == UserEvent::Changed)
+            painel->usuarioTrocado();
+    });
 }
 
 } // namespace agenda

@@ -297,7 +297,7 @@ void TstMotor::persistenciaNaoRepeteOAtraso()
     inserir(QStringLiteral("A"), kDia, QTime(10, 15));
     m_usuario.setPersistenceMinutes(1);
     iniciar(QDateTime(kDia, QTime(10, 14, 1)));
-    m_usuario.persistenceCountdown = 2;
+    m_motor->reiniciarPersistencia(2);
     tickEm(QDateTime(kDia, QTime(10, 14, 2)));
     tickEm(QDateTime(kDia, QTime(10, 17, 30)));
     QCOMPARE(m_reacoes.alertas, QStringList { "A" });
@@ -412,13 +412,13 @@ void TstMotor::contasAPagar()
     QCOMPARE(m_reacoes.contas, alertas);
     if (!pode) {
         // The countdown stays at its end until the desk is hidden.
-        QCOMPARE(m_usuario.financialAlertCountdown, 0);
+        QCOMPARE(m_motor->contagemContas(), 0);
         m_reacoes.podeContas = true;
         ticks(1);
         QCOMPARE(m_financeiro.consultas, 1);
         QCOMPARE(m_reacoes.contas, 1);
     }
-    QCOMPARE(m_usuario.financialAlertCountdown, m_usuario.financialAlertInterval);
+    QCOMPARE(m_motor->contagemContas(), m_usuario.financialAlertInterval);
 }
 
 void TstMotor::falhaDoBancoParaOsLembretes()

@@ -636,8 +636,9 @@ void TstDesk::changeUser()
     login.setMainWindow(&main);
     login.positionOnUser(1);
     f.user.persistenceOn = true;
-    int changed = 0;
-    main.addUserChangedHook([&] { ++changed; });
+    // What the features are told: the event and the user they are given.
+    QList<QPair<int, QString>> told;
+    main.addUserObserver([&](const CurrentUser& u, UserEvent e) { told.append({ int(e), u.name }); });
 
     login.beginChangeUser(false);
     auto* list = login.findChild<QComboBox*>(QStringLiteral("cmb_usuario"));
@@ -648,7 +649,7 @@ void TstDesk::changeUser()
     login.acceptChange();
     QCOMPARE(f.services.messages.lastText(), TForm_login::invalidUserPasswordText());
     QCOMPARE(f.user.name, QString()); // nothing copied yet
-    QCOMPARE(changed, 0);
+    QVERIFY(told.isEmpty());
 
     entry->setText(QStringLiteral("xyz"));
     login.acceptChange();
@@ -657,7 +658,11 @@ void TstDesk::changeUser()
     QCOMPARE(f.user.alertSound, QStringLiteral("cumpro.wav")); // empty ALERTA
     QVERIFY(!f.user.persistenceOn); // TEMPO_PERS 0
     QCOMPARE(f.user.lockMode, QStringLiteral("INICIAL"));
-    QCOMPARE(changed, 1);
+    // Once each, in the order of a change: reread, the desk in use, then the change itself.
+    const QList<QPair<int, QString>> expected { { int(UserEvent::Changed), QStringLiteral("BRUNO") },
+        { int(UserEvent::LoginAccepted), QStringLiteral("BRUNO") },
+        { int(UserEvent::ChangeAccepted), QStringLiteral("BRUNO") } };
+    QCOMPARE(told, expected);
     QVERIFY(main.isVisible());
     QCOMPARE(main.userLabel()->text(), QStringLiteral("BRUNO"));
 }
@@ -676,7 +681,7 @@ void TstDesk::failedChangeKeepsTheUser()
     login.positionOnUser(1);
     users::loadIntoState(login.usersTable(), f.user);
     int changed = 0;
-    main.addUserChangedHook([&] { ++changed; });
+    main.addUserObserver([&](const CurrentUser&, UserEvent e) { changed += e == UserEvent::Changed ? 1 : 0; });
     f.connection->beginTrans();
 
     login.beginChangeUser(false);
@@ -765,7 +770,7 @@ void TstDesk::personalSettingsRefreshAtOnce()
     installCoreFeatures(main, login);
     main.show();
     int refreshed = 0;
-    main.addUserChangedHook([&] { ++refreshed; });
+    main.addUserObserver([&](const CurrentUser&, UserEvent e) { refreshed += e == UserEvent::Changed ? 1 : 0; });
     main.perUserRefresh(true);
     refreshed = 0;
 

@@ -49,7 +49,7 @@ struct Desk
 
     void open(Face face)
     {
-        form = std::make_unique<TForm_cadsenha>(shell, face);
+        form = std::make_unique<TForm_cadsenha>(shell, shell.current, face);
         form->show();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));

@@ -764,7 +764,7 @@ void TstLembretesUi::janelaDeLoginContasAPagar()
         }
     } financeiro;
     f.desk->services().provide<FinanceiroApi>(&financeiro);
-    f.desk->current.financialAlertCountdown = 2;
+    f.controle()->motor().reaviseContasEm(2);
     f.tickEm(QTime(10, 0, 1));
     QVERIFY(!login.isVisible());
     f.tickEm(QTime(10, 0, 2));
@@ -776,10 +776,10 @@ void TstLembretesUi::janelaDeLoginContasAPagar()
     QCOMPARE(reavise->currentText(), QStringLiteral("30mi"));
     // While the panel is up, the countdown brings no second one.
     const qsizetype sons = f.sons().size();
-    f.desk->current.financialAlertCountdown = 1;
+    f.controle()->motor().reaviseContasEm(1);
     f.tickEm(QTime(10, 0, 3));
     QCOMPARE(f.sons().size(), sons);
-    QCOMPARE(f.desk->current.financialAlertCountdown, 0);
+    QCOMPARE(f.controle()->motor().contagemContas(), 0);
 
     // "SEMPRE": the button turns the window into the password panel; the finance panel comes after it.
     control<QPushButton>(&login, "BTN_IR_FINANCEIRO")->click();
@@ -787,12 +787,12 @@ void TstLembretesUi::janelaDeLoginContasAPagar()
     QVERIFY(!financeiro.mostrar);
     QCOMPARE(control<QLabel>(&login, "LBL_TIT_LOGIN")->text(), TForm_login::fullCaption());
 
-    f.desk->current.financialAlertCountdown = 0;
+    f.controle()->motor().reaviseContasEm(0);
     f.tickEm(QTime(10, 0, 4));
     reavise->setCurrentIndex(reavise->findText(QStringLiteral("2h")));
     login.reject();
     QCOMPARE(f.desk->current.financialAlertInterval, 7200);
-    QCOMPARE(f.desk->current.financialAlertCountdown, 7200);
+    QCOMPARE(f.controle()->motor().contagemContas(), 7200);
 }
 
 void TstLembretesUi::variosNoMesmoMinuto_data()
