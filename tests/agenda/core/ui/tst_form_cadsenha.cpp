@@ -5,7 +5,6 @@
 #include "agenda/core/PasswordHash.h"
 #include "agenda/core/shell/AgendaShell.h"
 #include "agenda/core/ui/TForm_cadsenha.h"
-#include "platform/ProgramFolder.h"
 #include "platform/Services.h"
 
 #include "support/ShellStub.h"
@@ -19,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -640,10 +638,8 @@ void prepareSounds(const QString& programFolder)
 
 void TstFormCadsenha::personalSettings()
 {
-    QTemporaryDir program;
-    prepareSounds(program.path());
-    platform::setProgramFolder(program.path());
-    Desk d;
+    Desk d; // its program folder is the fixture's
+    prepareSounds(d.db.folder());
     d.db.addUser({ 1, QStringLiteral("ANA") });
     d.db.addUser({ 2, QStringLiteral("BETO"), QStringLiteral("Usuário Comum") });
     d.db.connection().execute(
@@ -668,8 +664,7 @@ void TstFormCadsenha::personalSettings()
 
     sounds->setCurrentIndex(sounds->findText(QStringLiteral("apito.wav")));
     d.click("BTN_TESTAR");
-    QCOMPARE(
-        d.services.sound.played, QStringList { QDir(program.path()).filePath(QStringLiteral("ALERTA/apito.wav")) });
+    QCOMPARE(d.services.sound.played, QStringList { QDir(d.db.folder()).filePath(QStringLiteral("ALERTA/apito.wav")) });
 
     days->setCurrentIndex(days->findText(QStringLiteral("15")));
     emit days->activated(days->currentIndex());
@@ -688,10 +683,8 @@ void TstFormCadsenha::personalSettings()
 
 void TstFormCadsenha::personalCancel()
 {
-    QTemporaryDir program;
-    prepareSounds(program.path());
-    platform::setProgramFolder(program.path());
-    Desk d;
+    Desk d; // its program folder is the fixture's
+    prepareSounds(d.db.folder());
     d.db.addUser({ 1, QStringLiteral("ANA") });
     d.db.connection().execute(QStringLiteral("UPDATE SENHAS SET ALERTA='sino.wav', AVISAR_ANIV=1, DIAS_ANTES=5"));
     d.shell.current.code = 1;

@@ -1,54 +1,25 @@
 #pragma once
 
-// A fresh agenda database in a temporary folder, with helpers to put users,
-// contacts and appointments in it. Shared by the users logic and window tests.
+// The kit's fixture with helpers to put users, contacts and appointments in
+// it. Shared by the users logic and window tests.
 
-#include "agenda/core/PasswordHash.h"
-#include "agenda/core/data/Connection.h"
-#include "agenda/core/data/Schema.h"
-#include "support/TestServer.h"
+#include "support/AgendaFixture.h"
+#include "support/Usuarios.h"
 
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 namespace fixture {
 
-struct User
-{
-    int code = 1;
-    QString name;
-    QString level = QStringLiteral("Administrador");
-    QString password = QStringLiteral("abc");
-    QString tipo = QStringLiteral("SEMPRE");
-    bool primario = false;
-};
+using User = testkit::User;
 
+// The kit's fixture without users; the users' tests add theirs with rights and passwords.
 class UsersDb
 {
 public:
-    UsersDb()
-    {
-        QVERIFY2(m_dir.isValid(), "no temporary folder");
-        m_location = testkit::agendaLocation(m_dir.path());
-        data::Schema::create(m_location);
-        m_connection = std::make_unique<data::Connection>(m_location);
-    }
+    data::Connection& connection() { return *m_fixture.connection; }
+    QString folder() const { return m_fixture.folder(); }
 
-    data::Connection& connection() { return *m_connection; }
-    QString folder() const { return m_dir.path(); }
-
-    void addUser(const User& u)
-    {
-        m_connection->execute(
-            QStringLiteral("INSERT INTO SENHAS (COD_USU, USUARIO, SENHA_AG, NIVEL, TIPO, PRIMARIO, BLOQ_LOGIN, "
-                           "MOSTRAR_INI, TEMPO_PERS, ALERTA, AVISAR_ANIV, DIAS_ANTES) "
-                           "VALUES (:COD, :NOME, :SENHA, :NIVEL, :TIPO, :PRIM, 1, 1, 10, '', 0, 0)"),
-            { { QStringLiteral("COD"), u.code }, { QStringLiteral("NOME"), u.name },
-                { QStringLiteral("SENHA"), agenda::password::hash(u.password) }, { QStringLiteral("NIVEL"), u.level },
-                { QStringLiteral("TIPO"), u.tipo }, { QStringLiteral("PRIM"), u.primario } });
-    }
+    void addUser(const User& u) { testkit::addUser(*m_connection, u); }
 
     // Two contacts, one contact group and one appointment owned by the user.
     void addOwnedRows(int code)
@@ -79,9 +50,8 @@ public:
     }
 
 private:
-    QTemporaryDir m_dir;
-    QString m_location;
-    std::unique_ptr<data::Connection> m_connection;
+    testkit::AgendaFixture m_fixture { QStringList() };
+    std::unique_ptr<data::Connection>& m_connection = m_fixture.connection;
 };
 
 } // namespace fixture

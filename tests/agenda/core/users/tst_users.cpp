@@ -4,6 +4,7 @@
 #include "agenda/core/TentativasLogin.h"
 #include "agenda/core/Users.h"
 #include "agenda/core/data/DataSet.h"
+#include "agenda/core/data/Schema.h"
 #include "platform/SettingsStore.h"
 
 #include <QDir>
