@@ -58,18 +58,6 @@ std::optional<QTime> lerHoraDigitada(const QString& texto)
     return hora;
 }
 
-QString mensagemHoraInvalida()
-{
-    return QStringLiteral("Hora Inválida");
-}
-
-QString mensagemDuracaoInvalida()
-{
-    return QStringLiteral(
-        "Hora Inválida. Digite o horário no formato HH:MM ( Hora:Minuto )... e não esqueça de digitar "
-        "os \":\" ( 2 pontos ) entre hora e Minuto");
-}
-
 std::optional<RecusaCompromisso> verificarCompromisso(
     const QString& titulo, const std::optional<QDate>& data, const std::optional<QTime>& hora, const QDateTime& agora)
 {
@@ -119,11 +107,6 @@ QString textoConflito(const CompromissoMarcado& c)
         + QStringLiteral("\rHORA: ") + br::shortTime(c.hora) + QStringLiteral(" --> PREVISÃO PARA DURAR POR [")
         + br::shortTime(c.duracao.isValid() ? c.duracao : QTime(0, 0))
         + QStringLiteral("]\r\rDESEJA CONTINUAR A MARCAÇÃO NESTA MESMA DATA E HORA?");
-}
-
-QString tituloConflito()
-{
-    return QStringLiteral("[ AVISO IMPORTANTE ]");
 }
 
 QString sqlCompromissosDoDia()
@@ -191,12 +174,6 @@ QVariantMap valoresDaLinha(const NovoCompromisso& c, int usuarioAtual, const QSt
     return v;
 }
 
-QString mensagemFalhaInclusao()
-{
-    return QStringLiteral("Falha na inclusão dos Compromissos. É fortemente aconselhado que se faça uma Compactação e "
-                          "Organização dos dados. Acesse o Menu Opções e escolha COMPACTAR/ORGANIZAR DADOS");
-}
-
 QString rotuloDaColuna(const QString& coluna)
 {
     static const QHash<QString, QString> rotulos {
@@ -224,11 +201,6 @@ QString mensagemAlteradoPorOutro(const QStringList& colunas)
     return QStringLiteral("Outro usuário alterou este compromisso (%1) depois que você o abriu. Nada foi gravado: o "
                           "que você digitou continua na tela. Feche-o, abra-o de novo e refaça a alteração.")
         .arg(rotulos.join(QStringLiteral(", ")));
-}
-
-QString mensagemExcluidoPorOutro()
-{
-    return QStringLiteral("Este compromisso não existe mais: outro usuário pode tê-lo excluído. Nada foi gravado.");
 }
 
 } // namespace appointments

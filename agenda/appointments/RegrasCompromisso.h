@@ -1,5 +1,7 @@
 #pragma once
 
+#include "agenda/appointments/TextosCompromissos.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -30,9 +32,6 @@ bool textoDeMascaraVazio(const QString& texto);
 
 // A time typed as "hh:mm" (minutes only); nullopt when empty or not a time of day.
 std::optional<QTime> lerHoraDigitada(const QString& texto);
-// Leaving the time box with a value that is not a time, and the duration box.
-QString mensagemHoraInvalida();
-QString mensagemDuracaoInvalida();
 
 enum class CampoCompromisso { Nenhum, Titulo, Data, Horario };
 
@@ -66,7 +65,6 @@ std::optional<CompromissoMarcado> primeiroConflito(
 
 // The Yes/No question about a conflict (error icon, No as default) and its title.
 QString textoConflito(const CompromissoMarcado& c);
-QString tituloConflito();
 
 // The open appointments of one user and day, with user values bound as
 // parameters :USUARIO and :DATA.
@@ -102,15 +100,11 @@ QString tituloCompartilhado(const QString& titulo, const QString& nomeCriador);
 // the creator's name in its title.
 QVariantMap valoresDaLinha(const NovoCompromisso& c, int usuarioAtual, const QString& nomeUsuarioAtual);
 
-// Shown when inserting fails.
-QString mensagemFalhaInclusao();
-
 // The editor's label of a column it writes ("Título", "Data" ...).
 QString rotuloDaColuna(const QString& coluna);
 // The editor's save refused: another copy changed these columns since the
 // editor showed the appointment (named by their labels), or deleted it.
 // What was typed stays in the editor.
 QString mensagemAlteradoPorOutro(const QStringList& colunas);
-QString mensagemExcluidoPorOutro();
 
 } // namespace appointments

@@ -53,7 +53,7 @@ QString inicioConsulta()
 
 void condicaoGrupo(QString& sql, QVariantMap& params, const QString& grupo)
 {
-    if (grupo.isEmpty() || grupo.compare(grupoTodos(), Qt::CaseInsensitive) == 0)
+    if (grupo.isEmpty() || grupo.compare(grupoTodos.toString(), Qt::CaseInsensitive) == 0)
         return;
     sql += QStringLiteral(" AND TIPO=:TIPO");
     params.insert(QStringLiteral("TIPO"), grupo);
@@ -130,14 +130,9 @@ ResultadoAviso verificarAvisoAniversario(
     return r;
 }
 
-QString grupoTodos()
-{
-    return QStringLiteral("TODOS");
-}
-
 bool pertenceAoGrupo(const Aniversariante& c, const QString& grupo)
 {
-    if (grupo.isEmpty() || grupo.compare(grupoTodos(), Qt::CaseInsensitive) == 0)
+    if (grupo.isEmpty() || grupo.compare(grupoTodos.toString(), Qt::CaseInsensitive) == 0)
         return true;
     // The database compares texts without regard to case; so does this filter.
     return c.tipo.trimmed().compare(grupo.trimmed(), Qt::CaseInsensitive) == 0;
@@ -166,7 +161,7 @@ QString filtroAniversariantesDoDia(const QDate& data, const QString& grupo)
     const QString mes = doisDigitos(data.month());
     QString f = QStringLiteral("(DIANASC='%1' OR DIANASC='%2') AND (MESNASC='%3' OR MESNASC='%4')")
                     .arg(dia, QString::number(data.day()), mes, QString::number(data.month()));
-    if (!grupo.isEmpty() && grupo.compare(grupoTodos(), Qt::CaseInsensitive) != 0) {
+    if (!grupo.isEmpty() && grupo.compare(grupoTodos.toString(), Qt::CaseInsensitive) != 0) {
         QString g = grupo;
         g.replace(u'\'', QStringLiteral("''"));
         f += QStringLiteral(" AND TIPO='") + g + u'\'';

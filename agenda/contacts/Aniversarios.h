@@ -1,5 +1,7 @@
 #pragma once
 
+#include "agenda/contacts/TextosContatos.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -71,8 +73,6 @@ struct ResultadoAviso
 ResultadoAviso verificarAvisoAniversario(
     bool avisarAniv, int diasAntes, const QDate& hoje, const QList<Aniversariante>& contatos);
 
-// The group choice that selects every contact type.
-QString grupoTodos(); // "TODOS"
 bool pertenceAoGrupo(const Aniversariante& c, const QString& grupo);
 
 // A query over FONES with its parameters; it is also the birthday selection

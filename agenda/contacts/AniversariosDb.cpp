@@ -27,7 +27,7 @@ QList<Aniversariante> aniversariantesDe(const data::DataSet& ds)
 QList<Aniversariante> aniversariantesDoDia(data::Connection& connection, int codUsu, const QDate& data)
 {
     data::DataSet ds(connection);
-    aplicarConsulta(ds, consultaAniversariantesDoDia(data, grupoTodos(), codUsu));
+    aplicarConsulta(ds, consultaAniversariantesDoDia(data, grupoTodos.toString(), codUsu));
     ds.open();
     return aniversariantesDe(ds);
 }

@@ -20,13 +20,6 @@ QString forceCapitals(const QString& text)
     return out;
 }
 
-QString permRecMissingText()
-{
-    return QStringLiteral("Caso ao Acessar o Cadastro de Usuários ou Contas a Receber apresente Erro, você terá que "
-                          "Atualizar sua Base de Dados para a versão 3.5 VIA menu OPÇÕES/MANUTENÇÃO/Atualizar Banco de "
-                          "dados.\r\rDetalhe(PERM_REC)");
-}
-
 bool loadIntoState(const data::DataSet& row, CurrentUser& user)
 {
     user.code = row.asInteger(QStringLiteral("COD_USU"));
@@ -192,12 +185,6 @@ int nextUserCode(data::Connection& connection)
     return 0;
 }
 
-QString tableFullText()
-{
-    return QStringLiteral("Não é possível cadastrar mais usuários: todos os 255 códigos de usuário estão em uso. "
-                          "Exclua um usuário que não use mais a agenda.");
-}
-
 QString primaryRefusal(platform::SettingsStore& settings, int rowCode, int usersAfterSave)
 {
     if (usersAfterSave <= 1)
@@ -209,12 +196,6 @@ QString primaryRefusal(platform::SettingsStore& settings, int rowCode, int users
                           "Usuário Primário:[ ")
         + stored + QStringLiteral(" ]") + QStringLiteral("\r\r")
         + QStringLiteral("Para você torna-se um usuário primário, o atual terá que ceder.");
-}
-
-QString primaryReadFailureText()
-{
-    return QStringLiteral("Erro ao tentar identificar se já existe usuário primário. Se alguém alterou o Sistema de "
-                          "Registro da Agenda, terá que reinstalá-la.");
 }
 
 void recordPrimary(platform::SettingsStore& settings, bool ticked, int code, const QString& name)
@@ -234,12 +215,6 @@ void forgetPrimary(platform::SettingsStore& settings, int code)
 {
     if (cfg::kUsuDia.read(settings).trimmed() == QString::number(code))
         cfg::kUsuDia.write(settings, QString());
-}
-
-QString primaryWriteFailureText()
-{
-    return QStringLiteral("Houve falha para ao tentar gravar no Registro do Windows o usuário primário. Demais "
-                          "processamentos estão normais.");
 }
 
 QString modeForSave(const QString& databaseFolder, int storedRows)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CurrentUser.h"
+#include "agenda/core/TextosUsuarios.h"
 
 #include <QDateTime>
 #include <QString>
@@ -30,7 +31,6 @@ QString forceCapitals(const QString& text);
 // Copies a SENHAS row into the current-user state. Returns false when the
 // row lacks PERM_REC (a database of the older layout); the permission then stays off.
 bool loadIntoState(const data::DataSet& row, CurrentUser& user);
-QString permRecMissingText();
 
 // What the maintenance panel holds when "&SALVAR" is pressed.
 struct SaveRequest
@@ -104,7 +104,6 @@ QString nomeDoUsuario(data::Connection& connection, int code);
 // Codes are one byte: when that code is above 255 or already taken, the
 // smallest free code; 0 when all 255 codes are taken.
 int nextUserCode(data::Connection& connection);
-QString tableFullText();
 
 // The primary user of this computer lives in the settings values "USU_DIA"
 // (code) and "NOME_PRIMARIO" (name). Setting errors are thrown as platform::SettingsError.
@@ -112,12 +111,10 @@ QString tableFullText();
 // Refusal text when ticking PRIMARIO on the row rowCode while another user is
 // the primary one; empty when allowed. usersAfterSave counts the row being inserted.
 QString primaryRefusal(platform::SettingsStore& settings, int rowCode, int usersAfterSave);
-QString primaryReadFailureText();
 // After a save: records the row as primary, or forgets it when it was the primary and is no longer ticked.
 void recordPrimary(platform::SettingsStore& settings, bool ticked, int code, const QString& name);
 // Before a deletion: the deleted user stops being the primary one.
 void forgetPrimary(platform::SettingsStore& settings, int code);
-QString primaryWriteFailureText();
 
 // MODO of a saved row: "REDE" when a database folder is configured or the
 // table already holds rows (storedRows, without the row being inserted); else empty.

@@ -40,7 +40,7 @@ void MotorLembretes::passoMinuto()
         marcas = lerMarcasUsuarios(m_con, m_usuario.code);
     } catch (const data::DbError&) {
         m_parado = true;
-        m_reacoes.falhaGrave(mensagemFalhaBancoUsuarios());
+        m_reacoes.falhaGrave(mensagemFalhaBancoUsuarios.toString());
         return;
     }
     QList<CompromissoDevido> lista;
@@ -48,7 +48,7 @@ void MotorLembretes::passoMinuto()
         lista = compromissosDevidos(m_con, m_usuario.code, devidos->primeiro, devidos->ultimo);
     } catch (const data::DbError&) {
         m_parado = true;
-        m_reacoes.falhaGrave(mensagemFalhaBancoCompromisso());
+        m_reacoes.falhaGrave(mensagemFalhaBancoCompromisso.toString());
         return;
     }
     // Marked before alerting: a window that runs the event loop while it
@@ -170,7 +170,7 @@ bool MotorLembretes::adiar(qint64 codigo, int minutos)
     try {
         return adiarCompromisso(m_con, m_usuario.code, codigo, minutos);
     } catch (const data::DbError& e) {
-        m_reacoes.falha(mensagemFalhaBancoCompromisso() + QStringLiteral("\r\r") + e.text());
+        m_reacoes.falha(mensagemFalhaBancoCompromisso.toString() + QStringLiteral("\r\r") + e.text());
         return false;
     }
 }

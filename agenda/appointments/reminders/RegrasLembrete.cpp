@@ -46,12 +46,6 @@ QStringList itensAdiamento()
         QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("60"), QStringLiteral("+") };
 }
 
-QString textoAdiarMaisDe60()
-{
-    return QStringLiteral("Para adiar por um período superior a 60 minutos, você terá que acessar o compromisso e "
-                          "alterar a hora e data manualmente.");
-}
-
 int minutosDoAdiamento(const QString& item)
 {
     bool ok = false;
@@ -165,72 +159,9 @@ QString textoAgoraHa(const QTime& hora)
     return QStringLiteral("HÁ COMPROMISSO AGORA: (") + br::shortTime(hora) + u')';
 }
 
-QString mensagemFalhaBancoUsuarios()
-{
-    return QStringLiteral(
-        "Houve falha ao acessar o Banco de Dados da Agenda. Se estiver em rede, possa que o servidor tenha sido "
-        "desligado, Solução: \r\r- Acesse o Menu OPÇÕES/Encerrar e encerre completamente a agenda e Reabra\r\r- Ou "
-        "Click com o Botão Direito no ícone da agenda na bandeja do Sistema, próximo ao relógio do Windows e escolha "
-        "ENCERRAR. Em seguida, reabra.");
-}
-
-QString mensagemFalhaBancoCompromisso()
-{
-    return QStringLiteral("Houve falha ao acessar o Banco de Dados da Agenda. Se estiver em rede, possa que o "
-                          "servidor tenha sido desligado, então você terá que encerrar a agenda pelo Menu "
-                          "OPÇÕES/Encerrar. Em seguida, reabra.");
-}
-
 QString mensagemFalhaPersistencia(const QString& detalhe)
 {
     return QStringLiteral("Houve falha no Sistema de Persistência: ") + detalhe;
-}
-
-QString tituloFalhaEmail()
-{
-    return QStringLiteral("Houve falha no envio de compromisso(s) por e-mail ");
-}
-
-QString textoFalhaEmail()
-{
-    return QStringLiteral("Verifique se há Conexão com a Internet ou se a conta de e-mail está correta e funcionando.");
-}
-
-QString textoSemCompromissosAEnviar()
-{
-    return QStringLiteral("Não há compromissos a enviar!");
-}
-
-QString textoGrampoSemCompromisso()
-{
-    return QStringLiteral("Impossível está operação sem compromisso.");
-}
-
-QString textoFalhaGrampo()
-{
-    return QStringLiteral("Houve falha na gravação do Status do compromisso, por favor, feche o compromisso "
-                          "grampeado na tela e repita a operação.");
-}
-
-QString textoCumprirNaoEncontrado()
-{
-    return QStringLiteral("Não foi possível encontrar o registro do compromisso para cumprir. Tente fazer esse "
-                          "processo normalmente na tela de compromissos!");
-}
-
-QString textoFecharNaoEncontrado()
-{
-    return QStringLiteral("Não foi possível encontrar o registro para atualizar, talvez você já o tenha excluído.");
-}
-
-QString textoPendenciaCumprida()
-{
-    return QStringLiteral("Pendência de Compromisso cumprido com sucesso!");
-}
-
-QString textoCompromissoExcluido()
-{
-    return QStringLiteral("Compromisso excluído");
 }
 
 QList<EstiloEtiqueta> estilosEtiqueta()

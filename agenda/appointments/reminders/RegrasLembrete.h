@@ -1,5 +1,7 @@
 #pragma once
 
+#include "agenda/appointments/reminders/TextosLembrete.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -54,7 +56,6 @@ Horario adiar(const QDate& data, const QTime& hora, int minutos);
 
 // The postponement list: "  ", "1", "2", "5", "10", "15", "30", "60", "+".
 QStringList itensAdiamento();
-QString textoAdiarMaisDe60();
 // The minutes of a choice of the list; 0 for the blank and for "+".
 int minutosDoAdiamento(const QString& item);
 
@@ -122,18 +123,7 @@ QString textoListaPorEmail(const QString& usuario, const QList<LinhaDaLista>& li
 
 // Texts of the reminder windows and messages.
 QString textoAgoraHa(const QTime& hora); // "HÁ COMPROMISSO AGORA: (HH:MM)"
-QString mensagemFalhaBancoUsuarios();
-QString mensagemFalhaBancoCompromisso();
 QString mensagemFalhaPersistencia(const QString& detalhe);
-QString tituloFalhaEmail();
-QString textoFalhaEmail();
-QString textoSemCompromissosAEnviar();
-QString textoGrampoSemCompromisso();
-QString textoFalhaGrampo();
-QString textoCumprirNaoEncontrado();
-QString textoFecharNaoEncontrado();
-QString textoPendenciaCumprida();
-QString textoCompromissoExcluido();
 
 // The label pictures: "et1" ... "et20", with the menu entries that choose them.
 struct EstiloEtiqueta

@@ -4,14 +4,9 @@
 
 namespace appointments {
 
-QString tipoTodos()
-{
-    return QStringLiteral("Todos");
-}
-
 QStringList itensFiltroTipo()
 {
-    return QStringList { tipoTodos() } + tiposDeCompromisso();
+    return QStringList { tipoTodos.toString() } + tiposDeCompromisso();
 }
 
 QStringList itensDuracao()
@@ -46,52 +41,6 @@ int codigoDaEntrada(const QString& entrada)
     bool ok = false;
     const int codigo = entrada.section(u'-', 0, 0).trimmed().toInt(&ok);
     return ok ? codigo : -1;
-}
-
-QString mensagemFalhaLista()
-{
-    return QStringLiteral("Houve falha ao acessa o Banco de Dados da Agenda. Se estiver em rede, possa que o servidor "
-                          "tenha sido desligado, então você terá que encerrar a agenda pelo Menu OPÇÕES/Encerrar. Em "
-                          "seguida, reabra.");
-}
-
-QString textoDicas()
-{
-    return QStringLiteral("DICAS IMPORTANTES:\r\r- TIPO--> Informe que tipo de Compromisso você está marcando ( uma "
-                          "Tarefa diária, uma Reunião etc). Dentro do campo, basta digitar a Letra Inicial que o "
-                          "sistema seleciona.\r- Previsão para Durar (formato em horas:minutos)--> Por quanto tempo "
-                          "você estará ocupado neste Compromisso?... caso seja uma ligação, um recado, algo rápido, "
-                          "deixe no padrão ( \"00:00\" ).\r- A tecla ESQ leva o cursor direto para o campo DATA, use-a "
-                          "sempre que achar necessário.");
-}
-
-QString mensagemSemContaEmail()
-{
-    return QStringLiteral("Você precisa ter uma Conta de E-mail devidamente configurada aqui na Tarvo Agenda Devo, "
-                          "para usar esse recurso. Acesse ao menu Opções/Configurar Conta de e-mail");
-}
-
-QString tituloPerguntaSalvar()
-{
-    return QStringLiteral("Tarvo Agenda 3.5 Devo");
-}
-
-QString perguntaSalvar()
-{
-    return QStringLiteral("Você não salvou as alterações atuais, deseja salvar?");
-}
-
-QString perguntaExcluirCumpridos()
-{
-    return QStringLiteral("Você deseja excluir os compromissos já cumpridos? Esse procedimento não afetará em nada aos "
-                          "demais compromissos e ainda liberará mais espaço no Banco de Dados e melhorando o "
-                          "desempenho da Agenda. Deseja Continuar?");
-}
-
-QString mensagemExclusaoCumpridos()
-{
-    return QStringLiteral("Exclusão efetuada com sucesso. É recomendado que vez ou outra seja feita a Reorganização "
-                          "dos Dados, em Opções/Manutenção e Compactar/Reorganizar Dados.");
 }
 
 } // namespace appointments

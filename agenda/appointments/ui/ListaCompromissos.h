@@ -1,5 +1,7 @@
 #pragma once
 
+#include "agenda/appointments/TextosCompromissos.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -8,8 +10,6 @@
 // its lists and messages from these, and tests read them directly.
 namespace appointments {
 
-// The type filter's first item: no condition on TIPO.
-QString tipoTodos();
 // "Todos" followed by the nine types.
 QStringList itensFiltroTipo();
 
@@ -20,14 +20,5 @@ QStringList itensHorario();
 // The entry of the sharing list for a user ("3-MARIA"), and the user code read back from it.
 QString entradaUsuario(int codUsu, const QString& nome);
 int codigoDaEntrada(const QString& entrada);
-
-// Texts of the panel and the editor.
-QString mensagemFalhaLista();
-QString textoDicas();
-QString mensagemSemContaEmail();
-QString tituloPerguntaSalvar();
-QString perguntaSalvar();
-QString perguntaExcluirCumpridos();
-QString mensagemExclusaoCumpridos();
 
 } // namespace appointments

@@ -197,7 +197,7 @@ void TPanel_compromissos::montarLista()
         data::DataSet todos(m_main.connection());
         // An appointment without a done mark is not done either.
         if (!dbStep([&] { appointments::abrirNaoCumpridos(todos, m_main.user().code); },
-                erroComDetalhe(appointments::mensagemFalhaLista() + QStringLiteral("\r\r"))))
+                erroComDetalhe(appointments::mensagemFalhaLista.toString() + QStringLiteral("\r\r"))))
             return;
         platform::messages().show(
             QStringLiteral("Total de compromissos a serem exportados....:") + QString::number(todos.recordCount()));
@@ -498,7 +498,7 @@ void TPanel_compromissos::MonthCalendar1Click()
                 }
                 m_tabcomp->setFiltered(true);
             },
-            erroComDetalhe(appointments::mensagemFalhaLista() + QStringLiteral("\r\r"))))
+            erroComDetalhe(appointments::mensagemFalhaLista.toString() + QStringLiteral("\r\r"))))
         return;
     aplicarColunas(mensal);
     if (mensal) {
@@ -618,7 +618,7 @@ void TPanel_compromissos::img_compromissosClick()
     m_main.showPanel(this);
     int pendentes = 0;
     dbStep([&] { pendentes = appointments::contarPendentes(m_main.connection(), m_main.user().code); },
-        erroComDetalhe(appointments::mensagemFalhaLista() + QStringLiteral("\r\r")));
+        erroComDetalhe(appointments::mensagemFalhaLista.toString() + QStringLiteral("\r\r")));
     if (pendentes > 0) {
         m_avisoPend->show();
         m_main.startPendingBlink(m_avisoPend);
@@ -659,7 +659,7 @@ void TPanel_compromissos::reconstruirListaUsuarios()
                 item->setCheckState(Qt::Unchecked);
             }
         },
-        erroComDetalhe(appointments::mensagemFalhaLista() + QStringLiteral("\r\r")));
+        erroComDetalhe(appointments::mensagemFalhaLista.toString() + QStringLiteral("\r\r")));
     // Sharing needs somebody to share with.
     m_compartilhar->setEnabled(m_checkList->count() >= 1);
 }
@@ -681,14 +681,14 @@ void TPanel_compromissos::aoMostrarDesk()
 
 void TPanel_compromissos::mnuExcluirCumpridosClick()
 {
-    if (!platform::messages().askYesNo(appointments::perguntaExcluirCumpridos(), kTitulo)) {
+    if (!platform::messages().askYesNo(appointments::perguntaExcluirCumpridos.toString(), kTitulo)) {
         platform::messages().show(QStringLiteral("Exclusão cancelada."));
         return;
     }
     if (!dbStep([&] { appointments::excluirCumpridos(m_main.connection(), m_main.user().code); },
             erroComDetalhe(QStringLiteral("Houve falha na exclusão!\r\r"))))
         return;
-    platform::messages().show(appointments::mensagemExclusaoCumpridos());
+    platform::messages().show(appointments::mensagemExclusaoCumpridos.toString());
     m_usuarioAberto = -1;
     MonthCalendar1Click();
     avisar(Mudanca::Excluidos, 0);
@@ -868,7 +868,7 @@ bool TPanel_compromissos::Chamar_dados_compromisso(qint64 codigoN)
                 m_tabcomp->cancel();
             posicionado = posicionar(codigoN);
         },
-        [this](const data::DbError& e) { erroBanco(appointments::mensagemFalhaLista(), e.text()); });
+        [this](const data::DbError& e) { erroBanco(appointments::mensagemFalhaLista.toString(), e.text()); });
     if (!posicionado)
         return false;
     DBGrid1Click(m_tabcomp->recNo());
@@ -914,7 +914,7 @@ void TPanel_compromissos::BTN_NOVOClick()
 
 void TPanel_compromissos::BTN_DICASClick()
 {
-    platform::messages().show(appointments::textoDicas());
+    platform::messages().show(appointments::textoDicas.toString());
 }
 
 void TPanel_compromissos::T_HORARIOExit()
@@ -923,7 +923,7 @@ void TPanel_compromissos::T_HORARIOExit()
     if (appointments::textoDeMascaraVazio(texto))
         return;
     if (!appointments::lerHoraDigitada(texto)) {
-        platform::messages().show(appointments::mensagemHoraInvalida());
+        platform::messages().show(appointments::mensagemHoraInvalida.toString());
         m_horario->setEditText(QString());
     }
 }
@@ -931,7 +931,7 @@ void TPanel_compromissos::T_HORARIOExit()
 void TPanel_compromissos::cmb_durarExit()
 {
     if (!appointments::lerHoraDigitada(m_durar->currentText()))
-        platform::messages().show(appointments::mensagemDuracaoInvalida());
+        platform::messages().show(appointments::mensagemDuracaoInvalida.toString());
 }
 
 void TPanel_compromissos::CK_EMAILClick(bool checked)
@@ -944,9 +944,9 @@ void TPanel_compromissos::CK_EMAILClick(bool checked)
                 EmailApi* email = m_main.services().find<EmailApi>();
                 contas = email && email->temConta(m_main.user().code) ? 1 : 0;
             },
-            erroComDetalhe(appointments::mensagemFalhaLista() + QStringLiteral("\r\r")));
+            erroComDetalhe(appointments::mensagemFalhaLista.toString() + QStringLiteral("\r\r")));
         if (contas == 0) {
-            platform::messages().show(appointments::mensagemSemContaEmail());
+            platform::messages().show(appointments::mensagemSemContaEmail.toString());
             m_email->setChecked(false);
             return;
         }
@@ -1052,20 +1052,20 @@ bool TPanel_compromissos::gravar()
     }
     const std::optional<QTime> duracao = appointments::lerHoraDigitada(m_durar->currentText());
     if (!duracao) {
-        platform::messages().show(appointments::mensagemDuracaoInvalida());
+        platform::messages().show(appointments::mensagemDuracaoInvalida.toString());
         m_durar->setFocus();
         return false;
     }
 
     const CurrentUser& u = m_main.user();
     const auto doDia = dbValue([&] { return appointments::lerCompromissosDoDia(m_main.connection(), u.code, *data); },
-        [this](const data::DbError& e) { erroBanco(appointments::mensagemFalhaLista(), e.text()); });
+        [this](const data::DbError& e) { erroBanco(appointments::mensagemFalhaLista.toString(), e.text()); });
     if (!doDia)
         return false;
     const auto editado = m_modo == Modo::Editando ? m_codigoEditado : std::nullopt;
     if (auto conflito = appointments::primeiroConflito(*doDia, *hora, editado)) {
         const bool continuar = platform::messages().askYesNo(appointments::textoConflito(*conflito),
-            appointments::tituloConflito(), platform::MsgIcon::Error, platform::Answer::No);
+            appointments::tituloConflito.toString(), platform::MsgIcon::Error, platform::Answer::No);
         if (!continuar)
             return false;
     }
@@ -1096,7 +1096,7 @@ bool TPanel_compromissos::gravar()
                 erroComDetalhe(QStringLiteral("Falha ao alterar o Compromisso.") + QStringLiteral("\r\r"))))
             return false;
         if (r.estado == appointments::AlteracaoCompromisso::Estado::Excluido) {
-            platform::messages().warning(appointments::mensagemExcluidoPorOutro());
+            platform::messages().warning(appointments::mensagemExcluidoPorOutro.toString());
             return false;
         }
         if (r.estado == appointments::AlteracaoCompromisso::Estado::Conflito) {
@@ -1120,7 +1120,7 @@ bool TPanel_compromissos::gravar()
                 if (!m_naoQuero->isChecked())
                     incluido = appointments::DadosDeInserir(con, c, u.code, u.name);
             },
-            erroComDetalhe(appointments::mensagemFalhaInclusao() + QStringLiteral("\r\r"))))
+            erroComDetalhe(appointments::mensagemFalhaInclusao.toString() + QStringLiteral("\r\r"))))
         return false;
     m_naoQuero->setChecked(false);
     // What was inserted stays; the appointment itself is saved.
@@ -1146,7 +1146,7 @@ bool TPanel_compromissos::gravar()
                     platform::messages().show(r.recusa);
             }
         },
-        erroComDetalhe(appointments::mensagemFalhaInclusao() + QStringLiteral("\r\r")));
+        erroComDetalhe(appointments::mensagemFalhaInclusao.toString() + QStringLiteral("\r\r")));
     m_ultimoTipo = c.tipo;
     m_alterado = false;
     m_usuarioAberto = -1;
@@ -1241,7 +1241,8 @@ void TPanel_compromissos::fecharEditor()
 {
     // Asked before anything is hidden, so that a refused save keeps what was typed on screen.
     if (m_alterado && !m_editor->isHidden()
-        && platform::messages().askYesNo(appointments::perguntaSalvar(), appointments::tituloPerguntaSalvar())) {
+        && platform::messages().askYesNo(
+            appointments::perguntaSalvar.toString(), appointments::tituloPerguntaSalvar.toString())) {
         if (gravar())
             fecharEditor();
         return;

@@ -117,13 +117,6 @@ Classe classePorTexto(const QString& texto)
     return Classe::Outra;
 }
 
-QString textoSemConta()
-{
-    return QStringLiteral(
-        "Você não possui conta SMTP/POP3 configurada para o envio de e-mail pelo programa. Para criar "
-        "um conta SMTP/POP3 acesse o Menu Opções e escolha \"Configurar Conta de E-mail\".");
-}
-
 QString textoFalhaPainel(const ResultadoEnvio& r)
 {
     switch (r.etapa) {
@@ -206,25 +199,6 @@ QString checarTeste(const QString& destinatario, int porta)
     if (!temArroba(destinatario) || !temPonto(destinatario))
         return QStringLiteral("Este e-mail não parece ser um e-mail válido, confira a digitação do mesmo!");
     return {};
-}
-
-QString assuntoTeste()
-{
-    return QStringLiteral("E-mail pelo Tarvo Agenda 3.5");
-}
-
-QString textoTeste()
-{
-    return QStringLiteral(
-        "Você recebeu esse e-mail enviado diretamente do Tarvo Agenda 3.5 Devo. Parabéns! Seu "
-        "programa de envio de e-mail pelo Tarvo Agenda foi configurado corretamente. Bons Trabalhos.");
-}
-
-QString textoMensagemEnviadaTeste()
-{
-    return QStringLiteral("Mensagem enviada. Para certificar-se do sucesso, aguarde +- 1 minuto e tente recebê-la em "
-                          "seu WebMail ou no Outlook!. Caso não a receba, repita a operação com outro e-mail ou "
-                          "certifique-se de tê-lo digitado corretamente");
 }
 
 } // namespace email

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agenda/contacts/email/TextosEmail.h"
 #include "platform/Setting.h"
 
 #include <QString>
@@ -94,9 +95,8 @@ struct ResultadoEnvio
     bool ok() const { return etapa == Etapa::Concluido; }
 };
 
-// ---- Texts
+// ---- Texts built from values (the fixed ones are in TextosEmail.h)
 
-QString textoSemConta();
 // The panel's message for a failure that stopped the send; empty when there is none.
 QString textoFalhaPainel(const ResultadoEnvio& r);
 // The account window's message in test mode; empty when there is none.
@@ -107,9 +107,5 @@ QString textoRecusados(const QStringList& recusados);
 // The checks of a test or notice send before any connection: the message
 // for an empty recipient, an empty port or an address without "@" or "."; empty when it may go.
 QString checarTeste(const QString& destinatario, int porta);
-
-QString assuntoTeste();
-QString textoTeste();
-QString textoMensagemEnviadaTeste();
 
 } // namespace email

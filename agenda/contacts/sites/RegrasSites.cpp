@@ -45,41 +45,4 @@ QString recusaGravar(const QString& endereco, const QString& login, const QStrin
     return {};
 }
 
-QString tituloMensagens()
-{
-    return QStringLiteral("Tarvo Agenda 3.5");
-}
-
-QString perguntaExcluir()
-{
-    return QStringLiteral("Deseja excluir o site selecionado?");
-}
-
-QString falhaGravar()
-{
-    return QStringLiteral("Falha na tentativa de gravar. Verifique os dados digitados");
-}
-
-QString gravadoComSucesso()
-{
-    return QStringLiteral("Site gravado com sucesso!");
-}
-
-QString siteInvalido()
-{
-    return QStringLiteral(
-        "Esse Site selecionado não parace um site válido, confira corretamente a escrita do Site e se "
-        "inicia com WW.");
-}
-
-QString senhaInvalida()
-{
-    return QStringLiteral("Senha Inválida");
-}
-
-QString tituloExportacao()
-{
-    return QStringLiteral("Sites - Tarvo Agenda Devo 3.5");
-}
-
 } // namespace sites

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "agenda/contacts/sites/TextosSites.h"
+
 #include <QString>
 
 // The rules of the web site bookmarks: what is stored of a typed address,
@@ -22,13 +24,5 @@ int maxSenha();
 
 // Why a site cannot be saved; empty when it can.
 QString recusaGravar(const QString& endereco, const QString& login, const QString& senha);
-
-QString tituloMensagens(); // "Tarvo Agenda 3.5"
-QString perguntaExcluir();
-QString falhaGravar();
-QString gravadoComSucesso();
-QString siteInvalido();
-QString senhaInvalida();
-QString tituloExportacao();
 
 } // namespace sites

@@ -308,14 +308,14 @@ void Panel_aniversario::preencherGrupos()
 {
     m_grupo->clear();
     m_grupo->addItems(
-        { grupoTodos(), QStringLiteral("Pessoal"), QStringLiteral("Clientes"), QStringLiteral("Comercial") });
+        { grupoTodos.toString(), QStringLiteral("Pessoal"), QStringLiteral("Clientes"), QStringLiteral("Comercial") });
     m_grupo->addItems(gruposDoUsuario(m_shell.connection(), m_shell.user().code));
     m_grupo->setCurrentIndex(0);
 }
 
 QString Panel_aniversario::grupo() const
 {
-    return m_grupo->currentIndex() < 0 ? grupoTodos() : m_grupo->currentText();
+    return m_grupo->currentIndex() < 0 ? grupoTodos.toString() : m_grupo->currentText();
 }
 
 void Panel_aniversario::desmarcarDias()

@@ -3,6 +3,7 @@
 #include "ConnectionPrivate.h"
 #include "Damage.h"
 #include "FileSystems.h"
+#include "SplitDefinitions.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,41 +145,6 @@ void Connection::Private::bindParams(sqlite3_stmt* st, const jet::Translation& t
 
 namespace {
 
-// Splits the body of a CREATE TABLE statement at its top-level commas.
-QStringList splitDefinitions(const QString& body)
-{
-    QStringList parts;
-    int depth = 0;
-    QChar quote;
-    QString cur;
-    for (QChar c : body) {
-        if (!quote.isNull()) {
-            cur += c;
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('`')) {
-            quote = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            cur += c;
-            continue;
-        }
-        if (c == QLatin1Char('('))
-            ++depth;
-        else if (c == QLatin1Char(')'))
-            --depth;
-        if (c == QLatin1Char(',') && depth == 0) {
-            parts << cur.trimmed();
-            cur.clear();
-            continue;
-        }
-        cur += c;
-    }
-    if (!cur.trimmed().isEmpty())
-        parts << cur.trimmed();
-    return parts;
-}
-
 QString firstName(const QString& def)
 {
     if (def.isEmpty())
@@ -240,7 +206,7 @@ void Connection::Private::alterColumn(const jet::Translation& tr)
     const qsizetype close = createSql.lastIndexOf(QLatin1Char(')'));
     if (open < 0 || close < open)
         throw DbError(QStringLiteral("Definição da tabela %1 ilegível.").arg(table));
-    QStringList defs = splitDefinitions(createSql.mid(open + 1, close - open - 1));
+    QStringList defs = detail::splitDefinitions(createSql.mid(open + 1, close - open - 1), detail::NameQuotes::File);
     bool replaced = false;
     for (QString& def : defs) {
         if (textfold::compare(firstName(def), tr.columnName) == 0) {

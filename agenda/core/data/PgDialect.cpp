@@ -1,5 +1,7 @@
 #include "PgDialect.h"
 
+#include "SplitDefinitions.h"
+
 #include <QRegularExpression>
 
 #include <vector>
@@ -288,45 +290,6 @@ QString columnDefinition(const QString& def)
     return m.captured(1) + QLatin1Char(' ') + columnType(def);
 }
 
-namespace {
-
-// The top-level pieces of "( a, b(c, d), e )" between open and its ")".
-QStringList splitTop(const QString& body)
-{
-    QStringList parts;
-    int depth = 0;
-    QChar quote;
-    QString cur;
-    for (QChar c : body) {
-        if (!quote.isNull()) {
-            cur += c;
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-            cur += c;
-            continue;
-        }
-        if (c == QLatin1Char('('))
-            ++depth;
-        else if (c == QLatin1Char(')'))
-            --depth;
-        if (c == QLatin1Char(',') && depth == 0) {
-            parts << cur.trimmed();
-            cur.clear();
-            continue;
-        }
-        cur += c;
-    }
-    if (!cur.trimmed().isEmpty())
-        parts << cur.trimmed();
-    return parts;
-}
-
-} // namespace
-
 Statement rewrite(const jet::Translation& tr, const QString& sqliteSql, const Names& names)
 {
     using K = jet::StatementKind;
@@ -335,7 +298,8 @@ Statement rewrite(const jet::Translation& tr, const QString& sqliteSql, const Na
         const qsizetype open = sqliteSql.indexOf(QLatin1Char('('));
         const qsizetype close = sqliteSql.lastIndexOf(QLatin1Char(')'));
         QStringList defs;
-        for (const QString& d : splitTop(sqliteSql.mid(open + 1, close - open - 1)))
+        for (const QString& d :
+            data::detail::splitDefinitions(sqliteSql.mid(open + 1, close - open - 1), data::detail::NameQuotes::Sql))
             defs << columnDefinition(d);
         defs << QStringLiteral("%1 bigint GENERATED ALWAYS AS IDENTITY UNIQUE").arg(QLatin1String(kRowIdColumn));
         st.sql = sqliteSql.left(open) + QLatin1Char('(') + defs.join(QStringLiteral(", ")) + QLatin1Char(')');
@@ -488,6 +452,10 @@ Statement rewrite(const jet::Translation& tr, const QString& sqliteSql, const Na
             const QString canonical = names.canonical(t.name);
             if (!canonical.isEmpty())
                 piece = quoteIdent(canonical);
+            else if (up == QLatin1String("ROWID"))
+                // The file engine's row number: here the hidden identity column,
+                // which numbers the rows in the same order.
+                piece = QLatin1String(kRowIdColumn);
             break;
         }
         case T::Quoted: {

@@ -246,8 +246,8 @@ std::unique_ptr<AgendaSession> startAgenda(const FeatureInstaller& installFeatur
                 && login.usersTable().asBoolean(QStringLiteral("MOSTRAR_INI"));
             // The start user becomes the current user.
             if (!users::loadIntoState(login.usersTable(), s->user))
-                messages.show(
-                    users::permRecMissingText(), QStringLiteral("Tarvo Agenda"), platform::MsgIcon::Information);
+                messages.show(users::permRecMissingText.toString(), QStringLiteral("Tarvo Agenda"),
+                    platform::MsgIcon::Information);
         }
 
         // The main window and the features.

@@ -586,7 +586,7 @@ void TForm_cadsenha::DBCK_PRIMARIOClick(bool checked)
                 },
                 falhaBanco);
         } catch (const platform::SettingsError&) {
-            platform::messages().show(users::primaryReadFailureText());
+            platform::messages().show(users::primaryReadFailureText.toString());
         }
         if (!refusal.isEmpty()) {
             platform::messages().show(refusal);
@@ -632,7 +632,7 @@ void TForm_cadsenha::BTN_NOVOClick()
             falhaBanco(e);
         });
     if (cheia) {
-        platform::messages().show(users::tableFullText());
+        platform::messages().show(users::tableFullText.toString());
         return;
     }
     m_lastRepeatWarning.clear();
@@ -688,7 +688,7 @@ void TForm_cadsenha::BTN_SALVARClick()
                 // Taken at the moment of saving: another computer may have added a user meanwhile.
                 code = users::nextUserCode(connection);
                 if (code == 0) {
-                    platform::messages().show(users::tableFullText());
+                    platform::messages().show(users::tableFullText.toString());
                     return;
                 }
             }
@@ -721,7 +721,7 @@ void TForm_cadsenha::BTN_SALVARClick()
     try {
         users::recordPrimary(platform::settings(), DBCK_PRIMARIO->isChecked(), code, request.name);
     } catch (const platform::SettingsError&) {
-        platform::messages().show(users::primaryWriteFailureText());
+        platform::messages().show(users::primaryWriteFailureText.toString());
     }
     if (!mode.isEmpty())
         user.multiUserMarker = QStringLiteral("REDE");
@@ -775,7 +775,7 @@ void TForm_cadsenha::BTN_EXCLUIRClick()
     try {
         users::forgetPrimary(platform::settings(), code);
     } catch (const platform::SettingsError&) {
-        platform::messages().show(users::primaryWriteFailureText());
+        platform::messages().show(users::primaryWriteFailureText.toString());
     }
     const bool deleted = dbStep([&] { users::deleteUser(connection, code, m_shell.userDeletedHooks()); },
         [](const data::DbError& e) { platform::messages().show(e.text()); });

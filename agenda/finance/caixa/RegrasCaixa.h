@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agenda/finance/caixa/TextosCaixa.h"
 #include "platform/Money.h"
 
 #include <QDate>
@@ -12,10 +13,6 @@ namespace agenda::RegrasCaixa {
 QStringList especies();
 // The kinds the report filters on (no "Permuta"), after "Todas".
 QStringList especiesDoRelatorio();
-inline QString todas()
-{
-    return QStringLiteral("Todas");
-}
 
 // The description of a carried-balance row:
 // "****** SALDO ANTERIOR ( DIA: dd/mm/yy ) ******".
@@ -31,21 +28,5 @@ Falta verificar(const QString& descricao, platform::Money valor, const QString& 
 // What the type box shows for a stored row: "C" when the trimmed type is
 // "C", otherwise "D".
 QString tipoParaEdicao(const QString& tipoGravado);
-
-// The window's texts.
-QString textoFaltaDescricao();
-QString textoFaltaTipo();
-QString textoDiaDiferente();
-QString tituloDiaDiferente();
-QString textoConcluido();
-QString textoExcluir();
-QString tituloExcluir();
-QString textoExclusaoNegada();
-QString textoSemMovimento();
-QString textoSaldoZero();
-QString textoSaldoIncluido();
-QString textoSaldoAtualizado();
-QString textoFalhaSelecao();
-QString tituloExportacao();
 
 } // namespace agenda::RegrasCaixa

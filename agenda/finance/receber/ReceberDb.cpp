@@ -72,7 +72,7 @@ namespace ReceberDb {
 QString gravarParcelas(data::Connection& con, const NovaVenda& v)
 {
     if (v.parcelas < 1 || v.parcelas > RegrasReceber::kMaxParcelas)
-        throw data::DbError(RegrasReceber::textoQuantidadeInvalida());
+        throw data::DbError(RegrasReceber::textoQuantidadeInvalida.toString());
     if (!v.primeiroVencimento.isValid())
         throw data::DbError(QStringLiteral("Informe o vencimento da primeira parcela."));
     // The number and the rows in one transaction: no other copy can take the
@@ -156,7 +156,7 @@ qint64 gravarResto(data::Connection& con, const Parcela& liquidada, const QStrin
     const QDate& vencimento, int usuario)
 {
     if (numero.isEmpty() || numero.size() > RegrasReceber::kTamanhoNumeroParcela)
-        throw data::DbError(RegrasReceber::textoRestoLongo());
+        throw data::DbError(RegrasReceber::textoRestoLongo.toString());
     Parcela p;
     p.contato = liquidada.contato;
     p.usuario = usuario;

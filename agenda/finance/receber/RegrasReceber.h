@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agenda/finance/receber/TextosReceber.h"
 #include "platform/Money.h"
 
 #include <QDate>
@@ -10,8 +11,8 @@
 #include <optional>
 
 // The rules of accounts receivable: the split of a sale into dated
-// instalments, the settlement arithmetic and the remainder instalment, and the
-// window's texts. No SQL, no widgets.
+// instalments, the settlement arithmetic and the remainder instalment (the
+// windows' texts are in TextosReceber.h). No SQL, no widgets.
 namespace agenda {
 
 // One instalment (a row of RECEBER).
@@ -102,28 +103,5 @@ QString codigoFormatado(int codigo);
 // Row colours of the lists.
 enum class Situacao { Aberta, Vencida, VenceHoje, Paga };
 Situacao situacao(const QDate& vencimento, bool paga, const QDate& hoje);
-
-// Texts of the windows.
-QString tituloJanela();
-QString textoSemContato();
-QString textoSemDescricao();
-QString textoSemQuantidade();
-QString textoQuantidadeInvalida();
-QString textoVencimentoPassado();
-QString textoRegistradas();
-QString textoAlterada();
-QString textoJaPaga();
-QString textoRetirada();
-QString textoExcluir();
-QString textoDataVazia();
-QString textoDataFutura();
-QString textoDataAntiga();
-QString textoBaixaOk();
-QString textoFalhaBaixa();
-QString textoRestoLongo();
-QString textoCarneSemContato();
-QString textoCarneSemPedido();
-QString textoCarneNaoLocalizado();
-QString textoCarneSemLogo();
 
 } // namespace agenda::RegrasReceber

@@ -1,11 +1,11 @@
+#include "support/AgendaFixture.h"
+#include "support/TestServer.h"
+
 #include "agenda/appointments/Comemoracoes.h"
 #include "agenda/appointments/ComemoracoesDb.h"
 #include "agenda/appointments/CompromissoDb.h"
-#include "agenda/core/data/Connection.h"
 #include "agenda/core/data/DataSet.h"
-#include "agenda/core/data/Schema.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -16,6 +16,7 @@ class TstBanco : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { TARVO_SERVER_OR_SKIP(); }
     void init();
     void cleanup();
     void datasComemorativasGravadas();
@@ -31,27 +32,22 @@ private slots:
 
 private:
     NovoCompromisso compromisso(const QString& titulo, const QDate& data, const QTime& hora, const QTime& duracao);
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<data::Connection> m_con;
+    std::unique_ptr<testkit::AgendaFixture> m_f;
+    data::Connection* m_con = nullptr;
 };
 
 void TstBanco::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    data::Connection::Options o;
-    o.createIfMissing = true;
-    m_con = std::make_unique<data::Connection>(m_dir->path(), o);
-    data::Schema::createTables(*m_con, data::Schema::Version::V35);
-    m_con->execute(QStringLiteral("INSERT INTO SENHAS (COD_USU, USUARIO, MSG) VALUES (1, 'MARIA APARECIDA', '')"));
-    m_con->execute(QStringLiteral("INSERT INTO SENHAS (COD_USU, USUARIO, MSG) VALUES (2, 'JOSE', '')"));
-    m_con->execute(QStringLiteral("INSERT INTO SENHAS (COD_USU, USUARIO, MSG) VALUES (3, 'ZE', 'VISTO')"));
+    m_f = std::make_unique<testkit::AgendaFixture>(
+        QStringList { QStringLiteral("MARIA APARECIDA"), QStringLiteral("JOSE"), QStringLiteral("ZE") });
+    m_con = m_f->connection.get();
+    m_con->execute(QStringLiteral("UPDATE SENHAS SET MSG = CASE WHEN COD_USU = 3 THEN 'VISTO' ELSE '' END"));
 }
 
 void TstBanco::cleanup()
 {
-    m_con.reset();
-    m_dir.reset();
+    m_con = nullptr;
+    m_f.reset();
 }
 
 NovoCompromisso TstBanco::compromisso(const QString& titulo, const QDate& data, const QTime& hora, const QTime& duracao)
@@ -288,7 +284,8 @@ void TstBanco::edicaoEmDuasCopias()
     const QVariantMap lido = valoresDoEditor(lista);
     QCOMPARE(lido.value(QStringLiteral("TITULO")).toString(), QStringLiteral("REUNIÃO"));
 
-    data::Connection outra(m_dir->path());
+    const auto segunda = m_f->secondConnection();
+    data::Connection& outra = *segunda;
     if (!outraCopia.isEmpty())
         outra.execute(outraCopia, { { QStringLiteral("C"), codigo } });
 

@@ -46,7 +46,7 @@ void TstRegras::valoresDaColuna()
     QCOMPARE(tiposDeCompromisso().size(), 9);
     QCOMPARE(tiposDeCompromisso().first(), QStringLiteral("LEMBRETE"));
     QVERIFY(tiposDeCompromisso().contains(QStringLiteral("AUDIÊNCIA")));
-    QCOMPARE(mensagemDuracaoInvalida(),
+    QCOMPARE(mensagemDuracaoInvalida.toString(),
         QStringLiteral("Hora Inválida. Digite o horário no formato HH:MM ( Hora:Minuto )... e não esqueça de "
                        "digitar os \":\" ( 2 pontos ) entre hora e Minuto"));
 }
@@ -193,7 +193,7 @@ void TstRegras::textoDoConflito()
           "MARCANDO AGORA:\r\rTIPO: REUNIÃO\rCOMPROMISSOS: Diretoria\rDATA: 14/12/26\rHORA: 09:05 --> PREVISÃO PARA "
           "DURAR POR [01:30]\r\rDESEJA CONTINUAR A MARCAÇÃO NESTA MESMA DATA E HORA?";
     QCOMPARE(textoConflito(c), esperado);
-    QCOMPARE(tituloConflito(), QStringLiteral("[ AVISO IMPORTANTE ]"));
+    QCOMPARE(tituloConflito.toString(), QStringLiteral("[ AVISO IMPORTANTE ]"));
 }
 
 void TstRegras::consultaDoDia()

@@ -1,9 +1,9 @@
-#include "agenda/contacts/AniversariosDb.h"
-#include "agenda/core/data/Connection.h"
-#include "agenda/core/data/DataSet.h"
-#include "agenda/core/data/Schema.h"
+#include "support/AgendaFixture.h"
+#include "support/TestServer.h"
 
-#include <QTemporaryDir>
+#include "agenda/contacts/AniversariosDb.h"
+#include "agenda/core/data/DataSet.h"
+
 #include <QTest>
 
 #include <memory>
@@ -25,17 +25,15 @@ private slots:
 
 private:
     QStringList nomes(data::DataSet& ds);
-    QTemporaryDir m_dir;
-    std::unique_ptr<data::Connection> m_con;
+    std::unique_ptr<testkit::AgendaFixture> m_f;
+    data::Connection* m_con = nullptr;
 };
 
 void TstAniversariosBanco::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    data::Connection::Options o;
-    o.createIfMissing = true;
-    m_con = std::make_unique<data::Connection>(m_dir.path(), o);
-    data::Schema::createTables(*m_con, data::Schema::Version::V35);
+    TARVO_SERVER_OR_SKIP();
+    m_f = std::make_unique<testkit::AgendaFixture>();
+    m_con = m_f->connection.get();
     struct L
     {
         const char* nome;
@@ -64,7 +62,8 @@ void TstAniversariosBanco::initTestCase()
 
 void TstAniversariosBanco::cleanupTestCase()
 {
-    m_con.reset();
+    m_con = nullptr;
+    m_f.reset();
 }
 
 QStringList TstAniversariosBanco::nomes(data::DataSet& ds)
@@ -157,7 +156,7 @@ void TstAniversariosBanco::filtroEAvisoSobreALista()
     QStringList avisados;
     for (int i : aviso.linhas)
         avisados << lista.valueAt(i, QStringLiteral("NOMEAG")).toString();
-    if (grupo == grupoTodos()) {
+    if (grupo == grupoTodos.toString()) {
         avisados.sort();
         QCOMPARE(avisados, esperados);
     }

@@ -70,13 +70,13 @@ ControleLembretes::ControleLembretes(AgendaShell& desk, QObject* parent)
     m_falhaEmail->setStyleSheet(
         QStringLiteral("QFrame#Panel_falha_email{background:#fff0f0;border:2px solid #b00000}"));
     m_falhaEmail->setGeometry(200, 220, 400, 130);
-    auto* titulo = new QLabel(lembretes::tituloFalhaEmail(), m_falhaEmail);
+    auto* titulo = new QLabel(lembretes::tituloFalhaEmail.toString(), m_falhaEmail);
     titulo->setObjectName(QStringLiteral("LBL_FALHA_EMAIL"));
     titulo->setGeometry(12, 8, 376, 22);
     QFont f = titulo->font();
     f.setBold(true);
     titulo->setFont(f);
-    auto* texto = new QLabel(lembretes::textoFalhaEmail(), m_falhaEmail);
+    auto* texto = new QLabel(lembretes::textoFalhaEmail.toString(), m_falhaEmail);
     texto->setWordWrap(true);
     texto->setGeometry(12, 34, 376, 44);
     auto* ok = new QPushButton(QStringLiteral("OK"), m_falhaEmail);
@@ -174,7 +174,7 @@ void ControleLembretes::editorFechado()
                 users::limparAvisoDeCopia(m_desk.connection(), m_desk.user().code);
                 m_copiaNotada = false;
             },
-            erroComDetalhe(lembretes::mensagemFalhaBancoCompromisso() + QStringLiteral("\r\r")));
+            erroComDetalhe(lembretes::mensagemFalhaBancoCompromisso.toString() + QStringLiteral("\r\r")));
     }
 }
 
@@ -310,7 +310,7 @@ void ControleLembretes::mostrarAlerta(const lembretes::CompromissoDevido& c)
     if (!api)
         platform::messages().notice(featureNotAvailableText(), kTitulo);
     else if (!(mostrado = api->mostrarCompromisso(c.codigo)))
-        platform::messages().show(lembretes::mensagemFalhaBancoCompromisso());
+        platform::messages().show(lembretes::mensagemFalhaBancoCompromisso.toString());
     m_desk.setAlertInProgress(false);
     if (!mostrado)
         terminarAlerta();
@@ -488,7 +488,7 @@ void ControleLembretes::ativa_grampo(const QString& estilo)
     CompromissosApi* api = compromissos();
     const std::optional<qint64> codigo = api ? api->codigoAtual() : std::nullopt;
     if (!codigo) {
-        platform::messages().show(lembretes::textoGrampoSemCompromisso());
+        platform::messages().show(lembretes::textoGrampoSemCompromisso.toString());
         return;
     }
     BusyCursor ocupado;
@@ -497,13 +497,13 @@ void ControleLembretes::ativa_grampo(const QString& estilo)
         return lembretes::lerParaGrampo(m_desk.connection(), m_desk.user().code, *codigo);
     }).value_or(std::nullopt);
     if (!g) {
-        platform::messages().show(lembretes::textoFalhaGrampo());
+        platform::messages().show(lembretes::textoFalhaGrampo.toString());
         return;
     }
     g->imagem = estilo;
     criarNota(*g);
     dbStep([&] { appointments::gravarGrampo(m_desk.connection(), m_desk.user().code, *codigo, estilo); },
-        [](const data::DbError&) { platform::messages().show(lembretes::textoFalhaGrampo()); });
+        [](const data::DbError&) { platform::messages().show(lembretes::textoFalhaGrampo.toString()); });
 }
 
 void ControleLembretes::restaurarGrampos()
@@ -512,7 +512,7 @@ void ControleLembretes::restaurarGrampos()
         [this] {
             return lembretes::grampeadosDoDia(m_desk.connection(), m_desk.user().code, platform::clock().today());
         },
-        mensagemComDetalhe(lembretes::textoFalhaGrampo()));
+        mensagemComDetalhe(lembretes::textoFalhaGrampo.toString()));
     if (!lista)
         return;
     for (const lembretes::Grampeado& g : *lista)
@@ -523,12 +523,12 @@ void ControleLembretes::notaCumprir(TFORM_TICK* nota)
 {
     const auto lido = dbValue(
         [&] { return appointments::alternarCumprido(m_desk.connection(), m_desk.user().code, nota->codigo()); },
-        mensagemComDetalhe(lembretes::textoCumprirNaoEncontrado()));
+        mensagemComDetalhe(lembretes::textoCumprirNaoEncontrado.toString()));
     if (!lido)
         return;
     const std::optional<bool> cumprido = *lido;
     if (!cumprido) {
-        platform::messages().show(lembretes::textoCumprirNaoEncontrado());
+        platform::messages().show(lembretes::textoCumprirNaoEncontrado.toString());
         return;
     }
     nota->setCumprido(*cumprido);
@@ -540,11 +540,11 @@ void ControleLembretes::notaFechar(TFORM_TICK* nota)
 {
     const auto achou
         = dbValue([&] { return appointments::retirarGrampo(m_desk.connection(), m_desk.user().code, nota->codigo()); },
-            mensagemComDetalhe(lembretes::textoFecharNaoEncontrado()));
+            mensagemComDetalhe(lembretes::textoFecharNaoEncontrado.toString()));
     if (!achou)
         return;
     if (!*achou)
-        platform::messages().show(lembretes::textoFecharNaoEncontrado());
+        platform::messages().show(lembretes::textoFecharNaoEncontrado.toString());
     if (CompromissosApi* api = compromissos())
         api->compromissosGravados(CompromissosApi::Mudanca::Alterados, nota->codigo());
     nota->close();
@@ -603,7 +603,7 @@ void ControleLembretes::enviarTodosPorEmail()
     CompromissosApi* api = compromissos();
     const QList<qint64> codigos = api ? api->codigosListados() : QList<qint64> {};
     if (codigos.isEmpty()) {
-        platform::messages().show(lembretes::textoSemCompromissosAEnviar());
+        platform::messages().show(lembretes::textoSemCompromissosAEnviar.toString());
         return;
     }
     EmailApi* email = m_desk.services().find<EmailApi>();
@@ -612,7 +612,7 @@ void ControleLembretes::enviarTodosPorEmail()
         return;
     }
     const auto linhas = dbValue([&] { return lembretes::linhasParaEmail(m_desk.connection(), codigos); },
-        mensagemComDetalhe(lembretes::mensagemFalhaBancoCompromisso()));
+        mensagemComDetalhe(lembretes::mensagemFalhaBancoCompromisso.toString()));
     if (!linhas)
         return;
     email->acrescentarAoTextoEAbrir(lembretes::textoListaPorEmail(m_desk.user().name, *linhas));

@@ -159,12 +159,12 @@ void TPanel_pendencias::BTN_CUMPRIR_PENDClick()
         return;
     if (!*achou) {
         // Done or deleted elsewhere, or not this user's.
-        platform::messages().show(lembretes::textoCumprirNaoEncontrado());
+        platform::messages().show(lembretes::textoCumprirNaoEncontrado.toString());
         m_detalhes->hide();
         abrir();
         return;
     }
-    platform::messages().show(lembretes::textoPendenciaCumprida());
+    platform::messages().show(lembretes::textoPendenciaCumprida.toString());
     m_detalhes->hide();
     if (ocultarAviso)
         ocultarAviso();
@@ -175,7 +175,7 @@ void TPanel_pendencias::BTN_EXCLUIR_PENDClick()
 {
     if (!dbStep([this] { appointments::excluirCompromisso(m_con, m_codUsu, m_codigo); }, erroComDetalhe(kFalha)))
         return;
-    platform::messages().show(lembretes::textoCompromissoExcluido());
+    platform::messages().show(lembretes::textoCompromissoExcluido.toString());
     m_detalhes->hide();
     abrir();
 }

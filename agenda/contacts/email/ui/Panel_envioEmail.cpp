@@ -319,7 +319,7 @@ void Panel_envioEmail::Image25Click()
             QString::fromLatin1(kTitulo)))
         return;
     if (quantas == 0) {
-        platform::messages().show(textoSemConta());
+        platform::messages().show(textoSemConta.toString());
         return;
     }
     if (m_para->count() == 0 && m_para->currentText().trimmed().isEmpty()) {

@@ -438,8 +438,8 @@ void TForm_Contaemail::BTN_ENVIAR_EMAILClick()
     p.conta = c;
     p.limites = limitesConfigurados();
     p.destinatarios = { para };
-    p.assunto = assuntoTeste();
-    p.linhas = { textoTeste() };
+    p.assunto = assuntoTeste.toString();
+    p.linhas = { textoTeste.toString() };
     p.agora = platform::clock().now();
     if (!m_envio) {
         m_envio = new EnvioEmail(this);
@@ -455,7 +455,7 @@ void TForm_Contaemail::testeTerminou(const ResultadoEnvio& r)
     m_espera.reset();
     ajustarBotoes();
     if (r.ok() && !r.enviados.isEmpty())
-        platform::messages().show(textoMensagemEnviadaTeste());
+        platform::messages().show(textoMensagemEnviadaTeste.toString());
     else if (r.ok())
         platform::messages().show(textoFalhaTeste({ Etapa::Envio, Classe::Recusado, {}, {}, {}, r.recusados }));
     else if (r.etapa != Etapa::Interrompido)

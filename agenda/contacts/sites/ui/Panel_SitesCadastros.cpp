@@ -235,7 +235,7 @@ void Panel_SitesCadastros::reabrir(int manterCodigo)
                 if (manterCodigo > 0)
                     m_lista->locate(QStringLiteral("AUTOCOD_S"), { manterCodigo });
             },
-            QStringLiteral("Houve falha no acesso a tabela de sites."), tituloMensagens()))
+            QStringLiteral("Houve falha no acesso a tabela de sites."), tituloMensagens.toString()))
         return;
     if (!m_lista->isEmpty())
         m_grade->selectRow(m_lista->recNo());
@@ -247,7 +247,7 @@ void Panel_SitesCadastros::abrir()
     if (!m_colunasProntas) {
         // Older databases get columns wide enough for the enciphered values.
         if (!agenda::dbStep([&] { garantirColunas(m_desk.connection()); },
-                QStringLiteral("Houve falha no acesso a tabela de sites."), tituloMensagens()))
+                QStringLiteral("Houve falha no acesso a tabela de sites."), tituloMensagens.toString()))
             return;
         m_colunasProntas = true;
     }
@@ -308,7 +308,7 @@ void Panel_SitesCadastros::pesquisar(const QString& texto)
             m_lista->setFilter(filtro);
             m_lista->setFiltered(!filtro.isEmpty());
         },
-        QStringLiteral("Houve falha no acesso a tabela de sites."), tituloMensagens());
+        QStringLiteral("Houve falha no acesso a tabela de sites."), tituloMensagens.toString());
     if (!m_lista->isEmpty())
         m_grade->selectRow(m_lista->recNo());
     atualizarRotulos();
@@ -338,7 +338,7 @@ void Panel_SitesCadastros::revelar()
                 agenda::secrets::decifrarSemPedir(
                     m_desk.connection(), m_lista->valueAt(r, QLatin1String(campo)).toString());
             } catch (const agenda::secrets::SecretError& e) {
-                platform::messages().warning(QString::fromUtf8(e.what()), tituloMensagens());
+                platform::messages().warning(QString::fromUtf8(e.what()), tituloMensagens.toString());
                 return;
             }
         }
@@ -363,7 +363,7 @@ void Panel_SitesCadastros::BTN_MOSTRARClick()
     }
     Protecao p;
     if (!agenda::dbStep([&] { p = protecao(m_desk.connection(), m_desk.user().code); },
-            QStringLiteral("Houve falha no acesso a tabela de usuários."), tituloMensagens()))
+            QStringLiteral("Houve falha no acesso a tabela de usuários."), tituloMensagens.toString()))
         return;
     if (!p.existe)
         return;
@@ -383,10 +383,10 @@ void Panel_SitesCadastros::BTN_OKClick()
     m_protecao->hide();
     Protecao p;
     if (!agenda::dbStep([&] { p = protecao(m_desk.connection(), m_desk.user().code); },
-            QStringLiteral("Houve falha no acesso a tabela de usuários."), tituloMensagens()))
+            QStringLiteral("Houve falha no acesso a tabela de usuários."), tituloMensagens.toString()))
         return;
     if (!p.existe || !agenda::password::verify(p.senhaGuardada, digitada)) {
-        platform::messages().show(senhaInvalida());
+        platform::messages().show(senhaInvalida.toString());
         return;
     }
     m_autorizado = true;
@@ -402,11 +402,11 @@ void Panel_SitesCadastros::editarSite(bool novo)
     } else {
         try {
             if (!agenda::dbStep([&] { atual = ler(*m_lista); },
-                    QStringLiteral("Houve falha no acesso a tabela de sites."), tituloMensagens()))
+                    QStringLiteral("Houve falha no acesso a tabela de sites."), tituloMensagens.toString()))
                 return;
         } catch (const agenda::secrets::SecretError& e) {
             if (m_revelado) {
-                platform::messages().warning(QString::fromUtf8(e.what()), tituloMensagens());
+                platform::messages().warning(QString::fromUtf8(e.what()), tituloMensagens.toString());
                 return;
             }
             // Locked boxes: the stored values are kept, unread.
@@ -422,7 +422,7 @@ void Panel_SitesCadastros::editarSite(bool novo)
         s.segredos = f.segredosEditaveis();
         const QString recusa = recusaGravar(s.site, s.segredos ? s.login : QString(), s.segredos ? s.senha : QString());
         if (!recusa.isEmpty()) {
-            platform::messages().show(recusa, tituloMensagens());
+            platform::messages().show(recusa, tituloMensagens.toString());
             return false;
         }
         try {
@@ -431,7 +431,8 @@ void Panel_SitesCadastros::editarSite(bool novo)
                 const bool outraCopia
                     = dynamic_cast<const data::ConflictError*>(&e) || dynamic_cast<const data::RowDeleted*>(&e);
                 platform::messages().show(
-                    outraCopia ? e.text() : falhaGravar() + QStringLiteral("\r\r") + e.text(), tituloMensagens());
+                    outraCopia ? e.text() : falhaGravar.toString() + QStringLiteral("\r\r") + e.text(),
+                    tituloMensagens.toString());
             };
             if (!agenda::dbStep(
                     [&] {
@@ -440,8 +441,8 @@ void Panel_SitesCadastros::editarSite(bool novo)
                     falhou))
                 return false;
         } catch (const agenda::secrets::SecretError& e) {
-            platform::messages().show(
-                falhaGravar() + QStringLiteral("\r\r") + QString::fromUtf8(e.what()), tituloMensagens());
+            platform::messages().show(falhaGravar.toString() + QStringLiteral("\r\r") + QString::fromUtf8(e.what()),
+                tituloMensagens.toString());
             return false;
         }
         return true;
@@ -449,7 +450,7 @@ void Panel_SitesCadastros::editarSite(bool novo)
     if (agenda::runModal(janela) != QDialog::Accepted)
         return;
     reabrir(gravado);
-    platform::messages().show(gravadoComSucesso());
+    platform::messages().show(gravadoComSucesso.toString());
 }
 
 void Panel_SitesCadastros::img_novoClick()
@@ -469,12 +470,12 @@ void Panel_SitesCadastros::img_excluirClick()
     if (!m_lista->isOpen() || m_lista->isEmpty())
         return;
     if (!platform::messages().askYesNo(
-            perguntaExcluir(), tituloMensagens(), platform::MsgIcon::Question, platform::Answer::No))
+            perguntaExcluir.toString(), tituloMensagens.toString(), platform::MsgIcon::Question, platform::Answer::No))
         return;
     const int codigo = m_lista->asInteger(QStringLiteral("AUTOCOD_S"));
     const int linha = m_lista->recNo();
     if (!agenda::dbStep([&] { excluir(m_desk.connection(), m_desk.user().code, codigo); },
-            QStringLiteral("Houve falha ao excluir o site."), tituloMensagens()))
+            QStringLiteral("Houve falha ao excluir o site."), tituloMensagens.toString()))
         return;
     reabrir(0);
     if (!m_lista->isEmpty()) {
@@ -490,7 +491,7 @@ void Panel_SitesCadastros::DBGrid1DblClick()
         return;
     const QString site = m_lista->asString(QStringLiteral("SITE"));
     if (!podeAbrir(site)) {
-        platform::messages().show(siteInvalido());
+        platform::messages().show(siteInvalido.toString());
         return;
     }
     const int codigo = m_lista->asInteger(QStringLiteral("AUTOCOD_S"));
@@ -500,14 +501,14 @@ void Panel_SitesCadastros::DBGrid1DblClick()
     }
     if (agenda::dbStep(
             [&] { marcarAcesso(m_desk.connection(), m_desk.user().code, codigo, platform::clock().today()); },
-            falhaGravar(), tituloMensagens()))
+            falhaGravar.toString(), tituloMensagens.toString()))
         reabrir(codigo);
 }
 
 void Panel_SitesCadastros::mnuExportarClick()
 {
     // Never the logins and passwords: their columns go out empty, as hidden.
-    agenda::exportarPlanilha(m_desk, *m_lista, tituloExportacao(),
+    agenda::exportarPlanilha(m_desk, *m_lista, tituloExportacao.toString(),
         { { QStringLiteral("SITE"), {} }, { QStringLiteral("SOBRE"), {} },
             { QStringLiteral("LOGIN_HIDE"), QStringLiteral("LOGIN") },
             { QStringLiteral("SENHA_HIDE"), QStringLiteral("SENHA") },

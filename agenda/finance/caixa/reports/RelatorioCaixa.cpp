@@ -128,7 +128,7 @@ bool RelatorioCaixa::mostraSaldo() const
 report::Report& RelatorioCaixa::preparar(
     data::Connection& con, const FiltroRelatorioCaixa& filtro, const QString& operador, const QDate& emissao)
 {
-    const bool umaEspecie = !filtro.especie.isEmpty() && filtro.especie != RegrasCaixa::todas();
+    const bool umaEspecie = !filtro.especie.isEmpty() && filtro.especie != RegrasCaixa::todas;
     QString condicao = QStringLiteral(" DT_CAIXA>=:DE AND DT_CAIXA<=:ATE AND DOC_ORIG<>:SLD");
     data::Params p;
     p.insert(QStringLiteral("DE"), filtro.de);

@@ -232,8 +232,8 @@ bool TForm_caixa::confirmarDiaDiferente()
 {
     if (dia() == platform::clock().today())
         return true;
-    return platform::messages().askYesNo(RegrasCaixa::textoDiaDiferente(), RegrasCaixa::tituloDiaDiferente(),
-        platform::MsgIcon::Warning, platform::Answer::No);
+    return platform::messages().askYesNo(RegrasCaixa::textoDiaDiferente.toString(),
+        RegrasCaixa::tituloDiaDiferente.toString(), platform::MsgIcon::Warning, platform::Answer::No);
 }
 
 void TForm_caixa::limparCampos()
@@ -268,13 +268,13 @@ void TForm_caixa::BTN_INCLUIRClick()
     }
     switch (RegrasCaixa::verificar(m_descricao->text(), valor.value_or(platform::Money {}), m_tipo->currentText())) {
     case RegrasCaixa::Falta::Descricao:
-        platform::messages().warning(RegrasCaixa::textoFaltaDescricao());
+        platform::messages().warning(RegrasCaixa::textoFaltaDescricao.toString());
         m_descricao->setFocus();
         return;
     case RegrasCaixa::Falta::ValorZero:
         return;
     case RegrasCaixa::Falta::Tipo:
-        platform::messages().warning(RegrasCaixa::textoFaltaTipo());
+        platform::messages().warning(RegrasCaixa::textoFaltaTipo.toString());
         m_tipo->setFocus();
         return;
     case RegrasCaixa::Falta::Nada:
@@ -294,7 +294,7 @@ void TForm_caixa::BTN_INCLUIRClick()
         return;
     m_alterando = 0;
     TOTALIZAR();
-    platform::messages().notice(RegrasCaixa::textoConcluido());
+    platform::messages().notice(RegrasCaixa::textoConcluido.toString());
     limparCampos();
     m_descricao->setFocus();
 }
@@ -327,9 +327,9 @@ void TForm_caixa::ExcluirLancamentoClick()
     const auto l = selecionado();
     if (!l)
         return;
-    if (!platform::messages().askYesNo(RegrasCaixa::textoExcluir(), RegrasCaixa::tituloExcluir(),
+    if (!platform::messages().askYesNo(RegrasCaixa::textoExcluir.toString(), RegrasCaixa::tituloExcluir.toString(),
             platform::MsgIcon::Warning, platform::Answer::No)) {
-        platform::messages().notice(RegrasCaixa::textoExclusaoNegada());
+        platform::messages().notice(RegrasCaixa::textoExclusaoNegada.toString());
         return;
     }
     if (!dbStep(
@@ -366,7 +366,7 @@ void TForm_caixa::BTN_CONFIRMAR_DATAClick()
     m_movendo.reset();
     m_painelData->hide();
     TOTALIZAR();
-    platform::messages().notice(RegrasCaixa::textoConcluido());
+    platform::messages().notice(RegrasCaixa::textoConcluido.toString());
 }
 
 void TForm_caixa::BTN_CANCELAR_DATAClick()
@@ -385,16 +385,16 @@ void TForm_caixa::BTN_SALDO_ANTClick()
         return;
     switch (r.acao) {
     case SaldoAnteriorResultado::Acao::SemMovimento:
-        platform::messages().notice(RegrasCaixa::textoSemMovimento());
+        platform::messages().notice(RegrasCaixa::textoSemMovimento.toString());
         return;
     case SaldoAnteriorResultado::Acao::SaldoZero:
-        platform::messages().notice(RegrasCaixa::textoSaldoZero());
+        platform::messages().notice(RegrasCaixa::textoSaldoZero.toString());
         return;
     case SaldoAnteriorResultado::Acao::Incluido:
-        platform::messages().notice(RegrasCaixa::textoSaldoIncluido());
+        platform::messages().notice(RegrasCaixa::textoSaldoIncluido.toString());
         break;
     case SaldoAnteriorResultado::Acao::Atualizado:
-        platform::messages().notice(RegrasCaixa::textoSaldoAtualizado());
+        platform::messages().notice(RegrasCaixa::textoSaldoAtualizado.toString());
         break;
     }
     TOTALIZAR();
@@ -412,7 +412,7 @@ void TForm_caixa::ExportarClick()
     if (!dbStep([&] { ds = CaixaDb::abrirDia(m_desk.connection(), dia()); },
             QStringLiteral("Falha ao ler o movimento do caixa.")))
         return;
-    exportarPlanilha(m_desk, *ds, RegrasCaixa::tituloExportacao(),
+    exportarPlanilha(m_desk, *ds, RegrasCaixa::tituloExportacao.toString(),
         { { QStringLiteral("DESCRICAO"), QStringLiteral("DESCRIÇÃO DO LANÇAMENTO") },
             { QStringLiteral("VALOR"), QStringLiteral("VALOR") }, { QStringLiteral("TIPO"), QStringLiteral("TIPO") },
             { QStringLiteral("ESPECIE"), QStringLiteral("ESPECIE") } });

@@ -30,7 +30,7 @@ TForm_caixa_relatorio::TForm_caixa_relatorio(AgendaShell& desk, const QDate& dia
     m_ate->setDate(dia);
     m_especie = new QComboBox(this);
     m_especie->setObjectName(QStringLiteral("CB_ESPECIE_REL"));
-    m_especie->addItem(RegrasCaixa::todas());
+    m_especie->addItem(RegrasCaixa::todas.toString());
     m_especie->addItems(RegrasCaixa::especiesDoRelatorio());
     form->addRow(QStringLiteral("DATA INICIAL"), m_de);
     form->addRow(QStringLiteral("DATA FINAL"), m_ate);
@@ -62,7 +62,7 @@ void TForm_caixa_relatorio::BTN_IMPRIMIRClick()
             BusyCursor espera;
             relatorio.preparar(m_desk.connection(), f, m_desk.user().name, platform::clock().today());
         },
-        erroComDetalhe(RegrasCaixa::textoFalhaSelecao() + QLatin1Char(' ')));
+        erroComDetalhe(RegrasCaixa::textoFalhaSelecao.toString() + QLatin1Char(' ')));
     if (!preparado)
         return;
     Impressao(m_desk, relatorio.QRP_CAIXA(), QStringLiteral("RECIBO"));

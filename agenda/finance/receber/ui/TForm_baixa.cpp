@@ -171,22 +171,22 @@ void TForm_baixa::DBGrid1DblClick(int linha)
 void TForm_baixa::BTN_CONFIRMARClick()
 {
     auto& msg = platform::messages();
-    const QString titulo = RegrasReceber::tituloJanela();
+    const QString titulo = RegrasReceber::tituloJanela.toString();
     const QDate hoje = platform::clock().today();
     const QString textoData = m_dataPagamento->text().trimmed();
     const std::optional<QDate> data = textoData.isEmpty() ? std::nullopt : br::parseDate(textoData, hoje.year());
     switch (RegrasReceber::verificarDataPagamento(data.value_or(QDate()), hoje)) {
     case RegrasReceber::DataPagamento::Vazia:
-        msg.warning(RegrasReceber::textoDataVazia(), titulo);
+        msg.warning(RegrasReceber::textoDataVazia.toString(), titulo);
         m_dataPagamento->setFocus();
         return;
     case RegrasReceber::DataPagamento::Futura:
-        msg.warning(RegrasReceber::textoDataFutura(), titulo);
+        msg.warning(RegrasReceber::textoDataFutura.toString(), titulo);
         m_dataPagamento->setFocus();
         return;
     case RegrasReceber::DataPagamento::MuitoAntiga:
-        if (!msg.askYesNo(RegrasReceber::textoDataAntiga(), QStringLiteral("MORVELANE"), platform::MsgIcon::Question,
-                platform::Answer::No))
+        if (!msg.askYesNo(RegrasReceber::textoDataAntiga.toString(), QStringLiteral("MORVELANE"),
+                platform::MsgIcon::Question, platform::Answer::No))
             return;
         break;
     case RegrasReceber::DataPagamento::Ok:
@@ -213,7 +213,7 @@ void TForm_baixa::BTN_CONFIRMARClick()
     // one transaction): the window stays as it was for another try.
     if (!dbStep([&] { ReceberDb::baixar(m_desk.connection(), b); },
             [&](const data::DbError& e) {
-                msg.error(RegrasReceber::textoFalhaBaixa() + e.text()
+                msg.error(RegrasReceber::textoFalhaBaixa.toString() + e.text()
                         + QStringLiteral("\r\r Se Persisti, contate o Fornecedor"),
                     titulo);
             }))
@@ -226,11 +226,11 @@ void TForm_baixa::BTN_CONFIRMARClick()
                 RegrasReceber::aPagar(m_parcela.valor, *desconto, *juros), falta, *desconto, *pago, this);
             runModal(resto);
         } else {
-            msg.warning(RegrasReceber::textoRestoLongo(), titulo);
+            msg.warning(RegrasReceber::textoRestoLongo.toString(), titulo);
         }
     }
     accept();
-    msg.notice(RegrasReceber::textoBaixaOk(), titulo);
+    msg.notice(RegrasReceber::textoBaixaOk.toString(), titulo);
 }
 
 bool TForm_baixa::eventFilter(QObject* watched, QEvent* event)
@@ -308,7 +308,7 @@ void TForm_controleBaixa::BTN_CONFIRMARClick()
 {
     const auto valor = platform::Money::parse(m_resto->text().trimmed());
     if (!valor || *valor <= platform::Money {}) {
-        platform::messages().warning(valorInvalido(), RegrasReceber::tituloJanela());
+        platform::messages().warning(valorInvalido(), RegrasReceber::tituloJanela.toString());
         m_resto->setFocus();
         return;
     }

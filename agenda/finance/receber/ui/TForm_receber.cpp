@@ -75,7 +75,7 @@ QColor corDa(const Parcela& p, const QDate& hoje)
 
 QString textoTitulo()
 {
-    return RegrasReceber::tituloJanela();
+    return RegrasReceber::tituloJanela.toString();
 }
 
 } // namespace
@@ -445,7 +445,7 @@ void TForm_receber::BTN_NOVOClick()
         return;
     }
     if (m_contato <= 0) {
-        platform::messages().warning(RegrasReceber::textoSemContato(), QStringLiteral("TARVO AGENDA 3.5"));
+        platform::messages().warning(RegrasReceber::textoSemContato.toString(), QStringLiteral("TARVO AGENDA 3.5"));
         return;
     }
     limparCampos();
@@ -460,19 +460,19 @@ void TForm_receber::BTN_CONFIRMARClick()
     auto& msg = platform::messages();
     const QString titulo = textoTitulo();
     if (m_descricao->text().trimmed().isEmpty()) {
-        msg.warning(RegrasReceber::textoSemDescricao(), titulo);
+        msg.warning(RegrasReceber::textoSemDescricao.toString(), titulo);
         m_descricao->setFocus();
         return;
     }
     const QString parcelas = m_parcelas->currentText().trimmed();
     if (parcelas.isEmpty()) {
-        msg.warning(RegrasReceber::textoSemQuantidade(), titulo);
+        msg.warning(RegrasReceber::textoSemQuantidade.toString(), titulo);
         m_parcelas->setFocus();
         return;
     }
     const std::optional<int> quantidade = RegrasReceber::quantidadeParcelas(parcelas);
     if (m_modo == Modo::Novo && !quantidade) {
-        msg.warning(RegrasReceber::textoQuantidadeInvalida(), titulo);
+        msg.warning(RegrasReceber::textoQuantidadeInvalida.toString(), titulo);
         m_parcelas->setFocus();
         return;
     }
@@ -493,8 +493,8 @@ void TForm_receber::BTN_CONFIRMARClick()
         return;
     }
     if (vencimento <= platform::clock().today()
-        && !msg.askYesNo(
-            RegrasReceber::textoVencimentoPassado(), titulo, platform::MsgIcon::Question, platform::Answer::No)) {
+        && !msg.askYesNo(RegrasReceber::textoVencimentoPassado.toString(), titulo, platform::MsgIcon::Question,
+            platform::Answer::No)) {
         m_vencimento->setFocus();
         return;
     }
@@ -511,7 +511,7 @@ void TForm_receber::BTN_CONFIRMARClick()
         if (!dbStep([&] { ReceberDb::gravarParcelas(m_desk.connection(), v); },
                 QStringLiteral("Falha ao gravar as parcelas."), titulo))
             return;
-        msg.notice(RegrasReceber::textoRegistradas(), titulo);
+        msg.notice(RegrasReceber::textoRegistradas.toString(), titulo);
     } else {
         Parcela p = m_lida;
         p.codigo = m_editando;
@@ -526,7 +526,7 @@ void TForm_receber::BTN_CONFIRMARClick()
         if (!dbStep([&] { ReceberDb::alterar(m_desk.connection(), m_lida, p); },
                 QStringLiteral("Falha ao alterar a parcela."), titulo))
             return;
-        msg.notice(RegrasReceber::textoAlterada(), titulo);
+        msg.notice(RegrasReceber::textoAlterada.toString(), titulo);
     }
     limparCampos();
     setModo(Modo::Ocioso);
@@ -544,7 +544,7 @@ std::optional<Parcela> TForm_receber::selecionada(const QTableWidget* g, const Q
 void TForm_receber::baixar(const Parcela& p, const QString& nome)
 {
     if (p.paga()) {
-        platform::messages().warning(RegrasReceber::textoJaPaga(), QStringLiteral("Tarvo Agenda 3.0 Devo"));
+        platform::messages().warning(RegrasReceber::textoJaPaga.toString(), QStringLiteral("Tarvo Agenda 3.0 Devo"));
         return;
     }
     TForm_baixa janela(m_desk, p, nome, this);
@@ -600,7 +600,7 @@ void TForm_receber::RetirarBaixaClick()
     if (!dbStep([&] { ReceberDb::retirarBaixa(m_desk.connection(), p->codigo); },
             QStringLiteral("Falha ao retirar a baixa."), textoTitulo()))
         return;
-    platform::messages().notice(RegrasReceber::textoRetirada(), textoTitulo());
+    platform::messages().notice(RegrasReceber::textoRetirada.toString(), textoTitulo());
     ConsultaRec();
 }
 
@@ -610,7 +610,7 @@ void TForm_receber::ExcluirParcelaClick()
     if (!p)
         return;
     if (!platform::messages().askYesNo(
-            RegrasReceber::textoExcluir(), textoTitulo(), platform::MsgIcon::Question, platform::Answer::No))
+            RegrasReceber::textoExcluir.toString(), textoTitulo(), platform::MsgIcon::Question, platform::Answer::No))
         return;
     if (!dbStep([&] { ReceberDb::excluir(m_desk.connection(), p->codigo); },
             QStringLiteral("Falha ao excluir a parcela."), textoTitulo()))
@@ -629,7 +629,7 @@ QString TForm_receber::empresa()
 void TForm_receber::BTN_IMPRIMIRClick()
 {
     if (m_contato <= 0) {
-        platform::messages().warning(RegrasReceber::textoSemContato(), QStringLiteral("TARVO AGENDA 3.5"));
+        platform::messages().warning(RegrasReceber::textoSemContato.toString(), QStringLiteral("TARVO AGENDA 3.5"));
         return;
     }
     DadosListaReceber d;
@@ -660,7 +660,7 @@ void TForm_receber::BTN_IMPRIMIRClick()
 void TForm_receber::BTN_CARNEClick()
 {
     if (m_contato <= 0) {
-        platform::messages().warning(RegrasReceber::textoCarneSemContato(), QStringLiteral("Tarvo Agenda"));
+        platform::messages().warning(RegrasReceber::textoCarneSemContato.toString(), QStringLiteral("Tarvo Agenda"));
         return;
     }
     if (const auto p = selecionada(m_grade, m_linhas))
@@ -673,12 +673,12 @@ void TForm_receber::BTN_INICIARClick()
 {
     auto& msg = platform::messages();
     if (m_contato <= 0) {
-        msg.warning(RegrasReceber::textoCarneSemContato(), QStringLiteral("Tarvo Agenda"));
+        msg.warning(RegrasReceber::textoCarneSemContato.toString(), QStringLiteral("Tarvo Agenda"));
         return;
     }
     const QString pedido = m_pedidoCarne->text().trimmed();
     if (pedido.isEmpty()) {
-        msg.warning(RegrasReceber::textoCarneSemPedido(), QStringLiteral("Tarvo Agenda"));
+        msg.warning(RegrasReceber::textoCarneSemPedido.toString(), QStringLiteral("Tarvo Agenda"));
         m_pedidoCarne->setFocus();
         return;
     }
@@ -692,7 +692,7 @@ void TForm_receber::BTN_INICIARClick()
             QStringLiteral("Falha ao ler as parcelas do pedido."), textoTitulo()))
         return;
     if (d.linhas.isEmpty()) {
-        msg.warning(RegrasReceber::textoCarneNaoLocalizado(), QStringLiteral("Tarvo Agenda"));
+        msg.warning(RegrasReceber::textoCarneNaoLocalizado.toString(), QStringLiteral("Tarvo Agenda"));
         return;
     }
     if (m_logo->isChecked()) {
@@ -700,7 +700,7 @@ void TForm_receber::BTN_INICIARClick()
         if (!caminho.isEmpty() && QFileInfo::exists(caminho))
             d.logo = QImageReader(caminho).read();
         if (d.logo.isNull())
-            msg.warning(RegrasReceber::textoCarneSemLogo(), QStringLiteral("Tarvo Agenda"));
+            msg.warning(RegrasReceber::textoCarneSemLogo.toString(), QStringLiteral("Tarvo Agenda"));
     }
     d.nomeEmitente = m_fantasia->isChecked() && emitente ? emitente->nomeFantasia : EmitenteDb::nomeEmpresa(emitente);
     d.contato = m_contato;

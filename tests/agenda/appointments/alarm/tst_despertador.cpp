@@ -1,9 +1,10 @@
+#include "support/AgendaFixture.h"
+#include "support/TestServer.h"
+
 #include "agenda/appointments/alarm/ArquivoDespertador.h"
 #include "agenda/appointments/alarm/Despertador.h"
 #include "agenda/appointments/alarm/DespertadorDb.h"
 #include "agenda/appointments/alarm/RegrasDespertador.h"
-#include "agenda/core/data/Connection.h"
-#include "agenda/core/data/Schema.h"
 #include "platform/Clock.h"
 
 #include <QFile>
@@ -30,6 +31,7 @@ class TestDespertador : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { TARVO_SERVER_OR_SKIP(); }
     void init() { QVERIFY(m_dir.isValid()); }
 
     void registroDoArquivo()
@@ -276,8 +278,8 @@ private slots:
 
     void programacoesDoUsuario()
     {
-        data::Schema::create(m_dir.path());
-        data::Connection con(m_dir.path());
+        testkit::AgendaFixture f;
+        data::Connection& con = *f.connection;
         const QDate d(2026, 3, 10);
         gravarProgramacao(con, 1, d.addDays(1), QTime(7, 0));
         gravarProgramacao(con, 1, d, QTime(6, 30, 15));

@@ -1,12 +1,11 @@
+#include "support/AgendaFixture.h"
+#include "support/TestServer.h"
+
 #include "agenda/appointments/reminders/MotorLembretes.h"
 #include "agenda/contacts/email/EmailApi.h"
 #include "agenda/core/CurrentUser.h"
-#include "agenda/core/data/Connection.h"
-#include "agenda/core/data/Schema.h"
 #include "agenda/finance/ledger/FinanceiroApi.h"
-#include "platform/Services.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -82,6 +81,7 @@ class TstMotor : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { TARVO_SERVER_OR_SKIP(); }
     void init();
     void cleanup();
     void verificacaoDoMinuto_data();
@@ -106,9 +106,9 @@ private:
     // n ticks, one second apart, from the clock's instant.
     void ticks(int n);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<platform::ScriptedServices> m_services;
-    std::unique_ptr<data::Connection> m_con;
+    std::unique_ptr<testkit::AgendaFixture> m_f;
+    platform::ScriptedServices* m_services = nullptr;
+    data::Connection* m_con = nullptr;
     agenda::CurrentUser m_usuario;
     Reacoes m_reacoes;
     EmailDeTeste m_email;
@@ -119,14 +119,9 @@ private:
 
 void TstMotor::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_services = std::make_unique<platform::ScriptedServices>();
-    data::Connection::Options o;
-    o.createIfMissing = true;
-    m_con = std::make_unique<data::Connection>(m_dir->path(), o);
-    data::Schema::createTables(*m_con, data::Schema::Version::V35);
-    m_con->execute(QStringLiteral("INSERT INTO SENHAS (COD_USU, USUARIO, TIPO) VALUES (1, 'ANA', 'SEMPRE')"));
-    m_con->execute(QStringLiteral("INSERT INTO SENHAS (COD_USU, USUARIO, TIPO) VALUES (2, 'BRUNO', 'SEMPRE')"));
+    m_f = std::make_unique<testkit::AgendaFixture>();
+    m_services = &m_f->services;
+    m_con = m_f->connection.get();
     m_usuario = {};
     m_usuario.code = 1;
     m_reacoes = {};
@@ -139,9 +134,9 @@ void TstMotor::init()
 void TstMotor::cleanup()
 {
     m_motor.reset();
-    m_con.reset();
-    m_services.reset();
-    m_dir.reset();
+    m_con = nullptr;
+    m_services = nullptr;
+    m_f.reset();
 }
 
 qint64 TstMotor::inserir(

@@ -1,12 +1,11 @@
+#include "support/AgendaFixture.h"
+#include "support/TestServer.h"
+
 #include "agenda/appointments/reports/RelatorioCompromissos.h"
-#include "agenda/core/data/Connection.h"
 #include "agenda/core/data/DataSet.h"
-#include "agenda/core/data/Schema.h"
 #include "platform/BrFormat.h"
-#include "platform/Services.h"
 #include "report/PageSet.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -19,6 +18,7 @@ class TstRelatorioCompromissos : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { TARVO_SERVER_OR_SKIP(); }
     void init();
     void cleanup();
     void inicioDaSemana_data();
@@ -33,20 +33,16 @@ private:
     void compromisso(const QString& titulo, const QDate& data, const QTime& hora, int usuario);
     QStringList titulos(data::DataSet& ds);
 
-    std::unique_ptr<platform::ScriptedServices> m_services;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<data::Connection> m_con;
+    std::unique_ptr<testkit::AgendaFixture> m_f;
+    platform::ScriptedServices* m_services = nullptr;
+    data::Connection* m_con = nullptr;
 };
 
 void TstRelatorioCompromissos::init()
 {
-    m_services = std::make_unique<platform::ScriptedServices>();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    data::Connection::Options o;
-    o.createIfMissing = true;
-    m_con = std::make_unique<data::Connection>(m_dir->path(), o);
-    data::Schema::createTables(*m_con, data::Schema::Version::V35);
+    m_f = std::make_unique<testkit::AgendaFixture>();
+    m_services = &m_f->services;
+    m_con = m_f->connection.get();
 
     const QDate mar(2026, 3, 1);
     // User 3 through early March; the 5th has two, out of order of insertion.
@@ -67,9 +63,9 @@ void TstRelatorioCompromissos::init()
 
 void TstRelatorioCompromissos::cleanup()
 {
-    m_con.reset();
-    m_dir.reset();
-    m_services.reset();
+    m_con = nullptr;
+    m_services = nullptr;
+    m_f.reset();
 }
 
 void TstRelatorioCompromissos::compromisso(const QString& titulo, const QDate& data, const QTime& hora, int usuario)

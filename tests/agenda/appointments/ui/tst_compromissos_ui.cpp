@@ -813,12 +813,12 @@ void TstCompromissosUi::horaEDuracaoInvalidas()
     QCOMPARE(f.ultima(), QStringLiteral("Hora Inválida"));
     QVERIFY(appointments::textoDeMascaraVazio(f.w<QComboBox>("T_HORARIO")->currentText()));
     f.painel->cmb_durarExit();
-    QCOMPARE(f.ultima(), f.tela(appointments::mensagemDuracaoInvalida()));
+    QCOMPARE(f.ultima(), f.tela(appointments::mensagemDuracaoInvalida.toString()));
     // A duration that is not a time stops the save with the same message.
     f.w<QComboBox>("T_HORARIO")->setEditText(QStringLiteral("10:00"));
     f.services.messages.clear();
     f.w<QPushButton>("BTN_SALVAR")->click();
-    QCOMPARE(f.ultima(), f.tela(appointments::mensagemDuracaoInvalida()));
+    QCOMPARE(f.ultima(), f.tela(appointments::mensagemDuracaoInvalida.toString()));
     QCOMPARE(f.contar(QStringLiteral("1=1")), 0);
     // Picking a time from the list writes it into the field.
     auto* hora = f.w<QComboBox>("T_HORARIO");
@@ -938,7 +938,8 @@ void TstCompromissosUi::falhaDoBancoNaoPerdeNada()
     f.w<QPushButton>("BTN_SALVAR")->click();
     QCOMPARE(f.services.messages.messages.size(), size_t(1));
     QVERIFY(f.ultima().startsWith(QStringLiteral("Houve falha ao acessa o Banco de Dados da Agenda.")));
-    QVERIFY(f.ultima().size() > f.tela(appointments::mensagemFalhaLista()).size() + 2); // the engine's text follows
+    QVERIFY(f.ultima().size()
+        > f.tela(appointments::mensagemFalhaLista.toString()).size() + 2); // the engine's text follows
     QCOMPARE(int(f.services.messages.messages.back().icon), int(MsgIcon::Error));
     QVERIFY(f.painel->editorAberto());
     QCOMPARE(f.w<QLineEdit>("T_TITULO")->text(), QStringLiteral("Importante"));

@@ -1,21 +1,19 @@
+#include "support/AgendaFixture.h"
+
 #include "agenda/appointments/ui/CompromissosApi.h"
 #include "agenda/appointments/ui/ImprimirCompromissos.h"
 #include "agenda/appointments/ui/InstallAppointments.h"
-#include "agenda/core/data/Connection.h"
-#include "agenda/core/data/Schema.h"
 #include "agenda/core/print/ui/TForm_impressao.h"
 #include "agenda/core/print/ui/TForm_impressao_pers.h"
 #include "agenda/core/ui/TForm1_plus.h"
 #include "agenda/core/ui/TForm_login.h"
 #include "agenda/core/ui/kit/Modal.h"
 #include "platform/BrFormat.h"
-#include "platform/Services.h"
 #include "report/Report.h"
 #include "report/widgets/PreviewWidget.h"
 
 #include <QApplication>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "support/ShellStub.h"
@@ -36,21 +34,17 @@ private slots:
     void entradasDoPainel();
 
 private:
-    std::unique_ptr<platform::ScriptedServices> m_services;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<data::Connection> m_con;
+    std::unique_ptr<testkit::AgendaFixture> m_f;
+    platform::ScriptedServices* m_services = nullptr;
+    data::Connection* m_con = nullptr;
     std::unique_ptr<testkit::ShellStub> m_shell;
 };
 
 void TstImpressaoCompromissos::init()
 {
-    m_services = std::make_unique<platform::ScriptedServices>();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    data::Connection::Options o;
-    o.createIfMissing = true;
-    m_con = std::make_unique<data::Connection>(m_dir->path(), o);
-    data::Schema::createTables(*m_con, data::Schema::Version::V35);
+    m_f = std::make_unique<testkit::AgendaFixture>();
+    m_services = &m_f->services;
+    m_con = m_f->connection.get();
     m_shell = std::make_unique<testkit::ShellStub>(*m_con);
     m_shell->current.code = 3;
     m_shell->current.name = QStringLiteral("ZE");
@@ -60,9 +54,9 @@ void TstImpressaoCompromissos::cleanup()
 {
     agenda::setModalRunner({});
     m_shell.reset();
-    m_con.reset();
-    m_dir.reset();
-    m_services.reset();
+    m_con = nullptr;
+    m_services = nullptr;
+    m_f.reset();
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
@@ -120,8 +114,7 @@ void TstImpressaoCompromissos::entradasDoPainel()
     QFETCH(QString, periodo);
     QFETCH(int, linhas);
     // The desk with the appointment panel and the print path, as the program installs them.
-    data::Schema::create(m_dir->filePath(QStringLiteral("desk")));
-    data::Connection con(m_dir->filePath(QStringLiteral("desk")));
+    data::Connection& con = *m_con;
     const struct
     {
         QDate data;

@@ -1,12 +1,12 @@
+#include "support/AgendaFixture.h"
+#include "support/TestServer.h"
+
 #include "agenda/contacts/email/EmailDb.h"
 #include "agenda/contacts/email/PesquisaContatos.h"
-#include "agenda/core/data/Connection.h"
 #include "agenda/core/data/RowUpdate.h"
-#include "agenda/core/data/Schema.h"
 #include "agenda/core/secrets/Secrets.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -17,6 +17,7 @@ class TstEmailDb : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void senhaCifradaNoBanco_data();
@@ -33,25 +34,27 @@ private slots:
 
 private:
     Conta conta(int codUsu, const QString& email) const;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<data::Connection> m_con;
+    std::unique_ptr<testkit::AgendaFixture> m_f;
+    data::Connection* m_con = nullptr;
 };
+
+void TstEmailDb::initTestCase()
+{
+    TARVO_SERVER_OR_SKIP();
+}
 
 void TstEmailDb::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    agenda::secrets::usarPasta(m_dir->filePath(QStringLiteral("config")));
-    data::Connection::Options o;
-    o.createIfMissing = true;
-    m_con = std::make_unique<data::Connection>(m_dir->path(), o);
-    data::Schema::createTables(*m_con, data::Schema::Version::V35);
+    m_f = std::make_unique<testkit::AgendaFixture>();
+    agenda::secrets::usarPasta(m_f->dir.filePath(QStringLiteral("config")));
+    m_con = m_f->connection.get();
 }
 
 void TstEmailDb::cleanup()
 {
-    m_con.reset();
+    m_con = nullptr;
     agenda::secrets::usarPasta(QString());
-    m_dir.reset();
+    m_f.reset();
 }
 
 Conta TstEmailDb::conta(int codUsu, const QString& email) const
@@ -108,7 +111,7 @@ void TstEmailDb::senhaAntigaEmClaro()
     QCOMPARE(EmailDb::contas(*m_con, 1).first().senha, QStringLiteral("antiga"));
     // Another computer without the office key cannot read it: the account says
     // so instead of showing garbage, and a save there is refused, not given a key of its own.
-    agenda::secrets::usarPasta(m_dir->filePath(QStringLiteral("outro-computador")));
+    agenda::secrets::usarPasta(m_f->dir.filePath(QStringLiteral("outro-computador")));
     const ContaLida outra = EmailDb::contas(*m_con, 1).first();
     QVERIFY(outra.senha.isEmpty());
     QVERIFY(!outra.erroSenha.isEmpty());
@@ -117,7 +120,7 @@ void TstEmailDb::senhaAntigaEmClaro()
     nova.senha = QStringLiteral("digitada no outro");
     QVERIFY_THROWS_EXCEPTION(data::DbError, EmailDb::alterar(*m_con, outra, nova));
     QCOMPARE(m_con->scalar(QStringLiteral("SELECT SENHA_ID FROM REG_EMAIL")).toString(), antes);
-    QVERIFY(!QDir(m_dir->filePath(QStringLiteral("outro-computador"))).exists());
+    QVERIFY(!QDir(m_f->dir.filePath(QStringLiteral("outro-computador"))).exists());
 }
 
 void TstEmailDb::contasDoUsuarioEmOrdem()
@@ -191,7 +194,8 @@ void TstEmailDb::duasCopias()
     QFETCH(QString, campoB);
     QFETCH(QString, recusado);
     const qint64 id = EmailDb::criar(*m_con, conta(1, QStringLiteral("ana@x.com")));
-    data::Connection outra(m_dir->path());
+    const auto segunda = m_f->secondConnection();
+    data::Connection& outra = *segunda;
     const ContaLida lidaB = EmailDb::contas(outra, 1).first();
     const auto mudar = [](Conta c, const QString& campo, const QString& valor) {
         if (campo == QLatin1String("smtp"))

@@ -1,10 +1,8 @@
+#include "support/AgendaFixture.h"
+
 #include "agenda/contacts/reports/RelatorioContatos.h"
-#include "agenda/core/data/Connection.h"
-#include "agenda/core/data/Schema.h"
-#include "platform/Services.h"
 #include "report/PageSet.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -23,27 +21,23 @@ private slots:
 private:
     void contato(const QString& nome, const QString& tipo);
 
-    std::unique_ptr<platform::ScriptedServices> m_services;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<data::Connection> m_con;
+    std::unique_ptr<testkit::AgendaFixture> m_f;
+    platform::ScriptedServices* m_services = nullptr;
+    data::Connection* m_con = nullptr;
 };
 
 void TstRelatorioContatos::init()
 {
-    m_services = std::make_unique<platform::ScriptedServices>();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    data::Connection::Options o;
-    o.createIfMissing = true;
-    m_con = std::make_unique<data::Connection>(m_dir->path(), o);
-    data::Schema::createTables(*m_con, data::Schema::Version::V35);
+    m_f = std::make_unique<testkit::AgendaFixture>();
+    m_services = &m_f->services;
+    m_con = m_f->connection.get();
 }
 
 void TstRelatorioContatos::cleanup()
 {
-    m_con.reset();
-    m_dir.reset();
-    m_services.reset();
+    m_con = nullptr;
+    m_services = nullptr;
+    m_f.reset();
 }
 
 void TstRelatorioContatos::contato(const QString& nome, const QString& tipo)

@@ -1,6 +1,7 @@
 // The dialect translator, the filter expressions and the text comparison,
 // without a database: this unit knows no engine.
 #include "agenda/core/data/JetDialect.h"
+#include "agenda/core/data/SplitDefinitions.h"
 #include "agenda/core/data/TextFold.h"
 
 #include <QRegularExpression>
@@ -68,6 +69,8 @@ private slots:
     void textComparison();
     void likePatterns_data();
     void likePatterns();
+    void splitDefinitions_data();
+    void splitDefinitions();
 };
 
 void TestDialect::translation_data()
@@ -457,6 +460,48 @@ void TestDialect::likePatterns()
     QFETCH(QString, pattern);
     QFETCH(bool, matches);
     QCOMPARE(tf::like(text, pattern), matches);
+}
+
+// The pieces of a CREATE TABLE body: the file engine's stored statements
+// also quote names in brackets and backticks, the server's do not.
+void TestDialect::splitDefinitions_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QStringList>("file");
+    QTest::addColumn<QStringList>("server");
+    const QStringList two { "A TEXT(50)", "B INTEGER" };
+    QTest::newRow("plain") << "A TEXT(50), B INTEGER" << two << two;
+    QTest::newRow("commas inside parentheses") << "A NUMERIC(10, 2), B TEXT CHECK(B IN ('x', 'y'))"
+                                               << QStringList { "A NUMERIC(10, 2)", "B TEXT CHECK(B IN ('x', 'y'))" }
+                                               << QStringList { "A NUMERIC(10, 2)", "B TEXT CHECK(B IN ('x', 'y'))" };
+    const QStringList comDefault { "A TEXT DEFAULT 'a, b'", "B INTEGER" };
+    QTest::newRow("comma in a string") << "A TEXT DEFAULT 'a, b', B INTEGER" << comDefault << comDefault;
+    const QStringList ponto { "A TEXT DEFAULT 'x; y'", "B INTEGER" };
+    QTest::newRow("semicolon in a string") << "A TEXT DEFAULT 'x; y', B INTEGER" << ponto << ponto;
+    const QStringList parentese { "A TEXT DEFAULT 'a)'", "B INTEGER" };
+    QTest::newRow("parenthesis in a string") << "A TEXT DEFAULT 'a)', B INTEGER" << parentese << parentese;
+    const QStringList dobrada { "A TEXT DEFAULT 'it''s, ok'", "B INTEGER" };
+    QTest::newRow("doubled quote") << "A TEXT DEFAULT 'it''s, ok', B INTEGER" << dobrada << dobrada;
+    const QStringList aspas { "\"A,B\" TEXT", "C INTEGER" };
+    QTest::newRow("comma in a quoted name") << "\"A,B\" TEXT, C INTEGER" << aspas << aspas;
+    QTest::newRow("comma in a bracket name") << "[A,B] TEXT, C INTEGER" << QStringList { "[A,B] TEXT", "C INTEGER" }
+                                             << QStringList { "[A", "B] TEXT", "C INTEGER" };
+    QTest::newRow("quote in a bracket name")
+        << "[O'NEIL] TEXT, C INTEGER" << QStringList { "[O'NEIL] TEXT", "C INTEGER" }
+        << QStringList { "[O'NEIL] TEXT, C INTEGER" };
+    QTest::newRow("comma in a backtick name") << "`A,B` TEXT, C INTEGER" << QStringList { "`A,B` TEXT", "C INTEGER" }
+                                              << QStringList { "`A", "B` TEXT", "C INTEGER" };
+    QTest::newRow("blanks and a last comma") << "  A TEXT ,  " << QStringList { "A TEXT" } << QStringList { "A TEXT" };
+    QTest::newRow("empty") << "" << QStringList() << QStringList();
+}
+
+void TestDialect::splitDefinitions()
+{
+    QFETCH(QString, body);
+    QFETCH(QStringList, file);
+    QFETCH(QStringList, server);
+    QCOMPARE(data::detail::splitDefinitions(body, data::detail::NameQuotes::File), file);
+    QCOMPARE(data::detail::splitDefinitions(body, data::detail::NameQuotes::Sql), server);
 }
 
 QTEST_GUILESS_MAIN(TestDialect)

@@ -42,6 +42,7 @@ private slots:
     void secondCopySaves();
     void childRowsAgainstRowsAsRead();
     void nothingChangedWritesNothing();
+    void rowNumberKeysATableWithoutCounter();
 };
 
 void TestRowUpdate::secondCopySaves_data()
@@ -239,6 +240,38 @@ void TestRowUpdate::nothingChangedWritesNothing()
     write["RENDA"] = QVariant::fromValue(Money());
     f.conn().execute("DELETE FROM FONES WHERE AUTOCOD=4");
     QCOMPARE(data::updateRow(f.conn(), { "FONES", { { "AUTOCOD", kContact } }, read, write, {}, {} }), QStringList());
+}
+
+// A table without a counter is keyed by the engine's row number, "rowid" in
+// the dialect: read, saved and deleted by it alike on both engines.
+void TestRowUpdate::rowNumberKeysATableWithoutCounter()
+{
+    DbFixture f(data::Schema::Version::V35, false);
+    data::Connection& c = f.conn();
+    const QString insert = "INSERT INTO REG_EMAIL (SMTP_ID, NOME_EMAIL, COD_USU) VALUES (:S, :N, 1)";
+    c.execute(insert, { { "S", "smtp.a" }, { "N", "a@x.com" } });
+    const qint64 primeira = c.lastInsertId();
+    c.execute(insert, { { "S", "smtp.b" }, { "N", "b@x.com" } });
+    const qint64 segunda = c.lastInsertId();
+    QVERIFY(segunda > primeira);
+    DataSet ds(c);
+    ds.setSql("SELECT rowid AS ID, NOME_EMAIL FROM REG_EMAIL ORDER BY rowid DESC");
+    ds.open();
+    QCOMPARE(ds.recordCount(), 2);
+    QCOMPARE(ds.asString("NOME_EMAIL"), QStringLiteral("b@x.com"));
+    QCOMPARE(ds.value("ID").toLongLong(), segunda);
+
+    const RowValues read = data::readRow(c, "REG_EMAIL", { { "rowid", primeira } }, { "SMTP_ID" });
+    QCOMPARE(read.value("SMTP_ID").toString(), QStringLiteral("smtp.a"));
+    QCOMPARE(
+        data::updateRow(c, { "REG_EMAIL", { { "rowid", primeira } }, read, { { "SMTP_ID", "smtp.novo" } }, {}, {} }),
+        QStringList { "SMTP_ID" });
+    QCOMPARE(c.scalar("SELECT SMTP_ID FROM REG_EMAIL WHERE rowid=:ID", { { "ID", primeira } }).toString(),
+        QStringLiteral("smtp.novo"));
+    QCOMPARE(c.scalar("SELECT SMTP_ID FROM REG_EMAIL WHERE rowid=:ID", { { "ID", segunda } }).toString(),
+        QStringLiteral("smtp.b"));
+    QCOMPARE(c.execute("DELETE FROM REG_EMAIL WHERE rowid=:ID", { { "ID", primeira } }), 1);
+    QCOMPARE(c.scalar("SELECT COUNT(*) FROM REG_EMAIL").toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestRowUpdate)

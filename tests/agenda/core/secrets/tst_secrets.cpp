@@ -1,6 +1,6 @@
-#include "agenda/core/data/Connection.h"
+#include "support/AgendaFixture.h"
+
 #include "agenda/core/data/DataSet.h"
-#include "agenda/core/data/Schema.h"
 #include "agenda/core/secrets/RegrasFrase.h"
 #include "agenda/core/secrets/Secrets.h"
 
@@ -10,7 +10,6 @@
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -30,18 +29,14 @@ const QString kOutra = QStringLiteral("a nova frase do escritório 2027");
 
 // One database shared by the "computers" of a test: each computer is a
 // config folder of its own (secrets::usarPasta) and a connection of its own.
+// The file engine only: the test reads the file's bytes and its journal.
 struct Escritorio
 {
-    QTemporaryDir dir;
-    std::unique_ptr<data::Connection> a; // computer A's connection
-    std::unique_ptr<data::Connection> b; // computer B's connection
+    testkit::AgendaFixture f { QStringList() };
+    const QTemporaryDir& dir = f.dir;
+    std::unique_ptr<data::Connection>& a = f.connection; // computer A's connection
+    std::unique_ptr<data::Connection> b = f.secondConnection(); // computer B's connection
 
-    Escritorio()
-    {
-        data::Schema::create(dir.path());
-        a = std::make_unique<data::Connection>(dir.path());
-        b = std::make_unique<data::Connection>(dir.path());
-    }
     QString pastaDe(const QString& computador) const { return dir.filePath(QStringLiteral("config-") + computador); }
     // The program starts on that computer: nothing held in memory.
     void em(const QString& computador) const { secrets::usarPasta(pastaDe(computador)); }

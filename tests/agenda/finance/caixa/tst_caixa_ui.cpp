@@ -115,13 +115,13 @@ void TstCaixaUi::incluirRecusas_data()
     QTest::addColumn<QString>("mensagem");
     QTest::newRow("sem descrição") << ""
                                    << "10,00"
-                                   << "C" << Regras::textoFaltaDescricao();
+                                   << "C" << Regras::textoFaltaDescricao.toString();
     QTest::newRow("valor zero: nada") << "VENDA"
                                       << "0,00"
                                       << "C" << QString();
     QTest::newRow("sem tipo") << "VENDA"
                               << "10,00"
-                              << "" << Regras::textoFaltaTipo();
+                              << "" << Regras::textoFaltaTipo.toString();
     QTest::newRow("valor ilegível") << "VENDA"
                                     << "dez"
                                     << "C"
@@ -149,7 +149,7 @@ void TstCaixaUi::incluirLimpaCampos()
         QStringLiteral("terça-feira, 10 de março de 2026"));
     digitar(QStringLiteral("VENDA BALCÃO"), QStringLiteral("100,00"), QStringLiteral("C"));
     m_janela->BTN_INCLUIRClick();
-    QCOMPARE(ultima(), Regras::textoConcluido());
+    QCOMPARE(ultima(), Regras::textoConcluido.toString());
     digitar(QStringLiteral("TROCA"), QStringLiteral("50,00"), QStringLiteral("C"));
     testkit::control<QComboBox>(m_janela.get(), "CB_ESPECIE")->setCurrentText(QStringLiteral("Permuta"));
     m_janela->BTN_INCLUIRClick();
@@ -182,7 +182,7 @@ void TstCaixaUi::diaDiferente()
     m_fx->services.messages.queueAnswer(Answer::No);
     m_janela->BTN_INCLUIRClick();
     const auto& pergunta = m_fx->services.messages.messages.back();
-    QCOMPARE(pergunta.text, Regras::textoDiaDiferente());
+    QCOMPARE(pergunta.text, Regras::textoDiaDiferente.toString());
     QCOMPARE(pergunta.title, QStringLiteral("MORVELANE"));
     QCOMPARE(pergunta.defaultButton, Answer::No);
     QVERIFY(CaixaDb::doDia(*m_fx->connection, kOntem).isEmpty());
@@ -231,7 +231,7 @@ void TstCaixaUi::alterarEMover()
     testkit::control<QDateEdit>(m_janela.get(), "DT_NOVA")->setDate(kOntem);
     m_janela->BTN_CONFIRMAR_DATAClick();
     QVERIFY(!painel->isVisible());
-    QCOMPARE(ultima(), Regras::textoConcluido());
+    QCOMPARE(ultima(), Regras::textoConcluido.toString());
     QCOMPARE(m_janela->linhas().size(), 1);
     QCOMPARE(CaixaDb::doDia(*m_fx->connection, kOntem).size(), 1);
 }
@@ -243,7 +243,7 @@ void TstCaixaUi::excluir()
     selecionar(0);
     m_fx->services.messages.queueAnswer(Answer::No);
     m_janela->ExcluirLancamentoClick();
-    QCOMPARE(ultima(), Regras::textoExclusaoNegada());
+    QCOMPARE(ultima(), Regras::textoExclusaoNegada.toString());
     QCOMPARE(m_janela->linhas().size(), 1);
     m_fx->services.messages.queueAnswer(Answer::Yes);
     m_janela->ExcluirLancamentoClick();
@@ -254,7 +254,7 @@ void TstCaixaUi::excluir()
 void TstCaixaUi::saldoAnterior()
 {
     m_janela->BTN_SALDO_ANTClick();
-    QCOMPARE(ultima(), Regras::textoSemMovimento());
+    QCOMPARE(ultima(), Regras::textoSemMovimento.toString());
     LancamentoCaixa l;
     l.data = QDate(2026, 3, 6);
     l.descricao = QStringLiteral("VENDA");
@@ -262,12 +262,12 @@ void TstCaixaUi::saldoAnterior()
     l.tipo = QStringLiteral("D");
     CaixaDb::lancar(*m_fx->connection, l);
     m_janela->BTN_SALDO_ANTClick();
-    QCOMPARE(ultima(), Regras::textoSaldoIncluido());
+    QCOMPARE(ultima(), Regras::textoSaldoIncluido.toString());
     QCOMPARE(m_janela->linhas().size(), 1);
     QCOMPARE(m_janela->linhas().at(0).descricao, QStringLiteral("****** SALDO ANTERIOR ( DIA: 06/03/26 ) ******"));
     QCOMPARE(testkit::control<QLabel>(m_janela.get(), "LBL_SALDO")->text(), QStringLiteral("-20,00"));
     m_janela->BTN_SALDO_ANTClick();
-    QCOMPARE(ultima(), Regras::textoSaldoAtualizado());
+    QCOMPARE(ultima(), Regras::textoSaldoAtualizado.toString());
     QCOMPARE(m_janela->linhas().size(), 1);
 }
 

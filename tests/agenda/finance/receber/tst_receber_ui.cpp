@@ -165,7 +165,7 @@ void TstReceberUi::permissaoEF10()
 void TstReceberUi::novoSemContato()
 {
     m_janela->BTN_NOVOClick();
-    QCOMPARE(ultima(), Regras::textoSemContato());
+    QCOMPARE(ultima(), Regras::textoSemContato.toString());
     QCOMPARE(m_janela->modo(), TForm_receber::Modo::Ocioso);
     QVERIFY(!c<QLineEdit>("ED_DESCRICAO")->isEnabled());
     m_janela->setContato(m_jose, QStringLiteral("JOSE DA SILVA"));
@@ -186,19 +186,19 @@ void TstReceberUi::confirmarRecusas_data()
     QTest::addColumn<QString>("mensagem");
     QTest::newRow("sem descrição") << " "
                                    << "100,00"
-                                   << "3" << Regras::textoSemDescricao();
+                                   << "3" << Regras::textoSemDescricao.toString();
     QTest::newRow("sem parcelas") << "TV"
                                   << "100,00"
-                                  << "" << Regras::textoSemQuantidade();
+                                  << "" << Regras::textoSemQuantidade.toString();
     QTest::newRow("zero parcelas") << "TV"
                                    << "100,00"
-                                   << "0" << Regras::textoQuantidadeInvalida();
+                                   << "0" << Regras::textoQuantidadeInvalida.toString();
     QTest::newRow("25 parcelas") << "TV"
                                  << "100,00"
-                                 << "25" << Regras::textoQuantidadeInvalida();
+                                 << "25" << Regras::textoQuantidadeInvalida.toString();
     QTest::newRow("parcelas em texto") << "TV"
                                        << "100,00"
-                                       << "dez" << Regras::textoQuantidadeInvalida();
+                                       << "dez" << Regras::textoQuantidadeInvalida.toString();
     QTest::newRow("valor ilegível") << "TV"
                                     << "cem"
                                     << "3"
@@ -231,12 +231,12 @@ void TstReceberUi::vencimentoPassado()
     m_fx->services.messages.queueAnswer(Answer::No);
     m_janela->BTN_CONFIRMARClick();
     const auto& pergunta = m_fx->services.messages.messages.back();
-    QCOMPARE(pergunta.text, Regras::textoVencimentoPassado());
+    QCOMPARE(pergunta.text, Regras::textoVencimentoPassado.toString());
     QCOMPARE(pergunta.defaultButton, Answer::No);
     QCOMPARE(m_fx->connection->scalar(QStringLiteral("SELECT COUNT(*) FROM RECEBER")).toInt(), 0);
     m_fx->services.messages.queueAnswer(Answer::Yes);
     m_janela->BTN_CONFIRMARClick();
-    QCOMPARE(ultima(), Regras::textoRegistradas());
+    QCOMPARE(ultima(), Regras::textoRegistradas.toString());
     QCOMPARE(m_janela->linhas().size(), 2);
     QCOMPARE(m_janela->modo(), TForm_receber::Modo::Ocioso);
 }
@@ -244,7 +244,7 @@ void TstReceberUi::vencimentoPassado()
 void TstReceberUi::dezParcelasECores()
 {
     vender(10, QDate(2026, 2, 10));
-    QCOMPARE(ultima(), Regras::textoRegistradas());
+    QCOMPARE(ultima(), Regras::textoRegistradas.toString());
     QCOMPARE(m_janela->linhas().size(), 10);
     QCOMPARE(m_janela->linhas().last().vencimento, QDate(2026, 11, 10));
     auto* grade = c<QTableWidget>("DBGrid1");
@@ -268,7 +268,7 @@ void TstReceberUi::dezParcelasECores()
     QCOMPARE(c<QComboBox>("CB_PARCELAS")->currentText(), QStringLiteral("3"));
     testkit::typeInto(c<QLineEdit>("ED_VALOR"), QStringLiteral("120,50"));
     m_janela->BTN_CONFIRMARClick();
-    QCOMPARE(ultima(), Regras::textoAlterada());
+    QCOMPARE(ultima(), Regras::textoAlterada.toString());
     QCOMPARE(m_janela->linhas().at(2).valor, Money::fromCents(12050));
     QCOMPARE(m_janela->linhas().size(), 10);
 }
@@ -291,7 +291,7 @@ void TstReceberUi::baixaCurtaComResto()
             // A date paid of tomorrow is refused.
             testkit::typeInto(testkit::control<QLineEdit>(&d, "ED_DATAPAG"), QStringLiteral("11/03/2026"));
             testkit::control<QPushButton>(&d, "BTN_CONFIRMAR")->click();
-            QCOMPARE(ultima(), Regras::textoDataFutura());
+            QCOMPARE(ultima(), Regras::textoDataFutura.toString());
             testkit::typeInto(testkit::control<QLineEdit>(&d, "ED_DATAPAG"), QStringLiteral("05/03/2026"));
             testkit::typeInto(testkit::control<QLineEdit>(&d, "ED_PAGO"), QStringLiteral("80,00"));
             testkit::control<QPushButton>(&d, "BTN_CONFIRMAR")->click();
@@ -303,7 +303,7 @@ void TstReceberUi::baixaCurtaComResto()
     });
     m_janela->EfetuarBaixaClick();
     QCOMPARE(janelas, (QStringList { QStringLiteral("TForm_baixa"), QStringLiteral("TForm_controleBaixa") }));
-    QCOMPARE(ultima(), Regras::textoBaixaOk());
+    QCOMPARE(ultima(), Regras::textoBaixaOk.toString());
     // Open now: 1, 3 and the remainder "2A" of 25,00 due as the settled one.
     QCOMPARE(m_janela->linhas().size(), 3);
     const Parcela resto = m_janela->linhas().at(1);
@@ -343,13 +343,13 @@ void TstReceberUi::dataPagamentoAntiga()
         testkit::typeInto(dataPag, QStringLiteral("31/12/2024"));
         m_fx->services.messages.queueAnswer(Answer::No);
         testkit::control<QPushButton>(&d, "BTN_CONFIRMAR")->click();
-        QCOMPARE(ultima(), Regras::textoDataAntiga());
+        QCOMPARE(ultima(), Regras::textoDataAntiga.toString());
         QCOMPARE(m_fx->services.messages.messages.back().title, QStringLiteral("MORVELANE"));
         QVERIFY(!ReceberDb::porCodigo(*m_fx->connection, m_janela->linhas().at(0).codigo)->paga());
         // One year back settles without a question.
         testkit::typeInto(dataPag, QStringLiteral("01/01/2025"));
         testkit::control<QPushButton>(&d, "BTN_CONFIRMAR")->click();
-        QCOMPARE(ultima(), Regras::textoBaixaOk());
+        QCOMPARE(ultima(), Regras::textoBaixaOk.toString());
     });
     m_janela->EfetuarBaixaClick();
     QVERIFY(m_janela->linhas().isEmpty());
@@ -382,13 +382,13 @@ void TstReceberUi::parcelaPagaEMenu()
     int janelas = 0;
     agenda::setModalRunner([&](QDialog&) { ++janelas; });
     m_janela->EfetuarBaixaClick();
-    QCOMPARE(ultima(), Regras::textoJaPaga());
+    QCOMPARE(ultima(), Regras::textoJaPaga.toString());
     QCOMPARE(janelas, 0);
     menu->actions().at(2)->trigger();
     QCOMPARE(recibos.valor, Money::fromCents(10000));
     QCOMPARE(recibos.texto, QStringLiteral("JOSE DA SILVA|1"));
     menu->actions().at(3)->trigger();
-    QCOMPARE(ultima(), Regras::textoRetirada());
+    QCOMPARE(ultima(), Regras::textoRetirada.toString());
     QVERIFY(!m_janela->linhas().at(0).paga());
     grade->selectRow(0);
     m_fx->services.messages.queueAnswer(Answer::No);
@@ -493,17 +493,17 @@ void TstReceberUi::carneEmPdf()
     vender(10, QDate(2026, 4, 15));
     m_janela->setContato(0, {});
     m_janela->BTN_CARNEClick();
-    QCOMPARE(ultima(), Regras::textoCarneSemContato());
+    QCOMPARE(ultima(), Regras::textoCarneSemContato.toString());
     m_janela->setContato(m_jose, QStringLiteral("JOSE DA SILVA"));
     m_janela->ConsultaRec();
     m_janela->BTN_CARNEClick();
     QVERIFY(c<QWidget>("Panel_carne")->isVisible());
     testkit::typeInto(c<QLineEdit>("ED_PEDIDO_CARNE"), QString());
     m_janela->BTN_INICIARClick();
-    QCOMPARE(ultima(), Regras::textoCarneSemPedido());
+    QCOMPARE(ultima(), Regras::textoCarneSemPedido.toString());
     testkit::typeInto(c<QLineEdit>("ED_PEDIDO_CARNE"), QStringLiteral("999"));
     m_janela->BTN_INICIARClick();
-    QCOMPARE(ultima(), Regras::textoCarneNaoLocalizado());
+    QCOMPARE(ultima(), Regras::textoCarneNaoLocalizado.toString());
 
     const QString pdf = m_fx->dir.filePath(QStringLiteral("carne.pdf"));
     platform::PdfPrinterTarget alvo(pdf);
