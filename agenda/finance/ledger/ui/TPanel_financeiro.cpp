@@ -134,12 +134,6 @@ void TPanel_financeiro::montar()
         m_grade->setColumnWidth(c, m_modelo->columns().at(c).width);
     connect(m_grade, &QTableView::doubleClicked, this, [this] { AlterarDados1Click(); });
     connect(m_grade, &QTableView::clicked, this, [this](const QModelIndex& i) { m_finance->setRecNo(i.row()); });
-    menuDaGrade(m_grade, m_menu, [this](int linha) {
-        if (linha >= 0) {
-            m_grade->selectRow(linha);
-            m_finance->setRecNo(linha);
-        }
-    });
     auto* dica1 = rotulo(
         this, QStringLiteral("Botão Direito na Lista"), QRect(8, 322, 200, 16), true, QStringLiteral("LBL_DICA_BOTAO"));
     pintar(dica1, QColor(0x80, 0, 0));
@@ -148,6 +142,13 @@ void TPanel_financeiro::montar()
 
     montarSaldos();
     montarMenus();
+    // The grid's menu exists only now: connected before, a right click did nothing.
+    menuDaGrade(m_grade, m_menu, [this](int linha) {
+        if (linha >= 0) {
+            m_grade->selectRow(linha);
+            m_finance->setRecNo(linha);
+        }
+    });
     montarPaineis();
 }
 

@@ -122,6 +122,7 @@ private slots:
     void marcarOcorrido_data();
     void marcarOcorrido();
     void trocasEPrevisao();
+    void botaoDireitoEscolheALinha();
     void restricaoDoDia_data();
     void restricaoDoDia();
     void zerarMes();
@@ -392,6 +393,28 @@ void TstFinanceiroUi::marcarOcorrido()
     QCOMPARE(m.w<QWidget>("Panel_ocorreu")->isVisible(), ocorrido == QLatin1String("N"));
     if (ocorrido == QLatin1String("S") && data.month() == 3)
         QCOMPARE(m.texto("Lbl_saldo_ocor"), QStringLiteral("-R$ 50,00"));
+}
+
+// "Botão Direito na Lista mostra diversas opções!": the right button picks the
+// row under it and opens the list's menu, whose entries then act on that row.
+void TstFinanceiroUi::botaoDireitoEscolheALinha()
+{
+    Mesa m;
+    m.linha(QDate(2026, 3, 20), 5000, std::nullopt, "N", QStringLiteral("LUZ"));
+    const qint64 segunda = m.linha(QDate(2026, 3, 21), 7000, std::nullopt, "N", QStringLiteral("AGUA"));
+    m.desk.clickIcon(QStringLiteral("img_financeiro"));
+    auto* grade = m.w<QTableView>("DBGrid_financeiro");
+    QCOMPARE(m.linhasNaGrade(), 2);
+    const QModelIndex alvo = grade->model()->index(1, 0);
+    emit grade->customContextMenuRequested(grade->visualRect(alvo).center());
+    auto* menu = m.w<QMenu>("PopupMenu_financeiro");
+    QVERIFY(menu->isVisible());
+    QCOMPARE(grade->currentIndex().row(), 1);
+    menu->hide();
+    m.acionar("Troca_P_Receita");
+    const auto r = finance::lerLancamento(*m.fx.connection, segunda);
+    QVERIFY(!r->despesas && r->receitas);
+    QCOMPARE(r->descricao, QStringLiteral("AGUA"));
 }
 
 void TstFinanceiroUi::trocasEPrevisao()
