@@ -92,6 +92,36 @@ protected:
     }
 };
 
+// The desk and login window of a copy whose database is kept from an older
+// version (BRUNO's password as typed), on a connection that gives up at once
+// when another copy holds the write lock.
+struct DeskBesideALock
+{
+    static data::Connection::Options quick()
+    {
+        data::Connection::Options o;
+        o.busyTimeoutMs = 50;
+        return o;
+    }
+    static QString olderDatabase(Fixture& f)
+    {
+        f.connection->execute(QStringLiteral("UPDATE SENHAS SET SENHA_AG='xyz' WHERE COD_USU=2"));
+        return f.dir.path();
+    }
+
+    explicit DeskBesideALock(Fixture& f)
+        : mine(olderDatabase(f), quick())
+        , main(mine, f.user)
+        , login(mine, f.user)
+    {
+        login.setMainWindow(&main);
+    }
+
+    data::Connection mine;
+    TForm1_plus main;
+    TForm_login login;
+};
+
 } // namespace
 
 class TstDesk : public QObject
@@ -670,14 +700,9 @@ void TstDesk::changeUser()
 void TstDesk::failedChangeKeepsTheUser()
 {
     Fixture f(kTwoUsers);
-    // An older database kept BRUNO's password as typed; another copy holds the write lock.
-    f.connection->execute(QStringLiteral("UPDATE SENHAS SET SENHA_AG='xyz' WHERE COD_USU=2"));
-    data::Connection::Options quick;
-    quick.busyTimeoutMs = 50;
-    data::Connection mine(f.dir.path(), quick);
-    TForm1_plus main(mine, f.user);
-    TForm_login login(mine, f.user);
-    login.setMainWindow(&main);
+    DeskBesideALock copy(f);
+    TForm1_plus& main = copy.main;
+    TForm_login& login = copy.login;
     login.positionOnUser(1);
     users::loadIntoState(login.usersTable(), f.user);
     int changed = 0;
@@ -730,13 +755,9 @@ void TstDesk::lockedDatabaseStillChecksThePassword()
     QFETCH(QString, typed);
     QFETCH(bool, enters);
     Fixture f(kTwoUsers);
-    f.connection->execute(QStringLiteral("UPDATE SENHAS SET SENHA_AG='xyz' WHERE COD_USU=2"));
-    data::Connection::Options quick;
-    quick.busyTimeoutMs = 50;
-    data::Connection mine(f.dir.path(), quick);
-    TForm1_plus main(mine, f.user);
-    TForm_login login(mine, f.user);
-    login.setMainWindow(&main);
+    DeskBesideALock copy(f);
+    TForm1_plus& main = copy.main;
+    TForm_login& login = copy.login;
     QVERIFY(login.positionOnUser(2));
     users::loadIntoState(login.usersTable(), f.user);
     login.showForPassword();
